@@ -23,6 +23,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/tabs/pagebar.h"
 #include "work/facades/accountcard.h"
 #include "work/threads/cardmethodthread.h"
@@ -333,6 +334,8 @@ void TfmQuorel::BuildBody(QWidget* body)
     QFont folderFont(QStringLiteral("微软雅黑"));
     folderFont.setPixelSize(13);
     listViewflod_->setFont(folderFont);
+    folderListState_ = new TListState(listViewflod_);
+    connect(folderListState_, &TListState::RetryClicked, this, [this] { LoadFolders(nullptr); });
     connect(listViewflod_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { SelectFolderRow(listViewflod_->row(item)); });
     folds->addWidget(listViewflod_, 1);
@@ -371,6 +374,8 @@ void TfmQuorel::BuildBody(QWidget* body)
     pal = cardList_->palette();
     pal.setColor(QPalette::Base, TCardRowDelegate::kListColour);
     cardList_->setPalette(pal);
+    cardListState_ = new TListState(cardList_);
+    connect(cardListState_, &TListState::RetryClicked, this, [this] { LoadCardPage(failedPage_, failedWithDefault_); });
     rowMenu_ = new QMenu(cardList_);
     connect(cardList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         BuildRowMenu();
@@ -529,9 +534,16 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
                 name = GetCardItemText(record->text, QStringLiteral("101"));
         }
         const int code = thread->ResultCode();
-        if (code != 0 && code != kNoDefaultCardResult) {
-            ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
-            ReloginIfSessionExpired(code);
+        ReloginIfSessionExpired(code);
+        // A page that did not come is told as a failure with the way to ask again, never as
+        // a collection without cards.
+        if (!done || !haveList || (code != 0 && code != kNoDefaultCardResult)) {
+            haveList = false;
+            failedPage_ = page;
+            failedWithDefault_ = withDefault;
+            cardListState_->ShowFailed(code == 0 || code == kNoDefaultCardResult ? kResultRequestFailed : code);
+        } else {
+            cardListState_->ShowRows();
         }
         if (withDefault)
             ShowMyDefaultCard(name);
@@ -873,11 +885,14 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
         record->pagesize = kPageSize;
         auto thread = std::make_shared<TCardMethodThread>(kEnumFoldsOp, record, Id());
         const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
-        if (const int code = thread->ResultCode(); code != 0) {
-            ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
-            ReloginIfSessionExpired(code);
+        const int code = thread->ResultCode();
+        ReloginIfSessionExpired(code);
+        if (!done || code != 0) {
+            folderListState_->ShowFailed(code);
+            return;
         }
-        if (!done || !record->folds)
+        folderListState_->ShowRows();
+        if (!record->folds)
             return;
         for (const auto& f : *record->folds)
             list.append(*f);

@@ -19,6 +19,7 @@
 class QCheckBox;
 class TImageButton;
 class TLinkLabel;
+class TListState;
 class QLineEdit;
 class QListView;
 class QListWidget;
@@ -129,6 +130,9 @@ public:
     TCardListModel* Model() const { return model_; }
     QListView* CardList() const { return cardList_; }
     QListWidget* ListViewflod() const { return listViewflod_; }
+    // What the card list and the folder list show when a read of theirs failed.
+    TListState* CardListState() const { return cardListState_; }
+    TListState* FolderListState() const { return folderListState_; }
     TfmMyDefCard* Strip() const { return myCardStrip_; }
     TfmcardTab* CardTab() const { return cardTab_; }
     Tfmpagebar* PageBar() const { return pageBar_; }
@@ -211,9 +215,13 @@ private:
     QWidget* listPanel_;
     QWidget* panelLeftflod_;
     QListWidget* listViewflod_;
+    TListState* folderListState_;
     TImageButton* imageCreatefold_;
     TfmMyDefCard* myCardStrip_;
     QListView* cardList_;
+    TListState* cardListState_;
+    int failedPage_ = 1;
+    bool failedWithDefault_ = false;
     Tfmpagebar* pageBar_;
     TfmcardTab* cardTab_;
     TfmUpdateCard* updateFrame_ = nullptr;

@@ -7,9 +7,11 @@
 #include "cards/view/viewcarddetail.h"
 #include "core/base/globals.h"
 #include "core/picture/picture.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/liststate.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/accountcard.h"
 #include "work/threads/excmethodthread.h"
@@ -63,6 +65,8 @@ TfmExRequest::TfmExRequest(QWidget* owner) : TfmCardListPage(owner)
     emptyNotice_->setPalette(pal);
     stack->addWidget(emptyNotice_);
     content_ = BuildContent();
+    listState_ = new TListState(RowList());
+    connect(listState_, &TListState::RetryClicked, this, &TfmExRequest::LoadRequests);
     stack->addWidget(content_);
     content_->hide();
     emptyNotice_->raise();
@@ -185,9 +189,17 @@ void TfmExRequest::LoadRequests()
     auto record = std::make_shared<tagExcParam>();
     int code = 0;
     const bool done = RunExchange(kExRequestLoadOp, record, kExRequestLoadingText, code);
-    if (code != 0)
-        ShowFailure(code);
-    if (!done || !record->requests || record->result == 0) {
+    ReloginIfSessionExpired(code);
+    // Requests that did not come are not "no requests": the list says so, with Retry.
+    if (!done || code != 0 || !record->requests) {
+        emptyNotice_->hide();
+        content_->show();
+        content_->raise();
+        listState_->ShowFailed(code);
+        return;
+    }
+    listState_->ShowRows();
+    if (record->result == 0 || record->requests->empty()) {
         emptyNotice_->setText(LoadResText(kNoRequestText));
         emptyNotice_->show();
         emptyNotice_->raise();

@@ -3,6 +3,7 @@
 
 class QLabel;
 class TImageButton;
+class TListState;
 class TExRequestListModel;
 
 // The exchange requests waiting for the user's answer: the senders' names at the left, the
@@ -28,6 +29,8 @@ public:
 
     TExRequestListModel* Model() const { return model_; }
     QLabel* EmptyNotice() const { return emptyNotice_; }
+    // Over the request list when the requests could not be read.
+    TListState* ListState() const { return listState_; }
     QWidget* Content() const { return content_; }
     QWidget* AnswerBar() const { return answerBar_; }
     TImageButton* RefreshButton() const { return refreshButton_; }
@@ -45,6 +48,7 @@ private:
 
     TExRequestListModel* model_;
     QLabel* emptyNotice_;
+    TListState* listState_;
     QWidget* content_;
     QLabel* titleLabel_;
     TImageButton* refreshButton_;

@@ -3,12 +3,14 @@
 #include "chat/history/historylinks.h"
 #include "chat/richtext/chatfilelines.h"
 #include "core/base/downloadname.h"
+#include "core/base/globals.h"
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
 #include "work/workers/historydownthread.h"
@@ -93,6 +95,11 @@ TfmGetMoreMsg::TfmGetMoreMsg(QWidget* owner) : TBaseForm(owner)
     richEditRecv_->setReadOnly(true);
     richEditRecv_->setAccessibleName(LoadResText(kHistoryViewName));
     richEditRecv_->setFrameShape(QFrame::NoFrame);
+    pageState_ = new TListState(richEditRecv_);
+    connect(pageState_, &TListState::RetryClicked, this, [this] {
+        if (retry_)
+            (this->*retry_)();
+    });
     richEditRecv_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette paper = richEditRecv_->palette();
     paper.setColor(QPalette::Base, Qt::white);
@@ -306,7 +313,7 @@ void TfmGetMoreMsg::RestartAtPageOne()
     loadTimer_.start();
 }
 
-std::shared_ptr<tagHistoryQueryParam> TfmGetMoreMsg::QueryPage()
+std::shared_ptr<tagHistoryQueryParam> TfmGetMoreMsg::QueryPage(void (TfmGetMoreMsg::*again)())
 {
     auto query = std::make_shared<tagHistoryQueryParam>();
     query->chatKind = HistoryQueryKind(chatKind_);
@@ -318,8 +325,13 @@ std::shared_ptr<tagHistoryQueryParam> TfmGetMoreMsg::QueryPage()
     auto thread = std::make_shared<TChatHistoryThread>(query);
     WaitBoxRun run;
     run.text = LoadResText(kSubmittingText);
-    if (!RunOperation(thread, run) || !thread->Answered())
+    // A page that did not come is not an empty history: the page says so, with Retry.
+    if (!RunOperation(thread, run) || !thread->Answered()) {
+        retry_ = again;
+        pageState_->ShowFailed(kResultRequestFailed);
         return nullptr;
+    }
+    pageState_->ShowRows();
     return query;
 }
 
@@ -333,7 +345,7 @@ void TfmGetMoreMsg::RenderPage(const tagHistoryQueryParam& page)
 void TfmGetMoreMsg::LoadFirstPage()
 {
     loadTimer_.stop();
-    const auto page = QueryPage();
+    const auto page = QueryPage(&TfmGetMoreMsg::LoadFirstPage);
     if (!page) {
         nextArrow_->setEnabled(false);
         previousArrow_->setEnabled(false);
@@ -355,7 +367,7 @@ void TfmGetMoreMsg::LoadFirstPage()
 void TfmGetMoreMsg::NextPageClick()
 {
     ++page_;
-    const auto page = QueryPage();
+    const auto page = QueryPage(&TfmGetMoreMsg::NextPageClick);
     if (!page) {
         --page_;  // the page shown is still the one before
     } else if (RowCount(*page) == 0) {
@@ -378,7 +390,7 @@ void TfmGetMoreMsg::PreviousPageClick()
         return;
     }
     --page_;
-    const auto page = QueryPage();
+    const auto page = QueryPage(&TfmGetMoreMsg::PreviousPageClick);
     if (!page) {
         ++page_;
     } else if (RowCount(*page) == 0) {

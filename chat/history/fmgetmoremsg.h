@@ -12,6 +12,7 @@ class QDateEdit;
 class QLabel;
 class TButtonLabel;
 class TLinkLabel;
+class TListState;
 class TRichEditURL;
 class THistoryDownThread;
 
@@ -57,6 +58,8 @@ public:
     QDateEdit* EndDate() const { return edtenddate_; }
     TButtonLabel* QueryButton() const { return queryButton_; }
     TRichEditURL* View() const { return richEditRecv_; }
+    // Over the page when its query failed, with Retry.
+    TListState* PageState() const { return pageState_; }
     TLinkLabel* NextArrow() const { return nextArrow_; }
     TLinkLabel* PreviousArrow() const { return previousArrow_; }
     QLabel* PageNumber() const { return labelpageno_; }
@@ -76,8 +79,9 @@ private:
     void BuildBottom();
     void SelectPageSize(int pageSize);
     void RestartAtPageOne();
-    // One page of the history; null when the query failed, timed out or its box was closed.
-    std::shared_ptr<tagHistoryQueryParam> QueryPage();
+    // One page of the history; null when the query failed, timed out or its box was closed,
+    // which the page then says, with Retry doing `again`.
+    std::shared_ptr<tagHistoryQueryParam> QueryPage(void (TfmGetMoreMsg::*again)());
     void RenderPage(const tagHistoryQueryParam& page);
     void ShowPageNumber();
     void OnActionClick(const QString& actionId);
@@ -94,6 +98,8 @@ private:
     QDateEdit* edtenddate_ = nullptr;
     TButtonLabel* queryButton_ = nullptr;
     TRichEditURL* richEditRecv_ = nullptr;
+    TListState* pageState_ = nullptr;
+    void (TfmGetMoreMsg::*retry_)() = nullptr;
     TLinkLabel* nextArrow_ = nullptr;
     TLinkLabel* previousArrow_ = nullptr;
     QLabel* labelpageno_ = nullptr;

@@ -19,6 +19,7 @@
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/liststate.h"
 #include "shell/controls/viewportclicks.h"
 #include "shell/tabs/pagebar.h"
 #include "work/operations/comdocops.h"
@@ -29,12 +30,10 @@
 #include <QListView>
 #include <QMetaObject>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kListFailedText = 5479;
-constexpr int kRetryText = 5480;
 
 std::shared_ptr<tagThreadPParam> Record(tagThreadPParam::Request request)
 {
@@ -74,14 +73,13 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     TrackListViewHover(documentList_);
     // A click on the list's empty space closes the details, which a list view does not report.
     new TViewportClicks(documentList_, {{}, {}, [this](const QPoint& pos) { ListView1Click(pos); }});
-    // The failure note covers the viewport, whose size changes no layout reports.
-    documentList_->viewport()->installEventFilter(this);
     // After the click that selected the row has been handled: the approval record is fetched
     // behind a modal wait box.
     connect(documentList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfmComdocViewPanel::SelectionChanged, Qt::QueuedConnection);
     row->addWidget(documentList_, 1);
-    BuildLoadFailedState();
+    listState_ = new TListState(documentList_);
+    connect(listState_, &TListState::RetryClicked, this, [this] { LoadPage(failedPage_); });
 
     detailPane_ = new QWidget(top);
     detailPane_->setObjectName(QStringLiteral("PanelDetail"));
@@ -122,28 +120,6 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
 }
 
 TfmComdocViewPanel::~TfmComdocViewPanel() = default;
-
-void TfmComdocViewPanel::BuildLoadFailedState()
-{
-    loadFailed_ = new QWidget(documentList_->viewport());
-    loadFailed_->setObjectName(QStringLiteral("LoadFailed"));
-    auto* column = new QVBoxLayout(loadFailed_);
-    column->addStretch(1);
-    auto* text = new QLabel(LoadResText(kListFailedText), loadFailed_);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    column->addWidget(text);
-    retry_ = new QPushButton(LoadResText(kRetryText), loadFailed_);
-    retry_->setObjectName(QStringLiteral("Retry"));
-    retry_->setFlat(true);
-    retry_->setCursor(Qt::PointingHandCursor);
-    retry_->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: rgb(16,137,227); text-decoration: underline; }"));
-    column->addWidget(retry_, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    loadFailed_->hide();
-    connect(retry_, &QPushButton::clicked, this, [this] { LoadPage(failedPage_); });
-}
 
 void TfmComdocViewPanel::SetCompanyName(const QString& name)
 {
@@ -198,9 +174,10 @@ void TfmComdocViewPanel::LoadPage(int page)
     if (!found) {
         WriteLog(QStringLiteral("document list of %1, page %2 not loaded: %3").arg(companyId_).arg(page).arg(outcome));
         failedPage_ = page;
-        loadFailed_->setGeometry(documentList_->viewport()->rect());
+        listState_->ShowFailed(outcome, LoadResText(kListFailedText));
+    } else {
+        listState_->ShowRows();
     }
-    loadFailed_->setVisible(!found);
     if (!found || found->empty() || total <= 0) {
         pagebar_->SetPageCount(1);
         pagebar_->SetCurrentPage(1);
@@ -361,11 +338,4 @@ void TfmComdocViewPanel::ShowArrow()
     const QString on = arrow + QStringLiteral("ON");
     detailsArrow_->SetPictures({on, arrow, on, {}, 0});
     detailsArrow_->resize(detailsArrow_->sizeHint());
-}
-
-bool TfmComdocViewPanel::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == documentList_->viewport() && e->type() == QEvent::Resize && loadFailed_)
-        loadFailed_->setGeometry(documentList_->viewport()->rect());
-    return TfmBaseP::eventFilter(obj, e);
 }

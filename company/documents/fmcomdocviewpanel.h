@@ -6,7 +6,7 @@
 class QLabel;
 class TImageButton;
 class QListView;
-class QPushButton;
+class TListState;
 class TComdocListModel;
 class TComdocRowDelegate;
 class TfmComdocDetails;
@@ -96,18 +96,13 @@ public:
     TfmComdocDetails* DetailsFrame() const { return details_; }
     TImageButton* Arrow() const { return detailsArrow_; }
     // Shown over the list when the last page asked for could not be loaded.
-    QWidget* LoadFailedState() const { return loadFailed_; }
-    QPushButton* RetryButton() const { return retry_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
+    TListState* LoadFailedState() const { return listState_; }
 
 private:
     void HideDetails();
     void ShowDetails(const std::shared_ptr<tagEnumcompanydocResults>& doc);
     void SelectionChanged();
     void ShowArrow();
-    void BuildLoadFailedState();
     // The approval record of `doc`; false when the service gave none.
     bool FetchFlows(tagEnumcompanydocResults& doc);
 
@@ -123,7 +118,6 @@ private:
     TImageButton* detailsArrow_;
     TfmComdocDetails* details_;
     Tfmpagebar* pagebar_;
-    QWidget* loadFailed_ = nullptr;
-    QPushButton* retry_ = nullptr;
+    TListState* listState_ = nullptr;
     int failedPage_ = 1;
 };

@@ -24,6 +24,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/hotrow.h"
+#include "shell/controls/liststate.h"
 #include "shell/controls/viewportclicks.h"
 #include "shell/tabs/pagebar.h"
 #include "work/operations/groupops.h"
@@ -184,6 +185,8 @@ void TfmGroup::BuildLeft(QWidget* column)
     box->addWidget(top);
     box->addWidget(Line(column));
     box->addWidget(tree_, 1);
+    groupListState_ = new TListState(tree_);
+    connect(groupListState_, &TListState::RetryClicked, this, [this] { LoadGroupTree(pendingOfLastLoad_); });
 }
 
 void TfmGroup::BuildRight(QWidget* side)
@@ -247,6 +250,11 @@ void TfmGroup::BuildRight(QWidget* side)
     delegate_ = new TMemberRowDelegate(*members_, memberList_);
     memberList_->setItemDelegate(delegate_);
     SetBackgroundColour(memberList_->viewport(), Qt::white);
+    memberListState_ = new TListState(memberList_);
+    connect(memberListState_, &TListState::RetryClicked, this, [this] {
+        if (TGroupEntry* entry = SelectedGroup())
+            ShowMembers(entry->currentPage, 1);
+    });
     new TViewportClicks(memberList_,
                         {[this](const QPoint& pos) { MemberMouseMove(pos); }, [this] { MemberMouseLeave(); },
                          [this](const QPoint& pos) { MemberClick(pos); },
@@ -405,12 +413,15 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
     if (listInFront)
         ShowMemberArea();
 
+    pendingOfLastLoad_ = pending;
+    memberListState_->ShowRows();
     auto record = std::make_shared<tagGroupParam>();
     record->flag = int(pending);
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::EnumGroups(record), 109, code);
     tagGroupLists* lists = ended ? std::get_if<tagGroupLists>(&record->result) : nullptr;
     const bool loaded = lists && lists->groups;
+    const int groupsCode = lists ? lists->groupsCode : code;
     if (loaded) {
         for (auto& g : *lists->groups) {
             const int level = g->memlevel;
@@ -437,9 +448,10 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
         if (applications_ || invitations_)
             QTimer::singleShot(kTimerMs, this, &TfmGroup::ShowPendingRequests);
     }
-    if (!loaded)
-        ShowInfoBox(this, QString(), code == -903 ? ErrorCodeText(-903) : LoadResText(503), 0);
-    ReloginIfSessionExpired(code);
+    // Only the service's word that the user has no group is told as none; every failure is
+    // told as one, with the way to read the list again.
+    groupListState_->Show(ListReadOf(lists != nullptr, groupsCode, loaded), groupsCode, LoadResText(503));
+    ReloginIfSessionExpired(groupsCode);
 
     tree_->expandAll();
     tree_->setCurrentItem(managedRoot_);
@@ -450,6 +462,8 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
 void TfmGroup::NodeSelected(TGroupTreeItem* item)
 {
     HidePanels();
+    // A failure told over the members was another group's.
+    memberListState_->ShowRows();
     if (!item || !item->parent() || !item->Entry())
         return;
     const std::shared_ptr<TGroupEntry> entry = item->Entry();

@@ -23,6 +23,7 @@ class QTreeWidget;
 class ICardDetailView;
 class TButtonLabel;
 class TImageButton;
+class TListState;
 class QKeyEvent;
 class TMemberListModel;
 class TMemberRowDelegate;
@@ -132,6 +133,9 @@ public:
     TMemberRowHandlers MemberHandlers;
 
     QTreeWidget* Tree() const { return tree_; }
+    // What the tree and the member list show when they have no rows to show.
+    TListState* GroupListState() const { return groupListState_; }
+    TListState* MemberListState() const { return memberListState_; }
     TGroupTreeItem* ManagedRoot() const { return managedRoot_; }
     TGroupTreeItem* JoinedRoot() const { return joinedRoot_; }
     TButtonLabel* CreateButton() const { return buttonCreate_; }
@@ -190,6 +194,8 @@ private:
     void CompanyToggle();
 
     QTreeWidget* tree_ = nullptr;
+    TListState* groupListState_ = nullptr;
+    TPendingRequests pendingOfLastLoad_ = TPendingRequests::Skip;
     TGroupTreeItem* managedRoot_ = nullptr;
     TGroupTreeItem* joinedRoot_ = nullptr;
     TButtonLabel* buttonCreate_ = nullptr;
@@ -205,6 +211,7 @@ private:
     QStackedWidget* rightArea_ = nullptr;
     QWidget* memberArea_ = nullptr;
     QListView* memberList_ = nullptr;
+    TListState* memberListState_ = nullptr;
     TMemberListModel* members_ = nullptr;
     TMemberRowDelegate* delegate_ = nullptr;
     Tfmpagebar* pagebar_ = nullptr;

@@ -13,6 +13,7 @@
 #include "groups/page/memberlistmodel.h"
 #include "groups/page/memberrowdelegate.h"
 #include "shell/controls/hotrow.h"
+#include "shell/controls/liststate.h"
 #include "shell/tabs/pagebar.h"
 #include "work/operations/groupops.h"
 #include "work/workers/loadgeneration.h"
@@ -53,10 +54,11 @@ void TfmGroup::ShowMembers(int page, int reload)
     // The fetch waits behind a box; the entry must outlive it even if the tree changes.
     const std::shared_ptr<TGroupEntry> keep = SelectedItem()->Entry();
     keep->currentPage = page;
+    memberListState_->ShowRows();
     if (!keep->membersLoaded || reload == 1) {
         int total = 0;
-        FetchMembers(*keep, page, total);
-        keep->membersLoaded = true;
+        // A page that did not come is asked for again the next time the group is shown.
+        keep->membersLoaded = FetchMembers(*keep, page, total);
         keep->group.memcount = total;
     }
     FillRows(*keep, page, keep->group.memcount);
@@ -72,7 +74,7 @@ bool TfmGroup::FetchMembers(TGroupEntry& entry, int page, int& total)
     const bool ended = RunGroupOperation(*this, GroupOps::EnumMembers(record), 109, code);
     entry.members.clear();
     if (!ended || code != 0) {
-        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        memberListState_->ShowFailed(code);
         ReloginIfSessionExpired(code);
         total = 0;
         return false;

@@ -20,6 +20,7 @@
 namespace {
 
 std::atomic<int> g_defaultTimeoutMs{30000};
+std::atomic<int> g_cancelOfferMs{3000};
 constexpr int kShowInfoCancelText = 101;
 constexpr int kShowInfoTitleText = 105;
 constexpr int kProgressLeft = 69;
@@ -123,6 +124,15 @@ TfrmShowInfo::TfrmShowInfo(QWidget* owner, int mode) : TWinMsgWidget<QDialog>(ow
     timeoutTimer_.setSingleShot(true);
     timeoutTimer_.setInterval(g_defaultTimeoutMs.load());
     connect(&timeoutTimer_, &QTimer::timeout, this, [this] { Close(CloseReason::Timeout); });
+    cancelOfferTimer_.setParent(this);
+    cancelOfferTimer_.setSingleShot(true);
+    cancelOfferTimer_.setInterval(g_cancelOfferMs.load());
+    connect(&cancelOfferTimer_, &QTimer::timeout, this, [this] {
+        // A box that only waits shows the button alone, under its text.
+        ShowCancelButton();
+        progressBar_->hide();
+        progressRow_->show();
+    });
 }
 
 TfrmShowInfo::~TfrmShowInfo() = default;
@@ -135,6 +145,11 @@ void TfrmShowInfo::SetDefaultTimeoutMs(int ms)
 int TfrmShowInfo::DefaultTimeoutMs()
 {
     return g_defaultTimeoutMs;
+}
+
+void TfrmShowInfo::SetCancelOfferMs(int ms)
+{
+    g_cancelOfferMs = ms;
 }
 
 void TfrmShowInfo::AttachThread(std::shared_ptr<TThreadBase> thread)
@@ -159,6 +174,10 @@ int TfrmShowInfo::ShowWait(const QString& text)
     textLabel_->setText(text);
     busyIndicator_->show();
     progressRow_->hide();
+    // A box that gives up by itself may be given up sooner: the user need not sit out the
+    // time-out of an answer that does not come.
+    if (mode_ == 0)
+        cancelOfferTimer_.start();
     CentreOnOwner();
     return exec();
 }
@@ -250,6 +269,7 @@ void TfrmShowInfo::ShowCancelButton()
     const int left = kProgressRight - cancelButton_->width();
     cancelButton_->move(left, 0);
     progressBar_->setGeometry(kProgressLeft, 2, left - 10 - kProgressLeft, 20);
+    cancelButton_->show();
     connect(cancelButton_, &TButtonLabel::OnClick, this, [this] { Close(CloseReason::Other); });
 }
 
@@ -263,6 +283,7 @@ void TfrmShowInfo::Close(CloseReason why)
     if (reason_ == CloseReason::Open)
         reason_ = why;
     timeoutTimer_.stop();
+    cancelOfferTimer_.stop();
     done(QDialog::Rejected);
 }
 
@@ -271,6 +292,7 @@ void TfrmShowInfo::done(int result)
     if (reason_ == CloseReason::Open)
         reason_ = CloseReason::Other;
     timeoutTimer_.stop();
+    cancelOfferTimer_.stop();
     // Threads still running are asked to stop and forgotten; none is waited for here.
     for (WorkerThread* t : {static_cast<WorkerThread*>(threadP_.get()), static_cast<WorkerThread*>(thread_.get())}) {
         if (t && t->Started() && !t->Finished())

@@ -41,8 +41,10 @@ public:
     // applied on the main thread, and stop when the box is gone.
     std::function<void(qint64 done, qint64 total)> ProgressSink();
 
-    // Adds the Cancel button beside the progress bar (Escape does the same): it closes the box,
-    // which asks the thread to stop. For transfers the user may stop.
+    // Adds the Cancel button beside the progress bar, or under the text of a box that waits
+    // (Escape does the same): it closes the box, which asks the thread to stop and ends its
+    // transfer. For transfers the user may stop; a box that times out offers it by itself
+    // once it has been up for a few seconds.
     void ShowCancelButton();
 
     // Closes the box as the thread's report does (the owner's completion callback).
@@ -60,6 +62,9 @@ public:
     // The time-out of boxes made from now on (30000 ms in the program; tests shorten it).
     static void SetDefaultTimeoutMs(int ms);
     static int DefaultTimeoutMs();
+    // How long a box that times out is up before it offers Cancel, for boxes made from now on
+    // (3000 ms in the program; tests shorten it).
+    static void SetCancelOfferMs(int ms);
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
@@ -78,6 +83,7 @@ private:
     std::shared_ptr<TThreadBaseP> threadP_;
     std::shared_ptr<TThreadBase> thread_;
     QTimer timeoutTimer_;
+    QTimer cancelOfferTimer_;
     QLabel* textLabel_;
     QWidget* busyIndicator_;
     QWidget* progressRow_;

@@ -13,6 +13,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/waitbox/wait.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/exchangestandin.h"
@@ -157,13 +158,45 @@ TEST_F(ExRequestTest, FailuresShowTheCodeAndKeepTheList)
     page.RowList()->setCurrentIndex(page.Model()->index(1));
     EXPECT_EQ(Boxes().last(), ErrorCodeText(-1401));
     EXPECT_TRUE(page.AnswerBar()->isEnabled());
+}
 
-    standin.Script(QStringLiteral("enumcard_n_o"), R"({"returnCode": -1})");
-    page.LoadRequests();
-    EXPECT_EQ(Boxes().last(), ErrorCodeText(-1));
+// Requests that could not be read are told as a failure over the list, with Retry, never as
+// "no requests"; that text only when the service said there are none.
+TEST_F(ExRequestTest, AFailedReadIsToldWithRetryAndNoneOnlyWhenTheServiceSaysSo)
+{
+    SeedExchange(standin, {}, "", Waiting(2), Folders(true));
+    Load();
+    ASSERT_EQ(page.Model()->Count(), 2);
+    const struct {
+        const char* name;
+        QJsonObject script;
+    } failures[] = {
+        {"service error", {{"status", 500}}},
+        {"error code", {{"reply", QJsonObject{{"returnCode", -1}}}}},
+        {"cut JSON", {{"raw", R"({"returnCode":0,"returnValue":{"cards":[)"}}},
+    };
+    const int boxes = int(Boxes().size());
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        QJsonObject script = f.script;
+        script["path"] = "enumcard_n_o";
+        standin.Admin("script", QJsonDocument(script));
+        QTest::mouseClick(page.RefreshButton(), Qt::LeftButton);
+        EXPECT_FALSE(page.EmptyNotice()->isVisible()) << "not told as no requests";
+        EXPECT_EQ(page.ListState()->Shown(), ListRead::Failed);
+        EXPECT_TRUE(page.ListState()->TextLabel()->text().startsWith(LoadResText(5500)));
+        EXPECT_FALSE(page.AnswerBar()->isEnabled());
+
+        QTest::mouseClick(page.ListState()->RetryLink(), Qt::LeftButton);
+        EXPECT_EQ(page.ListState()->Shown(), ListRead::Rows);
+        EXPECT_EQ(page.Model()->Count(), 2);
+    }
+    EXPECT_EQ(int(Boxes().size()), boxes) << "told over the list, not in a box";
+
+    SeedExchange(standin, {}, "", {}, Folders(true));
+    QTest::mouseClick(page.RefreshButton(), Qt::LeftButton);
     EXPECT_TRUE(page.EmptyNotice()->isVisible());
     EXPECT_EQ(page.EmptyNotice()->text(), LoadResText(756));
-    EXPECT_FALSE(page.AnswerBar()->isEnabled());
 }
 
 TEST_F(ExRequestTest, TheExchangeFolderIsReadBehindTheWaitBox)

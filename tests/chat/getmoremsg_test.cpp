@@ -9,6 +9,7 @@
 #include "shell/base/skinpalette.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/livechat.h"
 #include "tests/common/accessibletree.h"
@@ -186,8 +187,8 @@ TEST_F(HistoryViewer, EmptyHistoryClosesBothWays)
 }
 
 // The first load and a later page, each timing out while the stand-in holds its answers back:
-// the page shown and its number stay, the dialog goes on working, the late answer changes
-// nothing.
+// the page says so with Retry (a history that did not come is not an empty one), its number
+// stays, the dialog goes on working, the late answer changes nothing.
 TEST_F(HistoryViewer, QueryThatTimesOutLeavesThePageAsItWas)
 {
     AddPersonRows(25);
@@ -195,9 +196,19 @@ TEST_F(HistoryViewer, QueryThatTimesOutLeavesThePageAsItWas)
     Delay(1.0);
     {
         auto d = Viewer();
+        d->show();
         d->LoadFirstPage();
         EXPECT_EQ(State(*d), (Arrows{false, false, "1"})) << "first load failed";
         EXPECT_TRUE(d->View()->toPlainText().isEmpty());
+        EXPECT_EQ(d->PageState()->Shown(), ListRead::Failed);
+        EXPECT_TRUE(d->PageState()->TextLabel()->text().startsWith(LoadResText(5500)));
+        Delay(0);
+        TfrmShowInfo::SetDefaultTimeoutMs(30000);
+        QTest::mouseClick(d->PageState()->RetryLink(), Qt::LeftButton);
+        EXPECT_EQ(d->PageState()->Shown(), ListRead::Rows);
+        EXPECT_EQ(RowTexts(*d), Texts(15, 24));
+        TfrmShowInfo::SetDefaultTimeoutMs(300);
+        Delay(1.0);
     }
     Delay(0);
     TfrmShowInfo::SetDefaultTimeoutMs(30000);
@@ -210,6 +221,7 @@ TEST_F(HistoryViewer, QueryThatTimesOutLeavesThePageAsItWas)
     Delay(1.0);
     const int before = server_->CountEvents("history", {{"first", 20}});
     d->NextPageClick();
+    EXPECT_EQ(d->PageState()->Shown(), ListRead::Failed);
     EXPECT_EQ(State(*d), (Arrows{true, true, "2"})) << "the page number stays";
     EXPECT_EQ(d->Page(), 2);
     EXPECT_EQ(RowTexts(*d), Texts(5, 14));
@@ -223,6 +235,7 @@ TEST_F(HistoryViewer, QueryThatTimesOutLeavesThePageAsItWas)
     Delay(0);
     TfrmShowInfo::SetDefaultTimeoutMs(30000);
     d->NextPageClick();
+    EXPECT_EQ(d->PageState()->Shown(), ListRead::Rows);
     EXPECT_EQ(RowTexts(*d), Texts(0, 4)) << "the next click asks for page 3";
     EXPECT_EQ(State(*d), (Arrows{false, true, "3"}));
 }

@@ -24,6 +24,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/common/casename.h"
@@ -298,7 +299,7 @@ TEST_F(ComdocList, FailedLoadShowsAnEmptyFirstPageThatOffersARetry)
 
         ClearRequests();
         standin.Script("enumcompanydoc", DocsReply({{"D16", 1}}, 40));
-        list->RetryButton()->click();
+        list->LoadFailedState()->RetryLink()->click();
         ASSERT_EQ(Bodies("enumcompanydoc").size(), 1);
         EXPECT_EQ(Bodies("enumcompanydoc")[0]["pageno"].toInt(), 2) << "the page that failed";
         EXPECT_EQ(Docids(*list), QStringList{"D16"});

@@ -20,6 +20,7 @@
 #include "shell/areas/arearegistry.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/tabs/pagebar.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/casename.h"
@@ -112,15 +113,17 @@ struct FailedLoadCase {
 
 class FailedLoad : public GroupPage, public ::testing::WithParamInterface<FailedLoadCase> {};
 
-TEST_P(FailedLoad, ShowsItsMessageAndTwoEmptyRoots)
+TEST_P(FailedLoad, ShowsItsMessageOverTwoEmptyRoots)
 {
     const FailedLoadCase& c = GetParam();
     Seed({});
     if (c.expire)
         standin.Admin("expire");
     auto page = MakePage();
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, c.expire ? LoadResText(452) : LoadResText(503));
+    EXPECT_TRUE(prompter.asked.empty());
+    const TListState& state = *page->GroupListState();
+    EXPECT_EQ(state.Shown(), c.expire ? ListRead::Failed : ListRead::Empty);
+    EXPECT_TRUE(state.TextLabel()->text().endsWith(c.expire ? LoadResText(452) : LoadResText(503)));
     EXPECT_EQ(relogins, c.relogins);
     EXPECT_EQ(page->ManagedRoot()->childCount(), 0);
     EXPECT_EQ(page->JoinedRoot()->childCount(), 0);
@@ -141,8 +144,8 @@ TEST_F(GroupPage, AWaitBoxThatTimesOutLeavesTheRecordUnread)
     auto page = MakePage();
     TfrmShowInfo::SetDefaultTimeoutMs(30000);
     EXPECT_EQ(page->ManagedRoot()->childCount(), 0) << "the late reply is never read";
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, LoadResText(503));
+    EXPECT_EQ(page->GroupListState()->Shown(), ListRead::Failed) << "a list that did not come is not an empty one";
+    EXPECT_TRUE(prompter.asked.empty());
 }
 
 // Picking a group loads its members under a modal wait box; a right click's release that comes
@@ -308,20 +311,22 @@ TEST_F(GroupPage, ACachedPageAsksNothingAndAPageChangeAlwaysAsks)
     EXPECT_EQ(page->PageBar()->CurrentPage(), 2) << "the group comes back at its own page";
 }
 
-TEST_F(GroupPage, AFailedMemberFetchCountsAsLoadedWithNoMembers)
+TEST_F(GroupPage, AFailedMemberFetchIsToldOverTheListAndAskedAgain)
 {
     Seed({GroupJson("J", 0, 3)});
     auto page = MakePage();
     standin.Script("enumgroupmember", CodeReply(-2303));
     TGroupTreeItem* j = ChildNamed(page->JoinedRoot(), "群J");
     Select(*page, j);
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2303));
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(page->MemberListState()->Shown(), ListRead::Failed);
+    EXPECT_TRUE(page->MemberListState()->TextLabel()->text().endsWith(ErrorCodeText(-2303)));
     EXPECT_EQ(page->Members()->Count(), 0);
     Select(*page, page->JoinedRoot());
     Select(*page, j);
-    EXPECT_EQ(Count("enumgroupmember"), 1);
-    EXPECT_EQ(page->Members()->Count(), 0);
+    EXPECT_EQ(Count("enumgroupmember"), 2) << "a page that did not come is asked for again";
+    EXPECT_EQ(page->MemberListState()->Shown(), ListRead::Rows);
+    EXPECT_EQ(page->Members()->Count(), 4);
 }
 
 // A joined group with a company member CO9 whose contacts are A, B and C.

@@ -1,6 +1,7 @@
 #include "core/base/globals.h"
 #include "core/net/httpwork.h"
 #include "core/winmsg/mainthreadcall.h"
+#include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/runoperation.h"
 #include "shell/waitbox/wait.h"
 #include "shell/waitbox/waitcall.h"
@@ -339,6 +340,47 @@ TEST_F(WaitBoxTest, BoxWithoutThreadClosesOnlyByTimeOutOrOwner)
         box.ShowWait(QStringLiteral("x"));
         EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Other);
     }
+}
+
+// A box that would only give up at its time-out offers Cancel once it has been up a moment;
+// Cancel, its click or Escape, closes it and asks the thread to stop. A box that waits for a
+// real result (mode 1) offers none.
+TEST_F(WaitBoxTest, ABoxThatTimesOutOffersCancelAfterAMoment)
+{
+    TfrmShowInfo::SetCancelOfferMs(100);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Escape" : "click");
+        auto rec = std::make_shared<OpRecord>();
+        auto thread = std::make_shared<GateThread>(rec, false);
+        bool offered = false;
+        WaitBoxRun run{QStringLiteral("正在加载，请稍候..."), false, 0, [&](TfrmShowInfo& box) {
+                           EXPECT_EQ(box.CancelButton(), nullptr) << "not offered at once";
+                           auto* poll = new QTimer(&box);
+                           QObject::connect(poll, &QTimer::timeout, &box, [&, b = &box] {
+                               if (!b->CancelButton() || !b->CancelButton()->isVisible())
+                                   return;
+                               offered = true;
+                               EXPECT_FALSE(b->ProgressBar()->isVisible());
+                               if (byKey)
+                                   QTest::keyClick(b, Qt::Key_Escape);
+                               else
+                                   QTest::mouseClick(b->CancelButton(), Qt::LeftButton);
+                           });
+                           poll->start(20);
+                       }};
+        EXPECT_FALSE(RunUnderWaitBox(&owner, field, thread, run));
+        EXPECT_TRUE(offered);
+        EXPECT_TRUE(thread->Terminated()) << "the thread is asked to stop, and with it its transfer";
+        thread->gate.release();
+        ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(5)));
+    }
+    TfrmShowInfo box(&owner, 1);
+    QTimer::singleShot(400, &box, [&] {
+        EXPECT_EQ(box.CancelButton(), nullptr);
+        box.CloseReported();
+    });
+    box.ShowWait(QStringLiteral("正在提交，请稍候..."));
+    TfrmShowInfo::SetCancelOfferMs(3000);
 }
 
 TEST_F(WaitBoxTest, PostingThreadClosesItsBoxAndItsRecordShareIsFreed)

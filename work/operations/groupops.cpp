@@ -1,6 +1,7 @@
 #include "work/operations/groupops.h"
 #include "work/operations/recordoperation.h"
 
+#include "core/base/globals.h"
 #include "core/base/log.h"
 #include "work/facades/accountcard.h"
 #include "work/facades/company.h"
@@ -39,6 +40,7 @@ Operation EnumGroups(std::shared_ptr<tagGroupParam> p)
     return On("EnumGroups", std::move(p), [](tagGroupParam& r) {
         tagGroupLists lists;
         lists.groups = CtrlEnumGroup(0, 0);
+        lists.groupsCode = ThreadMethodResult;
         if (r.flag == 1) {
             lists.applications = CtrlEnumApplyGroup(0, 0);
             lists.invitations = CtrlEnumInviteGroup(0, 0);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/globals.h"
 #include "records/cardrecords.h"
 #include "records/companyrecords.h"
 #include "records/fixedgrouprecords.h"
@@ -23,6 +24,7 @@
 // A list is nullopt when its request failed, came back empty or was not asked for.
 struct tagGroupLists {
     FacadeList<tagEnumGroupParam> groups;
+    int groupsCode = kResultRequestFailed;  // the group list's own code: 0 when the service gave it
     FacadeList<tagEnumApplyParam> applications;
     FacadeList<tagEnumApplyParam> invitations;
 };

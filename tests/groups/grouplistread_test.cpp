@@ -1,0 +1,198 @@
+// The groups page reads its group list and member pages: a read that failed (no answer, an
+// answer that cannot be read, an error of the service) is told as a failure over the list with
+// Retry, never as "no groups"; "no groups" only when the service said so. A crawling answer
+// ends at the transport's floor or by the user's Cancel in the wait box, and its thread ends.
+#include "core/net/curltransport.h"
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
+#include "shell/waitbox/showinfo.h"
+#include "tests/common/joiningrunner.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/whenup.h"
+#include "tests/groups/grouppagefixture.h"
+
+#include <QLabel>
+
+namespace {
+
+constexpr int kNoGroupsText = 503;
+constexpr int kListFailedText = 5500;
+
+// What the stand-in answers the next read of a list with.
+struct ListAnswer {
+    const char* name;
+    QJsonObject script;  // an admin "script" (without its path); empty: the seeded data
+    bool failed;
+};
+
+QList<ListAnswer> ListAnswers()
+{
+    return {
+        {"service error", {{"status", 500}}, true},
+        {"error code", {{"reply", QJsonObject{{"returnCode", -1}}}}, true},
+        {"cut JSON", {{"raw", R"({"returnCode":0,"returnValue":{"groups":[{"groupid":"G1")"}}, true},
+        {"nested 100000 deep", {{"raw", QString(100000, '[') + QString(100000, ']')}}, true},
+        {"not JSON", {{"raw", "<html>busy</html>"}}, true},
+        {"empty", {}, false},
+    };
+}
+
+class GroupListRead : public GroupPage {
+protected:
+    void ScriptNext(const QString& path, QJsonObject script) const
+    {
+        script["path"] = path;
+        standin.Admin("script", QJsonDocument(script));
+    }
+    static QString Shown(const TListState& state) { return state.TextLabel()->text(); }
+    // How many crawling answers the stand-in saw their client give up on.
+    int TrickleCuts() const
+    {
+        return standin.Admin("data", QJsonDocument(QJsonObject{{"key", "trickle"}})).object()["cut"].toInt();
+    }
+};
+
+TEST_F(GroupListRead, AFailedGroupListIsToldAsAFailureWithRetryAndNoneOnlyWhenTheServiceSaysSo)
+{
+    Seed({GroupJson("A", 10, 1)});
+    auto page = MakePage();
+    ASSERT_EQ(page->GroupListState()->Shown(), ListRead::Rows);
+    for (const ListAnswer& a : ListAnswers()) {
+        SCOPED_TRACE(a.name);
+        if (a.failed)
+            ScriptNext("enumgroup", a.script);
+        else
+            Seed({});
+        QTest::mouseClick(page->Refresh(), Qt::LeftButton);
+        TListState& state = *page->GroupListState();
+        if (a.failed) {
+            EXPECT_EQ(state.Shown(), ListRead::Failed);
+            EXPECT_TRUE(Shown(state).startsWith(LoadResText(kListFailedText))) << Shown(state).toStdString();
+            EXPECT_FALSE(Shown(state).contains(LoadResText(kNoGroupsText)));
+            ASSERT_TRUE(state.RetryLink()->isVisibleTo(page.get()));
+
+            Seed({GroupJson("B", 0, 1)});
+            QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
+            EXPECT_EQ(state.Shown(), ListRead::Rows);
+            EXPECT_TRUE(state.isHidden());
+            EXPECT_EQ(ChildTexts(page->JoinedRoot()), QStringList{QStringLiteral("群B")});
+        } else {
+            EXPECT_EQ(state.Shown(), ListRead::Empty);
+            EXPECT_EQ(Shown(state), LoadResText(kNoGroupsText));
+            EXPECT_FALSE(state.RetryLink()->isVisibleTo(page.get()));
+        }
+        Seed({GroupJson("A", 10, 1)});
+        QTest::mouseClick(page->Refresh(), Qt::LeftButton);
+        ASSERT_EQ(page->GroupListState()->Shown(), ListRead::Rows);
+    }
+    EXPECT_TRUE(prompter.asked.empty()) << "told over the list, not in a box";
+}
+
+TEST_F(GroupListRead, AFailedMemberPageIsToldAsAFailureWithRetryAndReadAgain)
+{
+    Seed({GroupJson("A", 0, 3)});
+    auto page = MakePage();
+    for (const ListAnswer& a : ListAnswers()) {
+        if (!a.failed)
+            continue;
+        SCOPED_TRACE(a.name);
+        QTest::mouseClick(page->Refresh(), Qt::LeftButton);
+        TGroupTreeItem* group = ChildNamed(page->JoinedRoot(), QStringLiteral("群A"));
+        ASSERT_NE(group, nullptr);
+        ScriptNext("enumgroupmember", a.script);
+        Select(*page, group);
+        TListState& state = *page->MemberListState();
+        EXPECT_EQ(state.Shown(), ListRead::Failed);
+        EXPECT_TRUE(Shown(state).startsWith(LoadResText(kListFailedText)));
+        EXPECT_EQ(page->Members()->Count(), 0);
+
+        QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
+        EXPECT_EQ(state.Shown(), ListRead::Rows);
+        EXPECT_EQ(page->Members()->Count(), 4);
+    }
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+// The failure over the tree and the member list reads whole in every language: its text wraps
+// within the list, Retry is not cut.
+TEST_F(GroupListRead, TheFailureReadsWholeInEveryLanguage)
+{
+    Seed({GroupJson("A", 0, 3)});
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        auto page = MakePage();
+        ScriptNext("enumgroupmember", {{"status", 500}});
+        Select(*page, ChildNamed(page->JoinedRoot(), QStringLiteral("群A")));
+        testsupport::Screenshot(*page, "memberlist-failed-" + language);
+        const auto check = [](const TListState& state) {
+            ASSERT_EQ(state.Shown(), ListRead::Failed);
+            const QLabel& text = *state.TextLabel();
+            EXPECT_GE(text.height(), text.heightForWidth(text.width())) << text.text().toStdString();
+            EXPECT_GE(state.RetryLink()->width(), state.RetryLink()->sizeHint().width());
+            EXPECT_TRUE(state.rect().contains(state.RetryLink()->geometry()));
+        };
+        check(*page->MemberListState());
+        ScriptNext("enumgroup", {{"status", 500}});
+        QTest::mouseClick(page->Refresh(), Qt::LeftButton);
+        EXPECT_TRUE(page->MemberListState()->isHidden()) << "no group is shown any more";
+        testsupport::Screenshot(*page, "grouplist-failed-" + language);
+        check(*page->GroupListState());
+    }
+}
+
+// One byte a second: the transport's floor ends the read long before the answer would have
+// come, the thread ends with it, and the user is told the list failed.
+TEST_F(GroupListRead, ACrawlingAnswerEndsAtTheFloorAndIsToldAsAFailure)
+{
+    Seed({GroupJson("A", 10, 1)});
+    auto page = MakePage();
+    HttpLimits limits;
+    limits.textFloorWindowMs = 1000;
+    limits.floorBytesPerWindow = 64;
+    CurlHttpTransport impatient(limits);
+    SetHttpTransport(&impatient);
+    {
+        testsupport::JoiningOperationRunner threads;
+        ScriptNext("enumgroup", {{"trickle", 1.0}});
+        page->LoadGroupTree(TPendingRequests::Skip);
+        EXPECT_EQ(page->GroupListState()->Shown(), ListRead::Failed);
+        threads.WaitAll();
+    }
+    SetHttpTransport(nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TrickleCuts() == 1; }, 30000)) << "the stand-in saw the transfer end";
+}
+
+// The wait box offers Cancel after a moment; Cancel ends the box, the transfer and its thread.
+TEST_F(GroupListRead, ACrawlingAnswerIsCancelledFromItsWaitBox)
+{
+    Seed({GroupJson("A", 10, 1)});
+    auto page = MakePage();
+    TfrmShowInfo::SetCancelOfferMs(200);
+    {
+        testsupport::JoiningOperationRunner threads;
+        ScriptNext("enumgroup", {{"trickle", 1.0}});
+        bool offered = false;
+        testsupport::WhenUp<TfrmShowInfo>([&offered](TfrmShowInfo& box) {
+            auto* poll = new QTimer(&box);
+            QObject::connect(poll, &QTimer::timeout, &box, [&offered, &box] {
+                if (box.CancelButton() && box.CancelButton()->isVisible()) {
+                    offered = true;
+                    QTest::mouseClick(box.CancelButton(), Qt::LeftButton);
+                }
+            });
+            poll->start(20);
+        });
+        page->LoadGroupTree(TPendingRequests::Skip);
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(page->GroupListState()->Shown(), ListRead::Failed);
+        threads.WaitAll();
+    }
+    TfrmShowInfo::SetCancelOfferMs(3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TrickleCuts() == 1; }, 30000)) << "the cancel ended the transfer";
+}
+
+}  // namespace
