@@ -53,6 +53,12 @@ namespace {
 constexpr int kChatHistoryName = 5299;
 constexpr int kInputName = 5298;
 
+// The store's order: by time, and messages of one millisecond in the order they were stored.
+bool StoredBefore(const TChatBoxRow& a, const TChatBoxRow& b)
+{
+    return a.date != b.date ? a.date < b.date : a.sn < b.sn;
+}
+
 HistoryViewerHook& ViewerHook()
 {
     static HistoryViewerHook hook;
@@ -481,8 +487,7 @@ void TChatBox::ShowRows(QList<TChatBoxRow> rows)
 {
     if (rows.isEmpty())
         return;
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const TChatBoxRow& a, const TChatBoxRow& b) { return a.date < b.date; });
+    std::stable_sort(rows.begin(), rows.end(), StoredBefore);
     // Headers follow the gap rule in date order, whatever order the rows are written in.
     const QDate today = today_.At(Clock().NowMs());
     QList<PlannedRow> planned;
@@ -641,8 +646,7 @@ void TChatBox::InsertOlderMessages(QList<TChatBoxRow> rows)
 {
     if (rows.isEmpty())
         return;
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const TChatBoxRow& a, const TChatBoxRow& b) { return a.date < b.date; });
+    std::stable_sort(rows.begin(), rows.end(), StoredBefore);
     const QDate today = today_.At(Clock().NowMs());
     // Text goes in at the top; everything already shown, anchors included, moves down with it.
     QTextCursor top(richEditRecv_->document());
