@@ -519,6 +519,14 @@ void TChatBox::ShowRows(QList<TChatBoxRow> rows)
     BoundRows();
 }
 
+void TChatBox::ShowStoredMessage(const QString& chatId)
+{
+    if (chatId.isEmpty() || shownChatIds_.contains(chatId))
+        return;
+    if (std::optional<TChatBoxRow> row = StoredMessage(chatId))
+        ShowRows({std::move(*row)});
+}
+
 void TChatBox::WritePlanned(QList<PlannedRow> planned)
 {
     // The newest screenful is written and painted first; the older rows of a long batch go in

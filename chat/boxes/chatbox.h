@@ -71,6 +71,9 @@ public:
 
     // Writes a batch of stored rows at the end, oldest first.
     void ShowRows(QList<TChatBoxRow> rows);
+    // The user's own message sent to this conversation from elsewhere (to many at once) and
+    // stored under `chatId`: written at the end, once.
+    void ShowStoredMessage(const QString& chatId);
     // "更多消息": the 10 stored rows below the paging anchor go above the history.
     void labmoremessageClick();
     void InsertOlderMessages(QList<TChatBoxRow> rows);
@@ -202,6 +205,8 @@ protected:
     // What the person and group boxes do differently.
     virtual QString HeaderText(const TChatBoxRow& row, const QString& timeText, bool olderPage) const = 0;
     virtual std::optional<QList<TChatBoxRow>> StoredPageBelow(int sn) = 0;
+    // The stored message of the conversation with that chat id; nothing when none.
+    virtual std::optional<TChatBoxRow> StoredMessage(const QString& chatId) = 0;
     virtual int SendKind() const = 0;
     virtual void AddressMessage(tagNewTcpSendMsgParam& record) const = 0;
     // Where the box's own messages are stored.

@@ -58,6 +58,17 @@ std::optional<QList<TChatBoxRow>> TfmMsgBox::StoredPageBelow(int sn)
     }
 }
 
+std::optional<TChatBoxRow> TfmMsgBox::StoredMessage(const QString& chatId)
+{
+    try {
+        if (const auto message = DbMsgOfChatId(PeerId(), chatId))
+            return RowOf(*message);
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("chat box: message %1 not read: %2").arg(chatId, QString::fromUtf8(e.what())));
+    }
+    return std::nullopt;
+}
+
 int TfmMsgBox::SendKind() const
 {
     return PersonSendKind(chatKind_);

@@ -22,6 +22,7 @@ public:
 protected:
     QString HeaderText(const TChatBoxRow& row, const QString& timeText, bool olderPage) const override;
     std::optional<QList<TChatBoxRow>> StoredPageBelow(int sn) override;
+    std::optional<TChatBoxRow> StoredMessage(const QString& chatId) override;
     int SendKind() const override;
     void AddressMessage(tagNewTcpSendMsgParam& record) const override;
     TOwnMessageTarget OwnMessageTarget() const override;

@@ -67,6 +67,17 @@ std::optional<QList<TChatBoxRow>> TfmMsgGroupBox::StoredPageBelow(int sn)
     }
 }
 
+std::optional<TChatBoxRow> TfmMsgGroupBox::StoredMessage(const QString& chatId)
+{
+    try {
+        if (const auto message = DbGroupMsgOfChatId(PeerId(), chatId))
+            return RowOf(*message);
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("group chat box: message %1 not read: %2").arg(chatId, QString::fromUtf8(e.what())));
+    }
+    return std::nullopt;
+}
+
 int TfmMsgGroupBox::SendKind() const
 {
     return GroupSendKind(groupKind_);

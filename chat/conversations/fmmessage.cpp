@@ -273,6 +273,14 @@ TfmSendMultMsg* TfmMessage::EnsureSendToMany()
         sendMany_->hide();
         layout()->addWidget(sendMany_);
         sendMany_->OnRequest = [this](TFrameRequest& r) { OnSendToManyRequest(r.sender, r.code); };
+        // The group's own box shows what the user sent there, as it shows its own sends.
+        connect(sendMany_, &TfmSendMultMsg::GroupMessageSent, this,
+                [this](const QString& groupId, const QString& chatId) {
+                    const int row = model_->FindRow(groupId);
+                    if (auto* box =
+                            row >= 0 ? qobject_cast<TChatBox*>(std::as_const(*model_).Row(row).box.data()) : nullptr)
+                        box->ShowStoredMessage(chatId);
+                });
     }
     return sendMany_;
 }

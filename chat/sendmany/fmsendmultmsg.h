@@ -101,6 +101,11 @@ public:
     // The arrow beside the send button that pops the send-key menu up.
     TImageButton* SendKeyButton() const { return imagexialabtn_; }
 
+signals:
+    // A group message went out and the service took it: stored under `chatId` in the group's
+    // conversation, for the group's box to show.
+    void GroupMessageSent(const QString& groupId, const QString& chatId);
+
 protected:
     void Dispatch(WinMsgEvent& msg) override;
     bool eventFilter(QObject* obj, QEvent* e) override;

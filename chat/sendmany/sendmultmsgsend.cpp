@@ -211,7 +211,10 @@ bool TfmSendMultMsg::SendToGroup(const QString& content, const QString& groupId,
     record->groupId = groupId;
     record->groupFlag = 0;
     record->status = kTcpMsgNotWritten;
-    return SendAndWait(record, 1) >= 0;
+    if (SendAndWait(record, 1) < 0)
+        return false;
+    emit GroupMessageSent(groupId, record->chatId);
+    return true;
 }
 
 void TfmSendMultMsg::ShowFailures(const QStringList& ids, const QStringList& groupNames)

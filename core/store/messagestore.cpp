@@ -420,6 +420,39 @@ std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgOpeningPage(const QString&
                                                   {true, above}, GroupMessage);
 }
 
+namespace {
+
+template <class Message, class ReadRow>
+std::optional<Message> ReadMessageOfChatId(const char* table, const char* columns, const QString& partnerId,
+                                           const QString& chatId, ReadRow readRow)
+{
+    QList<Message> found;
+    const QByteArray sql = QByteArray("select ") + columns + " from " + table + " where fsListID=" + kConversationOf
+        + " and fsChatid=?3 limit 1";
+    {
+        std::lock_guard lock(g_StoreLock);
+        LocalDb().Read(sql.constData(), {partnerId, g_UserInfo.UserId(), chatId},
+                       [&](const TStoreRow& row) { found.append(readRow(row)); });
+    }
+    FillAttachments(found);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+}  // namespace
+
+std::optional<tagEnumChatParam> DbMsgOfChatId(const QString& partnerId, const QString& chatId)
+{
+    return ReadMessageOfChatId<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, chatId, PersonMessage);
+}
+
+std::optional<tagEnumGroupChatParam> DbGroupMsgOfChatId(const QString& partnerId, const QString& chatId)
+{
+    return ReadMessageOfChatId<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, chatId,
+                                                      GroupMessage);
+}
+
 int DbMsgMarkOlderRead(bool group, const QString& conversationId, std::int64_t upTo, int most)
 {
     const QByteArray table = group ? "tbmessagegroupdetail" : "tbmessagedetail";

@@ -51,6 +51,10 @@ std::optional<QList<tagEnumChatParam>> DbMsgOpeningPage(const QString& partnerId
                                                         std::int64_t above);
 std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgOpeningPage(const QString& partnerId, int count, int mode,
                                                                   std::int64_t above);
+// The message stored under `chatId` in the partner's conversation, with its attachments, as a
+// page holds it; nothing marked read. Nothing when it is not there.
+std::optional<tagEnumChatParam> DbMsgOfChatId(const QString& partnerId, const QString& chatId);
+std::optional<tagEnumGroupChatParam> DbGroupMsgOfChatId(const QString& partnerId, const QString& chatId);
 // Marks read at most `most` unread messages of the conversation id (DbMsgListGetId's) stored at
 // or before the row id `upTo`, in the group table when `group`. The number marked: fewer than
 // `most` when none are left.

@@ -2,7 +2,10 @@
 // message per group, one to chosen members of a group; failures, late answers, files.
 #include "cards/pickers/recipientpickers.h"
 #include "cards/pickers/userlistview.h"
+#include "chat/boxes/fmmsggroupbox.h"
 #include "chat/boxes/sendkey.h"
+#include "chat/conversations/conversationmodel.h"
+#include "chat/conversations/fmmessage.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sendmany/sendmanyrules.h"
 #include "core/base/globals.h"
@@ -11,6 +14,7 @@
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/seams/clock.h"
+#include "core/store/conversationstore.h"
 #include "core/text/restext.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "message/pushes/recvstore.h"
@@ -39,6 +43,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -346,6 +352,68 @@ TEST_F(SendToMany, AMessageAnsweredAfterTheFrameClosedIsStillStored)
     EXPECT_EQ(stored(), QStringLiteral("1"));
     EXPECT_EQ(PendingTcpMsgCount(), 0);
     EXPECT_TRUE(InfoTexts().isEmpty()) << InfoTexts().join(" | ").toStdString();
+}
+
+// The group's box is open behind the frame when the user writes to some of its members: the box
+// shows the own message once, as it shows the user's own sends, and still once after the row is
+// opened again.
+TEST_F(SendToMany, AMessageToMembersShowsOnceInTheGroupsOpenBox)
+{
+    TdmOtherStore store(g_DataFolder);
+    ASSERT_TRUE(store.OpenLocalDb());
+    ctl_->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
+    for (const auto& [peer, kind, name] : {std::tuple{"G1", 2, "产品讨论组"}, std::tuple{"20001", 0, "张三"}}) {
+        tagEnumChatPersonParam row;
+        row.senduserid = QString::fromUtf8(peer);
+        row.sendertype = kind;
+        row.name = QString::fromUtf8(name);
+        row.lasttime = QDateTime::currentMSecsSinceEpoch() - (kind == 2 ? 60'000 : 120'000);
+        ASSERT_EQ(DbMsgListSave(row, 1), 1);
+    }
+    TfmMessage messages;
+    messages.resize(900, 600);
+    messages.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.FirstLoadPending(); }));
+    ASSERT_EQ(messages.CurrentConversationId(), QStringLiteral("G1"));
+    auto* box = qobject_cast<TfmMsgGroupBox*>(messages.ShownBox());
+    ASSERT_NE(box, nullptr);
+
+    // New message, the groups tab, the group, two of its members.
+    QTest::mouseClick(messages.Labnewmessage(), Qt::LeftButton, {}, messages.Labnewmessage()->rect().center());
+    TfmSendMultMsg* frame = messages.SendToMany();
+    ASSERT_TRUE(frame && frame->isVisible());
+    QTest::mouseClick(frame->TabLabel(1), Qt::LeftButton, {}, frame->TabLabel(1)->rect().center());
+    QTreeWidgetItem* managed = frame->Tree()->topLevelItem(0);
+    ASSERT_NE(managed, nullptr);
+    QTreeWidgetItem* group = nullptr;
+    for (int i = 0; i < managed->childCount(); ++i)
+        if (managed->child(i)->text(0) == QStringLiteral("产品讨论组"))
+            group = managed->child(i);
+    ASSERT_NE(group, nullptr);
+    QTest::mouseClick(frame->Tree()->viewport(), Qt::LeftButton, {}, frame->Tree()->visualItemRect(group).center());
+    QTest::mouseClick(frame->SendToTreeNodeButton(), Qt::LeftButton, {},
+                      frame->SendToTreeNodeButton()->rect().center());
+    ASSERT_EQ(frame->HeldGroupId, QStringLiteral("G1"));
+    ASSERT_GE(frame->ListModel()->rowCount(), 2);
+    for (int member : {0, 1})
+        QTest::mouseClick(frame->List()->viewport(), Qt::LeftButton, {},
+                          frame->List()->visualRect(frame->ListModel()->index(member, 0)).center());
+    frame->AddCheckedClick();
+    frame->Input()->setPlainText(QStringLiteral("下午开会"));
+    QTest::mouseClick(frame->SendButton(), Qt::LeftButton);
+    ASSERT_EQ(Chats(31002).size(), 1);
+    frame->BackClick();
+
+    const auto shown = [&] { return box->RichEditRecv()->toPlainText().count(QStringLiteral("下午开会")); };
+    EXPECT_EQ(messages.ShownBox(), box);
+    EXPECT_EQ(shown(), 1) << "in the open box";
+    QListView* list = messages.ConversationList();
+    for (const char* peer : {"20001", "G1"}) {
+        const QModelIndex row = messages.Model()->index(messages.Model()->FindRow(QString::fromLatin1(peer)));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    }
+    ASSERT_EQ(messages.ShownBox(), box);
+    EXPECT_EQ(shown(), 1) << "opened again";
 }
 
 TEST_F(SendToMany, BlankInputSendsNothingAndNoRecipientsIsSaid)
