@@ -88,9 +88,12 @@ void TChatBox::ObjectClicked(const RedtPicRecord& object, const QPoint& globalPo
             PlayVoice(object);
     } else if (object->Kind == 2) {
         resendMenu_->clear();
-        connect(resendMenu_->addAction(LoadResText(753)), &QAction::triggered, this,
-                [this, object] { SendAgain(object); });
-        resendMenu_->popup(globalPos);
+        QAction* again = resendMenu_->addAction(LoadResText(753));
+        connect(again, &QAction::triggered, this, [this, object] { SendAgain(object); });
+        // Its item under the pointer: the second click of a double click chooses it, where it
+        // would close a menu it fell beside.
+        const QRect item = resendMenu_->actionGeometry(again);
+        resendMenu_->popup(globalPos - QPoint(item.left() + item.height() / 2, item.center().y()));
     }
 }
 

@@ -52,11 +52,11 @@ TChatSendPipeline::Settled TChatSendPipeline::Status(const TcpSendMsgRecord& rec
                                  [&](const WaitingSend& send) { return record && send.current == record; });
     if (it == waiting_.end())
         return {};
-    // No answer in time does not mean the service lacks it: its history tells, where it can be
-    // read, before the user is offered to send it again.
-    if (record->status == kTcpMsgExpired && lParam != kSendOutcomeChecked && !record->localChatId.isEmpty()
-        && ChatConnState()) {
-        StartSendOutcomeCheck(ChatConnState(), record, copies_.Target());
+    // No answer, in time or before the connection broke, does not mean the service lacks it:
+    // its history tells, once it can be read, before the user is offered to send it again.
+    const bool unanswered = record->status == kTcpMsgExpired || record->status == kTcpMsgConnectionLost;
+    if (unanswered && lParam != kSendOutcomeChecked && !record->localChatId.isEmpty() && ChatConnState()) {
+        StartSendOutcomeCheck(ChatConnState(), record, copies_.Target(), !OutgoingChatWaiting(record->localChatId));
         return {Outcome::Checking, it->ticket, record, std::nullopt, false};
     }
     Settled settled{record->status < 0 ? Outcome::Failed : Outcome::Sent, it->ticket, record, std::nullopt, false};

@@ -46,7 +46,7 @@ protected:
         config->msgport = server_->standin.TcpPort();
         TcpConnOptions o;
         o.loginReadTimeoutMs = 5000;
-        o.readTimeoutMs = 30000;
+        o.readTimeoutMs = readTimeoutMs_;
         o.connectTimeoutMs = 3000;
         o.retryPauseMs = 100;
         o.config = [config] { return config; };
@@ -73,6 +73,9 @@ protected:
     // Seconds the stand-in waits before each answer of its message server.
     void Delay(double seconds) const { server_->Control({{"op", "delay"}, {"seconds", seconds}}); }
 
+    // How long the connection waits for a frame: the stand-in answers no heartbeat, so a short
+    // one breaks the connection whenever nothing else arrives that long.
+    int readTimeoutMs_ = 30000;
     std::unique_ptr<conntest::MsgStandin> server_;
     std::unique_ptr<TdmOtherTcp> ctl_;
     conntest::RecordingWindow start_;

@@ -13,6 +13,7 @@
 #include "message/chatjson.h"
 #include "message/history/historythread.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -163,7 +164,8 @@ TOwnCheckResult CheckOwnMessages(const std::shared_ptr<TTcpConnState>& state, co
             ++result.filled;
         }
     }
-    for (const TOwnCopy& copy : copies) {
+    // Without the history nothing is known: the copies wait for a check that can read it.
+    for (const TOwnCopy& copy : result.historyRead ? copies : QList<TOwnCopy>()) {
         if (matched.contains(copy.chatId) || copy.status != kMsgStatusSending || nowMs - copy.date < kTcpMsgExpiryMs
             || keepSending.contains(copy.chatId))
             continue;
@@ -219,22 +221,22 @@ namespace {
 
 constexpr int kLoginPollMs = 100;
 
+// A send whose answer never came: the history is read once the connection holds a session,
+// which after a broken connection means after its next login; a read that fails is tried
+// again after each later login. The service's echo of the message settles it meanwhile.
 class TSendOutcomeCheck final : public WorkerThread {
 public:
-    TSendOutcomeCheck(std::shared_ptr<TTcpConnState> state, TcpSendMsgRecord record, TOwnMessageTarget target)
-        : state_(std::move(state)), record_(std::move(record)), target_(std::move(target))
+    TSendOutcomeCheck(std::shared_ptr<TTcpConnState> state, TcpSendMsgRecord record, TOwnMessageTarget target,
+                      bool copyStored)
+        : state_(std::move(state)), record_(std::move(record)), target_(std::move(target)), copyStored_(copyStored),
+          userId_(g_UserInfo.UserId())
     {}
 
 protected:
     void Execute() override
     {
         try {
-            const TOwnCheckResult found = CheckOwnMessages(state_, target_, Clock().NowMs());
-            if (const auto it = found.arrived.constFind(record_->localChatId); it != found.arrived.cend()) {
-                record_->chatId = it->first;
-                record_->chatDate = it->second;
-                record_->status = 0;
-            }
+            Check();
         } catch (const std::exception& e) {
             WriteLog(QStringLiteral("own message %1 not checked: %2")
                          .arg(record_->localChatId, QString::fromLocal8Bit(e.what())));
@@ -244,9 +246,54 @@ protected:
     }
 
 private:
+    void Check()
+    {
+        const QDeadlineTimer giveUp(kSendOutcomeWaitMs);
+        std::uint64_t triedAt = 0;
+        for (;;) {
+            if (Settled()) {
+                record_->status = 0;
+                return;
+            }
+            // Logged off, another account, or the session ended elsewhere: no history to ask.
+            if (!state_->Client() || state_->EndedElsewhere() || g_UserInfo.UserId() != userId_ || giveUp.hasExpired())
+                return;
+            const std::uint64_t login = state_->LoggedInSerial();
+            if (state_->SessionId().isEmpty() || login == 0 || login == triedAt) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kLoginPollMs));
+                continue;
+            }
+            triedAt = login;
+            const TOwnCheckResult found = CheckOwnMessages(state_, target_, Clock().NowMs());
+            if (const auto it = found.arrived.constFind(record_->localChatId); it != found.arrived.cend()) {
+                record_->chatId = it->first;
+                record_->chatDate = it->second;
+                record_->status = 0;
+                return;
+            }
+            if (found.historyRead) {
+                if (Settled())
+                    record_->status = 0;
+                return;
+            }
+        }
+    }
+
+    // The copy left the user's copies still to settle: the echo of the message made it sent.
+    bool Settled() const
+    {
+        if (!copyStored_)
+            return false;
+        const QList<TOwnCopy> copies = DbOwnCopies(target_.peerId, target_.group);
+        return std::none_of(copies.cbegin(), copies.cend(),
+                            [&](const TOwnCopy& copy) { return copy.chatId == record_->localChatId; });
+    }
+
     std::shared_ptr<TTcpConnState> state_;
     TcpSendMsgRecord record_;
     TOwnMessageTarget target_;
+    bool copyStored_;
+    QString userId_;
 };
 
 class TOwnMessagesCheck final : public WorkerThread {
@@ -290,9 +337,9 @@ private:
 }  // namespace
 
 void StartSendOutcomeCheck(const std::shared_ptr<TTcpConnState>& state, const TcpSendMsgRecord& record,
-                           const TOwnMessageTarget& target)
+                           const TOwnMessageTarget& target, bool copyStored)
 {
-    std::make_shared<TSendOutcomeCheck>(state, record, target)->StartThread();
+    std::make_shared<TSendOutcomeCheck>(state, record, target, copyStored)->StartThread();
 }
 
 void StartOwnMessagesCheck(const std::shared_ptr<TTcpConnState>& state, QList<TOwnMessageTarget> targets,

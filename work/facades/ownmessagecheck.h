@@ -27,9 +27,9 @@ struct TOwnCheckResult {
 // Reads the newest page of the target conversation's history on a connection of its own (not
 // on the main thread) and brings the store in line: an own message of the history the store
 // lacks is stored (a copy of the same text sent within the send time-out becomes it), and
-// copies still "sending" after the time-out that the history does not show are marked failed.
-// Copies in `keepSending` stay as they are (their answer may still come). Store errors throw
-// TStoreError.
+// copies still "sending" after the time-out that the history does not show are marked failed;
+// a history that could not be read marks none. Copies in `keepSending` stay as they are (their
+// answer may still come). Store errors throw TStoreError.
 TOwnCheckResult CheckOwnMessages(const std::shared_ptr<TTcpConnState>& state, const TOwnMessageTarget& target,
                                  std::int64_t nowMs, const QStringList& keepSending = {});
 
@@ -41,13 +41,18 @@ void MarkOwnMessagesOwed(const TOwnMessageTarget& target);
 QList<TOwnMessageTarget> OwedOwnMessages();
 void ClearOwedOwnMessages(const QList<TOwnMessageTarget>& checked);
 
-// Checks, on a worker, a send whose answer never came (status kTcpMsgExpired): when the history
-// shows it the record becomes the sent message (status 0, the service's chat id and time),
-// else its copy is marked failed. Then posts WM_TCPMSG_STATUS for it again, lParam
-// kSendOutcomeChecked, to its window.
+// Checks, on a worker, a send whose answer never came (the time-out, or the connection lost
+// after the frame went): once the connection holds a session, after its next login when the
+// history cannot be read before, the history tells. When it shows the message, or the
+// service's echo settled its copy (`copyStored`: the store holds the copy), the record becomes
+// the sent message (status 0, with the service's chat id and time when the history gave them);
+// otherwise it keeps its failure. Then posts WM_TCPMSG_STATUS for it again, lParam
+// kSendOutcomeChecked, to its window. Without a login within kSendOutcomeWaitMs, after the
+// log-off, or in another account's session it fails.
 inline constexpr int kSendOutcomeChecked = 1;
+inline constexpr int kSendOutcomeWaitMs = 600000;
 void StartSendOutcomeCheck(const std::shared_ptr<TTcpConnState>& state, const TcpSendMsgRecord& record,
-                           const TOwnMessageTarget& target);
+                           const TOwnMessageTarget& target, bool copyStored);
 
 // Checks, on a worker, each of `targets` once the connection holds a session (it waits for the
 // login up to `loginWaitMs`); the conversations whose history was read leave the marked ones.
