@@ -78,6 +78,20 @@ bool TakePendingTcpMsg(const TcpSendMsgRecord& record)
     return true;
 }
 
+TcpSendMsgRecord TakePendingTcpMsgOfCopy(const QString& localChatId)
+{
+    if (localChatId.isEmpty())
+        return nullptr;
+    std::lock_guard lk(g_PendingTcpMsgsLock);
+    const auto it = std::find_if(g_PendingTcpMsgs.begin(), g_PendingTcpMsgs.end(),
+                                 [&](const TcpSendMsgRecord& r) { return r->localChatId == localChatId; });
+    if (it == g_PendingTcpMsgs.end())
+        return nullptr;
+    TcpSendMsgRecord r = std::move(*it);
+    g_PendingTcpMsgs.erase(it);
+    return r;
+}
+
 void FailPendingTcpMsgs()
 {
     TakeAndPost([](const tagNewTcpSendMsgParam&) { return true; }, kTcpMsgConnectionLost);

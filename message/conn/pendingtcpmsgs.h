@@ -69,6 +69,9 @@ TcpSendMsgRecord TakePendingTcpMsg(std::int64_t msgKey);
 // Takes out exactly this record; false when it is not in the list (an answer, a failure or
 // the expiry took it first).
 bool TakePendingTcpMsg(const TcpSendMsgRecord& record);
+// The waiting record whose stored copy has this local chat id, taken out; null when none (the
+// service's echo of a message settles it as an answer would).
+TcpSendMsgRecord TakePendingTcpMsgOfCopy(const QString& localChatId);
 // Every waiting record, newest first: status -10, 1025 to its window, out of the list.
 void FailPendingTcpMsgs();
 // Records waiting 120000 ms or longer by Clock(): status -13, 1025, out of the list.

@@ -16,6 +16,7 @@
 #include "message/chatjson.h"
 #include "message/pushes/lastline.h"
 #include "message/pushes/noticesharelist.h"
+#include "message/pushes/ownecho.h"
 #include "message/tcpframe.h"
 
 #include <QDir>
@@ -252,6 +253,8 @@ int TTcpPushStore::StoreGroupPush(const QString& chatId, std::int32_t command, c
     row.senderuserid = push.senderId;
     row.s101 = push.senderName;
     row.attachfiles = AttachmentsOf(push.content, row.attachcount);
+    if (row.chatobj == 0 && !AlreadyStored(push.groupId, chatId, true) && SettleOwnGroupCopy(push.groupId, chatId, row))
+        return 0;
     return AddGroupRow(push.groupId, chatId, std::move(row)) ? kNoticeChat : 0;
 }
 
