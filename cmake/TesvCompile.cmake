@@ -1,5 +1,11 @@
 # Compiler and linker settings every target shares; cmake/README.md says why each is here.
 add_compile_options(-Wall -Wextra)
+
+# Objects name source files relative to the checkout (debug information, __FILE__, assertion
+# texts): a build holds no build path, two folders build the same bytes, and a second checkout
+# finds the first one's objects in the compiler cache (cmake/README.md). The build folder is
+# mapped last, so it wins where it lies inside the checkout.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
 option(TESV_WERROR "Fail the build on any compiler warning (CI's build)" OFF)
 if(TESV_WERROR)
   add_compile_options(-Werror)

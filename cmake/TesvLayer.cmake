@@ -1,3 +1,12 @@
+# The build folder lays the program's files out as the install does below its prefix (build/app
+# stands for bin): the program finds them relative to itself by one rule (core/base/paths.h),
+# and no build path is compiled in.
+include(GNUInstallDirs)
+file(RELATIVE_PATH TESV_INSTALL_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
+file(RELATIVE_PATH TESV_INSTALL_LIBEXECDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBEXECDIR})
+set(TESV_MODULE_OUTPUT_DIR ${CMAKE_BINARY_DIR}/${TESV_INSTALL_LIBDIR}/tesvoffice)
+set(TESV_HELPER_OUTPUT_DIR ${CMAKE_BINARY_DIR}/${TESV_INSTALL_LIBEXECDIR}/tesvoffice)
+
 # tesv_layer(<name> [LIBS <libs>...])
 # One static library per layer, made of every .cpp/.h below the calling folder.
 # Includes are written from the source root: #include "core/base/log.h".

@@ -1,8 +1,8 @@
 #include "chat/voice/voicedevices.h"
 
 #include "core/base/log.h"
+#include "core/base/paths.h"
 
-#include <QCoreApplication>
 #include <QLibrary>
 
 namespace {
@@ -33,14 +33,12 @@ void LogLine(const QString& line)
     WriteLog(line);
 }
 
-// The module beside the program, else the installed one.
+// The module of the program's module folder.
 IVoiceDevices& SoundDevices()
 {
     static IVoiceDevices* const devices = []() -> IVoiceDevices* {
-        for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(TESV_MODULE_DIR)}) {
-            if (IVoiceDevices* found = LoadVoiceModule(folder + QStringLiteral("/libtesvvoice")))
-                return found;
-        }
+        if (IVoiceDevices* found = LoadVoiceModule(ProgramModuleFolder() + QStringLiteral("libtesvvoice")))
+            return found;
         static TNoVoiceDevices none;
         return &none;
     }();

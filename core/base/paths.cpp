@@ -2,8 +2,8 @@
 
 #include "core/base/privatefile.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -35,15 +35,33 @@ QString BrowserCacheFolder()
     return EnsurePrivate(DataRoot(), DataRoot() + "dcefcache/");
 }
 
+QString ProgramPrefixFor(const QString& executableFolder, const QString& prefixVariable)
+{
+    const QString own = QDir::cleanPath(executableFolder + QStringLiteral("/.."));
+    if (QFileInfo(own + QStringLiteral("/share/tesvoffice")).isDir() || prefixVariable.isEmpty())
+        return own;
+    return QDir::cleanPath(prefixVariable);
+}
+
+QString ProgramPrefix()
+{
+    return ProgramPrefixFor(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath(),
+                            qEnvironmentVariable("TESV_PROGRAM_PREFIX"));
+}
+
 QString ProgramDataFolder()
 {
-    if (QCoreApplication::instance()) {
-        const QString installed =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/tesvoffice") + '/';
-        if (QDir(installed).exists())
-            return installed;
-    }
-    return QStringLiteral(TESV_BUILD_SHARE_DIR);
+    return ProgramPrefix() + QStringLiteral("/share/tesvoffice/");
+}
+
+QString ProgramModuleFolder()
+{
+    return ProgramPrefix() + QStringLiteral("/" TESV_INSTALL_LIBDIR "/tesvoffice/");
+}
+
+QString ProgramHelperFolder()
+{
+    return ProgramPrefix() + QStringLiteral("/" TESV_INSTALL_LIBEXECDIR "/tesvoffice/");
 }
 
 QString LogFolder()

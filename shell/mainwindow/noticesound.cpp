@@ -1,9 +1,9 @@
 #include "shell/mainwindow/noticesound.h"
 
 #include "core/base/log.h"
+#include "core/base/paths.h"
 #include "core/skin/skinresources.h"
 
-#include <QCoreApplication>
 #include <QLibrary>
 
 namespace {
@@ -16,17 +16,15 @@ NoticeSoundPlayer& Player()
     return player;
 }
 
-// The sound module beside the program, else the installed one; null (logged once) when
-// neither loads: the program then stays silent.
+// The sound module of the program's module folder; null (logged once) when it does not load:
+// the program then stays silent.
 PlaySoundEntry SoundModule()
 {
     static const PlaySoundEntry entry = []() -> PlaySoundEntry {
-        for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(TESV_MODULE_DIR)}) {
-            QLibrary module(folder + QStringLiteral("/libtesvsound"));
-            if (auto play = reinterpret_cast<PlaySoundEntry>(module.resolve("TesvPlaySound")))
-                return play;
-        }
-        WriteLog(QStringLiteral("PlayNoticeSound: no sound module"));
+        QLibrary module(ProgramModuleFolder() + QStringLiteral("libtesvsound"));
+        if (auto play = reinterpret_cast<PlaySoundEntry>(module.resolve("TesvPlaySound")))
+            return play;
+        WriteLog(QStringLiteral("PlayNoticeSound: no sound module: ") + module.errorString());
         return nullptr;
     }();
     return entry;

@@ -6,28 +6,20 @@
 #include "shell/web/webdownload.h"
 #include "shell/web/webview.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QUrl>
 
-QStringList WebModuleCandidates()
+QString WebModulePath()
 {
-    const QString name = QStringLiteral("/libtesvweb.so");
-    QStringList paths;
-    if (QCoreApplication::instance())
-        paths << QCoreApplication::applicationDirPath() + name;
-    paths << QStringLiteral(TESV_MODULE_DIR) + name << QStringLiteral(TESV_BUILD_MODULE_DIR) + name;
-    return paths;
+    return ProgramModuleFolder() + QStringLiteral("libtesvweb.so");
 }
 
 namespace {
 
 IWebModule* OpenModule()
 {
-    for (const QString& path : WebModuleCandidates()) {
-        if (!QFileInfo::exists(path))
-            continue;
+    if (const QString path = WebModulePath(); QFileInfo::exists(path)) {
         // Kept loaded, and kept where the leak checker finds it: the engine cannot be unloaded
         // once it ran. Never destroyed: Qt's own clean-up at exit frees the library's data.
         static QLibrary* library = nullptr;

@@ -1,5 +1,8 @@
 #include "core/base/sharedthreadpool.h"
 #include "tests/common/casename.h"
+#include "tests/common/testsupport.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Test programs lie apart from the program's files; the build folder holds them as an
+    // install would (core/base/paths.h).
+    if (qEnvironmentVariableIsEmpty("TESV_PROGRAM_PREFIX"))
+        qputenv("TESV_PROGRAM_PREFIX", QFile::encodeName(testsupport::BinaryPath({})));
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::RegisterCaseNameCheck();
     TestApplication app(argc, argv);

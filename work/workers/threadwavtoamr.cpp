@@ -1,8 +1,8 @@
 #include "work/workers/threadwavtoamr.h"
 
 #include "core/base/log.h"
+#include "core/base/paths.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -48,9 +48,7 @@ QString TThreadWavToAmr::ConverterProgram()
     QMutexLocker lock(&g_programLock);
     if (!g_program.isEmpty())
         return g_program;
-    // Beside the program in the build tree; in the program's own libexec folder once installed.
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/wav2amr");
-    return QFileInfo::exists(beside) ? beside : QStringLiteral(TESV_LIBEXEC_DIR "/wav2amr");
+    return ProgramHelperFolder() + QStringLiteral("wav2amr");
 }
 
 void TThreadWavToAmr::SetConverterProgram(const QString& path)
