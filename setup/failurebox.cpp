@@ -2,42 +2,55 @@
 
 #include "setup/setuptexts.h"
 
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
 
-namespace {
-// QMessageBox settles its size only while it is being shown, so it is centred there.
-class FailureBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QMessageBox::showEvent(event);
-        // The base box caps its width at a share of the screen; the text's lines are kept
-        // whole instead, so it grows to the longest one.
-        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            label->setWordWrap(false);
-            const QSize missing = label->sizeHint() - label->size();
-            if (missing.width() > 0)
-                setFixedSize(size() + missing);
-        }
-        if (QWidget* owner = parentWidget())
-            move(owner->frameGeometry().center() - QRect(QPoint(), frameGeometry().size()).center());
-    }
-};
-}  // namespace
-
-QMessageBox* MakeFailureBox(QWidget* owner, const QString& body)
+// A dialog of its own rather than a QMessageBox: that one wraps its text once it is wider
+// than a share of the screen, and breaks a path or the install command at a "/".
+TFailureBox::TFailureBox(QWidget* owner, const QString& body) : QDialog(owner)
 {
-    auto* box = new FailureBox(QMessageBox::Critical, SetupTexts::FailureCaption(), body, QMessageBox::Ok, owner);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return box;
+    setWindowTitle(SetupTexts::FailureCaption());
+    auto* icon = new QLabel(this);
+    const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(side, side));
+    icon->setAlignment(Qt::AlignTop);
+    textLabel_ = new QLabel(body, this);
+    textLabel_->setObjectName(QStringLiteral("failureText"));
+    textLabel_->setTextFormat(Qt::PlainText);
+    textLabel_->setWordWrap(false);
+    textLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addWidget(textLabel_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    buttons->button(QDialogButtonBox::Ok)->setFocus(Qt::OtherFocusReason);
+}
+
+QString TFailureBox::Text() const
+{
+    return textLabel_->text();
+}
+
+void TFailureBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (QWidget* owner = parentWidget())
+        move(owner->frameGeometry().center() - QRect(QPoint(), frameGeometry().size()).center());
 }
 
 void ShowFailureBox(QWidget* owner, const QString& body)
 {
-    MakeFailureBox(owner, body)->exec();
+    TFailureBox box(owner, body);
+    box.exec();
 }

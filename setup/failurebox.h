@@ -1,13 +1,25 @@
 #pragma once
+#include <QDialog>
 #include <QString>
 
-class QMessageBox;
-class QWidget;
+class QLabel;
 
-// The launcher's one message box: the failure caption as its title and `body` as selectable
-// text (the user copies the path and the install command from it), centred over `owner`.
-// Returns when the user has answered it.
+// The launcher's one message box: the failure caption as its title, an error icon and `body`
+// as selectable text (the user copies the path and the install command from it), every line
+// whole however narrow the screen, centred over its owner.
+class TFailureBox : public QDialog {
+public:
+    TFailureBox(QWidget* owner, const QString& body);
+
+    QString Text() const;
+    QLabel* TextLabel() const { return textLabel_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* textLabel_;
+};
+
+// Shows the box and returns when the user has answered it.
 void ShowFailureBox(QWidget* owner, const QString& body);
-
-// The box ShowFailureBox shows, built but not shown; tests look into it.
-QMessageBox* MakeFailureBox(QWidget* owner, const QString& body);

@@ -1,23 +1,29 @@
 #include "setup/launcher.h"
 
 #include "core/base/log.h"
-#include "core/base/savefile.h"
 #include "core/data/settings.h"
 #include "setup/setuptexts.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace {
+// How long a handler that ends with an error is waited for; a desktop hands the file over, or
+// the handler fails to start, well within it.
+constexpr int kHandlerWatchMs = 5000;
+
 bool IsExecutable(const QByteArray& bytes)
 {
     return bytes.startsWith("\x7F"
@@ -130,6 +136,11 @@ QString WhyNotWritable(const QString& path)
 }
 }  // namespace
 
+bool PayloadIntact(const QByteArray& bytes, const QByteArray& sha256Hex)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() == sha256Hex;
+}
+
 QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QString* error)
 {
     QTemporaryDir dir(QDir(tempRoot).filePath(QStringLiteral("tesvari_setup-XXXXXX")));
@@ -137,27 +148,55 @@ QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QSt
         *error = SetupTexts::CannotWriteInstaller(QDir(tempRoot).filePath(payload.fileName), dir.errorString());
         return {};
     }
-    // The installer is opened after we have gone, so the folder must outlive us.
-    dir.setAutoRemove(false);
+    // The folder is new and only ours, so the file is written in place; the folder goes again
+    // with it when the write fails (a full disk), and QFile keeps the system's reason.
     const QString path = dir.filePath(payload.fileName);
-    QSaveFile out(path);
-    if (!OpenSaveFile(out) || out.write(payload.bytes) != payload.bytes.size() || !CommitSaveFile(out)) {
-        *error = SetupTexts::CannotWriteInstaller(path, out.errorString());
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(payload.bytes) != payload.bytes.size()
+        || !out.flush() || ::fsync(out.handle()) != 0) {
+        const QString reason = out.error() == QFileDevice::NoError ? qt_error_string(errno) : out.errorString();
+        *error = SetupTexts::CannotWriteInstaller(path, reason);
         return {};
     }
+    out.close();
     if (IsExecutable(payload.bytes))
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The installer is opened after we have gone, so the folder must outlive us.
+    dir.setAutoRemove(false);
     return path;
 }
 
-bool OpenInstaller(const QString& path)
+OpenOutcome OpenInstaller(const QString& path, QString* why)
 {
-    if (QFileInfo(path).isExecutable())
-        return QProcess::startDetached(path, {});
+    if (QFileInfo(path).isExecutable()) {
+        if (QProcess::startDetached(path, {}))
+            return OpenOutcome::Opened;
+        *why = qt_error_string(errno);
+        return OpenOutcome::Failed;
+    }
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (xdgOpen.isEmpty() || !HandlerRunsHere(DefaultHandler(path)))
-        return false;
-    return QProcess::startDetached(xdgOpen, {path});
+        return OpenOutcome::NoHandler;
+    // Without a desktop session xdg-open runs the handler itself and ends with it; with one it
+    // ends once the desktop took the file. Either way an early end with an error is a failure
+    // the user must hear of. A handler still running after the watch is the installer window:
+    // it is left to run after we end (the process object is never destroyed, which would end it).
+    auto* opener = new QProcess;
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    opener->start(xdgOpen, {path});
+    if (!opener->waitForStarted()) {
+        *why = opener->errorString();
+        delete opener;
+        return OpenOutcome::Failed;
+    }
+    if (!opener->waitForFinished(kHandlerWatchMs))
+        return OpenOutcome::Opened;
+    const bool ok = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    if (!ok)
+        *why = SetupTexts::HandlerEnded(opener->exitStatus() == QProcess::NormalExit ? opener->exitCode() : -1);
+    delete opener;
+    return ok ? OpenOutcome::Opened : OpenOutcome::Failed;
 }
 
 bool SeedServiceAddress(const QString& configFile, const QString& url, QString* reason)
@@ -190,8 +229,13 @@ QString InstallCommand(const QString& installerPath)
 QString FailureText(const SetupResult& result)
 {
     QStringList parts;
-    if (!result.installerPath.isEmpty() && !result.opened)
+    if (!result.payloadIntact)
+        parts << SetupTexts::PayloadDamaged();
+    if (!result.installerPath.isEmpty() && result.opened == OpenOutcome::NoHandler)
         parts << SetupTexts::NoProgramOpensThePackage(result.installerPath) + InstallCommandText(result.installerPath);
+    if (!result.installerPath.isEmpty() && result.opened == OpenOutcome::Failed)
+        parts << SetupTexts::HandlerFailed(result.installerPath, result.openFailure)
+                + InstallCommandText(result.installerPath);
     if (!result.error.isEmpty())
         parts << result.error;
     if (parts.isEmpty())
@@ -207,14 +251,22 @@ int SetupExitCode(const SetupResult& result)
 SetupResult RunSetup(const SetupJob& job)
 {
     SetupResult r;
+    r.payloadIntact = PayloadIntact(job.payload.bytes, job.payloadSha256);
+    if (!r.payloadIntact) {
+        WriteLog(QStringLiteral("setup: the payload's SHA-256 is not the one built in; nothing written"));
+        return r;
+    }
     r.installerPath = WriteInstaller(job.payload, job.tempRoot, &r.error);
     if (r.installerPath.isEmpty()) {
         WriteLog(QStringLiteral("setup: ") + r.error);
         return r;
     }
-    r.opened = job.open(r.installerPath);
-    if (!r.opened)
+    r.opened = job.open(r.installerPath, &r.openFailure);
+    if (r.opened == OpenOutcome::NoHandler)
         WriteLog(QStringLiteral("setup: no program opens ") + r.installerPath);
+    else if (r.opened == OpenOutcome::Failed)
+        WriteLog(QStringLiteral("setup: the program for ") + r.installerPath + QStringLiteral(" failed: ")
+                 + r.openFailure);
     QString reason;
     r.configWritten = SeedServiceAddress(job.configFile, job.serviceUrl, &reason);
     if (!r.configWritten) {

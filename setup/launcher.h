@@ -10,32 +10,50 @@ struct SetupPayload {
     QString fileName;
 };
 
+// What became of handing the installer to the desktop.
+enum class OpenOutcome {
+    Opened,     // a program took it (and is still showing it, or finished well)
+    Failed,     // the program registered for it could not start or ended with an error
+    NoHandler,  // no program here opens it: none registered, or the one registered cannot run here
+};
+
+// Hands the written installer to the desktop; `why` gets what the system said on failure.
+using InstallerOpener = std::function<OpenOutcome(const QString& path, QString* why)>;
+
 // What one run of the launcher does, with the outside world passed in so tests can
 // point it at temporary folders and record what it would open.
 struct SetupJob {
     SetupPayload payload;
-    QString tempRoot;                               // where the private folder for the installer is made
-    QString configFile;                             // the client's config.ini
-    QString serviceUrl;                             // written to [SERVER] URL
-    std::function<bool(const QString& path)> open;  // hands the installer to the desktop
+    QByteArray payloadSha256;  // lower-case hex the payload's bytes must have
+    QString tempRoot;          // where the private folder for the installer is made
+    QString configFile;        // the client's config.ini
+    QString serviceUrl;        // written to [SERVER] URL
+    InstallerOpener open;
 };
 
 struct SetupResult {
-    QString installerPath;  // empty when the installer could not be written
-    bool opened = false;
+    bool payloadIntact = false;  // false: nothing was written, nothing opened
+    QString installerPath;       // empty when the installer could not be written
+    OpenOutcome opened = OpenOutcome::NoHandler;
+    QString openFailure;  // the system's words when the program for the installer failed
     bool configWritten = false;
     QString error;  // which file could not be written and the system's reason, for the user
 };
 
+// True when `bytes` have the SHA-256 `sha256Hex` (lower-case hex).
+bool PayloadIntact(const QByteArray& bytes, const QByteArray& sha256Hex);
+
 // Writes the installer into a fresh folder only this user can enter (mode 0700) below
-// `tempRoot`; returns its path, or an empty text and `error`.
+// `tempRoot`; returns its path, or an empty text and `error` (the folder is removed again).
 QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QString* error);
 
 // The default opener: executables are started detached, other files are handed to the
-// desktop's handler for their type (a .deb to the software installer). False when no
+// desktop's handler for their type (a .deb to the software installer). NoHandler when no
 // program on this system is registered for the file, or the one registered cannot run it
-// here (it needs a terminal, or its program is missing), so the user can be told. Never waits.
-bool OpenInstaller(const QString& path);
+// here (it needs a terminal, or its program is missing). The handler is watched for a few
+// seconds: one that ends with an error in that time is Failed; one still running is left
+// running, as the user's installer window.
+OpenOutcome OpenInstaller(const QString& path, QString* why);
 
 // Writes only [SERVER] URL, creating the folders, keeping every other byte of the file; an
 // address the file already holds is kept. On failure `reason` says why, in the system's words.
@@ -54,8 +72,9 @@ QString FailureText(const SetupResult& result);
 // The launcher's exit status: 0 when nothing failed, 1 when the user was told of a failure.
 int SetupExitCode(const SetupResult& result);
 
-// The launcher's steps in order: write, open, seed. An installer that cannot be written
-// ends the run; one that cannot be opened does not stop the address being seeded.
+// The launcher's steps in order: check, write, open, seed. A payload whose digest is not the
+// one built in, or an installer that cannot be written, ends the run; one that cannot be
+// opened does not stop the address being seeded.
 SetupResult RunSetup(const SetupJob& job);
 
 // What this build carries (payload.cpp): the installer, its SHA-256 as lower-case hex taken

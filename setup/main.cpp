@@ -11,8 +11,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TesVari_setup"));
 
-    SetupJob job{EmbeddedPayload(), QDir::tempPath(), TSettings::FileIn(DataFolder()), EmbeddedServiceUrl(),
-                 OpenInstaller};
+    SetupJob job{EmbeddedPayload(),    EmbeddedPayloadSha256(),
+                 QDir::tempPath(),     TSettings::FileIn(DataFolder()),
+                 EmbeddedServiceUrl(), OpenInstaller};
     TForm1 form(std::move(job), ShowFailureBox);
     form.show();
     app.exec();

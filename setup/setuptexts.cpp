@@ -19,6 +19,28 @@ QString NoProgramOpensThePackage(const QString& path)
         .arg(path);
 }
 
+QString PayloadDamaged()
+{
+    return QStringLiteral("本程序携带的安装包已损坏（校验值不符），未写入也未打开任何文件。请重新下载 TesVari_setup。\n"
+                          "The installer package inside this program is damaged (its SHA-256 does not match); nothing "
+                          "was written or opened. Please download TesVari_setup again.");
+}
+
+QString HandlerFailed(const QString& path, const QString& why)
+{
+    return QStringLiteral("打开安装包的程序未能完成。安装包已保存在：\n"
+                          "The program that opens the installer package failed. The package was saved at:\n"
+                          "%1\n%2")
+        .arg(path, why);
+}
+
+QString HandlerEnded(int exitCode)
+{
+    if (exitCode < 0)
+        return QStringLiteral("程序崩溃 / it crashed");
+    return QStringLiteral("退出代码 %1 / exit code %1").arg(exitCode);
+}
+
 QString RunThisCommand(const QString& command)
 {
     return QStringLiteral("请在终端中运行以下命令进行安装：\n"

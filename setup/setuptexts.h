@@ -9,7 +9,10 @@
 // otherwise English).
 namespace SetupTexts {
 QString FailureCaption(const QLocale& locale = QLocale());
+QString PayloadDamaged();
 QString NoProgramOpensThePackage(const QString& path);
+QString HandlerFailed(const QString& path, const QString& why);
+QString HandlerEnded(int exitCode);
 QString RunThisCommand(const QString& command);
 QString CannotWriteInstaller(const QString& path, const QString& reason);
 QString CannotWriteConfig(const QString& path, const QString& reason);

@@ -4,13 +4,13 @@
 #include "setup/launcher.h"
 #include "setup/setupform.h"
 #include "setup/setuptexts.h"
+#include "tests/common/diskfault.h"
 #include "tests/common/testsupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,11 +19,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace {
 
 using testsupport::ReadFile;
+
+QByteArray Sha256Hex(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
 
 int Mode(const QString& path)
 {
@@ -36,15 +42,18 @@ struct SetupFixture : ::testing::Test {
     QString configFile() const { return tmp.filePath("data/tesvariData/tesvariper/config.ini"); }
     QStringList opened;
 
-    SetupJob Job(QByteArray bytes = "installer \0 bytes\xFF", bool openSucceeds = true)
+    SetupJob Job(QByteArray bytes = "installer \0 bytes\xFF", OpenOutcome outcome = OpenOutcome::Opened)
     {
         return SetupJob{{bytes, "tesvoffice_1.0.0_amd64.deb"},
+                        Sha256Hex(bytes),
                         tmp.path(),
                         configFile(),
                         "https://service.example/qo/",
-                        [this, openSucceeds](const QString& p) {
+                        [this, outcome](const QString& p, QString* why) {
                             opened << p;
-                            return openSucceeds;
+                            if (outcome == OpenOutcome::Failed)
+                                *why = SetupTexts::HandlerEnded(3);
+                            return outcome;
                         }};
     }
 };
@@ -54,7 +63,7 @@ TEST_F(SetupFixture, WritesThePayloadIntoAPrivateFolderAndOpensIt)
     const SetupJob job = Job();
     const SetupResult r = RunSetup(job);
     ASSERT_FALSE(r.installerPath.isEmpty()) << r.error.toStdString();
-    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.opened, OpenOutcome::Opened);
     EXPECT_EQ(opened, QStringList{r.installerPath});
 
     const QFileInfo file(r.installerPath);
@@ -143,7 +152,7 @@ TEST_F(SetupFixture, AnUnwritableTempFolderStopsBeforeOpeningOrSeeding)
 TEST_F(SetupFixture, TheWindowShowsTheBoxOnAFailedOpenAndThenCloses)
 {
     QStringList boxes;
-    TForm1 form(Job("bytes", false), [&](QWidget*, const QString& detail) { boxes << detail; });
+    TForm1 form(Job("bytes", OpenOutcome::NoHandler), [&](QWidget*, const QString& detail) { boxes << detail; });
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
     ASSERT_EQ(boxes.size(), 1);
@@ -155,10 +164,102 @@ TEST_F(SetupFixture, TheWindowShowsTheBoxOnAFailedOpenAndThenCloses)
     EXPECT_TRUE(QFileInfo::exists(form.Result().installerPath)) << "the package is kept for the user";
 }
 
+// The launcher's run (its window and box) on the payload it carries, as built, damaged or cut
+// short in transit, with a desktop whose program for packages works, fails or is missing.
+// Only an intact payload that a program took ends quietly with 0; anything else is told in
+// the box and ends with 1, and a damaged payload is never written or handed to anyone.
+TEST_F(SetupFixture, EveryFailureIsToldInTheBoxAndEndsNonZero)
+{
+    QByteArray built(64 * 1024, '\0');
+    for (int i = 0; i < built.size(); ++i)
+        built[i] = char((i * 7919) >> 3);
+    QByteArray flipped = built;
+    for (int i = 8192; i < 8192 + 4096; ++i)
+        flipped[i] = char(~flipped[i]);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } payloads[] = {{"intact", built}, {"flipped", flipped}, {"truncated", built.left(built.size() / 2)}};
+    const struct {
+        const char* name;
+        OpenOutcome outcome;
+        const char* said;
+    } handlers[] = {
+        {"works", OpenOutcome::Opened, nullptr},
+        {"fails", OpenOutcome::Failed, "The program that opens the installer package failed"},
+        {"missing", OpenOutcome::NoHandler, "No program on this system opens the installer package"},
+    };
+    for (const auto& payload : payloads) {
+        for (const auto& handler : handlers) {
+            const std::string label = std::string(payload.name) + " payload, handler " + handler.name;
+            QTemporaryDir root;
+            opened.clear();
+            SetupJob job = Job(payload.bytes, handler.outcome);
+            job.payloadSha256 = Sha256Hex(built);
+            job.tempRoot = root.path();
+            job.configFile = root.filePath("data/config.ini");
+            QStringList boxes;
+            TForm1 form(job, [&](QWidget*, const QString& body) { boxes << body; });
+            form.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 10000)) << label;
+            const SetupResult& r = form.Result();
+            const bool intact = payload.bytes == built;
+            if (!intact) {
+                EXPECT_EQ(SetupExitCode(r), 1) << label;
+                ASSERT_EQ(boxes.size(), 1) << label;
+                EXPECT_TRUE(boxes[0].contains("damaged")) << label << ": " << boxes[0].toStdString();
+                EXPECT_TRUE(boxes[0].contains("download TesVari_setup again")) << label;
+                EXPECT_TRUE(opened.isEmpty()) << label;
+                EXPECT_TRUE(QDir(root.path()).isEmpty()) << label << ": nothing written";
+                EXPECT_FALSE(QFileInfo::exists(job.configFile)) << label;
+                continue;
+            }
+            EXPECT_EQ(ReadFile(r.installerPath), built) << label;
+            EXPECT_EQ(opened, QStringList{r.installerPath}) << label;
+            if (!handler.said) {
+                EXPECT_EQ(SetupExitCode(r), 0) << label;
+                EXPECT_TRUE(boxes.isEmpty()) << label;
+                continue;
+            }
+            EXPECT_EQ(SetupExitCode(r), 1) << label;
+            ASSERT_EQ(boxes.size(), 1) << label;
+            EXPECT_TRUE(boxes[0].contains(handler.said)) << label << ": " << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].contains("sudo apt install " + r.installerPath)) << label;
+            if (handler.outcome == OpenOutcome::Failed) {
+                EXPECT_TRUE(boxes[0].contains(r.installerPath + "\n" + SetupTexts::HandlerEnded(3))) << label;
+            }
+        }
+    }
+}
+
+// A full disk: the reason is the system's own ("No space left on device"), and the private
+// folder made for the package goes again.
+TEST_F(SetupFixture, AFullDiskSaysSoAndLeavesNoFolder)
+{
+    const QString folder = tmp.filePath("small");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const int code = testsupport::RunWithDiskFault(
+        testsupport::DiskFault::SmallTmpfs, folder, 256 * 1024, [] { return 0; },
+        [&] {
+            QString error;
+            if (!WriteInstaller({QByteArray(1024 * 1024, 'x'), "tesvoffice.deb"}, folder, &error).isEmpty())
+                return 10;
+            if (!error.contains(qt_error_string(ENOSPC)) || error.contains("Unknown error"))
+                return 11;
+            for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                if (name.startsWith("tesvari_setup-"))
+                    return 12;
+            return 0;
+        });
+    if (code == testsupport::kDiskFaultUnavailable)
+        GTEST_SKIP() << "no mount namespace for a small tmpfs";
+    EXPECT_EQ(code, 0) << "10: written, 11: reason not the system's, 12: folder left";
+}
+
 TEST_F(SetupFixture, AFailedOpenTellsWhereThePackageIsAndHowToInstallIt)
 {
-    const SetupResult r = RunSetup(Job("bytes", false));
-    ASSERT_FALSE(r.opened);
+    const SetupResult r = RunSetup(Job("bytes", OpenOutcome::NoHandler));
+    ASSERT_EQ(r.opened, OpenOutcome::NoHandler);
     EXPECT_TRUE(r.error.isEmpty()) << "nothing failed to be written";
     const QString body = FailureText(r);
     EXPECT_TRUE(body.startsWith(TForm1::FailureCaption() + "\n"));
@@ -185,7 +286,7 @@ TEST(SetupTexts, TheBoxTitleFollowsTheUsersLanguage)
 TEST_F(SetupFixture, TheExitStatusSaysWhetherTheUserWasToldOfAFailure)
 {
     EXPECT_EQ(SetupExitCode(RunSetup(Job())), 0);
-    EXPECT_EQ(SetupExitCode(RunSetup(Job("bytes", false))), 1) << "nothing installed";
+    EXPECT_EQ(SetupExitCode(RunSetup(Job("bytes", OpenOutcome::NoHandler))), 1) << "nothing installed";
     SetupJob unwritable = Job();
     unwritable.tempRoot = tmp.filePath("file/below");
     ASSERT_TRUE(testsupport::WriteFile(tmp.filePath("file"), "x"));
@@ -295,7 +396,8 @@ struct DesktopWithoutHandlers : SetupFixture {
 
 TEST_F(DesktopWithoutHandlers, OpeningAPackageNoProgramTakesFails)
 {
-    EXPECT_FALSE(OpenInstaller(Package()));
+    QString why;
+    EXPECT_EQ(OpenInstaller(Package(), &why), OpenOutcome::NoHandler);
 }
 
 TEST_F(DesktopWithoutHandlers, APackageGoesToTheRegisteredProgram)
@@ -319,7 +421,8 @@ TEST_F(DesktopWithoutHandlers, APackageGoesToTheRegisteredProgram)
     const QByteArray display = qgetenv("DISPLAY");
     qputenv("DISPLAY", ":tesv-test");
     const QString package = Package();
-    EXPECT_TRUE(OpenInstaller(package));
+    QString why;
+    EXPECT_EQ(OpenInstaller(package, &why), OpenOutcome::Opened) << why.toStdString();
     display.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ReadFile(marker) == QFile::encodeName(package); }, 20000));
 }
@@ -348,37 +451,59 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatCannotRunHereCountsAsNone)
         ASSERT_TRUE(testsupport::WriteFile(apps + "test-installer.desktop",
                                            "[Desktop Entry]\nType=Application\nName=Installer\n" + c.keys
                                                + "MimeType=application/vnd.debian.binary-package;\n"));
-        EXPECT_FALSE(OpenInstaller(package)) << c.why;
+        QString why;
+        EXPECT_EQ(OpenInstaller(package, &why), OpenOutcome::NoHandler) << c.why;
     }
     display.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
+}
+
+// A handler that is registered and runs here but ends with an error (a broken Exec line):
+// the user hears of it, with the handler's exit code.
+TEST_F(DesktopWithoutHandlers, AHandlerThatEndsWithAnErrorHasFailed)
+{
+    if (!testsupport::HaveTool("xdg-open") || !testsupport::HaveTool("xdg-mime"))
+        GTEST_SKIP() << "xdg-utils missing";
+    const QString apps = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/applications/";
+    ASSERT_TRUE(testsupport::WriteFile(
+        QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/mimeapps.list",
+        "[Default Applications]\napplication/vnd.debian.binary-package=test-installer.desktop\n"));
+    ASSERT_TRUE(testsupport::WriteFile(apps + "test-installer.desktop",
+                                       "[Desktop Entry]\nType=Application\nName=Installer\n"
+                                       "Exec=sh -c 'exit 3' %f\nMimeType=application/vnd.debian.binary-package;\n"));
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":tesv-test");
+    QString why;
+    EXPECT_EQ(OpenInstaller(Package(), &why), OpenOutcome::Failed);
+    display.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
+    EXPECT_TRUE(why.contains("exit code 4")) << why.toStdString() << " (xdg-open's code for a failed handler)";
 }
 
 TEST_F(DesktopWithoutHandlers, TheBoxShowsThePathAsSelectableTextCentredOnTheWindow)
 {
     QString body;
-    TForm1 form(Job("bytes", false), [&](QWidget* owner, const QString& text) {
+    TForm1 form(Job("bytes", OpenOutcome::NoHandler), [&](QWidget* owner, const QString& text) {
         body = text;
-        std::unique_ptr<QMessageBox> box(MakeFailureBox(owner, text));
-        box->setAttribute(Qt::WA_DeleteOnClose, false);
-        box->show();
-        EXPECT_EQ(box->windowTitle(), SetupTexts::FailureCaption());
-        EXPECT_EQ(box->text(), text);
-        const auto labels = box->findChildren<QLabel*>();
-        const bool selectable = std::any_of(labels.begin(), labels.end(), [&](QLabel* l) {
-            return l->text() == text && (l->textInteractionFlags() & Qt::TextSelectableByMouse);
-        });
-        EXPECT_TRUE(selectable) << "the user copies the path and the command from the box";
-        EXPECT_LE((box->frameGeometry().center() - owner->frameGeometry().center()).manhattanLength(), 2);
+        TFailureBox box(owner, text);
+        box.show();
+        EXPECT_EQ(box.windowTitle(), SetupTexts::FailureCaption());
+        EXPECT_EQ(box.Text(), text);
+        EXPECT_TRUE(box.TextLabel()->textInteractionFlags() & Qt::TextSelectableByMouse)
+            << "the user copies the path and the command from the box";
+        EXPECT_LE((box.frameGeometry().center() - owner->frameGeometry().center()).manhattanLength(), 2);
 
-        const QImage shot = box->grab().toImage();
+        const QImage shot = box.grab().toImage();
         QDir().mkpath(testsupport::BinaryPath("test-artifacts"));
         shot.save(testsupport::BinaryPath("test-artifacts/setup-failure-box.png"));
-        for (const QLabel* l : labels) {
-            if (l->text() == text) {
-                EXPECT_LE(l->sizeHint().width(), l->width()) << "the longest line is not cut";
-            }
-        }
-        box->done(QMessageBox::Ok);
+        // Every line whole on a small screen (the offscreen one is 800 pixels wide): the
+        // command is never broken at a "/".
+        const QFontMetrics metrics(box.TextLabel()->font());
+        const QStringList lines = text.split('\n');
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        EXPECT_LE(widest, box.TextLabel()->contentsRect().width()) << "the longest line is not cut";
+        EXPECT_LT(box.TextLabel()->height(), (lines.size() + 1) * metrics.lineSpacing()) << "no line wrapped";
+        box.accept();
     });
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
@@ -428,6 +553,42 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherTellsTheUserUnderX)
             reddish += c.red() > 180 && c.green() < 90 && c.blue() < 90;
         }
     EXPECT_GT(reddish, 50) << "the box's error icon is on the screen";
+}
+
+// The real launcher whose carried package was damaged after it was built (one byte of the
+// payload flipped in the program file): it says so in its box and on its standard error,
+// writes nothing, and ends with 1 once the user closed the box.
+TEST_F(DesktopWithoutHandlers, TheRealLauncherRefusesADamagedPayload)
+{
+    for (const char* tool : {"xvfb-run", "xdotool"})
+        ASSERT_TRUE(testsupport::HaveTool(tool)) << tool << " missing";
+    QByteArray program = ReadFile(testsupport::BinaryPath("setup/TesVari_setup"));
+    const QByteArray carried = ReadFile(QStringLiteral(TESV_SETUP_PAYLOAD_SOURCE));
+    const qsizetype at = program.indexOf(carried);
+    ASSERT_GE(at, 0) << "the payload's bytes are in the program";
+    program[at + carried.size() / 2] = char(program[at + carried.size() / 2] ^ 0x20);
+    const QString damaged = tmp.filePath("TesVari_setup");
+    ASSERT_TRUE(testsupport::WriteFile(damaged, program));
+    QFile::setPermissions(damaged, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QString home = tmp.filePath("home");
+    const QString said = tmp.filePath("stderr.txt");
+    QDir().mkpath(tmp.filePath("tmp"));
+    const QString script =
+        QStringLiteral("\"$1\" 2>\"$2\" & pid=$!\n"
+                       "xdotool search --sync --onlyvisible --name 'Setup failed' windowfocus --sync key Return\n"
+                       "wait $pid; echo \"exit=$?\"\n");
+    const auto r = testsupport::Run("xvfb-run",
+                                    {"-a", "env", "LANG=C.UTF-8", "LANGUAGE=", "HOME=" + home,
+                                     "TMPDIR=" + tmp.filePath("tmp"), "XDG_DATA_HOME=" + home + "/.local/share",
+                                     "QT_QPA_PLATFORM=xcb", "sh", "-c", script, "sh", damaged, said},
+                                    {}, 120000);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("exit=1")) << r.out.toStdString();
+    const QString text = QString::fromUtf8(ReadFile(said));
+    EXPECT_TRUE(text.contains("damaged")) << text.toStdString();
+    EXPECT_TRUE(QDir(tmp.filePath("tmp")).entryList({"tesvari_setup-*"}, QDir::Dirs).isEmpty()) << "no package written";
+    EXPECT_FALSE(QFileInfo::exists(home + "/.local/share/tesvariData/tesvariper/config.ini"));
 }
 
 TEST(SetupPayloadEmbed, CarriesTheConfiguredBytesUnchanged)
