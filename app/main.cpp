@@ -1,3 +1,4 @@
+#include "app/start/commandline.h"
 #include "app/start/programwindows.h"
 #include "app/start/quitsignals.h"
 #include "app/start/singleinstance.h"
@@ -28,6 +29,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <cstdio>
+
 #include <utility>
 
 namespace {
@@ -35,6 +38,13 @@ constexpr int kFileMissingText = 693;
 
 int Run(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const CommandLineRequest request = CommandLineRequestOf(arguments); request != CommandLineRequest::None) {
+        std::fputs(CommandLineAnswer(request, CommandLineTexts(DataFolderPath())).toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     const QString argument = StartArgumentOf(argc, argv);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             ChromiumFlagsWithLocale(QuietChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")),

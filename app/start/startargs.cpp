@@ -13,14 +13,19 @@ QString StartArgumentOf(int argc, char** argv)
     return parts.join(' ');
 }
 
-QString ReadLanguageId(const QString& dataFolder, const std::function<int()>& systemLanguage)
+int ChosenLanguageId(const QString& dataFolder, const std::function<int()>& systemLanguage)
 {
     int id = 0;
     if (QDir(dataFolder).exists())
         id = TSettings(TSettings::FileIn(QDir(dataFolder).path() + u'/')).LanguageId();
     if (id == 0)
         id = systemLanguage();
-    switch (id) {
+    return id == 1028 || id == 1033 ? id : 2052;
+}
+
+QString ReadLanguageId(const QString& dataFolder, const std::function<int()>& systemLanguage)
+{
+    switch (ChosenLanguageId(dataFolder, systemLanguage)) {
     case 1028: return QStringLiteral("zh-TW");
     case 1033: return QStringLiteral("en-US");
     default: return QStringLiteral("zh-CN");

@@ -7,9 +7,12 @@
 // the desktop handed it over. Read from argv before QApplication removes its own options.
 QString StartArgumentOf(int argc, char** argv);
 
-// The embedded browser's locale for the language setting: SETTINGS/LANGUAGEID of config.ini in
+// The language the program will show, before it starts: SETTINGS/LANGUAGEID of config.ini in
 // `dataFolder` (only read, and only when the folder exists), 0 replaced by `systemLanguage()`;
-// 1028 gives "zh-TW", 1033 "en-US", anything else "zh-CN".
+// 1028 or 1033 as they are, anything else 2052.
+int ChosenLanguageId(const QString& dataFolder, const std::function<int()>& systemLanguage);
+
+// The embedded browser's locale for that language: 1028 gives "zh-TW", 1033 "en-US", 2052 "zh-CN".
 QString ReadLanguageId(const QString& dataFolder, const std::function<int()>& systemLanguage);
 
 // `flags` with "--lang=<locale>" added, for QTWEBENGINE_CHROMIUM_FLAGS.

@@ -5,6 +5,7 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/about/licence.h"
 #include "shell/about/update.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/returnfocus.h"
@@ -29,6 +30,8 @@ constexpr int kStrip = 39;
 constexpr int kInner = kWidth - 2;
 constexpr QColor kCloseEnter{222, 3, 2};
 constexpr QColor kCloseDown{177, 1, 0};
+constexpr int kLicenceNotice = 5503;
+constexpr int kReadLicence = 5505;
 
 QLabel* Line(QWidget* parent, int top, int height)
 {
@@ -43,9 +46,7 @@ QLabel* Line(QWidget* parent, int top, int height)
 
 QString AboutVersionText(const QString& clientVersion)
 {
-    QStringList parts = clientVersion.split(u'.');
-    parts = parts.mid(0, std::max<qsizetype>(0, parts.size() - 2));
-    return QStringLiteral("v") + parts.join(u'.');
+    return QStringLiteral("v") + clientVersion;
 }
 
 TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
@@ -81,21 +82,29 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     bannerImage_ = new QLabel(body_);
     bannerImage_->setGeometry(0, 0, kInner, 130);
     bannerImage_->setScaledContents(true);
-    versionLabel_ = Line(body_, 140, 22);
+    versionLabel_ = Line(body_, 134, 22);
     versionLabel_->setFont(boxlook::YaHei(14));
-    copyrightLabel_ = Line(body_, 168, 22);
+    // The program is free software: its notice says so, and the link shows the licence itself.
+    licenceNoticeLabel_ = Line(body_, 158, 38);
+    licenceNoticeLabel_->setWordWrap(true);
+    licenceNoticeLabel_->setContentsMargins(12, 0, 12, 0);
+    licenceLink_ = new TLinkLabel(body_);
+    licenceLink_->setGeometry(0, 197, kInner, 20);
+    licenceLink_->SetAlignment(Qt::AlignCenter);
+    connect(licenceLink_, &QAbstractButton::clicked, this, &TfrmAbout::LicenceClick);
     siteLink_ = new TLinkLabel(body_);
-    siteLink_->setGeometry(0, 194, kInner, 22);
+    siteLink_->setGeometry(0, 219, kInner, 20);
     siteLink_->SetAlignment(Qt::AlignCenter);
     connect(siteLink_, &QAbstractButton::clicked, this, &TfrmAbout::SiteClick);
     updateButton_ =
         new TImageButton({QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
                           QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"), QString(), 0},
                          body_);
-    updateButton_->setGeometry((kInner - 200) / 2, 240, 200, 36);
+    updateButton_->setGeometry((kInner - 200) / 2, 248, 200, 36);
     updateButton_->SetScaled(true);
     updateButton_->setPalette(white);
     connect(updateButton_, &QAbstractButton::clicked, this, &TfrmAbout::UpdateClick);
+    setTabOrder(licenceLink_, siteLink_);
     setTabOrder(siteLink_, updateButton_);
     setTabOrder(updateButton_, imagebtnclose_);
     // The box opens on its one action, never on the title strip's close.
@@ -135,7 +144,8 @@ void TfrmAbout::LoadTexts()
     setWindowTitle(labelWndTitle_->text());
     updateButton_->SetCaption(LoadResText(313));
     imagebtnclose_->setAccessibleName(LoadResText(5070));
-    copyrightLabel_->setText(LoadResText(314));
+    licenceNoticeLabel_->setText(LoadResText(kLicenceNotice));
+    licenceLink_->SetCaption(LoadResText(kReadLicence));
     // The button picture grows with its caption, so a longer caption is never cut.
     const int needed = updateButton_->fontMetrics().horizontalAdvance(updateButton_->text()) + 40;
     const int width = std::clamp(needed, 200, kInner - 20);
@@ -161,6 +171,12 @@ void TfrmAbout::UpdateClick()
 void TfrmAbout::SiteClick()
 {
     OpenLinkOrSay(this, siteLink_->text());
+}
+
+void TfrmAbout::LicenceClick()
+{
+    TfrmLicence licence(this);
+    licence.exec();
 }
 
 // The strip, its logo and its title drag the box: that is all a filter does here.

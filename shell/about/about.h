@@ -7,11 +7,12 @@ class QFrame;
 class TImageButton;
 class TLinkLabel;
 
-// "v" and the client version without its last two parts ("4.5.0.8.11.100" gives "v4.5.0.8").
+// "v" and the whole client version, the one the package carries ("v4.5.0.8.11.100").
 QString AboutVersionText(const QString& clientVersion);
 
 // The about box: a title strip of its own that drags the box, the product picture, version,
-// owner line, the service's web site and a button that asks the service for a newer version.
+// the licence's notice with a link that shows the licence, the service's web site and a
+// button that asks the service for a newer version.
 class TfrmAbout final : public QDialog {
     Q_OBJECT
 public:
@@ -31,13 +32,15 @@ public:
     // Asks the service whether a newer version exists and tells the user.
     void UpdateClick();
     void SiteClick();
+    void LicenceClick();
 
     QFrame* PanelWndTitle() const { return panelWndTitle_; }
     QLabel* LabelWndTitle() const { return labelWndTitle_; }
     TImageButton* Imagebtnclose() const { return imagebtnclose_; }
     TImageButton* UpdateButton() const { return updateButton_; }
     TLinkLabel* SiteLink() const { return siteLink_; }
-    QLabel* CopyrightLabel() const { return copyrightLabel_; }
+    TLinkLabel* LicenceLink() const { return licenceLink_; }
+    QLabel* LicenceNoticeLabel() const { return licenceNoticeLabel_; }
     QLabel* VersionLabel() const { return versionLabel_; }
 
 protected:
@@ -51,7 +54,8 @@ private:
     QWidget* body_;
     QLabel* bannerImage_;
     QLabel* versionLabel_;
-    QLabel* copyrightLabel_;
+    QLabel* licenceNoticeLabel_;
+    TLinkLabel* licenceLink_;
     TLinkLabel* siteLink_;
     TImageButton* updateButton_;
     QPointer<QWidget> focusBefore_;

@@ -1,8 +1,10 @@
 #include "core/net/serviceaddress.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "service/account/loginmethod.h"
 #include "service/account/serverconfig.h"
 #include "shell/about/about.h"
+#include "shell/about/licence.h"
 #include "shell/about/update.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -25,11 +29,11 @@ namespace {
 
 using testsupport::ModalDriver;
 
-TEST(AboutVersion, DropsTheLastTwoParts)
+// The whole version, the one the package carries.
+TEST(AboutVersion, IsTheWholeVersion)
 {
-    EXPECT_EQ(AboutVersionText("4.5.0.8.11.100"), "v4.5.0.8");
-    EXPECT_EQ(AboutVersionText("1.2"), "v");
-    EXPECT_EQ(AboutVersionText(""), "v");
+    EXPECT_EQ(AboutVersionText("4.5.0.8.11.100"), "v4.5.0.8.11.100");
+    EXPECT_EQ(AboutVersionText("1.2"), "v1.2");
 }
 
 class AboutTest : public AccountWindowFixture {};
@@ -38,7 +42,7 @@ TEST_F(AboutTest, ShowsTheVersionAndOpensTheServicesSite)
 {
     testsupport::RecordingOpener opener;
     TfrmAbout about;
-    EXPECT_EQ(about.VersionLabel()->text(), QStringLiteral("v4.5.0.8"));
+    EXPECT_EQ(about.VersionLabel()->text(), "v" + ClientVersionText());
     const QString site = QStringLiteral("http://127.0.0.1:%1/").arg(standin.HttpPort());
     EXPECT_EQ(about.SiteLink()->text(), site);
     about.show();
@@ -53,6 +57,37 @@ TEST_F(AboutTest, ShowsTheVersionAndOpensTheServicesSite)
     TfrmAbout later;
     EXPECT_EQ(later.SiteLink()->text(), site);
     SetServerConfig(nullptr);
+}
+
+// The program is GPL-3.0-or-later: the box says so in each language, and its link shows the
+// licence's own text, which the user can scroll and copy, and closes again.
+TEST_F(AboutTest, ShowsTheLicenceNoticeAndTheLicence)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfrmAbout about;
+        about.show();
+        const QString notice = about.LicenceNoticeLabel()->text();
+        EXPECT_TRUE(notice.contains("GNU") && notice.contains("3")) << notice.toStdString();
+        EXPECT_FALSE(notice.contains("All rights reserved") || notice.contains("版权所有")) << notice.toStdString();
+        const QFontMetrics metrics(about.LicenceNoticeLabel()->font());
+        EXPECT_LE(metrics.boundingRect(about.LicenceNoticeLabel()->contentsRect(), Qt::TextWordWrap, notice).height(),
+                  about.LicenceNoticeLabel()->contentsRect().height())
+            << "the notice is not cut in " << language.toStdString();
+        ModalDriver driver;
+        QString shown;
+        driver.AnswerWith<TfrmLicence>([&](TfrmLicence& licence) {
+            shown = licence.LicenceText()->toPlainText();
+            EXPECT_TRUE(licence.LicenceText()->isReadOnly());
+            EXPECT_EQ(licence.windowTitle(), LoadResText(5504));
+            QTest::mouseClick(licence.CloseButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(about.LicenceLink(), Qt::LeftButton);
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_TRUE(shown.contains("GNU GENERAL PUBLIC LICENSE") && shown.contains("Version 3, 29 June 2007"));
+        EXPECT_EQ(shown.toUtf8(), testsupport::ReadFile(testsupport::SourcePath("LICENSE")));
+        EXPECT_TRUE(about.isVisible()) << "the box stays open";
+    }
 }
 
 // Without a browser the link says so instead of doing nothing.
@@ -141,13 +176,14 @@ TEST_F(AboutTest, KeyboardReachesTheLinkAndButtonsInReadingOrderAndEscapeCloses)
     TfrmAbout about;
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
-    about.SiteLink()->setFocus(Qt::TabFocusReason);
+    about.LicenceLink()->setFocus(Qt::TabFocusReason);
     QList<QWidget*> chain{QApplication::focusWidget()};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         chain << QApplication::focusWidget();
     }
-    EXPECT_EQ(chain, (QList<QWidget*>{about.SiteLink(), about.UpdateButton(), about.Imagebtnclose()}));
+    EXPECT_EQ(chain,
+              (QList<QWidget*>{about.LicenceLink(), about.SiteLink(), about.UpdateButton(), about.Imagebtnclose()}));
     EXPECT_EQ(about.Imagebtnclose()->accessibleName(), LoadResText(5070));
     QTest::keyClick(about.SiteLink(), Qt::Key_Return);
     EXPECT_EQ(opener.opened.size(), 1u);
