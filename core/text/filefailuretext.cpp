@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 constexpr int kDiskFullText = 5090;
@@ -28,10 +30,14 @@ QString ExistingFolder(const QString& folder)
         at = QFileInfo(at.absolutePath());
     return at.absoluteFilePath();
 }
-// 0 when a file can be made in `folder` (made itself when missing), else the error number.
+// 0 when a file can be made in `folder` (made itself when missing), else the error number: the
+// one that stopped the folder being made (a parent that refuses the user) comes first.
 int FolderWriteError(const QString& folder)
 {
-    QDir().mkpath(folder);
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
+    if (made)
+        return made.value();
     const QByteArray probe =
         QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-probe-%1").arg(::getpid())));
     const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
