@@ -30,8 +30,9 @@ bool RemoveAutoRun(const DesktopPlaces& places);
 // lines kept); the desktop's cache is refreshed when its tool exists. True when the files are
 // written.
 bool AssociateCardFile(const DesktopPlaces& places);
-// Takes that entry and that default away; a default the user set to another program stays.
-// True when neither is left.
+// Takes that entry and that default away, and turns down the package's system-wide claim for
+// this user ([Removed Associations] in mimeapps.list), so card files no longer open in the
+// program; a default the user set to another program stays. True when neither is left.
 bool DissociateCardFile(const DesktopPlaces& places);
 
 // The card file type (as the package declares it).

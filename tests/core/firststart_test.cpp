@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QProcessEnvironment>
 
 namespace {
@@ -129,7 +130,9 @@ TEST(FirstStart, SwitchingOffTakesAwayOnlyWhatTheProgramWrote)
     ASSERT_TRUE(DissociateCardFile(p.places));
     EXPECT_FALSE(QFileInfo::exists(p.Autostart()));
     EXPECT_FALSE(QFileInfo::exists(p.CardEntry()));
-    EXPECT_EQ(ReadFile(p.MimeApps()), "[Default Applications]\ntext/plain=editor.desktop\n");
+    EXPECT_EQ(ReadFile(p.MimeApps()),
+              "[Default Applications]\ntext/plain=editor.desktop\n"
+              "[Removed Associations]\napplication/x-tesvari-card=tesvoffice.desktop;\n");
     EXPECT_TRUE(RemoveAutoRun(p.places)) << "nothing left to take away";
     EXPECT_TRUE(DissociateCardFile(p.places));
 
@@ -137,6 +140,56 @@ TEST(FirstStart, SwitchingOffTakesAwayOnlyWhatTheProgramWrote)
     testsupport::WriteFile(p.MimeApps(), "[Default Applications]\napplication/x-tesvari-card=viewer.desktop\n");
     ASSERT_TRUE(DissociateCardFile(p.places));
     EXPECT_TRUE(ReadFile(p.MimeApps()).contains("application/x-tesvari-card=viewer.desktop\n"));
+}
+
+// What the desktop makes of the switch, asked of GLib, which reads mimeapps.list as the desktops
+// do: with the package installed system-wide, unticking means card files no longer open in the
+// program, and ticking again brings it back.
+TEST(FirstStart, TheDesktopFollowsTheSwitchDespiteThePackagesEntry)
+{
+    for (const char* tool : {"gio", "update-desktop-database"})
+        ASSERT_TRUE(testsupport::HaveTool(tool)) << tool << " missing";
+    // A program that exists, or the desktop skips the user's entry for its TryExec.
+    Places p(QStringLiteral("/bin/true"));
+    const QString system = p.dir.path() + "/system";
+    QDir().mkpath(system + "/applications");
+    ASSERT_TRUE(testsupport::WriteFile(system + "/applications/tesvoffice.desktop",
+                                       "[Desktop Entry]\nType=Application\nName=tesvoffice\nExec=true %f\n"
+                                       "MimeType=application/x-tesvari-card;\n"));
+    // As the package's installation leaves it: the system's cache names the entry.
+    ASSERT_EQ(testsupport::Run("update-desktop-database", {system + "/applications"}).exitCode, 0);
+    QDir().mkpath(p.places.configHome);
+    QDir().mkpath(p.places.dataHome + "/applications");
+    const auto defaultHandler = [&] {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", p.places.configHome);
+        env.insert("XDG_DATA_HOME", p.places.dataHome);
+        env.insert("XDG_DATA_DIRS", system);
+        env.insert("XDG_CURRENT_DESKTOP", "");
+        QProcess gio;
+        gio.setProcessEnvironment(env);
+        gio.start("gio", {"mime", kCardFileMimeType});
+        gio.waitForFinished(30000);
+        return QString::fromUtf8(gio.readAllStandardOutput()).section('\n', 0, 0);
+    };
+    const struct {
+        const char* step;
+        bool (*act)(const DesktopPlaces&);
+        const char* handler;
+    } steps[] = {
+        {"ticked", AssociateCardFile, "tesvoffice-cardfile.desktop"},
+        {"unticked", DissociateCardFile, nullptr},
+        {"ticked again", AssociateCardFile, "tesvoffice-cardfile.desktop"},
+    };
+    ASSERT_TRUE(defaultHandler().endsWith("tesvoffice.desktop")) << "the package claims card files";
+    for (const auto& s : steps) {
+        ASSERT_TRUE(s.act(p.places)) << s.step;
+        const QString said = defaultHandler();
+        if (s.handler)
+            EXPECT_TRUE(said.endsWith(QString::fromLatin1(s.handler))) << s.step << ": " << said.toStdString();
+        else
+            EXPECT_FALSE(said.contains("tesvoffice")) << s.step << ": " << said.toStdString();
+    }
 }
 
 TEST(FirstStart, MimeAppsKeepsOtherLines)
