@@ -129,6 +129,26 @@ class DesktopPapers(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertNotRegex(r.stdout, r"^[EW]:", r.stdout)
 
+    def test_metainfo_shows_the_program_and_says_what_each_release_brings(self):
+        import xml.etree.ElementTree as ET
+        component = ET.parse(PACKAGING / "tesvoffice.metainfo.xml").getroot()
+        shots = component.findall("screenshots/screenshot")
+        self.assertGreaterEqual(len(shots), 2)
+        self.assertEqual(sum(1 for s in shots if s.get("type") == "default"), 1)
+        for shot in shots:
+            self.assertTrue(shot.findtext("caption"), "a screenshot says what it shows")
+            url = shot.findtext("image")
+            self.assertTrue(url.startswith("https://tesvari.example/screenshots/"), url)
+            # The site publishes packaging/screenshots/, which the window tests render.
+            image = PACKAGING / "screenshots" / url.rsplit("/", 1)[1]
+            self.assertTrue(image.is_file(), image)
+            self.assertEqual(image.read_bytes()[:8], b"\x89PNG\r\n\x1a\n", image)
+        releases = component.findall("releases/release")
+        self.assertTrue(releases)
+        for release in releases:
+            self.assertTrue(release.findall("description/p") or release.findall("description/ul/li"),
+                            release.get("version"))
+
     def test_metainfo_launches_the_desktop_entry_and_provides_the_card_type(self):
         metainfo = (PACKAGING / "tesvoffice.metainfo.xml").read_text(encoding="utf-8")
         self.assertIn('<launchable type="desktop-id">tesvoffice.desktop</launchable>', metainfo)
