@@ -6,8 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // A dialog of its own rather than a QMessageBox: that one wraps its text once it is wider
 // than a share of the screen, and breaks a path or the install command at a "/".
@@ -47,6 +50,12 @@ void TFailureBox::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (QWidget* owner = parentWidget())
         move(owner->frameGeometry().center() - QRect(QPoint(), frameGeometry().size()).center());
+    // Centred on a small window near the edge of a small screen, it would reach past the edge.
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        move(std::clamp(x(), room.left(), std::max(room.left(), room.right() - frameGeometry().width() + 1)),
+             std::clamp(y(), room.top(), std::max(room.top(), room.bottom() - frameGeometry().height() + 1)));
+    }
 }
 
 void ShowFailureBox(QWidget* owner, const QString& body)

@@ -20,9 +20,10 @@
 #include <unistd.h>
 
 namespace {
-// How long a handler that ends with an error is waited for; a desktop hands the file over, or
-// the handler fails to start, well within it.
-constexpr int kHandlerWatchMs = 5000;
+// How long a handler that ends with an error is waited for: xdg-open alone, a shell script that
+// asks xdg-mime several times, takes seconds on a busy computer before the handler even starts.
+// A handler that took the file keeps running, and the launcher's window goes after this time.
+constexpr int kHandlerWatchMs = 15000;
 
 bool IsExecutable(const QByteArray& bytes)
 {

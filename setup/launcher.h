@@ -50,7 +50,7 @@ QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QSt
 // The default opener: executables are started detached, other files are handed to the
 // desktop's handler for their type (a .deb to the software installer). NoHandler when no
 // program on this system is registered for the file, or the one registered cannot run it
-// here (it needs a terminal, or its program is missing). The handler is watched for a few
+// here (it needs a terminal, or its program is missing). The handler is watched for some
 // seconds: one that ends with an error in that time is Failed; one still running is left
 // running, as the user's installer window.
 OpenOutcome OpenInstaller(const QString& path, QString* why);

@@ -21,9 +21,10 @@ QString NoProgramOpensThePackage(const QString& path)
 
 QString PayloadDamaged()
 {
-    return QStringLiteral("本程序携带的安装包已损坏（校验值不符），未写入也未打开任何文件。请重新下载 TesVari_setup。\n"
-                          "The installer package inside this program is damaged (its SHA-256 does not match); nothing "
-                          "was written or opened. Please download TesVari_setup again.");
+    return QStringLiteral("本程序携带的安装包已损坏（校验值不符），未写入也未打开任何文件。\n"
+                          "请重新下载 TesVari_setup。\n"
+                          "The installer package inside this program is damaged (its SHA-256 does not match):\n"
+                          "nothing was written or opened. Please download TesVari_setup again.");
 }
 
 QString HandlerFailed(const QString& path, const QString& why)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -508,6 +509,32 @@ TEST_F(DesktopWithoutHandlers, TheBoxShowsThePathAsSelectableTextCentredOnTheWin
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
     EXPECT_TRUE(body.contains(form.Result().installerPath));
+}
+
+// Every failure's box lies whole on a small screen (the offscreen one is 800 by 600), its
+// lines unbroken, even over a window at the screen's edge.
+TEST(SetupFailureBox, EveryFailureFitsASmallScreen)
+{
+    const QString path = QStringLiteral("/tmp/tesvari_setup-AbC123/tesvoffice_4.5.0.8.11.100-1_amd64.deb");
+    SetupResult damaged;
+    SetupResult noHandler;
+    noHandler.payloadIntact = true;
+    noHandler.installerPath = path;
+    SetupResult failed = noHandler;
+    failed.opened = OpenOutcome::Failed;
+    failed.openFailure = SetupTexts::HandlerEnded(4);
+    for (const SetupResult& r : {damaged, noHandler, failed}) {
+        QWidget owner(nullptr, Qt::FramelessWindowHint);
+        owner.setGeometry(700, 20, 380, 80);
+        owner.show();
+        TFailureBox box(&owner, FailureText(r));
+        box.show();
+        const QRect room = box.screen()->availableGeometry();
+        EXPECT_TRUE(room.contains(box.frameGeometry())) << box.Text().toStdString();
+        const QFontMetrics metrics(box.TextLabel()->font());
+        for (const QString& line : box.Text().split('\n'))
+            EXPECT_LE(metrics.horizontalAdvance(line), box.TextLabel()->contentsRect().width()) << line.toStdString();
+    }
 }
 
 // The real launcher on a real X display with nothing registered for .deb files: it shows
