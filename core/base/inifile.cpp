@@ -153,7 +153,12 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const
 {
-    const QString s = ReadString(section, key).trimmed();
+    return IntegerValue(ReadString(section, key), def);
+}
+
+int TIniFile::IntegerValue(const QString& value, int def)
+{
+    const QString s = value.trimmed();
     if (s.isEmpty())
         return def;
     bool ok = false;

@@ -24,6 +24,8 @@ public:
     // The same rules on bytes in memory; used by the file functions and by tests.
     static bool Find(const QByteArray& text, const QString& section, const QString& key, QString* value);
     static QByteArray Replace(const QByteArray& text, const QString& section, const QString& key, const QString& value);
+    // A value read as ReadInteger reads it: decimal or 0x hex, def when empty or malformed.
+    static int IntegerValue(const QString& value, int def);
 
 private:
     QString path_;

@@ -7,7 +7,10 @@
 #include "core/data/tdm.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -53,6 +56,20 @@ bool StoreAndNotify(Read read, const std::function<bool()>& write, Changed chang
     return true;
 }
 
+// What tells one state of a file from another without reading it: a write through TIniFile
+// replaces the file (a new inode), one in place changes its size or its change time.
+QByteArray FileStamp(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const long long fields[] = {static_cast<long long>(st.st_dev),          static_cast<long long>(st.st_ino),
+                                static_cast<long long>(st.st_size),         static_cast<long long>(st.st_mtim.tv_sec),
+                                static_cast<long long>(st.st_mtim.tv_nsec), static_cast<long long>(st.st_ctim.tv_sec),
+                                static_cast<long long>(st.st_ctim.tv_nsec)};
+    return QByteArray(reinterpret_cast<const char*>(fields), sizeof fields);
+}
+
 }  // namespace
 
 TSettings::TSettings(QString file) : file_(std::move(file))
@@ -70,14 +87,30 @@ QString TSettings::FileIn(const QString& dataFolder)
     return dataFolder + QStringLiteral("config.ini");
 }
 
+QByteArray TSettings::Text() const
+{
+    const QString path = FileName();
+    const QByteArray stamp = FileStamp(path);
+    std::lock_guard lock(snapshotLock_);
+    if (stamp.isEmpty() || path != snapshot_.path || stamp != snapshot_.stamp) {
+        QFile file(path);
+        snapshot_ = {path, stamp, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()};
+        // A file that changed while it was read is read again next time.
+        if (FileStamp(path) != stamp)
+            snapshot_.stamp.clear();
+    }
+    return snapshot_.text;
+}
+
 QString TSettings::Read(const QString& section, const QString& key, const QString& def) const
 {
-    return TIniFile(FileName()).ReadString(section, key, def);
+    QString value;
+    return TIniFile::Find(Text(), section, key, &value) ? value : def;
 }
 
 int TSettings::ReadInt(const QString& section, const QString& key, int def) const
 {
-    return TIniFile(FileName()).ReadInteger(section, key, def);
+    return TIniFile::IntegerValue(Read(section, key), def);
 }
 
 bool TSettings::Write(const QString& section, const QString& key, const QString& value)

@@ -6,15 +6,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
 #include <optional>
 
 // The program's settings: config.ini in the data folder, one typed getter and setter per key.
 // The file keeps the rules of TIniFile (core/base/inifile.h), so the setup launcher, a second
-// start and an older version that share it keep reading it: every getter reads the file as it
-// stands (another program's or another object's write is seen at once) and every setter
-// changes only its own line. A setter returns false when the file could not be written and
-// emits its key's signal when the value it stored differs from the one before. What a missing
-// or malformed value means is decided here, once per key, beside its getter.
+// start and an older version that share it keep reading it. Getters are cheap: the object keeps
+// the file's bytes and reads them again only when the file changed on disk (its identity, size
+// or times), so another program's or another object's write is still seen at once. Every
+// setter writes through to the file and changes only its own line. A setter returns false when
+// the file could not be written and emits its key's signal when the value it stored differs
+// from the one before. What a missing or malformed value means is decided here, once per key,
+// beside its getter. Getters and setters may be called from any thread.
 class TSettings : public QObject {
     Q_OBJECT
 public:
@@ -123,8 +126,19 @@ private:
     int ReadInt(const QString& section, const QString& key, int def) const;
     bool Write(const QString& section, const QString& key, const QString& value);
     QString SupportValue(const char* key, const char* builtIn) const;
+    // The settings file's bytes as they are on disk now; empty when it cannot be read.
+    QByteArray Text() const;
 
     QString file_;
+
+    // What Text() last read, and the file's stamp then.
+    struct Snapshot {
+        QString path;
+        QByteArray stamp;
+        QByteArray text;
+    };
+    mutable std::mutex snapshotLock_;
+    mutable Snapshot snapshot_;
 };
 
 // The program's own settings object, shared by every window and thread; its file follows the

@@ -3,11 +3,14 @@
 #include "tests/common/datafolder.h"
 #include "tests/common/testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 using testsupport::ReadFile;
@@ -209,7 +212,67 @@ TEST_F(SettingsFile, TwoObjectsOnOneFileSeeEachOthersWrites)
     EXPECT_TRUE(running.SetSendCtrlEnter(false));
     EXPECT_FALSE(secondStart.SendCtrlEnter());
     EXPECT_TRUE(WriteFile(Path(), "[SETTINGS]\nLANGUAGEID=2052\n"));
-    EXPECT_EQ(running.LanguageId(), 2052) << "nothing is cached";
+    EXPECT_EQ(running.LanguageId(), 2052) << "a write by hand is seen at once";
+}
+
+// Bytes this process has read through system calls so far.
+long long BytesReadByThisProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Getters are cheap: a file that did not change is not read again.
+TEST_F(SettingsFile, GettersReadTheFileOnceUntilItChanges)
+{
+    // Padded so that reading it on every call would stand out from anything else read meanwhile.
+    const QByteArray padding = QByteArray("; padding\n").repeated(6000);
+    ASSERT_TRUE(WriteFile(Path(), padding + "[SETTINGS]\nLANGUAGEID=1033\n"));
+    TSettings settings(Path());
+    ASSERT_EQ(settings.LanguageId(), 1033);
+    const long long before = BytesReadByThisProcess();
+    ASSERT_GE(before, 0);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(settings.LanguageId(), 1033);
+    EXPECT_LT(BytesReadByThisProcess() - before, padding.size()) << "200 getters read the file again";
+
+    ASSERT_TRUE(WriteFile(Path(), padding + "[SETTINGS]\nLANGUAGEID=1028\n"));
+    EXPECT_EQ(settings.LanguageId(), 1028);
+}
+
+// Whatever way another program changes the file, the next getter sees it: replaced by a file of
+// the same size and times, or rewritten in place with its modification time put back.
+TEST_F(SettingsFile, AChangeOnDiskIsSeenWhenItKeepsSizeAndTimes)
+{
+    ASSERT_TRUE(WriteFile(Path(), "[SETTINGS]\nLANGUAGEID=1033\n"));
+    TSettings settings(Path());
+    ASSERT_EQ(settings.LanguageId(), 1033);
+    const QDateTime modified = QFileInfo(Path()).lastModified();
+
+    const QString replacement = dir_.filePath("replacement.ini");
+    ASSERT_TRUE(WriteFile(replacement, "[SETTINGS]\nLANGUAGEID=1028\n"));
+    {
+        QFile f(replacement);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(Path()).constData()), 0);
+    EXPECT_EQ(settings.LanguageId(), 1028) << "replaced";
+
+    {
+        QFile f(Path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 5));
+        ASSERT_EQ(f.write("2052\n"), 5);
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(settings.LanguageId(), 2052) << "rewritten in place";
 }
 
 TEST(ProgramSettings, FollowTheDataFolder)
