@@ -14,9 +14,8 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -128,6 +127,23 @@ QString InstallCommandText(const QString& installerPath)
     return command.isEmpty() ? QString() : QStringLiteral("\n\n") + SetupTexts::RunThisCommand(command);
 }
 
+// The settings hold the user's service address: their folders are the user's alone, as the
+// program's own data folder is (XDG asks the same of folders made below the data home).
+bool MakeOwnerOnlyFolders(const QString& folder, QString* reason)
+{
+    QStringList missing;
+    for (QFileInfo at(QDir::cleanPath(folder)); !at.exists() && !at.isRoot(); at = QFileInfo(at.absolutePath()))
+        missing.prepend(at.absoluteFilePath());
+    for (const QString& path : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && errno != EEXIST) {
+            if (reason)
+                *reason = qt_error_string(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
 QString WhyNotWritable(const QString& path)
 {
     QFile probe(path);
@@ -202,13 +218,8 @@ OpenOutcome OpenInstaller(const QString& path, QString* why)
 
 bool SeedServiceAddress(const QString& configFile, const QString& url, QString* reason)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(QFile::encodeName(QFileInfo(configFile).absolutePath()).toStdString(), ec);
-    if (ec) {
-        if (reason)
-            *reason = QString::fromLocal8Bit(ec.message().c_str());
+    if (!MakeOwnerOnlyFolders(QFileInfo(configFile).absolutePath(), reason))
         return false;
-    }
     TSettings settings(configFile);
     // An address already there is the user's own choice (or an earlier run's): it stays.
     if (settings.HasServiceUrl() || settings.SetServiceUrl(url))

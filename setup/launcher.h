@@ -55,8 +55,9 @@ QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QSt
 // running, as the user's installer window.
 OpenOutcome OpenInstaller(const QString& path, QString* why);
 
-// Writes only [SERVER] URL, creating the folders, keeping every other byte of the file; an
-// address the file already holds is kept. On failure `reason` says why, in the system's words.
+// Writes only [SERVER] URL, keeping every other byte of the file; an address the file already
+// holds is kept. Missing folders are made for the owner alone (0700), as the program makes its
+// data folder. On failure `reason` says why, in the system's words.
 bool SeedServiceAddress(const QString& configFile, const QString& url, QString* reason = nullptr);
 
 // The shell command that installs the written package by hand (empty when there is none

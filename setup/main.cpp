@@ -11,8 +11,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TesVari_setup"));
 
+    // The data folder is named, not made: a run that refuses its package leaves nothing behind.
     SetupJob job{EmbeddedPayload(),    EmbeddedPayloadSha256(),
-                 QDir::tempPath(),     TSettings::FileIn(DataFolder()),
+                 QDir::tempPath(),     TSettings::FileIn(DataFolderPath()),
                  EmbeddedServiceUrl(), OpenInstaller};
     TForm1 form(std::move(job), ShowFailureBox);
     form.show();

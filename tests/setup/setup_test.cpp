@@ -84,6 +84,8 @@ TEST_F(SetupFixture, CreatesTheDataFolderAndSeedsOnlyTheServiceAddress)
     const SetupResult r = RunSetup(Job());
     EXPECT_TRUE(r.configWritten);
     EXPECT_EQ(ReadFile(configFile()), "[SERVER]\r\nURL=https://service.example/qo/\r\n");
+    for (const char* made : {"data", "data/tesvariData", "data/tesvariData/tesvariper"})
+        EXPECT_EQ(Mode(tmp.filePath(made)), 0700) << made << ": for the user alone, as the program makes it";
 }
 
 // An address the file holds is the user's own: it stays, and so does every byte. An empty one
@@ -615,7 +617,7 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherRefusesADamagedPayload)
     const QString text = QString::fromUtf8(ReadFile(said));
     EXPECT_TRUE(text.contains("damaged")) << text.toStdString();
     EXPECT_TRUE(QDir(tmp.filePath("tmp")).entryList({"tesvari_setup-*"}, QDir::Dirs).isEmpty()) << "no package written";
-    EXPECT_FALSE(QFileInfo::exists(home + "/.local/share/tesvariData/tesvariper/config.ini"));
+    EXPECT_FALSE(QFileInfo::exists(home + "/.local/share/tesvariData")) << "no data folder, not even an empty one";
 }
 
 TEST(SetupPayloadEmbed, CarriesTheConfiguredBytesUnchanged)
