@@ -147,7 +147,7 @@ void TfmRemark::AddRemarkClick()
     const std::shared_ptr<RemarkList> hostList = remarks_;
     QString remarkId;
     int code = kResultRequestFailed;
-    RunBehindWait(
+    RunSubmitBehindWait(
         this, LoadResText(kRemarkSubmittingText),
         [&] {
             remarkId = CtrlAddcardremarknew(cardId, QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")),

@@ -113,7 +113,7 @@ bool TfmUpdateCard::SendCard(const QString& xml, const QString& name, int& code)
         return false;
     const tagfmUpdateCardParam param = *param_;
     bool sent = false;
-    const bool returned = RunBehindWait(
+    const bool returned = RunSubmitBehindWait(
         this, LoadResText(110),
         [&] {
             if (param.kind == kOwnCard)

@@ -88,8 +88,8 @@ void TfrmGroupApplydeal::Answer(TJoinAnswer answer)
     tagRequestAnswer a;
     const QString authid = authid_;
     const TJoinRequestMode mode = mode_;
-    const bool returned =
-        RunBehindWait(this, LoadResText(110), [&a, authid, mode, answer] { a = AnswerRequest(authid, mode, answer); });
+    const bool returned = RunSubmitBehindWait(this, LoadResText(110),
+                                              [&a, authid, mode, answer] { a = AnswerRequest(authid, mode, answer); });
     if (!returned || !a.ok) {
         const int code = returned ? a.code : kResultRequestFailed;
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);

@@ -125,8 +125,8 @@ void TfmGroupRequestDeal::AnswerAllClick(TJoinAnswer answer)
     tagBulkAnswer outcome;
     const std::vector<tagEnumApplyParam> requests = Requests();
     const TJoinRequestMode mode = mode_;
-    if (!RunBehindWait(this, LoadResText(110),
-                       [&outcome, &requests, mode, answer] { outcome = AnswerRequests(requests, mode, answer); }))
+    if (!RunSubmitBehindWait(this, LoadResText(110),
+                             [&outcome, &requests, mode, answer] { outcome = AnswerRequests(requests, mode, answer); }))
         return;
     if (outcome.noCard) {
         ShowInfoBox(this, QString(), ErrorCodeText(outcome.cardCode), 0);

@@ -261,7 +261,7 @@ void TfmFindPassword::LabelbtnsubmitClick()
     bool done = false;
     int code = kResultRequestFailed;
     QPointer<TfmFindPassword> self(this);
-    RunBehindWait(
+    RunSubmitBehindWait(
         window(), LoadResText(110), [&] { done = CtrlAuthcodemodipass(account, password); }, &code);
     if (!self)
         return;

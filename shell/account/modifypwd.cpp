@@ -130,7 +130,7 @@ void TfrmModifyPwd::SubmitClick()
     const QString newpass = editPwd_->text();
     bool ok = false;
     int code = kResultRequestFailed;
-    RunBehindWait(
+    RunSubmitBehindWait(
         this, LoadResText(110),
         [&ok, oldpass, newpass] {
             ok = CtrlModifyPwd(oldpass, newpass);

@@ -244,7 +244,7 @@ void TfmRegAccount::LabelbtnokClick()
     bool done = false;
     int code = kResultRequestFailed;
     QPointer<TfmRegAccount> self(this);
-    RunBehindWait(
+    RunSubmitBehindWait(
         window(), LoadResText(110), [&] { done = CtrlAuthcodemodipass(QString(), password); }, &code);
     if (!self)
         return;
@@ -309,7 +309,7 @@ void TfmRegAccount::LabelbtnsubmitClick()
     p.type = kind_;
     int code = kResultRequestFailed;
     QPointer<TfmRegAccount> self(this);
-    RunBehindWait(window(), LoadResText(110), [&] { code = CtrlRegister(p); });
+    RunSubmitBehindWait(window(), LoadResText(110), [&] { code = CtrlRegister(p); });
     if (!self)
         return;
     if (code < 0) {

@@ -152,6 +152,11 @@ void TfrmShowInfo::SetCancelOfferMs(int ms)
     g_cancelOfferMs = ms;
 }
 
+int TfrmShowInfo::CancelOfferMs()
+{
+    return g_cancelOfferMs;
+}
+
 void TfrmShowInfo::AttachThread(std::shared_ptr<TThreadBase> thread)
 {
     thread->SetReplyWindow(Id());

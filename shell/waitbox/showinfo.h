@@ -65,6 +65,7 @@ public:
     // How long a box that times out is up before it offers Cancel, for boxes made from now on
     // (3000 ms in the program; tests shorten it).
     static void SetCancelOfferMs(int ms);
+    static int CancelOfferMs();
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;

@@ -2,15 +2,23 @@
 
 #include "core/text/restext.h"
 #include "shell/base/plainlabel.h"
+#include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/boxedge.h"
+#include "shell/waitbox/showinfo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 
 namespace {
 constexpr int kProductNameText = 105;
+constexpr int kCancelText = 101;
+constexpr int kBoxWidth = 474;
+constexpr int kRightMargin = 30;
+constexpr int kCancelHeight = 24;
+constexpr int kBarGap = 10;
 }  // namespace
 
 // The box is a window of its own rather than a child of the owner: disabling the owner would
@@ -37,6 +45,56 @@ TfrmWait::TfrmWait(QWidget* owner) : QDialog(nullptr), owner_(owner)
     progressBar_->hide();
     if (owner)
         connect(owner, &QObject::destroyed, this, &QObject::deleteLater);
+    cancelOfferTimer_.setSingleShot(true);
+    connect(&cancelOfferTimer_, &QTimer::timeout, this, &TfrmWait::ShowCancelButton);
+}
+
+void TfrmWait::OfferCancel()
+{
+    cancellable_ = true;
+    setWindowModality(Qt::ApplicationModal);
+}
+
+void TfrmWait::ShowCancelButton()
+{
+    if (cancelButton_)
+        return;
+    cancelButton_ = new TButtonLabel(this);
+    cancelButton_->setObjectName(QStringLiteral("Cancel"));
+    cancelButton_->setFont(font());
+    cancelButton_->SetMinWidth(68);
+    cancelButton_->SetAutoSizeEx(true);
+    cancelButton_->SetCaption(LoadResText(kCancelText));
+    cancelButton_->setFixedHeight(kCancelHeight);
+    const int left = kBoxWidth - kRightMargin - cancelButton_->width();
+    if (progressBar_->isVisible()) {
+        // The bar gives up room on its right; the button ends where the bar ended.
+        const QRect bar = progressBar_->geometry();
+        cancelButton_->move(left, bar.center().y() - kCancelHeight / 2);
+        progressBar_->setGeometry(bar.left(), bar.top(), left - kBarGap - bar.left(), bar.height());
+    } else {
+        cancelButton_->move(left, textLabel_->geometry().bottom() + 1 + kBarGap);
+    }
+    connect(cancelButton_, &TButtonLabel::clicked, this, &TfrmWait::Cancel);
+    cancelButton_->show();
+}
+
+void TfrmWait::Cancel()
+{
+    if (!cancelButton_ || !cancelButton_->isEnabled())
+        return;
+    cancelButton_->SetEnabledEx(false);
+    emit CancelClicked();
+}
+
+void TfrmWait::keyPressEvent(QKeyEvent* e)
+{
+    // Escape cancels only a box that offers Cancel; a box that only waits is not closed by keys.
+    if (e->key() == Qt::Key_Escape) {
+        Cancel();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TfrmWait::paintEvent(QPaintEvent* e)
@@ -62,6 +120,8 @@ void TfrmWait::ShowOverOwner()
         move(centre - rect().center());
     }
     show();
+    if (cancellable_ && !cancelOfferTimer_.isActive() && !cancelButton_)
+        cancelOfferTimer_.start(TfrmShowInfo::CancelOfferMs());
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -96,6 +156,7 @@ void TfrmWait::SetProgressPosition(int pos)
 
 void TfrmWait::CloseWait()
 {
+    cancelOfferTimer_.stop();
     if (owner_ && saved_)
         owner_->setEnabled(ownerWasEnabled_);
     // Without a window manager nothing else hands the activation on when the box hides.

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -30,6 +31,9 @@ public:
     CallThread(const std::function<void()>& call, QEventLoop& loop) : call_(call), loop_(loop) {}
 
     bool Returned() const { return returned_; }
+    // True once the call is over and the loop's quit is posted: a loop entered from then on
+    // would wait for a quit that never comes, as an earlier loop may have taken it.
+    bool Ended() const { return ended_; }
 
 protected:
     void Execute() override
@@ -42,6 +46,7 @@ protected:
         } catch (...) {
             WriteLog(QStringLiteral("call behind the wait box failed"));
         }
+        ended_ = true;
         QMetaObject::invokeMethod(&loop_, &QEventLoop::quit, Qt::QueuedConnection);
     }
 
@@ -49,27 +54,46 @@ private:
     const std::function<void()>& call_;
     QEventLoop& loop_;
     bool returned_ = false;
+    std::atomic<bool> ended_ = false;
 };
 
-// Runs `call` on a worker; `openBox` shows the box, at once with `delayMs` 0, else only when
-// the call is still running after that time.
+// Runs `call` on a worker; `openBox` makes the box, shown at once with `delayMs` 0, else only
+// when the call is still running after that time. Until the box shows no window takes input;
+// while it shows only the box does, and its Cancel ends the call's transfers. The call itself
+// is always waited for: it uses its caller's stack.
 bool RunOnWorker(const std::function<TfrmWait*()>& openBox, int delayMs, const std::function<void()>& call,
                  int* code = nullptr)
 {
     QEventLoop loop;
     const auto worker = std::make_shared<CallThread>(call, loop);
-    TfrmWait* box = delayMs == 0 ? openBox() : nullptr;
+    // The box dies with its owner, which may go while the call runs.
+    QPointer<TfrmWait> box;
+    bool boxOpened = false;
+    const auto open = [&] {
+        boxOpened = true;
+        box = openBox();
+        QObject::connect(box, &TfrmWait::CancelClicked, &loop, [&worker] { worker->Terminate(); });
+    };
+    if (delayMs == 0)
+        open();
     QTimer later;
     later.setSingleShot(true);
     QObject::connect(&later, &QTimer::timeout, &loop, [&] {
-        if (!worker->Finished())
-            box = openBox();
+        if (worker->Ended())
+            return;
+        open();
+        loop.quit();
     });
     worker->StartThread();
-    if (!box)
+    if (!boxOpened) {
         later.start(delayMs);
-    if (!worker->Finished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // Until the call returns or the box shows.
+        if (!worker->Ended())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    // The box is modal: the user may reach its Cancel, and nothing else.
+    if (boxOpened && !worker->Ended())
+        loop.exec();
     worker->WaitFor();
     if (box)
         box->CloseWait();
@@ -78,24 +102,38 @@ bool RunOnWorker(const std::function<TfrmWait*()>& openBox, int delayMs, const s
     return worker->Returned();
 }
 
-}  // namespace
-
-bool RunBehindWait(QWidget* owner, const QString& text, const std::function<void()>& call, int* code)
+bool RunBehindTextBox(QWidget* owner, const QString& text, const std::function<void()>& call, int* code,
+                      bool cancellable)
 {
     const QPointer<QWidget> guard(owner);
     return RunOnWorker(
-        [&guard, &text] {
+        [&guard, &text, cancellable] {
             auto* box = new TfrmWait(guard);
+            if (cancellable)
+                box->OfferCancel();
             box->ShowText(text);
             return box;
         },
         kQuietWaitMs, call, code);
 }
 
+}  // namespace
+
+bool RunBehindWait(QWidget* owner, const QString& text, const std::function<void()>& call, int* code)
+{
+    return RunBehindTextBox(owner, text, call, code, true);
+}
+
+bool RunSubmitBehindWait(QWidget* owner, const QString& text, const std::function<void()>& call, int* code)
+{
+    return RunBehindTextBox(owner, text, call, code, false);
+}
+
 bool RunBehindWaitWithProgress(QWidget* owner, const QString& text, const std::function<void(QObject* bar)>& call)
 {
     constexpr int kSteps = 1000;
     auto* box = new TfrmWait(owner);
+    box->OfferCancel();
     box->ShowProgress(text);
     box->SetProgressMax(kSteps);
     const QPointer<TfrmWait> guard(box);

@@ -1,8 +1,10 @@
 #include "core/base/globals.h"
 #include "core/net/httpwork.h"
+#include "core/net/transfercancel.h"
 #include "core/winmsg/mainthreadcall.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/runoperation.h"
+#include "shell/waitbox/showinfo.h"
 #include "shell/waitbox/wait.h"
 #include "shell/waitbox/waitcall.h"
 #include "tests/shell/shelltestutil.h"
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -507,6 +511,62 @@ TEST(WaitBoxPlease, OnlyACallThatTakesAWhileShowsTheBox)
             EXPECT_FALSE(qobject_cast<TfrmWait*>(w) && w->isVisible()) << "the box is gone";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A slow call's box offers Cancel once it has been up a moment, by its click or by Escape; Cancel
+// ends the call's transfers, and the box closes only once the call has returned, so no thread
+// reads on for nobody.
+TEST(WaitBoxPlease, ASlowCallsBoxOffersCancelWhichEndsTheCallsTransfers)
+{
+    TfrmShowInfo::SetCancelOfferMs(100);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Escape" : "click");
+        QWidget owner;
+        owner.show();
+        bool shownWithoutCancel = false;
+        bool cancelled = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<TfrmWait*>(w);
+                if (!box || !box->isVisible() || cancelled)
+                    continue;
+                if (!box->CancelButton()) {
+                    shownWithoutCancel = true;
+                    // Escape before the offer leaves the box waiting.
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    continue;
+                }
+                cancelled = true;
+                if (byKey)
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(box->CancelButton(), Qt::LeftButton);
+            }
+        });
+        poll.start(20);
+        std::atomic<bool> transferCancelled = false;
+        int code = 0;
+        const bool returned = RunBehindWait(
+            &owner, QStringLiteral("正在加载，请稍候..."),
+            [&transferCancelled] {
+                // A transfer that would crawl on for a minute unless cancelled.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                while (!TransferCancelRequested() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                transferCancelled = TransferCancelRequested();
+            },
+            &code);
+        EXPECT_TRUE(shownWithoutCancel) << "not offered at once";
+        EXPECT_TRUE(cancelled);
+        EXPECT_TRUE(transferCancelled) << "the call's transfers end with the Cancel";
+        EXPECT_TRUE(returned);
+        EXPECT_TRUE(owner.isEnabled());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<TfrmWait*>(w) && w->isVisible()) << "the box is gone";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TfrmShowInfo::SetCancelOfferMs(3000);
 }
 
 // The box that shows for a slow call takes the activation and, by greying the owner, the focus:
