@@ -57,6 +57,7 @@ constexpr int kTabTop = 10;
 constexpr int kTabsLeft = 20;
 constexpr int kUnshownGroupType = 100;  // groups of this type have no sub-groups
 constexpr int kManager = 10;
+constexpr int kSubGroupsFailedText = 5352;
 
 // Menu items by name, in the menu's order, with their captions.
 struct MenuItemText {
@@ -251,9 +252,11 @@ void TfmGroup::BuildRight(QWidget* side)
     memberList_->setItemDelegate(delegate_);
     SetBackgroundColour(memberList_->viewport(), Qt::white);
     memberListState_ = new TListState(memberList_);
+    // What failed, the group's sub-groups or a member page, is read again as when the group is
+    // selected.
     connect(memberListState_, &TListState::RetryClicked, this, [this] {
-        if (TGroupEntry* entry = SelectedGroup())
-            ShowMembers(entry->currentPage, 1);
+        if (SelectedGroup())
+            NodeSelected(SelectedItem());
     });
     new TViewportClicks(memberList_,
                         {[this](const QPoint& pos) { MemberMouseMove(pos); }, [this] { MemberMouseLeave(); },
@@ -467,22 +470,34 @@ void TfmGroup::NodeSelected(TGroupTreeItem* item)
     if (!item || !item->parent() || !item->Entry())
         return;
     const std::shared_ptr<TGroupEntry> entry = item->Entry();
-    if (entry->group.memlevel > 9 && !entry->membersLoaded && entry->group.grouptype != kUnshownGroupType)
-        LoadSubGroups(item);
+    if (entry->group.memlevel > 9 && !entry->subGroupsLoaded && entry->group.grouptype != kUnshownGroupType
+        && !LoadSubGroups(item))
+        return;
     ShowMembers(entry->currentPage > 0 ? entry->currentPage : 1, 0);
 }
 
-void TfmGroup::LoadSubGroups(TGroupTreeItem* item)
+bool TfmGroup::LoadSubGroups(TGroupTreeItem* item)
 {
+    const std::shared_ptr<TGroupEntry> entry = item->Entry();
     auto record = std::make_shared<tagGroupParam>();
-    record->firstId = item->Entry()->group.groupid;
+    record->firstId = entry->group.groupid;
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::EnumAdminGroups(record), 109, code);
-    auto* found = ended ? std::get_if<FacadeList<tagEnumGroupParam>>(&record->result) : nullptr;
+    ReloginIfSessionExpired(code);
+    if (!ended || code != 0) {
+        // A group whose sub-groups did not come is not one without any: the member area says
+        // so, and its members wait for the Retry that reads both.
+        ShowMemberArea();
+        FillRows(*entry, 1, 0);
+        memberListState_->ShowFailed(code, LoadResText(kSubGroupsFailedText));
+        return false;
+    }
+    entry->subGroupsLoaded = true;
+    auto* found = std::get_if<FacadeList<tagEnumGroupParam>>(&record->result);
     const QSignalBlocker quiet(tree_);
     qDeleteAll(item->takeChildren());
     if (!found || !*found)
-        return;
+        return true;
     for (auto& g : **found) {
         auto* child = new TGroupTreeItem(TGroupTreeItem::kManaged, std::make_shared<TGroupEntry>(std::move(*g)));
         child->setText(0, BoundedName(child->Entry()->group.groupname));
@@ -491,6 +506,7 @@ void TfmGroup::LoadSubGroups(TGroupTreeItem* item)
     item->setExpanded(true);
     for (int i = 0; i < item->childCount(); ++i)
         tree_->expandRecursively(tree_->indexFromItem(item->child(i)));
+    return true;
 }
 
 void TfmGroup::TreeRightRelease(const QPoint& pos)
@@ -591,6 +607,7 @@ void TfmGroup::GroupSettingsClick()
     // The fresh record takes the old one's members; its page and lists start anew.
     auto entry = std::make_shared<TGroupEntry>(std::move(**fresh));
     entry->membersLoaded = item->Entry()->membersLoaded;
+    entry->subGroupsLoaded = item->Entry()->subGroupsLoaded;
     entry->members = item->Entry()->members;
     const bool listInFront = rightArea_->currentWidget() != memberArea_;
     // Dropping the old entry deletes its lists; one of them may have been in front.

@@ -172,7 +172,9 @@ private:
     void BuildMenu();
     void SetActiveTab(int tag);
     void NodeSelected(TGroupTreeItem* item);
-    void LoadSubGroups(TGroupTreeItem* item);
+    // The sub-groups of `item` as its children; false when they could not be read, which the
+    // member list then tells with Retry.
+    bool LoadSubGroups(TGroupTreeItem* item);
     void TreeRightRelease(const QPoint& pos);
     void BuildPanels(QWidget* area);
     void BuildMemberMenu();

@@ -40,6 +40,7 @@ struct TGroupEntry {
     tagEnumGroupParam group;
     int currentPage = 0;  // 0: no member page shown yet
     bool membersLoaded = false;
+    bool subGroupsLoaded = false;  // the service listed the group's sub-groups (none is a list too)
     std::vector<std::shared_ptr<TMemberEntry>> members;
     QPointer<QWidget> notices;
     QPointer<QWidget> shares;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kNoGroupsText = 503;
 constexpr int kListFailedText = 5500;
+constexpr int kSubGroupsFailedText = 5352;
 
 // What the stand-in answers the next read of a list with.
 struct ListAnswer {
@@ -112,6 +113,49 @@ TEST_F(GroupListRead, AFailedMemberPageIsToldAsAFailureWithRetryAndReadAgain)
         QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
         EXPECT_EQ(state.Shown(), ListRead::Rows);
         EXPECT_EQ(page->Members()->Count(), 4);
+    }
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+// A managed group's sub-groups that did not come are not "no sub-groups": the member area says
+// so, with Retry, and its members wait for the Retry, which reads both; the service's word that
+// there are none leaves the group without children and shows its members.
+TEST_F(GroupListRead, AFailedSubGroupReadIsToldOverTheMembersWithRetry)
+{
+    QJsonObject sub = GroupJson("S", 10, 0);
+    sub["parentid"] = "M";
+    for (const ListAnswer& a : ListAnswers()) {
+        SCOPED_TRACE(a.name);
+        Seed(a.failed ? QList<QJsonObject>{GroupJson("M", 10, 2), sub} : QList<QJsonObject>{GroupJson("M", 10, 2)});
+        auto page = MakePage();
+        TGroupTreeItem* group = ChildNamed(page->ManagedRoot(), QStringLiteral("群M"));
+        ASSERT_NE(group, nullptr);
+        const int memberReads = Count("enumgroupmember");
+        if (a.failed)
+            ScriptNext("enumadmingroup", a.script);
+        Select(*page, group);
+        TListState& state = *page->MemberListState();
+        if (!a.failed) {
+            EXPECT_EQ(state.Shown(), ListRead::Rows);
+            EXPECT_EQ(group->childCount(), 0);
+            EXPECT_EQ(page->Members()->Count(), 3);
+            continue;
+        }
+        EXPECT_EQ(state.Shown(), ListRead::Failed);
+        EXPECT_TRUE(Shown(state).startsWith(LoadResText(kSubGroupsFailedText))) << Shown(state).toStdString();
+        ASSERT_TRUE(state.RetryLink()->isVisibleTo(page.get()));
+        EXPECT_EQ(group->childCount(), 0);
+        EXPECT_EQ(page->Members()->Count(), 0);
+        EXPECT_EQ(Count("enumgroupmember"), memberReads) << "the members wait for the Retry";
+
+        QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
+        EXPECT_EQ(state.Shown(), ListRead::Rows);
+        EXPECT_EQ(ChildTexts(group), QStringList{QStringLiteral("群S")});
+        EXPECT_EQ(page->Members()->Count(), 3);
+        Select(*page, page->ManagedRoot());
+        const int subGroupReads = Count("enumadmingroup");
+        Select(*page, group);
+        EXPECT_EQ(Count("enumadmingroup"), subGroupReads) << "read once they came";
     }
     EXPECT_TRUE(prompter.asked.empty());
 }
