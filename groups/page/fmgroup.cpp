@@ -437,7 +437,9 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
             root->addChild(item);
         }
     }
-    if (lists && pending == TPendingRequests::Show) {
+    // Requests shown over a list that did not come would ask about groups the user cannot see;
+    // the Retry that reads the list brings them.
+    if (loaded && pending == TPendingRequests::Show) {
         auto copy = [](const FacadeList<tagEnumApplyParam>& from) -> std::optional<QList<tagEnumApplyParam>> {
             if (!from)
                 return std::nullopt;

@@ -4,12 +4,15 @@
 // ends at the transport's floor or by the user's Cancel in the wait box, and its thread ends.
 #include "core/net/curltransport.h"
 #include "core/text/restext.h"
+#include "groups/join/groupjoindeal.h"
+#include "groups/join/grouprequestdeal.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/whenup.h"
 #include "tests/groups/grouppagefixture.h"
@@ -115,6 +118,31 @@ TEST_F(GroupListRead, AFailedMemberPageIsToldAsAFailureWithRetryAndReadAgain)
         EXPECT_EQ(page->Members()->Count(), 4);
     }
     EXPECT_TRUE(prompter.asked.empty());
+}
+
+// Requests to join are not put before a group list that did not come: the Retry that reads the
+// list brings them.
+TEST_F(GroupListRead, AFailedGroupListShowsNoPendingRequestsUntilItsRetryReadsIt)
+{
+    Seed({GroupJson("M", 10, 1)}, {Apply("A1", "M")});
+    testsupport::ModalDriver modals;
+    QStringList shown;
+    modals.AnswerWith<TfrmGroupjoindeal>([&shown](TfrmGroupjoindeal& d) {
+        shown << d.Frame()->Requests().at(0).authid;
+        d.reject();
+    });
+    ScriptNext("enumgroup", {{"status", 500}});
+    auto page = MakePage();
+    ASSERT_EQ(page->GroupListState()->Shown(), ListRead::Failed);
+    // Well past the moment the requests would come up after a load.
+    QTest::qWait(TfmGroup::kTimerMs * 20);
+    EXPECT_TRUE(shown.isEmpty());
+
+    QTest::mouseClick(page->GroupListState()->RetryLink(), Qt::LeftButton);
+    ASSERT_EQ(page->GroupListState()->Shown(), ListRead::Rows);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modals.Answered() == 1; }, 5000));
+    EXPECT_EQ(shown, QStringList{"A1"});
+    EXPECT_TRUE(modals.Unexpected().isEmpty());
 }
 
 // A managed group's sub-groups that did not come are not "no sub-groups": the member area says
