@@ -43,8 +43,10 @@ void ReportFailure(QWidget* owner, int code)
 }
 
 namespace {
+// `code`: where a failure's code goes; without it the failure is reported in a box.
 template <class Owner>
-std::optional<std::vector<tagEnumDepartMemberParam>> FetchLevel(Owner& owner, const QString& departId)
+std::optional<std::vector<tagEnumDepartMemberParam>> FetchLevel(Owner& owner, const QString& departId,
+                                                                int* code = nullptr)
 {
     auto record = std::make_shared<tagOrgParam>();
     record->textB = departId;
@@ -54,8 +56,11 @@ std::optional<std::vector<tagEnumDepartMemberParam>> FetchLevel(Owner& owner, co
     // An owner gone during the wait leaves nobody to tell; a box over it would use freed memory.
     if (!alive)
         return std::nullopt;
+    if (code)
+        *code = ran ? thread->ResultCode() : kResultRequestFailed;
     if (!ran || thread->ResultCode() != 0) {
-        ReportFailure(&owner, thread->ResultCode());
+        if (!code)
+            ReportFailure(&owner, thread->ResultCode());
         return std::nullopt;
     }
     std::vector<tagEnumDepartMemberParam> level;
@@ -70,6 +75,12 @@ std::optional<std::vector<tagEnumDepartMemberParam>> FetchLevel(Owner& owner, co
 std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TfmBaseP& owner, const QString& departId)
 {
     return FetchLevel(owner, departId);
+}
+
+std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TfmBaseP& owner, const QString& departId,
+                                                                          int& code)
+{
+    return FetchLevel(owner, departId, &code);
 }
 
 std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TBaseForm& owner, const QString& departId)

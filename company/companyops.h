@@ -35,6 +35,9 @@ void ReportFailure(QWidget* owner, int code);
 // failure is reported and gives nullopt; a department without members gives an empty list.
 std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TfmBaseP& owner, const QString& departId);
 std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TBaseForm& owner, const QString& departId);
+// The same for a window that tells a failure itself: its code goes to `code` (0 on success).
+std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TfmBaseP& owner, const QString& departId,
+                                                                          int& code);
 
 // A fetched level as the caller's tree nodes, one `Node` holding each member, in the same order.
 template <class Node>

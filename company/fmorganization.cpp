@@ -7,6 +7,7 @@
 #include "core/data/userinfo.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "records/mainwindowrecords.h"
 #include "shell/areas/windowhooks.h"
@@ -14,6 +15,7 @@
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/liststate.h"
 #include "shell/controls/treechange.h"
 #include "work/operations/orgops.h"
 
@@ -99,6 +101,8 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     orgTree_->setMouseTracking(true);
     orgTree_->setUniformRowHeights(true);
     orgTree_->setItemDelegate(new TOrgRowDelegate(orgTree_));
+    treeState_ = new TListState(orgTree_);
+    connect(treeState_, &TListState::RetryClicked, this, &TfmOrganization::RetryClick);
     QPalette tp = orgTree_->palette();
     tp.setColor(QPalette::Base, Qt::white);
     tp.setColor(QPalette::Text, kTreeText);
@@ -193,14 +197,39 @@ void TfmOrganization::ReloadTree()
     roots_.clear();
     SetActionEnabled(panelEx_, false);
     SetActionEnabled(panelMsg_, false);
+    treeState_->ShowRows();
+    failedDepartment_ = false;
     const int generation = generation_;
     const QPointer<TfmOrganization> self(this);
-    auto level = FetchDepartmentLevel(*this, companyId_);
+    int code = 0;
+    auto level = FetchDepartmentLevel(*this, companyId_, code);
     if (!self || generation != generation_)
         return;
     if (level)
         roots_ = MakeMemberLevel<TOrgNode>(std::move(*level));
     BuildNodes(nullptr, roots_);
+    ShowFailure(code);
+}
+
+void TfmOrganization::ShowFailure(int code)
+{
+    if (code == 0)
+        return;
+    treeState_->ShowFailed(code);
+    ReloginIfSessionExpired(code);
+}
+
+void TfmOrganization::RetryClick()
+{
+    QTreeWidgetItem* item = orgTree_->currentItem();
+    TOrgNode* node = NodeOf(item);
+    if (!failedDepartment_ || !node || !node->IsDepartment()) {
+        ReloadTree();
+        return;
+    }
+    failedDepartment_ = false;
+    treeState_->ShowRows();
+    SelectDepartment(item, *node);
 }
 
 namespace {
@@ -248,6 +277,11 @@ void TfmOrganization::NodeChange(QTreeWidgetItem* item)
     SetActionEnabled(panelMsg_, false);
     if (!treeReady_ || !item)
         return;
+    // Another department's failure is not this one's.
+    if (failedDepartment_) {
+        failedDepartment_ = false;
+        treeState_->ShowRows();
+    }
     TOrgNode* node = NodeOf(item);
     if (!node)
         return;
@@ -265,9 +299,16 @@ void TfmOrganization::SelectDepartment(QTreeWidgetItem* item, TOrgNode& node)
     if (!node.fetched) {
         const int generation = generation_;
         const QPointer<TfmOrganization> self(this);
-        auto level = FetchDepartmentLevel(*this, node.member.generalid);
-        if (!self || generation != generation_ || !level)
+        int code = 0;
+        auto level = FetchDepartmentLevel(*this, node.member.generalid, code);
+        if (!self || generation != generation_)
             return;
+        if (!level) {
+            // The department stays selected: Retry reads its members again.
+            failedDepartment_ = true;
+            ShowFailure(code);
+            return;
+        }
         node.children = MakeMemberLevel<TOrgNode>(std::move(*level));
         node.fetched = true;
     }

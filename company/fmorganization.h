@@ -6,6 +6,7 @@
 
 class ICardDetailView;
 class TImageButton;
+class TListState;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TPaneSplitter;
@@ -45,6 +46,8 @@ public:
     TPaneSplitter* Splitter() const { return splitter_; }
     ICardDetailView* CardView() const { return cardView_; }
     bool TreeReady() const { return treeReady_; }
+    // Over the tree: a level that could not be read, with Retry.
+    TListState* TreeState() const { return treeState_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -56,6 +59,11 @@ private:
     void ClearTree();
     void SelectDepartment(QTreeWidgetItem* item, TOrgNode& node);
     void SelectPerson(TOrgNode& node);
+    // A failed read over the tree, then the login prompt when the session expired; nothing
+    // for 0.
+    void ShowFailure(int code);
+    // Reads again what failed: the selected department's members, or the whole tree.
+    void RetryClick();
     // The selected person's node, or null.
     TOrgNode* SelectedPerson() const;
 
@@ -65,6 +73,8 @@ private:
     // Counts reloads: a wait that outlived a reload must not touch the nodes it started with.
     int generation_ = 0;
     bool treeReady_ = true;
+    bool failedDepartment_ = false;
+    TListState* treeState_ = nullptr;
     TImageButton* panelEx_ = nullptr;
     TImageButton* panelMsg_ = nullptr;
     TImageButton* refreshButton_ = nullptr;

@@ -19,6 +19,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/liststate.h"
 #include "shell/controls/underlinelink.h"
 #include "work/threads/excmethodthread.h"
 
@@ -43,6 +44,7 @@ constexpr int kAddOwnCardText = 528;
 constexpr int kDeleteQuestion = 544;
 constexpr int kMyquorelNoRecipientText = 547;
 constexpr int kMyquorelNoOwnCardText = 758;
+constexpr int kNoOwnCardYetText = 464;
 constexpr int kTemplateNote = 886;
 
 enum ExchangeOp { kLoadOp = 0, kSendOp = 1, kDeleteOp = 2, kSetDefaultOp = 3, kSendAsTemplateOp = 4 };
@@ -179,6 +181,8 @@ QWidget* TfmMyquorel::BuildList()
                                 LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD2"))},
                                kRowHeight, 2 + TSymbolRowDelegate::kPictureBox + 4),
                       1);
+    listState_ = new TListState(RowList());
+    connect(listState_, &TListState::RetryClicked, this, &TfmMyquorel::LoadMyCards);
     addCardButton_ = new TButtonLabel(panel14);
     addCardButton_->setObjectName(QStringLiteral("ButtonLabel1"));
     addCardButton_->setCursor(Qt::PointingHandCursor);
@@ -268,16 +272,22 @@ void TfmMyquorel::LoadMyCards()
         cards = std::move(record->owncards);
         defaultCard = std::move(record->defaultcard);
     }
+    ReloginIfSessionExpired(code);
     if (code == kNoOwnCard) {
         // The code also comes when the cards came but none is the default one: only a user
         // without cards is offered to make one.
-        if (!cards && ShowInfoBox(this, QString(), LoadResText(kMyquorelNoOwnCardText), 1) == 1)
-            AddCardClick();
-    } else if (code != 0) {
-        ShowFailure(code);
-    }
-    if (!cards)
+        if (!cards) {
+            listState_->ShowEmpty(LoadResText(kNoOwnCardYetText));
+            if (ShowInfoBox(this, QString(), LoadResText(kMyquorelNoOwnCardText), 1) == 1)
+                AddCardClick();
+            return;
+        }
+    } else if (!done || code != 0 || !cards) {
+        // Cards that did not come are not "no cards": the list says so, with Retry.
+        listState_->ShowFailed(code == 0 ? kResultRequestFailed : code);
         return;
+    }
+    listState_->Show(ListReadOf(true, 0, !cards->empty()), 0, LoadResText(kNoOwnCardYetText));
     QString defaultId;
     if (defaultCard) {
         RaiseRequestText(0, this, defaultCard->alias);

@@ -8,6 +8,7 @@ class QLabel;
 class TButtonLabel;
 class TImageButton;
 class TLinkLabel;
+class TListState;
 class TOwnCardListModel;
 
 // The page "自己的名片" of the exchange area: the user's own cards, the default card first,
@@ -47,6 +48,8 @@ public:
     TImageButton* Labelsendastmp() const { return sendAsTemplateButton_; }
     TButtonLabel* AddCardButton() const { return addCardButton_; }
     QTimer& LoadTimer() { return loadTimer_; }
+    // Over the list: cards that could not be read, with Retry, or the user's none.
+    TListState* ListState() const { return listState_; }
 
 protected:
     void RowChosen(int row) override { ShowCardOfRow(row); }
@@ -61,6 +64,7 @@ private:
     void SetTextButtonEnabled(TLinkLabel* button, bool enabled);
 
     TOwnCardListModel* model_;
+    TListState* listState_ = nullptr;
     tagfmUpdateCardParam updateParam_;
     TfmUpdateCard* updateFrame_ = nullptr;
     QWidget* listPanel_;

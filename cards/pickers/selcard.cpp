@@ -11,6 +11,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/liststate.h"
 #include "shell/tabs/pagebar.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/accountcard.h"
@@ -138,6 +139,10 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
     cardList_ = PickList(panel4, cards_, kCardSelected, 13);
     cardList_->setObjectName(QStringLiteral("ListView1"));
     connect(cardList_, &QAbstractItemView::clicked, this, &TfmSelCard::CardRowClick);
+    folderState_ = new TListState(listViewflod_);
+    connect(folderState_, &TListState::RetryClicked, this, &TfmSelCard::LoadFolders);
+    cardState_ = new TListState(cardList_);
+    connect(cardState_, &TListState::RetryClicked, this, [this] { LoadCards(failedPage_); });
     lists->addWidget(listViewflod_);
     lists->addWidget(cardList_, 1);
     column->addWidget(panel4, 1);
@@ -157,9 +162,9 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
 
 TfmSelCard::~TfmSelCard() = default;
 
-void TfmSelCard::ShowFailure(int code)
+void TfmSelCard::ShowFailure(TListState& state, int code)
 {
-    ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+    state.ShowFailed(code == 0 ? kResultRequestFailed : code);
     ReloginIfSessionExpired(code);
 }
 
@@ -177,15 +182,17 @@ void TfmSelCard::LoadFolders()
     }
     folders_->Clear();
     cards_->Clear();
+    cardState_->ShowRows();
 
     FacadeList<tagEnumfoldParam> folds;
     int code = kResultRequestFailed;
-    RunBehindWait(
+    const bool returned = RunBehindWait(
         this, LoadResText(109), [&folds] { folds = CtrlEnumfold(); }, &code);
-    if (code != 0)
-        ShowFailure(code);
-    if (!folds)
+    if (!returned || code != 0 || !folds) {
+        ShowFailure(*folderState_, code);
         return;
+    }
+    folderState_->ShowRows();
 
     auto all = std::make_unique<tagEnumfoldParam>();
     all->foldname = LoadResText(564);
@@ -243,14 +250,23 @@ void TfmSelCard::LoadCards(int page)
     const QString foldid = foldid_;
     const QString like = searchWords_;
     int code = kResultRequestFailed;
-    RunBehindWait(
+    const bool returned = RunBehindWait(
         this, LoadResText(109),
         [&list, &total, page, foldid, like] { list = CtrlBrowseCards_o(&total, page, kPageSize, 1, foldid, like, 0); },
         &code);
 
+    // A page that did not come is not a folder without cards: the list says so, with Retry.
+    if (!returned || code != 0) {
+        ShowPages(1, 1);
+        failedPage_ = page;
+        ShowFailure(*cardState_, code);
+        return;
+    }
     if (!list || total <= 0) {
         ShowPages(1, 1);
+        cardState_->ShowEmpty(QString());
     } else {
+        cardState_->ShowRows();
         ShowPages(total < kPageSize ? 1 : (total + kPageSize - 1) / kPageSize, page);
         std::vector<bool> ticked;
         for (const auto& card : *list)
@@ -258,8 +274,6 @@ void TfmSelCard::LoadCards(int page)
                                          [&card](const tagSelCardChoice& c) { return c.cardid == card->cardid; }));
         cards_->SetCards(std::move(*list), ticked);
     }
-    if (code != 0)
-        ShowFailure(code);
 }
 
 std::optional<QStringList> TfmSelCard::GetSelectedCards() const

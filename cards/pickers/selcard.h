@@ -14,6 +14,7 @@ class QListView;
 class TButtonLabel;
 class TCardPickModel;
 class TFolderListModel;
+class TListState;
 class Tfmpagebar;
 
 // A card the user ticked: what a recipient line needs of it, kept by value so that it stays
@@ -63,11 +64,14 @@ public:
     TFolderListModel* Folders() const { return folders_; }
     TCardPickModel* Cards() const { return cards_; }
     Tfmpagebar* PageBar() const { return pageBar_; }
+    // Over the lists: folders or a page of cards that could not be read, with Retry.
+    TListState* FolderState() const { return folderState_; }
+    TListState* CardState() const { return cardState_; }
 
 private:
     void SyncChosen();
-    // The box of an operation's code, then a new login when the session expired.
-    void ShowFailure(int code);
+    // The failure over `state`, then a new login when the session expired.
+    void ShowFailure(TListState& state, int code);
     void ShowPages(int pageCount, int page);
 
     QString foldid_;
@@ -84,4 +88,7 @@ private:
     TFolderListModel* folders_;
     TCardPickModel* cards_;
     Tfmpagebar* pageBar_;
+    TListState* folderState_;
+    TListState* cardState_;
+    int failedPage_ = 1;
 };

@@ -19,6 +19,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/tabs/pagebar.h"
 #include "work/operations/groupops.h"
 
@@ -144,6 +145,8 @@ TResourceListCore::TResourceListCore(const TResourceListLayout& layout, QWidget*
     list_->viewport()->installEventFilter(this);
     connect(list_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { ToggleRow(list_->indexOfTopLevelItem(item)); });
+    listState_ = new TListState(list_);
+    connect(listState_, &TListState::RetryClicked, this, [this] { LoadPage(failedPage_, failedLike_); });
     column->addWidget(list_, 1);
     column->addWidget(BuildBottomBar());
 
@@ -316,19 +319,23 @@ void TResourceListCore::LoadPage(int page, const QString& like)
     auto thread = GroupOps::EnumResources(record);
     const bool ended = RunUnderWaitBox(this, waitBox_, thread, WaitFor(kLoadingText));
     const int outcome = thread->ResultCode();
+    ReloginIfSessionExpired(outcome);
+    std::vector<tagGroupEnumResourceParam> rows;
     if (ended && record->result) {
-        std::vector<tagGroupEnumResourceParam> rows;
         rows.reserve(record->result->size());
         for (auto& r : *record->result)
             rows.push_back(std::move(*r));
+    }
+    const ListRead read = ListReadOf(ended, outcome, !rows.empty() && record->total != 0);
+    if (read == ListRead::Failed) {
+        // The rows of another page under the failure could be ticked and deleted unseen.
+        FillList({}, 1, 0);
+        failedPage_ = page;
+        failedLike_ = like;
+    } else {
         FillList(std::move(rows), page, record->total);
-        return;
     }
-    if (ended && outcome == 0) {
-        FillList({}, page, 0);
-        return;
-    }
-    ShowFailure(outcome);
+    listState_->Show(read, outcome, QString());
 }
 
 void TResourceListCore::ShowFailure(int outcome)

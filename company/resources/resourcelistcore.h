@@ -10,6 +10,7 @@
 class QLabel;
 class TImageButton;
 class TLinkLabel;
+class TListState;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -86,6 +87,8 @@ public:
     QLabel* RedCaption() const { return redCaption_; }
     Tfmpagebar* PageBar() const { return pagebar_; }
     QMenu* Menu() const { return menu_; }
+    // Over the list: a page that could not be read, with Retry.
+    TListState* ListState() const { return listState_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -128,5 +131,9 @@ private:
     TImageButton* redImage_ = nullptr;
     QLabel* redCaption_ = nullptr;
     Tfmpagebar* pagebar_ = nullptr;
+    TListState* listState_ = nullptr;
+    // The read that failed, for Retry.
+    int failedPage_ = 1;
+    QString failedLike_;
     QMenu* menu_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/exchangestandin.h"
 #include "tests/cards/makecardfixture.h"
@@ -170,6 +171,8 @@ TEST_F(MyquorelTest, WithoutOwnCardsTheUserIsOfferedToMakeOne)
         EXPECT_EQ(prompter.asked.front().buttons, 1);
         EXPECT_EQ(offered, answer == 1);
         EXPECT_EQ(page->Model()->Count(), 0);
+        EXPECT_EQ(page->ListState()->Shown(), ListRead::Empty);
+        EXPECT_EQ(page->ListState()->TextLabel()->text(), LoadResText(464));
         EXPECT_TRUE(reports.isEmpty());
     }
 }
@@ -182,13 +185,19 @@ TEST_F(MyquorelTest, CardsWithoutADefaultAreListedWithoutAnOffer)
     EXPECT_TRUE(Boxes().isEmpty());
 }
 
-TEST_F(MyquorelTest, AFailedLoadShowsTheCode)
+TEST_F(MyquorelTest, AFailedLoadShowsTheCodeOverTheListWithRetry)
 {
     SeedExchange(standin, {{"M1", "A", NamedCard("A", {})}}, "M1");
     standin.Script(QStringLiteral("enumcard_s"), R"({"returnCode": -1})");
     auto page = Open();
-    EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1)});
+    TListState& state = *page->ListState();
+    ASSERT_EQ(state.Shown(), ListRead::Failed);
+    EXPECT_TRUE(state.TextLabel()->text().endsWith(ErrorCodeText(-1))) << state.TextLabel()->text().toStdString();
+    EXPECT_TRUE(Boxes().isEmpty()) << "told over the list, not in a box";
     EXPECT_EQ(page->Model()->Count(), 0);
+    QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
+    EXPECT_EQ(state.Shown(), ListRead::Rows);
+    EXPECT_EQ(Captions(*page).size(), 1);
 
     // A card that failed to download shows nothing and is tried again next time.
     standin.Script(QStringLiteral("downcard"), R"({"returnCode": -1401})");
@@ -196,7 +205,7 @@ TEST_F(MyquorelTest, AFailedLoadShowsTheCode)
     EXPECT_EQ(page->Model()->Card(0).cardxml, "");
     page->RowList()->clearSelection();
     page->RowList()->setCurrentIndex(page->Model()->index(0));
-    EXPECT_EQ(Downloads(), (QStringList{"M1", "M1"}));
+    EXPECT_EQ(Downloads(), (QStringList{"M1", "M1", "M1"})) << "after the Retry, the failed one, again";
     EXPECT_FALSE(page->Model()->Card(0).cardxml.isEmpty());
 }
 

@@ -8,6 +8,8 @@
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/cards/pickerstandin.h"
 #include "tests/common/languagescope.h"
@@ -15,6 +17,7 @@
 #include "tests/common/scriptedprompter.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -215,32 +218,42 @@ TEST_F(SelCard, ReloadingFoldersDropsUnsyncedTicksAndKeepsChosenCards)
     EXPECT_EQ(Requests("enumfold").size(), 2);
 }
 
-TEST_F(SelCard, FailedLoadsShowTheErrorAndLeaveTheListsEmpty)
+TEST_F(SelCard, FailedLoadsAreToldOverTheirListWithRetry)
 {
     SeedCards(standin, 45, 25);
     standin.Script("enumfold", R"({"returnCode": -1402})");
     Open();
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-1402));
+    TListState& folders = *picker.FolderState();
+    ASSERT_EQ(folders.Shown(), ListRead::Failed);
+    EXPECT_TRUE(folders.TextLabel()->text().endsWith(ErrorCodeText(-1402)));
     EXPECT_EQ(picker.Folders()->rowCount(), 0);
     EXPECT_EQ(picker.Cards()->rowCount(), 0);
     EXPECT_TRUE(Requests("browcards_o").isEmpty());
+    QTest::mouseClick(folders.RetryLink(), Qt::LeftButton);
+    EXPECT_EQ(folders.Shown(), ListRead::Rows);
+    EXPECT_EQ(picker.Folders()->rowCount(), 3);
+    EXPECT_EQ(picker.Cards()->rowCount(), 20);
 
-    picker.LoadFolders();
     standin.Script("browcards_o", R"({"returnCode": -1401})");
     picker.PageChanged(2);
-    ASSERT_EQ(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[1].text, ErrorCodeText(-1401));
+    TListState& cards = *picker.CardState();
+    ASSERT_EQ(cards.Shown(), ListRead::Failed);
+    EXPECT_TRUE(cards.TextLabel()->text().endsWith(ErrorCodeText(-1401)));
     EXPECT_EQ(picker.Cards()->rowCount(), 0);
     EXPECT_EQ(picker.PageBar()->PageCount(), 1);
+    QTest::mouseClick(cards.RetryLink(), Qt::LeftButton);
+    EXPECT_EQ(cards.Shown(), ListRead::Rows);
+    EXPECT_EQ(LastBrowse()["pageno"].toInt(), 2) << "the page that failed";
+    EXPECT_EQ(ShownIds().first(), "C021");
+    EXPECT_TRUE(prompter.asked.empty()) << "told over the lists, not in a box";
 
     UseUnreachableService();
     picker.LoadFolders();
-    ASSERT_EQ(prompter.asked.size(), 3u);
-    EXPECT_EQ(prompter.asked[2].text, LoadResText(451));
+    ASSERT_EQ(folders.Shown(), ListRead::Failed);
+    EXPECT_TRUE(folders.TextLabel()->text().endsWith(TListState::FailureReason(kResultRequestFailed)));
 }
 
-TEST_F(SelCard, AnExpiredSessionAsksForTheLoginAfterItsMessage)
+TEST_F(SelCard, AnExpiredSessionAsksForTheLoginOverTheFailure)
 {
     SeedCards(standin, 5, 5);
     int prompts = 0;
@@ -248,8 +261,8 @@ TEST_F(SelCard, AnExpiredSessionAsksForTheLoginAfterItsMessage)
     standin.Admin("expire");
     Open();
     SetReloginPrompt({});
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-903));
+    ASSERT_EQ(picker.FolderState()->Shown(), ListRead::Failed);
+    EXPECT_TRUE(picker.FolderState()->TextLabel()->text().endsWith(ErrorCodeText(-903)));
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(picker.Folders()->rowCount(), 0);
 }

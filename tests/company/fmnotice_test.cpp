@@ -18,6 +18,7 @@
 #include "groups/resources/resourcekinds.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
@@ -178,7 +179,7 @@ TEST_F(ResourceList, TheFramePagesThirtyAndTheDialogTwelve)
     EXPECT_FALSE(dialog.Core()->AddButton()->isEnabled()) << "a company's shares are not added to here";
 }
 
-TEST_F(ResourceList, EmptyRepliesShowOnePageAndFailuresKeepTheRows)
+TEST_F(ResourceList, EmptyRepliesShowOnePageAndAFailureIsToldOverTheList)
 {
     TfmNotice frame;
     frame.Init(DiscussionGroup(10), kNotice);
@@ -200,15 +201,18 @@ TEST_F(ResourceList, EmptyRepliesShowOnePageAndFailuresKeepTheRows)
     EXPECT_EQ(Pages(core), "1/1");
     EXPECT_TRUE(prompter.asked.empty());
 
-    // An expired session that nothing mends: one message, one login prompt, the rows stay.
+    // An expired session that nothing mends: the failure over the list, one login prompt, and no
+    // rows of another page under it.
     core.LoadPage(1, QString());
     ASSERT_EQ(core.List()->topLevelItemCount(), 30);
     standin.Admin("expire");
     core.LoadPage(2, QString());
-    EXPECT_EQ(Messages(), QStringList{ErrorCodeText(-903)});
+    ASSERT_EQ(core.ListState()->Shown(), ListRead::Failed);
+    EXPECT_TRUE(core.ListState()->TextLabel()->text().endsWith(ErrorCodeText(-903)));
+    EXPECT_TRUE(Messages().isEmpty()) << "told over the list, not in a box";
     EXPECT_EQ(relogins, 1);
-    EXPECT_EQ(core.List()->topLevelItemCount(), 30);
-    EXPECT_EQ(Pages(core), "1/2");
+    EXPECT_EQ(core.List()->topLevelItemCount(), 0);
+    EXPECT_EQ(Pages(core), "1/1");
 }
 
 TEST_F(ResourceList, DeleteModeDeletesTheTickedRows)
@@ -313,7 +317,10 @@ TEST_F(ResourceList, TheCompanyPageLoadsANewNoticesFrameOnce)
         const QRect r = page.ListView1()->visualRect(page.Model()->index(kNoticesRow));
         QTest::mouseClick(page.ListView1()->viewport(), Qt::LeftButton, {}, r.center());
         EXPECT_EQ(Bodies("enumcompanydatum").size(), 1);
-        EXPECT_EQ(Messages(), expired ? QStringList{ErrorCodeText(-903)} : QStringList{});
+        auto* notices = page.findChild<TfmNotice*>();
+        ASSERT_TRUE(notices);
+        EXPECT_EQ(notices->Core()->ListState()->Shown(), expired ? ListRead::Failed : ListRead::Rows);
+        EXPECT_TRUE(Messages().isEmpty());
         EXPECT_EQ(relogins, expired ? 1 : 0);
     }
 }

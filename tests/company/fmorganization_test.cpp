@@ -9,6 +9,8 @@
 #include "core/text/resultcodes.h"
 #include "records/mainwindowrecords.h"
 #include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/casename.h"
 #include "tests/common/joiningrunner.h"
@@ -166,10 +168,13 @@ TEST_F(Organization, FailedDepartmentIsAskedAgainAndAnEmptyOneNever)
     auto f = Shown();
     standin.Script("enumdepartmember", R"({"returnCode":-2502})");
     Select(*f, "销售部 (2)");
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2502));
+    TListState& state = *f->TreeState();
+    ASSERT_EQ(state.Shown(), ListRead::Failed);
+    EXPECT_TRUE(state.TextLabel()->text().endsWith(ErrorCodeText(-2502))) << state.TextLabel()->text().toStdString();
+    EXPECT_TRUE(prompter.asked.empty()) << "told over the tree, not in a box";
     EXPECT_EQ(Item(*f, "销售部 (2)")->childCount(), 0);
     Select(*f, "郑八");
+    EXPECT_EQ(state.Shown(), ListRead::Rows) << "another row is not the failed department";
     Select(*f, "销售部 (2)");
     EXPECT_EQ(Count("enumdepartmember"), 3) << "top level, the failure, the retry";
     EXPECT_EQ(Item(*f, "销售部 (2)")->childCount(), 3);
@@ -359,14 +364,22 @@ TEST_F(Organization, ExchangeSendsFromTheCompanyCardAndReportsTheOutcome)
     EXPECT_EQ(prompter.asked[1].text, ErrorCodeText(-1401));
 }
 
-TEST_F(Organization, FailedTopLevelShowsAnEmptyTreeUntilRefresh)
+TEST_F(Organization, AFailedTopLevelIsToldOverTheTreeUntilRetryOrRefresh)
 {
-    standin.Script("enumdepartmember", R"({"returnCode":-2502})");
-    auto f = Shown();
-    EXPECT_EQ(f->TreeView1()->topLevelItemCount(), 0);
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    f->Image7()->click();
-    EXPECT_EQ(f->TreeView1()->topLevelItemCount(), 3);
+    for (const bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "Retry" : "Refresh");
+        standin.Script("enumdepartmember", R"({"returnCode":-2502})");
+        auto f = Shown();
+        EXPECT_EQ(f->TreeView1()->topLevelItemCount(), 0);
+        ASSERT_EQ(f->TreeState()->Shown(), ListRead::Failed);
+        EXPECT_TRUE(prompter.asked.empty()) << "told over the tree, not in a box";
+        if (retry)
+            QTest::mouseClick(f->TreeState()->RetryLink(), Qt::LeftButton);
+        else
+            f->Image7()->click();
+        EXPECT_EQ(f->TreeState()->Shown(), ListRead::Rows);
+        EXPECT_EQ(f->TreeView1()->topLevelItemCount(), 3);
+    }
 }
 
 }  // namespace

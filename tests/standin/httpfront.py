@@ -21,6 +21,11 @@ def session_of(headers):
     return None
 
 
+def padded(body, length):
+    """`body` followed by blanks up to `length` bytes: still the same JSON, only huge."""
+    return body + b" " * (length - len(body)) if length > len(body) else body
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "standin/1"
@@ -109,6 +114,9 @@ class Handler(BaseHTTPRequestHandler):
         if script is not None and script.dropafter:
             return self.hang_up()
         reply, headers = result if isinstance(result, tuple) else (result, None)
+        if script is not None and script.length:
+            body = json.dumps(reply, ensure_ascii=False).encode("utf-8")
+            return self.send_body(padded(body, script.length), headers=headers)
         self.send_json(reply, headers=headers)
 
     def hang_up(self):
@@ -138,13 +146,13 @@ class Handler(BaseHTTPRequestHandler):
         if script.drop:
             self.hang_up()
             return True
-        if script.raw is not None:
-            self.send_body(script.raw, script.status)
-            return True
-        if script.reply is not None or script.status != 200:
-            self.send_json(script.reply if script.reply is not None else {}, script.status)
-            return True
-        return False
+        if script.raw is None and script.reply is None and script.status == 200:
+            return False
+        body = script.raw
+        if body is None:
+            body = json.dumps(script.reply if script.reply is not None else {}, ensure_ascii=False).encode("utf-8")
+        self.send_body(padded(body, script.length), script.status, headers=script.headers)
+        return True
 
     def admin(self, what, verb):
         st = self.state
@@ -165,7 +173,8 @@ class Handler(BaseHTTPRequestHandler):
                 script = Script(reply=arg.get("reply"), raw=raw.encode("utf-8") if raw is not None else None,
                                 status=arg.get("status", 200), delay=arg.get("delay", 0.0),
                                 drop=arg.get("drop", False), dropafter=arg.get("dropafter", False),
-                                times=arg.get("times", 1), trickle=arg.get("trickle", 0.0))
+                                times=arg.get("times", 1), trickle=arg.get("trickle", 0.0),
+                                headers=arg.get("headers"), length=arg.get("length", 0))
                 st.scripts.setdefault(arg["path"], []).append(script)
                 return self.send_json({})
             if what == "account":

@@ -66,6 +66,16 @@ class StandinHttpTest(unittest.TestCase):
         _, seen = self.post("/__admin/requests", "")
         self.assertEqual([r["path"] for r in json.loads(seen)], ["login", "login"])
 
+    def test_scripted_replies_can_redirect_and_be_padded_to_a_length(self):
+        self.post("/__admin/script", json.dumps({"path": "login", "status": 302, "raw": "",
+                                                 "headers": {"Location": "/qo/login"}}))
+        resp, _ = self.post("/qo/login", json.dumps({"aid": "demo", "password": "demo123"}))
+        self.assertEqual((resp.status, resp.getheader("Location")), (302, "/qo/login"))
+        self.post("/__admin/script", json.dumps({"path": "login", "length": 5000}))
+        resp, data = self.post("/qo/login", json.dumps({"aid": "demo", "password": "demo123"}))
+        self.assertEqual(len(data), 5000)
+        self.assertEqual(json.loads(data)["returnCode"], 0, "the handler's own answer, padded")
+
     def test_a_market_list_page_shows_offers_and_keeps_its_page_commands(self):
         conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
         conn.request("GET", "/qo/product/route.html?action=304&cardid=%3Cb%3E&userid=10001")
