@@ -56,6 +56,21 @@ inline QStringList ObjectPictures(QTextEdit* view)
     return names;
 }
 
+// The pictures of an own message's send state.
+inline const QString kSentIcon = QStringLiteral("icon_msgbox_state_succ.gif");
+inline const QString kFailedIcon = QStringLiteral("icon_msgbox_state_err.gif");
+inline const QString kWaitingIcon = QStringLiteral("icon_progress_waiting.gif");
+
+// The send-state pictures of the box's received view, in text order.
+inline QStringList SendIcons(TChatBox& box)
+{
+    QStringList icons;
+    for (const QString& name : ObjectPictures(box.RichEditRecv()))
+        if (name.startsWith(QStringLiteral("icon_")))
+            icons.append(name);
+    return icons;
+}
+
 // A store with the conversations "p1" (a person) and "g1" (a group), the clock at noon of
 // 2026-12-14, the emoji tables loaded and every question recorded.
 class ChatBoxStore : public LocalStoreFixture {

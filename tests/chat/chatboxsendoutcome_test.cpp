@@ -26,18 +26,10 @@ namespace sendoutcome {
 using conntest::Pump;
 
 const QString kPeer = QStringLiteral("20001");
-const QString kSentIcon = QStringLiteral("icon_msgbox_state_succ.gif");
-const QString kFailedIcon = QStringLiteral("icon_msgbox_state_err.gif");
-const QString kWaitingIcon = QStringLiteral("icon_progress_waiting.gif");
-
-QStringList SendIcons(TChatBox& box)
-{
-    QStringList icons;
-    for (const QString& name : chatboxtest::ObjectPictures(box.RichEditRecv()))
-        if (name.startsWith(QStringLiteral("icon_")))
-            icons.append(name);
-    return icons;
-}
+using chatboxtest::kFailedIcon;
+using chatboxtest::kSentIcon;
+using chatboxtest::kWaitingIcon;
+using chatboxtest::SendIcons;
 
 class SendOutcome : public chattest::LiveSendsOnTestClock {
 protected:

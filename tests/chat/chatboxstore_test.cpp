@@ -27,20 +27,9 @@ namespace {
 using chatboxtest::ChatBoxStore;
 using conntest::Pump;
 
-const QString kSentIcon = QStringLiteral("icon_msgbox_state_succ.gif");
-const QString kFailedIcon = QStringLiteral("icon_msgbox_state_err.gif");
-
-QStringList SendIcons(TChatBox& box)
-{
-    QStringList icons;
-    QTextDocument* doc = box.RichEditRecv()->document();
-    for (int at : chattest::ObjectPositions(doc)) {
-        const QString name = chattest::FormatAt(doc, at).toImageFormat().name().section(QLatin1Char('/'), -1);
-        if (name.startsWith(QStringLiteral("icon_")))
-            icons.append(name);
-    }
-    return icons;
-}
+using chatboxtest::kFailedIcon;
+using chatboxtest::kSentIcon;
+using chatboxtest::SendIcons;
 
 int UnsavedMarks(TChatBox& box)
 {

@@ -17,23 +17,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace unansweredsend {
 
 using conntest::Pump;
 
 const QString kPeer = QStringLiteral("20001");
-const QString kSentIcon = QStringLiteral("icon_msgbox_state_succ.gif");
-const QString kFailedIcon = QStringLiteral("icon_msgbox_state_err.gif");
-const QString kWaitingIcon = QStringLiteral("icon_progress_waiting.gif");
-
-QStringList SendIcons(TChatBox& box)
-{
-    QStringList icons;
-    for (const QString& name : chatboxtest::ObjectPictures(box.RichEditRecv()))
-        if (name.startsWith(QStringLiteral("icon_")))
-            icons.append(name);
-    return icons;
-}
+using chatboxtest::kFailedIcon;
+using chatboxtest::kSentIcon;
+using chatboxtest::kWaitingIcon;
+using chatboxtest::SendIcons;
 
 class UnansweredSend : public chattest::LiveSendsOnTestClock {
 protected:
@@ -161,4 +153,4 @@ INSTANTIATE_TEST_SUITE_P(Chat, UnansweredSendAgain,
                                            SendAgainCase{"DoubleClickAfterRestart", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace unansweredsend
