@@ -101,7 +101,9 @@ void TCardSideWidget::InvalidateView()
 
 bool TCardSideWidget::CanFocusView() const
 {
-    return isVisible() && isEnabled();
+    // A card shown for reading has nothing for the keys: it becoming active (a list showing the
+    // selected card) leaves the focus where the user is.
+    return isVisible() && isEnabled() && !side_->ReadOnly();
 }
 
 void TCardSideWidget::FocusView()

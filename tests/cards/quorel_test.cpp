@@ -11,6 +11,7 @@
 #include "shell/tabs/pagebar.h"
 #include "tests/cards/collectionfixture.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -327,6 +328,27 @@ TEST_F(CollectionPage, RowRemovedDuringTheDetailWaitTakesNoResult)
     const int selected = p.page.SelectedRow();
     EXPECT_EQ(p.page.CardTab()->CardId(), selected >= 0 ? p.Model().Row(selected).entry->cardid : SeedId(1));
     EXPECT_NE(p.page.CardTab()->CardId(), SeedId(6));
+}
+
+// The user walks the list by arrow keys: each Down shows the next card, and the list keeps the
+// focus for the next press.
+TEST_F(CollectionPage, ArrowKeysWalkTheListAndTheListKeepsTheFocus)
+{
+    Page p;
+    p.page.resize(1100, 680);
+    p.page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.page));
+    p.page.SortByTime()->click();
+    ASSERT_TRUE(WaitFor([&] { return p.page.CardTab()->CardId() == SeedId(1); }));
+    p.page.SearchEdit()->setFocus(Qt::TabFocusReason);
+    for (int press = 0; press < 40 && QApplication::focusWidget() != p.page.CardList(); ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), p.page.CardList()) << "Tab reaches the card list";
+    for (int n = 2; n <= 4; ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_TRUE(WaitFor([&] { return p.page.CardTab()->CardId() == SeedId(n); })) << n;
+        EXPECT_EQ(QApplication::focusWidget(), p.page.CardList()) << n;
+    }
 }
 
 TEST_F(CollectionPage, PictureCardIsConvertedInTheTabAndKeptRawInTheRow)
