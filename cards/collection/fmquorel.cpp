@@ -3,6 +3,7 @@
 #include "card/cardvalues.h"
 #include "card/imagecard.h"
 #include "cards/collection/cardlistmodel.h"
+#include "cards/collection/cardlistview.h"
 #include "cards/collection/cardtab.h"
 #include "cards/collection/editflods.h"
 #include "cards/collection/folderrowdelegate.h"
@@ -360,7 +361,7 @@ void TfmQuorel::BuildBody(QWidget* body)
     myCardStrip_ = new TfmMyDefCard(panel1);
     myCardStrip_->OnRequestText = [this](const TFrameTextRequest& r) { OnDefCardRequest(r.kind); };
     column->addWidget(myCardStrip_);
-    cardList_ = new QListView(panel1);
+    cardList_ = new TCardListView(panel1);
     cardList_->setObjectName(QStringLiteral("ListView1"));
     cardList_->setModel(model_);
     cardList_->setItemDelegate(new TCardRowDelegate(*model_, look_, cardList_));

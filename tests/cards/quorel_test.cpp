@@ -12,12 +12,14 @@
 #include "tests/cards/collectionfixture.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -349,6 +351,99 @@ TEST_F(CollectionPage, ArrowKeysWalkTheListAndTheListKeepsTheFocus)
         EXPECT_TRUE(WaitFor([&] { return p.page.CardTab()->CardId() == SeedId(n); })) << n;
         EXPECT_EQ(QApplication::focusWidget(), p.page.CardList()) << n;
     }
+}
+
+// Paint events of one row of a list, from the moment they are counted.
+class RowPaints final : public QObject {
+public:
+    RowPaints(QListView* list, int row) : list_(list), row_(row) { list_->viewport()->installEventFilter(this); }
+    ~RowPaints() override { list_->viewport()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint
+            && static_cast<QPaintEvent*>(e)->region().intersects(list_->visualRect(list_->model()->index(row_, 0))))
+            ++count;
+        return false;
+    }
+
+private:
+    QListView* list_;
+    int row_;
+};
+
+// The clicked row shows its selection with the click and is not painted again once its card
+// shows: nothing of it changes later (every row of the page has its picture cached, so no
+// thumbnail is on its way). On a window system, where the user meets it (see below).
+TEST_F(CollectionPage, DISABLED_ClickedRowPaintsWithTheClickOnly)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    for (int n = 1; n <= 20; ++n)
+        CacheLogo(SeedId(n), LogoColour(n));
+    Page p;
+    p.page.resize(900, 700);
+    p.page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.page));
+    p.page.SortByTime()->click();
+    ASSERT_TRUE(WaitFor([&] { return p.page.CardTab()->CardId() == SeedId(1); }));
+
+    ASSERT_FALSE(p.Model().Row(3).wantsThumbnail);
+    QListView* list = p.page.CardList();
+    const QRect rowRect = list->visualRect(p.Model().index(3));
+    ASSERT_TRUE(rowRect.top() >= 0 && rowRect.bottom() < list->viewport()->height());
+    RowPaints paints(list, 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect.center());
+    ASSERT_TRUE(WaitFor([&] { return p.page.CardTab()->CardId() == SeedId(4) && paints.count > 0; }));
+    EXPECT_EQ(p.page.SelectedRow(), 3);
+    // What showing the card posted is painted with it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    paints.count = 0;
+    // Longer than any guard the list keeps after a click (the double-click time and more).
+    WaitFor([&] { return paints.count > 0; }, 3 * QApplication::doubleClickInterval());
+    EXPECT_EQ(paints.count, 0) << "the clicked row was painted again after its card showed";
+}
+
+// The rows the keys move to are still brought into view.
+TEST_F(CollectionPage, KeysBringTheCurrentRowIntoView)
+{
+    Page p;
+    p.page.resize(900, 500);
+    p.page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.page));
+    p.page.SortByTime()->click();
+    QListView* list = p.page.CardList();
+    // The list never scrolls sideways: a row is in view when its height is.
+    const auto inView = [&](int row) {
+        const QRect r = list->visualRect(p.Model().index(row));
+        return r.top() >= 0 && r.bottom() < list->viewport()->height();
+    };
+    ASSERT_FALSE(inView(19));
+    list->setFocus();
+    for (const auto& [key, row] : {std::pair{Qt::Key_End, 19}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, -1}}) {
+        QTest::keyClick(list, key);
+        const int current = list->currentIndex().row();
+        if (row >= 0)
+            EXPECT_EQ(current, row);
+        EXPECT_TRUE(inView(current)) << current;
+    }
+    EXPECT_GT(list->currentIndex().row(), 0);
+}
+
+TEST(CollectionPageOnX, ClickedRowPaintsWithTheClickOnly)
+{
+    if (!testsupport::HaveTool("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is needed";
+    const auto r = testsupport::Run("xvfb-run",
+                                    {"-a", "-s", "-screen 0 1280x900x24", "env", "QT_QPA_PLATFORM=xcb",
+                                     QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                                     "--gtest_filter=CollectionPage.DISABLED_ClickedRowPaintsWithTheClickOnly"},
+                                    {}, 120000);
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(2000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(2000).constData();
 }
 
 TEST_F(CollectionPage, PictureCardIsConvertedInTheTabAndKeptRawInTheRow)
