@@ -23,7 +23,9 @@
 #include "work/workers/loadgeneration.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QStackedWidget>
@@ -145,6 +147,7 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
                 if (!selected.isEmpty())
                     OnSelectionChanged();
             });
+    conversationList_->installEventFilter(this);
     connect(conversationList_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { ConversationDblClick(index); });
     auto* listMargin = new QVBoxLayout;
@@ -213,6 +216,29 @@ void TfmMessage::OnSelectionChanged()
     const int row = rows.first().row();
     SelectRow(row);
     OpenRow(row, true);
+}
+
+bool TfmMessage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == conversationList_ && event->type() == QEvent::KeyPress)
+        return TypedIntoList(static_cast<QKeyEvent*>(event));
+    return TfmBaseP::eventFilter(watched, event);
+}
+
+bool TfmMessage::TypedIntoList(QKeyEvent* key)
+{
+    const QString text = key->text();
+    const bool typed = !text.isEmpty() && text.front().isPrint()
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!typed)
+        return false;
+    const auto* box = qobject_cast<TChatBox*>(ShownBox());
+    QWidget* input = box ? box->RichEditSend() : nullptr;
+    if (input && input->isEnabled() && input->isVisible()) {
+        input->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(input, key);
+    }
+    return true;
 }
 
 void TfmMessage::RowMenuPopup()

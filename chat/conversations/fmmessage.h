@@ -16,6 +16,7 @@
 
 class QAction;
 class QImage;
+class QKeyEvent;
 class QListView;
 class QMenu;
 class QStackedWidget;
@@ -101,6 +102,7 @@ public:
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildLeftPane(QWidget* parent);
@@ -133,6 +135,10 @@ private:
     void OpenConversationRow(int row, bool show);
     void SetRowSelected(int row);
     void OnSelectionChanged();
+    // Text typed while the list has the focus (the user clicked a row, then began a message)
+    // goes to the open box's input, which takes the focus; true when the key was text. Letters
+    // never search the list: a search would open other conversations on every key.
+    bool TypedIntoList(QKeyEvent* key);
     bool DeleteRow(int row);
     void ShowSendToManyFrame();
     TfmSendMultMsg* EnsureSendToMany();
