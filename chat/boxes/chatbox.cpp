@@ -7,6 +7,7 @@
 #include "chat/filerows/msgboxthread.h"
 #include "chat/richtext/bandedscrollstyle.h"
 #include "chat/richtext/chatfilelines.h"
+#include "chat/richtext/chatheader.h"
 #include "chat/richtext/chatrichtext.h"
 #include "chat/richtext/richtextparts.h"
 #include "chat/voice/voiceplayer.h"
@@ -502,7 +503,7 @@ void TChatBox::ShowRows(QList<TChatBoxRow> rows)
         }
         QString time;
         if (row.system) {
-            time = RowTimeText(row.date, today);
+            time = ChatTimeText(row.date, today);
         } else {
             time = HeaderTimeText(row.date, lastShown_, today);
             lastShown_ = row.date;
@@ -670,7 +671,7 @@ void TChatBox::InsertOlderMessages(QList<TChatBoxRow> rows)
                 continue;
             shownChatIds_.insert(row.chatId);
         }
-        WriteRow(row, RowTimeText(row.date, today), true, false);
+        WriteRow(row, ChatTimeText(row.date, today), true, false);
     }
     KeepParagraphFormat(below, belowFormat);
 }

@@ -1,27 +1,15 @@
 #include "chat/boxes/chatboxrules.h"
 
 #include "chat/history/historylinks.h"
-#include "core/base/timeutil.h"
+#include "chat/richtext/chatheader.h"
 #include "core/text/restext.h"
 #include "work/workers/tcpnewsendfilethread.h"
 
 #include <QFileInfo>
 
-QString RowTimeText(std::int64_t rowMs, const QDate& today)
-{
-    const QDateTime t = UnixMsToDateTime(rowMs);
-    return t.toString(t.date() >= today ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 QString HeaderTimeText(std::int64_t rowMs, std::int64_t lastShownMs, const QDate& today)
 {
-    return rowMs - lastShownMs >= kHeaderGapMs ? RowTimeText(rowMs, today) : QString();
-}
-
-QString SendTimeText(std::int64_t keyMs, std::int64_t lastShownMs)
-{
-    return keyMs - lastShownMs >= kHeaderGapMs ? UnixMsToDateTime(keyMs).toString(QStringLiteral("H:mm:ss"))
-                                               : QString();
+    return rowMs - lastShownMs >= kHeaderGapMs ? ChatTimeText(rowMs, today) : QString();
 }
 
 int VoiceClipSeconds(int flag, std::int64_t size)

@@ -11,12 +11,9 @@ inline constexpr std::int64_t kHeaderGapMs = 120000;
 // The largest file a chat box sends.
 inline constexpr std::int64_t kMaxSendFileBytes = 10485760;
 
-// A stored row's time: "HH:mm:ss" from `today` on, else "yyyy-MM-dd HH:mm:ss" (local time).
-QString RowTimeText(std::int64_t rowMs, const QDate& today);
-// The header time of a row written after a header at `lastShownMs`: empty within the gap.
+// The header time (ChatTimeText) of a row or a sent message written after a header at
+// `lastShownMs`: empty within the gap.
 QString HeaderTimeText(std::int64_t rowMs, std::int64_t lastShownMs, const QDate& today);
-// The header time of an own message sent at `keyMs`: "H:mm:ss", empty within the gap.
-QString SendTimeText(std::int64_t keyMs, std::int64_t lastShownMs);
 
 // The seconds shown for a voice clip: `flag` when given, else the length of an AMR-NB clip of
 // `size` bytes.

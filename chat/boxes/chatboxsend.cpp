@@ -6,6 +6,7 @@
 #include "chat/pictures/fmscreenshot.h"
 #include "chat/pictures/frmwarnpiccompress.h"
 #include "chat/pictures/sendpicture.h"
+#include "chat/richtext/chatheader.h"
 #include "chat/richtext/chatrichtext.h"
 #include "chat/richtext/emojiobjects.h"
 #include "chat/voice/frmvoiceprogress.h"
@@ -79,10 +80,10 @@ void TChatBox::SendChatMessage(const QString& text, const std::optional<tagTcpJs
     // A message sent goes below every row that came before it.
     WriteRowsWhenShown();
     const std::int64_t key = ServerNowMs();
-    const QString time = SendTimeText(key, lastShown_);
+    const QString time = HeaderTimeText(key, lastShown_, today_.At(Clock().NowMs()));
     lastShown_ = key;
 
-    AppendChatText(richEditRecv_, LoadResText(550) + time + QLatin1Char(' '), 0, true);
+    AppendChatText(richEditRecv_, OwnChatHeaderText(time) + QLatin1Char(' '), 0, true);
     const int iconAt = AppendChatText(richEditRecv_, QString(), 0, true);
     InsertOleImage(richEditRecv_, IconPath("icon_progress_waiting.gif"));
     AppendChatText(richEditRecv_, QStringLiteral("\r\n"), 0, true);

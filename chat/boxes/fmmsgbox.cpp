@@ -1,6 +1,7 @@
 #include "chat/boxes/fmmsgbox.h"
 
 #include "chat/boxes/chatboxrules.h"
+#include "chat/richtext/chatheader.h"
 #include "core/base/log.h"
 #include "core/store/messagestore.h"
 #include "core/store/storeerror.h"
@@ -42,7 +43,7 @@ void TfmMsgBox::ShowMessages(QList<tagEnumChatParam> rows)
 
 QString TfmMsgBox::HeaderText(const TChatBoxRow& row, const QString& timeText, bool) const
 {
-    return row.chatObj != 0 ? IsolatedName(DisplayName()) + QLatin1Char(' ') + timeText : LoadResText(550) + timeText;
+    return row.chatObj != 0 ? ChatHeaderText(IsolatedName(DisplayName()), timeText) : OwnChatHeaderText(timeText);
 }
 
 std::optional<QList<TChatBoxRow>> TfmMsgBox::StoredPageBelow(int sn)

@@ -1,6 +1,7 @@
 #include "chat/boxes/fmmsggroupbox.h"
 
 #include "chat/boxes/chatboxrules.h"
+#include "chat/richtext/chatheader.h"
 #include "core/base/log.h"
 #include "core/store/messagestore.h"
 #include "core/store/storeerror.h"
@@ -44,14 +45,11 @@ void TfmMsgGroupBox::ShowMessages(QList<tagEnumGroupChatParam> rows)
 
 QString TfmMsgGroupBox::HeaderText(const TChatBoxRow& row, const QString& timeText, bool olderPage) const
 {
-    QString name;
     if (row.senderType == 1)
-        name = IsolatedName(row.s101) + QLatin1Char(':') + IsolatedName(row.contactCard101);
-    else if (row.chatObj != 0 || olderPage)
-        name = IsolatedName(row.s101);
-    else
-        name = LoadResText(550);
-    return name + QLatin1Char(' ') + timeText;
+        return ChatHeaderText(IsolatedName(row.s101) + QLatin1Char(':') + IsolatedName(row.contactCard101), timeText);
+    if (row.chatObj != 0 || olderPage)
+        return ChatHeaderText(IsolatedName(row.s101), timeText);
+    return OwnChatHeaderText(timeText);
 }
 
 std::optional<QList<TChatBoxRow>> TfmMsgGroupBox::StoredPageBelow(int sn)

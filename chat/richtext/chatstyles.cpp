@@ -22,8 +22,9 @@ struct StyleRow {
 const StyleRow& Row(int style)
 {
     static const StyleRow rows[kChatStyleCount] = {
-        // The headers' grey reads at 5.7:1 on the white history (a lighter one did not).
-        {u"Tahoma", 9, QColor(102, 102, 102), false, QColor(), 1, false},
+        // The headers' grey reads at 5.7:1 on the white history (a lighter one did not). Own
+        // and received headers share one weight: the name tells them apart.
+        {u"Tahoma", 9, QColor(102, 102, 102), true, QColor(), 1, false},
         {u"Tahoma", 9, QColor(102, 102, 102), true, QColor(), 1, false},
         {u"微软雅黑", 12, QColor(0, 128, 0), false, QColor(230, 230, 230), 10, false},
         {u"微软雅黑", 10, QColor(0, 102, 204), false, QColor(), 10, false},

@@ -3,6 +3,7 @@
 #include "chat/pictures/fmscreenshot.h"
 #include "chat/pictures/frmwarnpiccompress.h"
 #include "chat/pictures/sendpicture.h"
+#include "chat/richtext/chatheader.h"
 #include "chat/richtext/chatrichtext.h"
 #include "chat/richtext/emojiobjects.h"
 #include "chat/sendmany/sendmanyrules.h"
@@ -37,7 +38,6 @@ constexpr int kSendMultMsgSubmittingText = 110;
 constexpr int kFailedText = 147;
 constexpr int kSendMultMsgSendFileText = 395;
 constexpr int kNoRecipientsText = 547;
-constexpr int kMeText = 550;
 constexpr int kInvalidFileText = 555;
 constexpr int kTooLargeText = 556;
 constexpr int kSendFailedText = 558;
@@ -108,8 +108,8 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
     if (attachment)
         files << *attachment;
     const QString content = QString::fromUtf8(BuildChatContentJson(text, files, 0));
-    const QString header =
-        LoadResText(kMeText) + UnixMsToDateTime(ServerNowMs()).toString(QStringLiteral("HH:mm:ss")) + u':';
+    const std::int64_t now = ServerNowMs();
+    const QString header = OwnChatHeaderText(ChatTimeText(now, UnixMsToDateTime(now).date()));
     auto logText = [this, &header, &text] {
         AppendSentLine(header, 0);
         if (!text.isEmpty())

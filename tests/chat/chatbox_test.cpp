@@ -2,6 +2,7 @@
 // messages in, the outcomes of sends, objects, links and files.
 #include "chat/boxes/chatboxrules.h"
 #include "chat/filerows/filerowlist.h"
+#include "chat/richtext/chatheader.h"
 #include "chat/richtext/chatrichtext.h"
 #include "chat/richtext/chatstyles.h"
 #include "chat/voice/voicewav.h"
@@ -91,7 +92,7 @@ TEST_F(ChatBoxView, ABatchIsWrittenOldestFirstWithHeadersByTheGapRule)
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines[0], IsolatedName(QStringLiteral("张三")) + u' ' + Time(t));
     EXPECT_EQ(lines[1], QStringLiteral("text of c1"));
-    EXPECT_EQ(lines[2], QStringLiteral("我 ")) << "within 119999 ms: no time";
+    EXPECT_EQ(lines[2], QStringLiteral("我")) << "within 119999 ms: no time";
     EXPECT_EQ(lines[3], QStringLiteral("text of c2"));
     EXPECT_EQ(lines[4], IsolatedName(QStringLiteral("张三")) + u' ' + Time(t + 119999 + 120000));
     EXPECT_EQ(box.PagingAnchor(), 1);
@@ -153,7 +154,7 @@ TEST_F(ChatBoxView, MoreMessagesPagesTenAboveAndNeverRepeatsARow)
     box.labmoremessageClick();
     EXPECT_EQ(box.PagingAnchor(), 6);
     const QStringList lines = Lines(box.RichEditRecv());
-    EXPECT_EQ(lines[0], IsolatedName(QStringLiteral("张三")) + u' ' + RowTimeText(t + 6000, QDate(2026, 12, 14)))
+    EXPECT_EQ(lines[0], IsolatedName(QStringLiteral("张三")) + u' ' + ChatTimeText(t + 6000, QDate(2026, 12, 14)))
         << "older rows all carry their date and time";
     EXPECT_EQ(lines[1], QStringLiteral("text of m6"));
     for (int sn = 1; sn <= 26; ++sn) {
@@ -448,8 +449,7 @@ TEST_F(ChatBoxSends, AFrameThatCannotGoOutFailsAndAResendMakesAFreshAttempt)
     box.SendChatMessage(QStringLiteral("第一条"), std::nullopt);
     const QStringList lines = Lines(box.RichEditRecv());
     EXPECT_EQ(lines[0],
-              QStringLiteral("我 ") + UnixMsToDateTime(Noon()).toString(QStringLiteral("H:mm:ss")) + QStringLiteral(" ")
-                  + QChar(QChar::ObjectReplacementCharacter));
+              QStringLiteral("我 ") + Time(Noon()) + QStringLiteral(" ") + QChar(QChar::ObjectReplacementCharacter));
     EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_progress_waiting.gif")});
     Settle();
     EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_msgbox_state_err.gif")});
@@ -798,10 +798,10 @@ TEST_F(ChatBoxGroup, HeadersNamesAndSystemLines)
     box.LoadConversation({contact, system, own}, QStringLiteral("项目组"), QStringLiteral("g1"));
     const QStringList lines = Lines(box.RichEditRecv());
     ASSERT_GE(lines.size(), 7);
-    EXPECT_EQ(lines[0], QStringLiteral("我  ") + Time(t));
+    EXPECT_EQ(lines[0], QStringLiteral("我 ") + Time(t));
     EXPECT_EQ(lines[2], Time(t + 1000)) << "a system line always carries its time";
     EXPECT_EQ(lines[3], QStringLiteral(" 张三 加入了讨论组 "));
-    EXPECT_EQ(lines[4], IsolatedName(QStringLiteral("王五")) + u':' + IsolatedName(QStringLiteral("赵六")) + u' ')
+    EXPECT_EQ(lines[4], IsolatedName(QStringLiteral("王五")) + u':' + IsolatedName(QStringLiteral("赵六")))
         << "within the gap of the own message before the system line";
     EXPECT_EQ(lines[5], QStringLiteral("text of c3"));
 }

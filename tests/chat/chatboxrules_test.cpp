@@ -42,15 +42,12 @@ INSTANTIATE_TEST_SUITE_P(ChatBox, HeaderTimes,
                              return testsupport::CaseName(info.param.name);
                          });
 
-TEST(ChatBoxRules, FirstHeaderAlwaysShowsItsTimeAndSendsUseHoursWithoutZero)
+TEST(ChatBoxRules, FirstHeaderAlwaysShowsItsTime)
 {
     const QDate today(2026, 12, 14);
     const std::int64_t row = LocalMs(today, QTime(9, 5, 7));
     EXPECT_EQ(HeaderTimeText(row, 0, today), QStringLiteral("09:05:07"));
-    EXPECT_EQ(SendTimeText(row, 0), QStringLiteral("9:05:07"));
-    EXPECT_EQ(SendTimeText(row, row - 119999), QString());
-    EXPECT_EQ(SendTimeText(LocalMs(today, QTime(21, 0, 1)), 0), QStringLiteral("21:00:01"));
-    EXPECT_EQ(RowTimeText(LocalMs(today.addDays(1), QTime(0, 0, 1)), today), QStringLiteral("00:00:01"))
+    EXPECT_EQ(HeaderTimeText(LocalMs(today.addDays(1), QTime(0, 0, 1)), 0, today), QStringLiteral("00:00:01"))
         << "a row dated later than today counts as today";
 }
 

@@ -30,7 +30,7 @@ TEST(ChatStyles, EachStyleWritesItsCharacterAndParagraphFormat)
     const QString tahoma = QStringLiteral("Tahoma");
     const QString yahei = QStringLiteral("微软雅黑");
     const StyleCase cases[] = {
-        {0, tahoma, 9, QColor(102, 102, 102), false, QColor(), 1, 0},
+        {0, tahoma, 9, QColor(102, 102, 102), true, QColor(), 1, 0},
         {1, tahoma, 9, QColor(102, 102, 102), true, QColor(), 1, 0},
         {2, yahei, 12, QColor(0, 128, 0), false, QColor(230, 230, 230), 10, 0},
         {3, yahei, 10, QColor(0, 102, 204), false, QColor(), 10, 0},

@@ -81,7 +81,7 @@ TEST(HistoryPage, HeadersForPersonAndGroupOwnAndReceivedOldestFirst)
     } cases[] = {
         {"person own", false, 0, "我 09:30:05"},
         {"person received", false, 1, "\u2068小李\u2069 09:30:05"},
-        {"group own", true, 0, "我  09:30:05"},
+        {"group own", true, 0, "我 09:30:05"},
         {"group received", true, 1, "\u2068王五\u2069 09:30:05"},
     };
     for (const auto& c : cases) {

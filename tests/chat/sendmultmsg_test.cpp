@@ -292,7 +292,8 @@ TEST_F(SendToMany, TheLogShowsTheServicesTimeAndTheKeyTheLocalClock)
     const auto key = static_cast<qint64>(chats[0]["key"].toDouble());
     EXPECT_GE(key, before + shift);
     EXPECT_LE(key, after + shift);
-    const auto header = [](qint64 ms) { return LoadResText(550) + UnixMsToDateTime(ms).toString("HH:mm:ss") + u':'; };
+    // The header reads as the chat boxes' own headers do: "我 ", the time, and the text below.
+    const auto header = [](qint64 ms) { return LoadResText(550) + UnixMsToDateTime(ms).toString("HH:mm:ss") + u'\n'; };
     EXPECT_TRUE(LogText().startsWith(header(before)) || LogText().startsWith(header(after))) << LogText().toStdString();
 }
 
