@@ -49,6 +49,14 @@ void TCardHostPanel::DetachSide(TCardSide* side)
     delete widget;
 }
 
+TCardSideWidget* TCardHostPanel::ActiveSideWidget() const
+{
+    const auto it = std::find_if(shown_.begin(), shown_.end(), [](const Shown& s) { return s.side->Active; });
+    if (it != shown_.end())
+        return it->widget;
+    return shown_.empty() ? nullptr : shown_.front().widget;
+}
+
 TCardSideWidget* TCardHostPanel::WidgetOf(const TCardSide* side) const
 {
     const auto it = std::find_if(shown_.begin(), shown_.end(), [side](const Shown& s) { return s.side == side; });

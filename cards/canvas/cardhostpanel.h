@@ -23,6 +23,8 @@ public:
 
     // The widget showing `side`, or null.
     TCardSideWidget* WidgetOf(const TCardSide* side) const;
+    // The widget of the card's active side, else of its first side; null without sides.
+    TCardSideWidget* ActiveSideWidget() const;
 
     // After the card resized the panel.
     std::function<void()> OnPanelSized;

@@ -20,12 +20,17 @@ public:
     // panel's extent, and scrolls to the top left.
     void CentreCard(double topShare);
 
+    // Makes the canvas one stop of the Tab chain, in its place among the controls made before and
+    // after it: the focus that Tab brings goes on to the card's active side, which takes the keys.
+    void SetTabStop(const QString& accessibleName);
+
     // The box changed size (the owner centres again).
     std::function<void()> OnBoxResized;
     // Presses, moves and releases on the canvas beside the card, in canvas coordinates.
     std::function<void(QMouseEvent&)> OnCanvasMouse;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,9 +5,11 @@
 #include "cards/canvas/cardscrollbox.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "shell/base/focusframebutton.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -134,6 +136,22 @@ void TCardSideWidget::paintEvent(QPaintEvent*)
     resize(side_->Width(), side_->Height());
     QPainter p(this);
     p.drawImage(QPoint(0, 0), side_->Buffer(), QRect(0, 0, side_->Width(), side_->Height()));
+    if (hasFocus() && focusMark_)
+        PaintFocusFrame(p, this, rect());
+}
+
+void TCardSideWidget::focusInEvent(QFocusEvent* event)
+{
+    focusMark_ = KeepsFocusFrame(focusMark_, event);
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TCardSideWidget::focusOutEvent(QFocusEvent* event)
+{
+    focusMark_ = KeepsFocusFrame(focusMark_, event);
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TCardSideWidget::mousePressEvent(QMouseEvent* event)
@@ -182,9 +200,10 @@ void TCardSideWidget::keyReleaseEvent(QKeyEvent* event)
 
 bool TCardSideWidget::focusNextPrevChild(bool next)
 {
-    // The side takes the focus by a click or when its card becomes active, never by Tab. It is
-    // made with its card, long after the panels, so the chain's own order would lead Tab from it
-    // to the title strip: Tab goes on from the canvas's place instead, as one reads the window.
+    // The side takes the focus by a click, when its card becomes active, or from its canvas's
+    // stop in the Tab chain; it is no stop of its own. It is made with its card, long after the
+    // panels, so the chain's own order would lead Tab from it to the title strip: Tab goes on
+    // from the canvas's place instead, as one reads the window.
     QWidget* canvas = parentWidget();
     while (canvas && !dynamic_cast<TCardScrollBox*>(canvas))
         canvas = canvas->parentWidget();

@@ -29,6 +29,7 @@
 namespace {
 
 constexpr double kTopShare = 0.3;
+constexpr int kCanvasName = 5100;
 constexpr int kPaletteX = 20;
 constexpr int kPaletteY = 20;
 constexpr int kColumnWidth = 157;
@@ -177,6 +178,7 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     canvasRow->setContentsMargins(0, 0, 0, 0);
     scrollBox_ = new TCardScrollBox(panel7);
     scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollBox_->SetTabStop(LoadResText(kCanvasName));
     canvasRow->addWidget(scrollBox_);
     scrollBox_->OnBoxResized = [this] { Centre(); };
     scrollBox_->OnCanvasMouse = [this](QMouseEvent& e) { CanvasMouse(e); };

@@ -14,7 +14,7 @@ bool OnScreen(const QWidget* top)
 
 bool CanTakeFocus(const QWidget* w, const QWidget* top)
 {
-    return w && w->window() == top && w->isVisibleTo(top) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    return w && w->window() == top && w->isVisibleTo(top) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The card making dialog by the keyboard: the colour grids, the font of a new text and Escape
 // over a card that holds something.
 #include "card/itemkinds.h"
+#include "cards/canvas/cardscrollbox.h"
 #include "cards/canvas/cardsidewidget.h"
 #include "cards/designer/fmcard.h"
 #include "cards/designer/palettebutton.h"
@@ -9,10 +10,13 @@
 #include "cards/make/frmmakeothercard.h"
 #include "cards/panels/fmtext.h"
 #include "core/text/restext.h"
+#include "shell/boxes/definfobox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/colorgrid.h"
 #include "shell/controls/linklabel.h"
+#include "shell/prompter/qtprompter.h"
 #include "tests/cards/makecardfixture.h"
+#include "tests/common/contrast.h"
 #include "tests/common/taborder.h"
 
 #include <QApplication>
@@ -139,8 +143,72 @@ TEST_F(DesignerKeys, TabFromTheCardGoesOnInReadingOrder)
     }
 }
 
+// The canvas is one stop of the Tab chain, between ">>更多" and the property panel, marked when
+// it has the focus; there the arrow keys move the chosen item. After the close question is
+// answered No by Escape, the focus is on the canvas again.
+TEST_F(DesignerKeys, TheCanvasIsOneMarkedTabStopAndTakesTheFocusBackAfterTheCloseQuestion)
+{
+    TfrmMakeOtherCard dialog(nullptr, 0);
+    TfmMakecard& page = *dialog.Page();
+    page.NewCardTimeout();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    TfmCard& designer = *page.Designer();
+    TfmText& text = AddName(designer, driver);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const auto where = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? std::string(w->metaObject()->className()) + ' ' + w->accessibleName().toStdString()
+                 : std::string("nothing");
+    };
+    const auto onCanvas = [] { return dynamic_cast<TCardSideWidget*>(QApplication::focusWidget()); };
+
+    // In by Tab from ">>更多", out by Tab into the panel, back by Shift+Tab.
+    designer.MoreLink()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(designer.MoreLink(), Qt::Key_Tab);
+    TCardSideWidget* side = onCanvas();
+    ASSERT_TRUE(side) << where();
+    QTest::keyClick(side, Qt::Key_Tab);
+    ASSERT_TRUE(designer.PanelColumn()->isAncestorOf(QApplication::focusWidget())) << where();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), side) << where();
+
+    // Marked while it has the focus.
+    const QRect around = QRect(side->mapTo(&dialog, QPoint(0, 0)), side->size());
+    const auto image = [&dialog] {
+        QCoreApplication::processEvents();
+        return dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage marked = image();
+    designer.MoreLink()->setFocus(Qt::TabFocusReason);
+    const QImage rest = image();
+    EXPECT_EQ(testsupport::FocusMarkFault(rest, marked, around).toStdString(), "");
+    QTest::keyClick(designer.MoreLink(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), side) << where();
+
+    // The keys reach the item.
+    ASSERT_NE(text.Item(), nullptr);
+    const int left = text.Item()->Left();
+    QTest::keyClick(side, Qt::Key_Right);
+    EXPECT_GT(text.Item()->Left(), left) << "Right moves the chosen item";
+
+    // Escape asks; Escape on the question keeps the card and gives the canvas the focus again.
+    TQtPrompter boxes;
+    SetPrompter(&boxes);
+    testsupport::ModalDriver questionDriver;
+    bool kept = false;
+    questionDriver.AnswerWith<TfrmDefInfoBox>([](TfrmDefInfoBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    QTest::keyClick(side, Qt::Key_Escape);
+    kept = dialog.isVisible();
+    SetPrompter(&prompter);
+    EXPECT_EQ(questionDriver.Pending(), 0) << "the close question came up";
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == side; }, 2000)) << where();
+}
+
 // The page alone, as the main window's card making area shows it: the tool bar, the palette,
-// ">>更多", then the property panel.
+// ">>更多", the canvas, then the property panel.
 TEST_F(DesignerKeys, TabReadsThePageInOrder)
 {
     TfmMakecard page;
@@ -156,13 +224,15 @@ TEST_F(DesignerKeys, TabReadsThePageInOrder)
     EXPECT_EQ(chain.first(), page.ToolButtons().front());
     const qsizetype more = chain.indexOf(page.Designer()->MoreLink());
     ASSERT_GT(more, 0);
-    for (qsizetype i = more + 1; i < chain.size(); ++i)
+    ASSERT_GT(chain.size(), more + 1);
+    EXPECT_TRUE(dynamic_cast<TCardScrollBox*>(chain[more + 1])) << "the canvas after >>更多";
+    for (qsizetype i = more + 2; i < chain.size(); ++i)
         EXPECT_TRUE(page.Designer()->PanelColumn()->isAncestorOf(chain[i])) << i;
 }
 
 // Tab walks the card making dialog as one reads it: the tool bar (新建 to 完成), the palette
-// top to bottom, ">>更多", the property panel, and the title strip's close last. Frames (the
-// page's scroll box, the canvas) are passed by.
+// top to bottom, ">>更多", the card on the canvas, the property panel, and the title strip's
+// close last. Frames (the page's scroll box, the canvas itself) hand the focus on or pass it by.
 TEST_F(DesignerKeys, TabReadsTheDialogInOrder)
 {
     TfrmMakeOtherCard dialog(nullptr, 0);
@@ -203,6 +273,7 @@ TEST_F(DesignerKeys, TabReadsTheDialogInOrder)
     for (QWidget* b : palette)
         EXPECT_EQ(visited.value(at++), b) << "palette button " << b->objectName().toStdString();
     EXPECT_EQ(visited.value(at++), designer.MoreLink());
+    EXPECT_TRUE(dynamic_cast<TCardSideWidget*>(visited.value(at++))) << "the card after >>更多";
     ASSERT_LT(at, visited.size() - 1);
     for (; at < visited.size() - 1; ++at)
         EXPECT_TRUE(designer.PanelColumn()->isAncestorOf(visited[at]))

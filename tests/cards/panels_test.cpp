@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, SideAndLineFields,
 
 // What a screen reader finds in the designer with each panel shown, in each language: every
 // control it can focus has a name (the width and height fields take their captions'), and
-// the frame around the card takes no focus.
+// the canvas around the card, a stop of the Tab chain, is met as the card's drawing.
 TEST_F(Panels, EveryControlOfTheDesignerHasANameInEachLanguage)
 {
     for (const QString& language : testsupport::WindowLanguages()) {
