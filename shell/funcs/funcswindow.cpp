@@ -684,7 +684,18 @@ void TfrmFuncsWindow::AfterLogin()
     const tagLoginParam user = g_UserInfo.Get();
     accountText_ = FormatAccountText(user.aid);
     labUsername_->setText(accountText_);
+    // The login link took the focus back when the login window closed, and goes now with its
+    // strip: left to the stack, the focus would fall on the strip that replaces it, no control.
+    QWidget* focus = focusWidget();
+    const bool focusGoes = !focus || panelunloginnew_->isAncestorOf(focus);
     static_cast<QStackedLayout*>(panelTopnew_->layout())->setCurrentWidget(panellogined_);
+    if (focusGoes) {
+        if (QWidget* first = FirstFieldOrControl(this))
+            first->setFocus(Qt::OtherFocusReason);
+        // A box that closed just before may have taken the activation with it.
+        if (isVisible() && !QApplication::activeWindow())
+            activateWindow();
+    }
     mnuchangeaccount_->setVisible(true);
 
     cardCache_ = std::make_shared<TSqliteMethod>();

@@ -46,6 +46,7 @@
 #include "shell/richtext/richediturl.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/app/demoprogram.h"
+#include "tests/common/contrast.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
@@ -57,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -318,6 +320,67 @@ TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
     EXPECT_NE(Main().AreaFrame(area::kCards), nullptr) << "a new frame for the new session";
     EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
+}
+
+// A keyring that stores nothing, as the desktop's when no secret service runs.
+class KeyringThatRefuses final : public IKeyring {
+public:
+    bool WritePassword(const QString&, const QString&) override { return false; }
+    std::optional<QString> ReadPassword(const QString&) override { return std::nullopt; }
+    bool DeletePassword(const QString&) override { return true; }
+};
+
+// The first login by the keyboard alone, the keyring refusing the remembered password: once its
+// notice is answered, the start window is active with the focus, marked, on its first control
+// (the login link the focus came back to has gone with its strip).
+TEST_F(ProgramEndToEnd, AfterTheFirstLoginAndTheKeyringNoticeTheFocusIsOnTheStartWindowsFirstControl)
+{
+    // Static: the program's windows outlive the test's body.
+    static KeyringThatRefuses refusing;
+    SetKeyring(&refusing);
+    Start().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Start()));
+    for (int press = 0; press < 8 && QApplication::focusWidget() != Start().LoginLink(); ++press)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Start(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Start().LoginLink());
+    driver_.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13800000000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("demo123"));
+        EXPECT_TRUE(d.LoginFrame()->CheckBoxSetPwd()->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QString notice;
+    driver_.AnswerWith<TfrmDefInfoBox>([&notice](TfrmDefInfoBox& box) {
+        notice = box.TextLabel()->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(Start().LoginLink(), Qt::Key_Return);
+    ASSERT_EQ(driver_.Pending(), 0) << "the login and its notice came up";
+    ASSERT_TRUE(Start().LoggedIn());
+    EXPECT_EQ(notice, LoadResText(5084));
+
+    const auto where = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? QString::fromLatin1(w->metaObject()->className()) + u' ' + w->accessibleName()
+                 : QStringLiteral("nothing");
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QApplication::activeWindow() == &Start() && QApplication::focusWidget() == Start().SettingsButton();
+        },
+        5000))
+        << "focus on " << where().toStdString();
+    const QRect around =
+        QRect(Start().SettingsButton()->mapTo(&Start(), QPoint(0, 0)), Start().SettingsButton()->size())
+            .adjusted(-2, -2, 2, 2);
+    QCoreApplication::processEvents();
+    const QImage marked = Start().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Start().SettingsButton()->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage rest = Start().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(testsupport::FocusMarkFault(rest, marked, around).toStdString(), "");
+    SetKeyring(&keyring_);
 }
 
 TEST_F(ProgramEndToEnd, TheGroupsAreaShowsTheGroupsPageAndItsPendingRequests)
