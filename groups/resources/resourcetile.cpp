@@ -2,12 +2,14 @@
 
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
+#include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -20,6 +22,19 @@ constexpr QColor kOuterHover{213, 234, 255};
 constexpr int kResourceTileNameWidth = 100;
 constexpr QColor kResourceTileBarBack{215, 229, 215};
 constexpr QColor kBarDone{79, 192, 81};
+constexpr int kCancelName = 101;
+constexpr int kOpenFileName = 152;
+constexpr int kRetryName = 5501;
+
+// What the action button does with each of its pictures, as a screen reader names it.
+QString ActionName(const QString& picture)
+{
+    if (picture == QLatin1String("IDB_PNG_OPENFILEDEF"))
+        return LoadResText(kOpenFileName);
+    if (picture == QLatin1String("IDB_PNG_DWONFAILON"))
+        return LoadResText(kRetryName);
+    return LoadResText(kCancelName);
+}
 
 QFont NameFont()
 {
@@ -31,10 +46,13 @@ QFont NameFont()
 }  // namespace
 
 TResourceTile::TResourceTile(const tagGroupFileInfoParam& file, QWidget* parent)
-    : QFrame(parent), file_(file), inner_(new QWidget(this)), picture_(new QLabel(inner_)),
+    : TFocusFrameButton(parent), file_(file), inner_(new QWidget(this)), picture_(new QLabel(inner_)),
       name_(NewPlainLabel(inner_)), action_(new TImageButton(inner_))
 {
     setFixedSize(kSize);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(BoundedName(file_.filename));
+    connect(this, &QAbstractButton::clicked, this, &TResourceTile::Pressed);
     setAutoFillBackground(true);
     inner_->setAutoFillBackground(true);
     inner_->setGeometry(1, 1, kSize.width() - 2, kSize.height() - 2);
@@ -72,6 +90,7 @@ void TResourceTile::SetAction(const QString& picture, bool visible)
     if (picture != actionPicture_) {
         actionPicture_ = picture;
         action_->SetPictures({picture, picture, picture, {}, 0});
+        action_->setAccessibleName(ActionName(picture));
     }
     action_->setVisible(visible);
 }
@@ -83,12 +102,44 @@ void TResourceTile::SetHovered(bool on)
     SetBackgroundColour(inner_, on ? kInnerHover : QColor(Qt::white));
 }
 
-// What no button reports: the download bar painted under the name, the border while the mouse
-// is over the picture or the name, and a double click on the name.
+void TResourceTile::paintEvent(QPaintEvent*)
+{
+    // The background fills it; the inner panel that covers it paints the rest.
+}
+
+// The mouse presses nothing on the tile itself: a click on it only looks, as before.
+bool TResourceTile::hitButton(const QPoint&) const
+{
+    return false;
+}
+
+void TResourceTile::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    TFocusFrameButton::keyPressEvent(e);
+}
+
+void TResourceTile::focusInEvent(QFocusEvent* e)
+{
+    TFocusFrameButton::focusInEvent(e);
+    inner_->update();
+}
+
+void TResourceTile::focusOutEvent(QFocusEvent* e)
+{
+    TFocusFrameButton::focusOutEvent(e);
+    inner_->update();
+}
+
+// What no button reports: the download bar painted under the name, the focus mark, the border
+// while the mouse is over the picture or the name, and a double click on the name.
 bool TResourceTile::eventFilter(QObject* obj, QEvent* e)
 {
     if (obj == inner_ && e->type() == QEvent::Paint) {
-        // The name label is transparent, so the bar under it shows.
+        // The name label is transparent, so the bar and the mark under it show.
         QPainter p(inner_);
         if (done_ < total_) {
             p.fillRect(kBarRect, kResourceTileBarBack);
@@ -97,6 +148,8 @@ bool TResourceTile::eventFilter(QObject* obj, QEvent* e)
         } else {
             p.fillRect(kBarRect, inner_->palette().window());
         }
+        if (FocusFrameShown())
+            PaintFocusFrame(p, inner_, inner_->rect());
     } else if (obj == picture_ || obj == name_) {
         if (e->type() == QEvent::Enter)
             SetHovered(true);
@@ -105,5 +158,5 @@ bool TResourceTile::eventFilter(QObject* obj, QEvent* e)
         else if (obj == name_ && e->type() == QEvent::MouseButtonDblClick)
             emit NameDoubleClicked();
     }
-    return QFrame::eventFilter(obj, e);
+    return TFocusFrameButton::eventFilter(obj, e);
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include "records/fixedgrouprecords.h"
-
-#include <QFrame>
+#include "shell/base/focusframebutton.h"
 
 class QLabel;
 class TImageButton;
@@ -10,7 +9,10 @@ class TImageButton;
 // and an action button that stays hidden until a download starts. The outer frame shows a
 // coloured border while the mouse is over the picture or the name. A running download draws a
 // 100x3 bar under the name.
-class TResourceTile final : public QFrame {
+// The tile is a button for the keyboard and a screen reader, named by the file: Enter or Space
+// reports Pressed (the mouse keeps its own ways, a double click on the name and the action
+// button); arrows go on to the next tile. It shows the focus mark inside its edge.
+class TResourceTile final : public TFocusFrameButton {
     Q_OBJECT
 public:
     static constexpr QSize kSize{202, 52};
@@ -39,9 +41,15 @@ public:
 signals:
     void NameDoubleClicked();
     void ActionClicked();
+    void Pressed();
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    bool hitButton(const QPoint& pos) const override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void SetHovered(bool on);

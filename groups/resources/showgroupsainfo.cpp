@@ -95,6 +95,8 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     scroll_ = new QScrollArea(attach);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The tiles take the focus, one by one; the strip they lie on is no stop of its own.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     tileBox_ = new QWidget;
     tileBox_->setAutoFillBackground(true);
     SetBackgroundColour(tileBox_, Qt::white);
@@ -147,6 +149,7 @@ void TfrmShowGroupSAInfo::SetDetail(std::unique_ptr<tagGroupGetResourceInfoParam
             tile->move(TilePos(index));
             connect(tile, &TResourceTile::NameDoubleClicked, this, [this, index] { StartDownload(index); });
             connect(tile, &TResourceTile::ActionClicked, this, [this, index] { DoAction(index); });
+            connect(tile, &TResourceTile::Pressed, this, [this, index] { TilePressed(index); });
             tiles_.append(tile);
         }
     }
@@ -188,6 +191,18 @@ void TfrmShowGroupSAInfo::StartDownload(int tile)
     auto thread = down.thread;
     downs_[tile] = std::move(down);
     thread->StartThread();
+}
+
+void TfrmShowGroupSAInfo::TilePressed(int tile)
+{
+    // The keyboard's one way to a tile: save it first, open (show) it once saved, try again
+    // after a failure. A running download is cancelled by its action button.
+    switch (StateOf(tile)) {
+    case kNone: StartDownload(tile); break;
+    case kFailed:
+    case kDone: DoAction(tile); break;
+    case kRunning: break;
+    }
 }
 
 void TfrmShowGroupSAInfo::DoAction(int tile)

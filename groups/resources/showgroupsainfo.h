@@ -50,6 +50,8 @@ public:
     void StartDownload(int tile);
     // The tile's action button: cancel, retry or show the file, by its state.
     void DoAction(int tile);
+    // Enter or Space on the tile: saves it, or once saved shows it, or after a failure tries again.
+    void TilePressed(int tile);
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;

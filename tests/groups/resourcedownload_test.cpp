@@ -7,6 +7,7 @@
 #include "groups/resources/showgroupsainfo.h"
 #include "shell/base/imagebutton.h"
 #include "tests/common/casename.h"
+#include "tests/common/contrast.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
@@ -15,6 +16,8 @@
 #include "tests/work/standinfixture.h"
 #include "work/facades/transfer.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -236,6 +239,65 @@ TEST_F(ResourceDownload, RunningDownloadDrawsItsBarRefusesASecondStartAndCancels
     // Started again, it begins with the save dialog.
     DoubleClickName(*pane, 0);
     EXPECT_EQ(prompter.asked.size(), asked + 1);
+}
+
+// By the keyboard alone: Tab from the text reaches the first attachment (not the strip), which
+// is a named button with a focus mark; Enter saves it, Enter again shows the saved file, and
+// Right goes on to the next attachment, where Space saves.
+TEST_F(ResourceDownload, AttachmentsAreReachedMarkedSavedAndOpenedByKeys)
+{
+    Seed("K1", Bytes(1000));
+    auto pane = Pane({{"K1", QStringLiteral("报告.pdf")}, {"K2", "b.doc"}});
+    pane->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    TResourceTile* first = pane->Tiles()[0];
+    const auto where = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? std::string(w->metaObject()->className()) + ' ' + w->accessibleName().toStdString()
+                 : std::string("nothing");
+    };
+    QWidget* text = pane->findChild<QWidget*>(QStringLiteral("RichEdit1"));
+    ASSERT_NE(text, nullptr);
+    text->setFocus(Qt::TabFocusReason);
+    for (int press = 0; press < 4 && QApplication::focusWidget() != first; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), first) << where();
+
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(first);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::Button);
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("报告.pdf"));
+
+    const QRect around = QRect(first->mapTo(pane.get(), QPoint(0, 0)), first->size());
+    const auto image = [&pane] {
+        QCoreApplication::processEvents();
+        return pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage marked = image();
+    text->setFocus(Qt::TabFocusReason);
+    const QImage rest = image();
+    EXPECT_EQ(testsupport::FocusMarkFault(rest, marked, around).toStdString(), "");
+    first->setFocus(Qt::TabFocusReason);
+
+    const QString target = dir_.filePath(QStringLiteral("报告.pdf"));
+    prompter.fileAnswers.push_back(target);
+    QTest::keyClick(first, Qt::Key_Return);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].kind, "save");
+    ASSERT_TRUE(WaitState(*pane, 0, State::kDone));
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(opener.shownInFolder, std::vector<QString>{target});
+
+    // Right goes on through the saved file's open button to the next attachment.
+    QTest::keyClick(first, Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), first->ActionButton()) << where();
+    EXPECT_EQ(first->ActionButton()->accessibleName(), LoadResText(152));
+    QTest::keyClick(first->ActionButton(), Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), pane->Tiles()[1]) << where();
+    QTest::keyClick(pane->Tiles()[1], Qt::Key_Space);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].kind, "save");
+    EXPECT_EQ(prompter.asked[1].text, "b.doc");
 }
 
 TEST_F(ResourceDownload, DestroyingThePaneStopsItsDownloadsFirst)
