@@ -21,11 +21,11 @@ namespace {
 constexpr int kMainWindowAfterQuietMs = 1000;
 }  // namespace
 
-// Makes the main window once the start window, having painted, has gone without a paint for a
-// while: the making costs about what the start window's own start does, and belongs after it. A
-// start window that is never shown (a start with "1") leaves it to its first use (a login, which
-// posts to its id and starts the threads that do, or anything the start window asks of it). A
-// filter, because only a filter sees another widget's paint.
+// Makes the main window, ready for its first show, once the start window, having painted, has
+// gone without a paint for a while: the making costs about what the start window's own start
+// does, and belongs after it. A start window that is never shown (a start with "1") leaves it to
+// its first use (a login, which posts to its id and starts the threads that do, or anything the
+// start window asks of it). A filter, because only a filter sees another widget's paint.
 class TProgramWindows::FirstPaintWatch final : public QObject {
 public:
     explicit FirstPaintWatch(TProgramWindows& windows) : w_(windows)
@@ -34,7 +34,7 @@ public:
         quiet_.setInterval(kMainWindowAfterQuietMs);
         connect(&quiet_, &QTimer::timeout, this, [this] {
             w_.funcs_->removeEventFilter(this);
-            w_.MainWindow();
+            w_.MainWindow().PrepareFirstShow();
         });
         w_.funcs_->installEventFilter(this);
     }

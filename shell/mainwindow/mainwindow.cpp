@@ -16,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -428,4 +429,19 @@ void TfrmMainWindow::SetPanelColour(QWidget* panel, const QColor& colour)
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, colour);
     panel->setPalette(pal);
+}
+
+void TfrmMainWindow::PrepareFirstShow()
+{
+    // A window shown once has done all this already.
+    if (isVisible() || testAttribute(Qt::WA_WState_Created))
+        return;
+    ensurePolished();
+    if (QLayout* l = layout())
+        l->activate();
+    winId();
+    const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
+    QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    render(&frame);
 }

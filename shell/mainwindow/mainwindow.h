@@ -45,6 +45,10 @@ public:
     ~TfrmMainWindow() override;
 
     void SetHooks(TMainWindowHooks hooks);
+    // Does, while nobody waits, what the first show would do while the user does: styles and
+    // layouts, the native window, and one drawing into a picture of its size (the fonts' glyphs,
+    // the pictures' conversions, the paint code's first run). Nothing is shown.
+    void PrepareFirstShow();
 
     // What the start window asks.
     QWidget* Window() override { return this; }

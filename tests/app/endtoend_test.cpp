@@ -231,6 +231,12 @@ TEST_F(ProgramEndToEnd, TheMainWindowIsMadeAfterTheStartWindowHasPainted)
     ASSERT_FALSE(madeAtPaint.empty()) << "the start window painted before the main window was made";
     EXPECT_FALSE(madeAtPaint.front());
     EXPECT_FALSE(Main().isVisible());
+    // Made ready for its first show, which then has only its own area to make and paint.
+    EXPECT_TRUE(Main().testAttribute(Qt::WA_WState_Created)) << "its native window is made";
+    auto* tab = Main().findChild<QWidget*>("Paneltabqocard");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->testAttribute(Qt::WA_WState_Polished)) << "its controls are styled";
+    EXPECT_FALSE(tab->geometry().isEmpty()) << "and laid out";
     // Both windows read the program's pictures as PNG: no image format plug-in (nor the SVG and
     // JPEG libraries behind them) is loaded for them.
     if (!pluginsBefore) {
