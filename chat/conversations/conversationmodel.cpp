@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -112,8 +113,20 @@ void TConversationModel::SignalChangedOutside(int lo, int hi)
     changedBeforeSort_.clear();
 }
 
+void TConversationModel::HoldOrder(bool held)
+{
+    orderHeld_ = held;
+    if (!held && std::exchange(sortOwed_, false))
+        Sort();
+}
+
 void TConversationModel::Sort()
 {
+    if (orderHeld_) {
+        SignalChangedOutside(0, -1);
+        sortOwed_ = true;
+        return;
+    }
     if (allKeysStale_) {
         for (size_t i = 0; i < rows_.size(); ++i)
             sortKeys_[i] = KeyOf(rows_[i]);

@@ -44,6 +44,9 @@ public:
     // Selection, hover and current index follow their rows. The rows whose places changed are
     // signalled as changed data, not as a layout change: the list shows every row at one height.
     void Sort();
+    // While the order is held (the pointer is over the list), a sort repaints the changed rows
+    // where they stand and no row moves; the sort owed is done when the hold ends.
+    void HoldOrder(bool held);
 
 private:
     struct SortKey {
@@ -74,6 +77,8 @@ private:
     std::vector<int> staleKeys_;
     bool allKeysStale_ = false;
     std::vector<int> changedBeforeSort_;
+    bool orderHeld_ = false;
+    bool sortOwed_ = false;
     // Sort's working orders, kept for their memory only.
     std::vector<int> order_;
     std::vector<int> newRow_;

@@ -127,7 +127,8 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     conversationList_->setSelectionMode(QAbstractItemView::SingleSelection);
     conversationList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     conversationList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    conversationList_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Whole rows: a scroll never leaves the top row cut.
+    conversationList_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // A view's viewport fills with its Base colour: the space below the last row takes the
     // list's colour, not white.
     QPalette listLook = conversationList_->viewport()->palette();
@@ -220,8 +221,16 @@ void TfmMessage::OnSelectionChanged()
 
 bool TfmMessage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == conversationList_ && event->type() == QEvent::KeyPress)
-        return TypedIntoList(static_cast<QKeyEvent*>(event));
+    if (watched == conversationList_) {
+        switch (event->type()) {
+        case QEvent::KeyPress: return TypedIntoList(static_cast<QKeyEvent*>(event));
+        // Rows move about every push of a busy list: while the pointer is over the list they
+        // keep their places, so a click falls on the row the user aimed at.
+        case QEvent::Enter: model_->HoldOrder(true); break;
+        case QEvent::Leave: model_->HoldOrder(false); break;
+        default: break;
+        }
+    }
     return TfmBaseP::eventFilter(watched, event);
 }
 

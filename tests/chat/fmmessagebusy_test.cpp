@@ -1,12 +1,13 @@
 // A busy conversation list: pushes from many senders re-sort it while the user types a message
 // and clicks its rows. Nothing the program does on its own moves the keyboard focus or changes
-// which conversation is open.
+// which conversation is open, and a click opens the row it went down on.
 #include "chat/boxes/chatbox.h"
 #include "core/store/systemmsgstore.h"
 #include "tests/chat/conversationfixture.h"
 #include "tests/common/casename.h"
 
 #include <QApplication>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,8 @@ TEST_P(BusyListTyping, EveryKeyReachesTheOpenBoxsInputAndTheOpenConversationStay
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(box, RowOf(open).box.data());
     QTextEdit* input = box->RichEditSend();
+    // The hand leaves the list, which then re-sorts at every push.
+    QTest::mouseMove(box->RichEditRecv()->viewport(), QPoint(5, 5));
     if (GetParam().clickInput) {
         QTest::mouseClick(input->viewport(), Qt::LeftButton, {}, input->viewport()->rect().center());
         ASSERT_EQ(QApplication::focusWidget(), input);
@@ -159,6 +162,56 @@ TEST_F(BusyConversationList, TextTypedWhileTheSystemRowIsOpenOpensNoOtherConvers
     QTest::keyClicks(list, QStringLiteral("soak"));
     EXPECT_EQ(Frame().CurrentConversationId(), QStringLiteral("systemid"));
     EXPECT_EQ(QApplication::focusWidget(), list);
+}
+
+TEST_F(BusyConversationList, AClickOpensTheRowItWentDownOnWhilePushesMoveRows)
+{
+    ActivateFrame();
+    QListView* list = Frame().ConversationList();
+    const QString aimed = Peer(3);
+    const QPoint at = RowCentre(aimed);
+    const auto peerAt = [&](const QPoint& spot) { return Rows().Row(list->indexAt(spot).row()).record.senduserid; };
+    // The hand comes over the list, goes down on the row, is never quite still, and comes up.
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    Push(Peer(10));
+    Push(Peer(11));
+    Push(QStringLiteral("new1"));
+    QTest::mouseMove(list->viewport(), at + QPoint(2, 1));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
+
+    EXPECT_EQ(Frame().CurrentConversationId(), aimed);
+    EXPECT_EQ(SelectedPeer(), aimed);
+    EXPECT_EQ(Frame().ShownBox(), RowOf(aimed).box.data());
+    EXPECT_EQ(peerAt(at), aimed) << "rows keep their places under the pointer";
+    EXPECT_EQ(RowOf(Peer(11)).record.lastchat, QStringLiteral("push 2")) << "a pushed row shows its news in place";
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+
+    // The pointer goes on to the input: the list takes the order of the pushes.
+    auto* box = qobject_cast<TChatBox*>(Frame().ShownBox());
+    ASSERT_NE(box, nullptr);
+    QTest::mouseMove(box->RichEditSend()->viewport(), QPoint(5, 5));
+    EXPECT_EQ(Order().mid(1, 4), QStringList({"new1", "p11", "p10", "p0"}));
+    EXPECT_EQ(Frame().CurrentConversationId(), aimed);
+    EXPECT_EQ(SelectedPeer(), aimed);
+}
+
+TEST_F(BusyConversationList, AClickOnThePartlyShownLastRowLeavesNoRowCutAtTheTop)
+{
+    ActivateFrame();
+    QListView* list = Frame().ConversationList();
+    const int height = list->viewport()->height();
+    const QModelIndex last = list->indexAt(QPoint(1, height - 1));
+    ASSERT_TRUE(last.isValid());
+    const QRect lastRect = list->visualRect(last);
+    ASSERT_GT(lastRect.bottom(), height) << "the row is partly shown";
+    const QString clicked = Rows().Row(last.row()).record.senduserid;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(lastRect.center().x(), lastRect.top() + 5));
+    ASSERT_EQ(Frame().CurrentConversationId(), clicked);
+    // The list brings the clicked row into view a moment after the click.
+    QTRY_VERIFY(list->verticalScrollBar()->value() > 0);
+    EXPECT_EQ(list->visualRect(list->indexAt(QPoint(1, 1))).top(), 0) << "the top row is whole";
+    EXPECT_LE(list->visualRect(Rows().index(Rows().FindRow(clicked))).bottom(), height);
 }
 
 }  // namespace
