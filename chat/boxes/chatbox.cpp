@@ -23,8 +23,10 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
+#include "shell/links/safelink.h"
 #include "shell/richtext/guardedtext.h"
 #include "shell/richtext/richediturl.h"
+#include "shell/richtext/shownbody.h"
 #include "work/facades/chatconnection.h"
 #include "work/workers/downloadpicthread.h"
 #include "work/workers/downloadpool.h"
@@ -203,6 +205,8 @@ void TChatBox::BuildLayout(const QString& fontName)
     SetDefaultFont(richEditRecv_, fontName);
     richEditRecv_->viewport()->installEventFilter(this);
     connect(richEditRecv_, &TRichEditURL::OnURLClick, this, &TChatBox::RichEditRecvURLClick);
+    richEditRecv_->SetLinkTarget(
+        [](const QString& link) { return SafeLinkUrl(CutServiceLinkFragment(link)).toString(QUrl::FullyEncoded); });
     connect(richEditRecv_, &TRichEditURL::OnActionClick, this, &TChatBox::RichEditRecvActionClick);
     connect(richEditRecv_, &TRichEditURL::OnObjectKey, this, &TChatBox::RichEditRecvObjectKey);
     richEditRecv_->SetObjectNamer([this](int position) { return ObjectName(position); });
@@ -698,7 +702,8 @@ void TChatBox::WriteRowText(const TChatBoxRow& row, const QString& time, bool ol
 {
     if (row.system) {
         AppendChatText(richEditRecv_, time + QStringLiteral("\r\n"), 1, toEnd);
-        AppendChatText(richEditRecv_, QLatin1Char(' ') + row.remark.trimmed() + QStringLiteral(" \r\n"), 5, toEnd);
+        AppendChatText(richEditRecv_, QLatin1Char(' ') + ShownBodyText(row.remark.trimmed()) + QStringLiteral(" \r\n"),
+                       5, toEnd);
         return;
     }
     if (row.chatObj == 0 && row.status == kMsgStatusFailed) {

@@ -11,6 +11,7 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
+#include "shell/links/safelink.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
 #include "work/workers/historydownthread.h"
@@ -108,6 +109,9 @@ TfmGetMoreMsg::TfmGetMoreMsg(QWidget* owner) : TBaseForm(owner)
     song.setPixelSize(13);
     richEditRecv_->setFont(song);
     connect(richEditRecv_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenHistoryLink(url); });
+    richEditRecv_->SetLinkTarget([](const QString& link) {
+        return SafeLinkUrl(CutServiceLinkFragment(link, ServiceWebDomains())).toString(QUrl::FullyEncoded);
+    });
     connect(richEditRecv_, &TRichEditURL::OnActionClick, this, &TfmGetMoreMsg::OnActionClick);
 
     BuildBottom();

@@ -8,6 +8,7 @@
 #include "core/base/paths.h"
 #include "core/text/emojitext.h"
 #include "core/text/outsidetext.h"
+#include "shell/richtext/shownbody.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -139,7 +140,7 @@ void AppendChatMessageText(QTextEdit* edit, const QString& text, bool received, 
         if (run.Kind == 1)
             InsertEmoji(edit, run.Text, false);
         else
-            AppendChatText(edit, WithLineBreakChances(run.Text), received ? 6 : 2, toEnd);
+            AppendChatText(edit, WithLineBreakChances(ShownBodyText(run.Text)), received ? 6 : 2, toEnd);
     }
     AppendChatText(edit, QStringLiteral("\r\n"), 2, toEnd);
 }

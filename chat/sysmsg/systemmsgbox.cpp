@@ -14,6 +14,7 @@
 #include "shell/links/safelink.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
+#include "shell/richtext/shownbody.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/group.h"
 #include "work/operations/comdocops.h"
@@ -220,7 +221,7 @@ void TfmSystemMsgBox::OpenItem(TSysMsgItemPanel* panel)
     switch (const int category = ItemCategory(item.msgtype)) {
     case 10: OpenDocument(panel); break;
     case -1:
-        SetRichText(richedtchatmsg_, item.content);
+        SetRichText(richedtchatmsg_, ShownBodyText(item.content));
         ShowPane(richedtchatmsg_);
         break;
     case 1:

@@ -20,6 +20,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/underlinelink.h"
+#include "shell/richtext/shownbody.h"
 #include "work/operations/comdocops.h"
 
 #include <QHBoxLayout>
@@ -219,7 +220,7 @@ void TfmComdocDetails::ShowDoc(std::shared_ptr<tagEnumcompanydocResults> documen
     const QString title =
         IsolatedName(document_->upload101) + QStringLiteral(" : ") + BoundedName(document_->doctypename);
     titleLabel_->setText(title);
-    reasonLabel_->setText(document_->remark);
+    reasonLabel_->setText(ShownBodyText(document_->remark));
     if (!ShowFields())
         return;
     BuildAttachmentRows();

@@ -9,6 +9,7 @@
 #include "shell/links/safelink.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
+#include "shell/richtext/shownbody.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/transfer.h"
 
@@ -82,10 +83,10 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResource
 void TfrmResourceDetail::ShowText()
 {
     const QString song = QStringLiteral("宋体");
-    AppendRichTextStyled(bodyText_, detail_.title + QStringLiteral("\r\n"), song, 16, Qt::black, true);
+    AppendRichTextStyled(bodyText_, ShownBodyText(detail_.title) + QStringLiteral("\r\n"), song, 16, Qt::black, true);
     const QString when = UnixMsToDateTime(detail_.uploaddate).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     AppendRichTextStyled(bodyText_, when + QStringLiteral("\r\n"), song, 9, Qt::gray, false);
-    AppendRichTextStyled(bodyText_, detail_.remark, song, 11, Qt::black, false);
+    AppendRichTextStyled(bodyText_, ShownBodyText(detail_.remark), song, 11, Qt::black, false);
 }
 
 void TfrmResourceDetail::ShowAttachments()

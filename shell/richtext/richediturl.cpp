@@ -1,11 +1,14 @@
 #include "shell/richtext/richediturl.h"
 
+#include "core/text/outsidetext.h"
 #include "shell/base/focusframebutton.h"
+#include "shell/links/safelink.h"
 #include "shell/richtext/linkruns.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +16,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolTip>
 
 namespace {
 
@@ -97,7 +101,9 @@ bool IsMenuKey(const QKeyEvent* e)
 
 }  // namespace
 
-TRichEditURL::TRichEditURL(QWidget* parent) : TGuardedTextBrowser(parent)
+TRichEditURL::TRichEditURL(QWidget* parent)
+    : TGuardedTextBrowser(parent),
+      linkTarget_([](const QString& text) { return SafeLinkUrl(text).toString(QUrl::FullyEncoded); })
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -108,6 +114,39 @@ TRichEditURL::TRichEditURL(QWidget* parent) : TGuardedTextBrowser(parent)
 void TRichEditURL::SetObjectNamer(std::function<QString(int position)> namer)
 {
     objectNamer_ = std::move(namer);
+}
+
+void TRichEditURL::SetLinkTarget(std::function<QString(const QString& linkText)> target)
+{
+    linkTarget_ = std::move(target);
+}
+
+TTextRun TRichEditURL::LinkRunUnder(const QPoint& viewportPos, QString& href) const
+{
+    href = anchorAt(viewportPos);
+    if (href.isEmpty())
+        return {};
+    const QPointF inDocument =
+        QPointF(viewportPos) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int hit = document()->documentLayout()->hitTest(inDocument, Qt::FuzzyHit);
+    // The hit position lies before or after the character under the mouse.
+    TTextRun run = LinkRunAt(document(), hit, href);
+    if (run.start == run.end)
+        run = LinkRunAt(document(), hit - 1, href);
+    return run;
+}
+
+QString TRichEditURL::LinkToolTipAt(const QPoint& viewportPos) const
+{
+    QString href;
+    const TTextRun run = LinkRunUnder(viewportPos, href);
+    if (run.start == run.end || IsObjectHref(href) || IsActionHref(href))
+        return {};
+    QTextCursor link(document());
+    link.setPosition(run.start);
+    link.setPosition(run.end, QTextCursor::KeepAnchor);
+    const QString target = linkTarget_ ? linkTarget_(link.selectedText()) : QString();
+    return target.isEmpty() ? QString() : PlainToolTip(target);
 }
 
 TTextRun TRichEditURL::FocusedRun() const
@@ -137,6 +176,18 @@ bool TRichEditURL::event(QEvent* e)
         }
     }
     return TGuardedTextBrowser::event(e);
+}
+
+bool TRichEditURL::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        if (const QString tip = LinkToolTipAt(help->pos()); !tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, viewport());
+            return true;
+        }
+    }
+    return TGuardedTextBrowser::viewportEvent(e);
 }
 
 bool TRichEditURL::focusNextPrevChild(bool next)
@@ -316,7 +367,8 @@ void TRichEditURL::mousePressEvent(QMouseEvent* e)
         return;
     }
     const QPoint at = e->position().toPoint();
-    const QString href = anchorAt(at);
+    QString href;
+    const TTextRun run = LinkRunUnder(at, href);
     if (href.isEmpty()) {
         QTextBrowser::mousePressEvent(e);
         return;
@@ -330,12 +382,6 @@ void TRichEditURL::mousePressEvent(QMouseEvent* e)
         e->accept();
         return;
     }
-    const QPointF inDocument = QPointF(at) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const int hit = document()->documentLayout()->hitTest(inDocument, Qt::FuzzyHit);
-    // The hit position lies before or after the character under the mouse.
-    TTextRun run = LinkRunAt(document(), hit, href);
-    if (run.start == run.end)
-        run = LinkRunAt(document(), hit - 1, href);
     if (run.start == run.end) {
         QTextBrowser::mousePressEvent(e);
         return;

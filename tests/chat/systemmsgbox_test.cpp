@@ -6,6 +6,7 @@
 #include "core/store/conversationstore.h"
 #include "core/store/messagestore.h"
 #include "core/store/systemmsgstore.h"
+#include "core/text/outsidetext.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/common/casename.h"
@@ -199,7 +200,8 @@ TEST(SystemMsgBox, ATextItemShowsItsTextAndOpensOnlySafeLinks)
     SystemMsgBoxServiceClick(box.Panels()[0]->Title());
     EXPECT_TRUE(box.DetailPane()->isVisible());
     EXPECT_TRUE(box.TextView()->isVisible());
-    EXPECT_EQ(box.TextView()->toPlainText(), QStringLiteral("升级说明 https://a.example/x 见 www.b.example"));
+    EXPECT_EQ(WithoutIsolationMarks(box.TextView()->toPlainText()),
+              QStringLiteral("升级说明 https://a.example/x 见 www.b.example"));
 
     for (const char* link :
          {"https://a.example/x", "http://c.example", "file:///etc/passwd", "javascript:alert(1)", "smb://host/share"})

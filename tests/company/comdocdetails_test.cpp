@@ -286,6 +286,18 @@ TEST_F(ComdocDetails, HostileNamesAreIsolatedAndBounded)
     }
 }
 
+// A direction override in the reason cannot turn the rest of its line, or the next, around:
+// the reason shows without it.
+TEST_F(ComdocDetails, AnOverrideInTheReasonDoesNotReverseTheLine)
+{
+    auto frame = Frame();
+    auto doc = Doc("DOC9", 1, 0);
+    doc->remark = QStringLiteral("pay \u202E1 000 CNY see https://a.example/\u202Bx END\nnext line");
+    frame->ShowDoc(doc);
+    EXPECT_EQ(WithoutIsolationMarks(frame->ReasonLabel()->text()),
+              QStringLiteral("pay 1 000 CNY see https://a.example/x END\nnext line"));
+}
+
 TEST_F(ComdocDetails, SystemMessageBoxGetsTheFrameThroughItsHook)
 {
     RegisterComdocDetailsPane();
