@@ -11,7 +11,8 @@ public:
     virtual bool OpenUrl(const QUrl& url) = 0;
     // Opens `url` for a caller that has something to tell the user when nothing on this
     // desktop can open it: `failed` then runs on the calling thread, possibly later, once the
-    // desktop's answer is known. Here: when OpenUrl reports false.
+    // desktop's answer is known; not when a program took it and failed afterwards. Here: when
+    // OpenUrl reports false.
     virtual void OpenUrlOrReport(const QUrl& url, std::function<void()> failed);
     // A link whose text must reach the browser exactly as written, which a QUrl would
     // rewrite (a page that reads "%uXXXX" escapes). The program starts xdg-open with the text

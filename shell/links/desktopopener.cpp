@@ -14,6 +14,10 @@
 namespace {
 
 constexpr int kCallTimeoutMs = 5000;
+// xdg-open's exit status when it found no program for what it was given. It waits for the
+// program it found and ends with another status when that program fails, which may be long
+// after the file opened (a viewer that was closed by force).
+constexpr int kNoProgramFound = 3;
 
 }  // namespace
 
@@ -55,8 +59,10 @@ void RunDesktopProgram(const QString& program, const QStringList& arguments, std
             failed();
     };
     QObject::connect(process, &QProcess::finished, process, [process, report](int code, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || code != 0)
-            report(QStringLiteral("ended with %1").arg(code));
+        if (status == QProcess::NormalExit && code == kNoProgramFound)
+            report(QStringLiteral("found no program"));
+        else if (status != QProcess::NormalExit || code != 0)
+            WriteLog(QStringLiteral("%1: ended with %2").arg(process->program()).arg(code));
         process->deleteLater();
     });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, report](QProcess::ProcessError error) {

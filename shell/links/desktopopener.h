@@ -12,7 +12,8 @@ class TDesktopOpener final : public IDesktopOpener {
 public:
     bool OpenUrl(const QUrl& url) override;
     // Runs xdg-open and waits for its exit status without blocking: QDesktopServices starts
-    // it detached and so reports success even when no program takes the link.
+    // it detached and so reports success even when no program takes the link. `failed` runs
+    // only when xdg-open found no program for it.
     void OpenUrlOrReport(const QUrl& url, std::function<void()> failed) override;
     // Asks the session bus's file manager; when there is none, opens the folder.
     bool ShowInFolder(const QString& path) override;
@@ -21,9 +22,10 @@ public:
     void ShowInFolderOrReport(const QString& path, std::function<void()> failed) override;
 };
 
-// Starts `program` with `arguments` and returns at once; `failed` runs later on the calling
-// thread when it cannot start or ends with an exit status other than 0. A program still
-// running when this one ends is left running.
+// Starts `program` (xdg-open) with `arguments` and returns at once; `failed` runs later on the
+// calling thread when it cannot start or says it found no program to open what it was given.
+// Any other failure is logged only: the program it found may have opened the file and failed
+// afterwards. A program still running when this one ends is left running.
 void RunDesktopProgram(const QString& program, const QStringList& arguments, std::function<void()> failed);
 
 // Asks org.freedesktop.FileManager1 on `bus` to show the file at `path` selected. Returns at

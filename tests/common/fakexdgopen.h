@@ -3,19 +3,30 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace testsupport {
 
 // An xdg-open first on PATH for the life of the object: it writes its arguments, one a line,
-// to Said() and exits with `exitCode`, as xdg-open does when no program takes a link (3 or 4).
+// to Said() and exits with `exitCode`, as xdg-open does when it found no program (3) or the
+// program it found failed (4). With several codes, its n-th start exits with the n-th (the
+// last one for every start after).
 class FakeXdgOpen {
 public:
-    explicit FakeXdgOpen(int exitCode) : oldPath_(qgetenv("PATH"))
+    explicit FakeXdgOpen(int exitCode) : FakeXdgOpen(std::vector<int>{exitCode}) {}
+    explicit FakeXdgOpen(const std::vector<int>& exitCodes) : oldPath_(qgetenv("PATH"))
     {
+        QString codes;
+        for (std::size_t n = 0; n < exitCodes.size(); ++n)
+            codes += n + 1 < exitCodes.size() ? QStringLiteral("%1) exit %2;; ").arg(n + 1).arg(exitCodes[n])
+                                              : QStringLiteral("*) exit %1;; ").arg(exitCodes[n]);
         QFile script(dir_.filePath("xdg-open"));
         script.open(QIODevice::WriteOnly);
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\nexit %2\n")
-                         .arg(dir_.filePath("said"))
-                         .arg(exitCode)
+        // The start is counted before its arguments are written: once Said() shows them, a
+        // later start cannot change this one's exit code.
+        script.write(QStringLiteral("#!/bin/sh\necho >> '%2'\nn=$(wc -l < '%2')\nprintf '%s\\n' \"$@\" >> '%1'\n"
+                                    "case $n in %3esac\n")
+                         .arg(dir_.filePath("said"), dir_.filePath("starts"), codes)
                          .toUtf8());
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         script.close();

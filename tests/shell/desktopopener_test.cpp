@@ -94,7 +94,8 @@ TEST(FileManagerNoBus, DisconnectedBusFallsBackAtOnce)
 }
 
 // The desktop's answer arrives after OpenUrlOrReport returned: only xdg-open's exit status
-// tells that no program took the link.
+// for "no program found" tells that no program took the link. A program that took it and
+// failed later (a viewer closed by force) is no failure to open.
 struct OpenerAnswer {
     const char* name;
     int exitCode;
@@ -121,7 +122,8 @@ TEST_P(DesktopOpenerAnswers, FailureIsReportedFromTheExitStatus)
 
 INSTANTIATE_TEST_SUITE_P(ExitStatus, DesktopOpenerAnswers,
                          ::testing::Values(OpenerAnswer{"opened", 0, false}, OpenerAnswer{"noProgram", 3, true},
-                                           OpenerAnswer{"actionFailed", 4, true}),
+                                           OpenerAnswer{"programFailedAfterwards", 4, false},
+                                           OpenerAnswer{"badArgument", 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DesktopOpenerMissing, WithoutXdgOpenTheFailureIsReported)
