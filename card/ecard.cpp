@@ -225,6 +225,7 @@ qint64 TECard::GetPictureBytes() const
 int TECard::LoadFromXml(const QString& cardXml, int layout)
 {
     SideLayout = layout;
+    LoadLosses = {};
     const int result = TXMLCard().LoadCard(cardXml, *this);
     if (result != kCardMalformed)
         Fire(OnChange, this, kChangeFromCard);

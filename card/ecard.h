@@ -29,6 +29,17 @@ enum TCardLoadResult : int {
     kCardMalformed = -1,
 };
 
+// What a card document held that its reading left out of the card, so the user can be told.
+struct TCardLoadLosses {
+    // Pictures whose pixels the card's budget could not pay for: their placeholders show.
+    int picturesOverBudget = 0;
+    // Pictures whose files are beyond what a picture may be (TCarImage::kMaxPictureBytes).
+    int picturesTooLarge = 0;
+    // Sides beyond TECard::kMaxSides and items beyond TXMLCard::kMaxItemsPerSide.
+    int partsLeftOut = 0;
+    bool Any() const { return picturesOverBudget > 0 || picturesTooLarge > 0 || partsLeftOut > 0; }
+};
+
 // One business card in memory: its sides (front first), the selection across them, the
 // resolution they are shown at, and the events through which its windows learn of changes.
 // The card owns its sides; the selection only refers to items.
@@ -93,6 +104,8 @@ public:
     const int Mode;
     int SideLayout = 0;
     int ErrorCode = 0;
+    // What the last LoadFromXml left out.
+    TCardLoadLosses LoadLosses;
 
     // The selected items in the order they were selected, over all sides.
     std::vector<TCardItem*> SelectedItems;

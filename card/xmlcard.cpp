@@ -143,6 +143,7 @@ int TXMLCard::LoadCard(const QString& cardXml, TECard& card)
         return kCardNotRead;
     int unread = 0;
     pictureBudget_.emplace();
+    losses_ = {};
     for (const pugi::xml_node s : root.children("S")) {
         if (card.GetSideCount() >= TECard::kMaxSides) {
             ++unread;
@@ -155,6 +156,8 @@ int TXMLCard::LoadCard(const QString& cardXml, TECard& card)
     }
     if (unread > 0)
         WriteLog(QStringLiteral("card XML: %1 sides beyond the first %2 not read").arg(unread).arg(TECard::kMaxSides));
+    losses_.partsLeftOut += unread;
+    card.LoadLosses = losses_;
     return kCardLoaded;
 }
 
@@ -181,6 +184,7 @@ void TXMLCard::ReadSide(const pugi::xml_node& s, TCardSide& side)
             side.SideNo = TextToInt(child.child_value(), 10);
         }
     }
+    losses_.partsLeftOut += unread;
     if (unread > 0)
         WriteLog(QStringLiteral("card XML: %1 items beyond the first %2 of side %3 not read")
                      .arg(unread)
@@ -207,10 +211,15 @@ void TXMLCard::ReadItem(const pugi::xml_node& i, TCardSide& side)
             continue;
         const std::string_view name = child.name();
         if (name == "T") {
-            if (auto* picture = dynamic_cast<TCarImage*>(item); picture && pictureBudget_)
+            if (auto* picture = dynamic_cast<TCarImage*>(item); picture && pictureBudget_) {
                 picture->SetPictureText(ElementText(child), &*pictureBudget_);
-            else
+                if (picture->PictureOverBudget)
+                    ++losses_.picturesOverBudget;
+                else if (picture->GetPictureSize() > TCarImage::kMaxPictureBytes)
+                    ++losses_.picturesTooLarge;
+            } else {
                 item->SetText(ElementText(child));
+            }
         } else if (name == "ID") {
             item->ItemId = ElementText(child);
             hasId = true;

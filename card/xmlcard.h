@@ -1,5 +1,7 @@
 #pragma once
 #include "card/cardprops.h"
+#include "card/ecard.h"
+#include "card/qocfile.h"
 #include "core/picture/shownpicture.h"
 
 #include <QByteArray>
@@ -22,8 +24,9 @@ class xml_node;
 // "P" elements, never through property text. Read with pugixml; written directly as text.
 class TXMLCard {
 public:
-    // A document beyond this many UTF-16 units is refused unread.
-    static constexpr qsizetype kMaxCardXmlChars = 8 * 1024 * 1024;
+    // A document beyond this many UTF-16 units is refused unread. Every card file the file
+    // reader accepts fits: a valid card is never refused here after its file was read.
+    static constexpr qsizetype kMaxCardXmlChars = kMaxQocFileBytes;
     // Items read on one side, unknown kinds included; the rest of the side is left unread.
     // Far above what the designer or a picture card yields: a crowded face, every field with
     // its label, holds well under a hundred.
@@ -34,6 +37,7 @@ public:
     // program does not know are kept on their side unread and written back as they came.
     // Sides beyond TECard::kMaxSides and items beyond kMaxItemsPerSide are left out, with a
     // log line; pictures beyond a budget of decoded pixels for the card show a placeholder.
+    // What was left out is counted in the card's LoadLosses.
     int LoadCard(const QString& cardXml, TECard& card);
     // The card's XML; empty when the first side holds no items.
     QString SaveCard(const TECard& card);
@@ -62,6 +66,8 @@ private:
     TCardProps props_;
     // The decoded pixels the pictures of the card being read may take together.
     std::optional<TPixelBudget> pictureBudget_;
+    // What the card being read leaves out.
+    TCardLoadLosses losses_;
     // The document being written.
     std::string out_;
 };

@@ -24,16 +24,18 @@ QString WithQocExtension(const QString& path)
     return path + QLatin1Char('.') + kQocExtension;
 }
 
-bool ReadCardFile(const QString& path, QString& xml)
+TCardFileRead ReadCardFile(const QString& path, QString& xml)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return TCardFileRead::Unreadable;
+    if (file.size() > kMaxQocFileBytes)
+        return TCardFileRead::TooLarge;
     QByteArray text;
     if (ReadQocFile(file, text) != kQocOk)
-        return false;
+        return TCardFileRead::NotACardFile;
     xml = QString::fromUtf8(text);
-    return true;
+    return TCardFileRead::Read;
 }
 
 bool WriteCardFile(const QString& path, const QString& xml)

@@ -9,9 +9,18 @@ QString QocFileFilter();
 // `path` with ".QOC" added when it does not already end in that extension (any case).
 QString WithQocExtension(const QString& path);
 
-// True with the card XML in `xml`; false (and `xml` left alone) when the file cannot be
-// opened or is not a valid card file.
-bool ReadCardFile(const QString& path, QString& xml);
+enum class TCardFileRead {
+    Read,
+    // The file cannot be opened.
+    Unreadable,
+    // Beyond the largest card file there is (kMaxQocFileBytes): refused unread.
+    TooLarge,
+    // Not a card file, or an altered one.
+    NotACardFile,
+};
+
+// Read with the card XML in `xml`; otherwise why not, `xml` left alone.
+TCardFileRead ReadCardFile(const QString& path, QString& xml);
 // Replaces `path` only once every byte is written: a failed write leaves an existing file as
 // it was and creates none.
 bool WriteCardFile(const QString& path, const QString& xml);

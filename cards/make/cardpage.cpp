@@ -1,5 +1,7 @@
 #include "cards/make/cardpage.h"
 
+#include "card/ecard.h"
+#include "card/qocfile.h"
 #include "cards/designer/fmcard.h"
 #include "cards/make/cardfiles.h"
 #include "core/seams/prompter.h"
@@ -25,6 +27,30 @@ constexpr int kEmptyCard = 100;
 constexpr int kCardPageFailedText = 147;
 constexpr int kInvalidFileText = 530;
 constexpr int kCardPageOverwriteText = 531;
+constexpr int kFileTooLargeText = 5103;
+constexpr int kPicturesOverBudgetText = 5104;
+constexpr int kPicturesTooLargeText = 5105;
+constexpr int kPartsLeftOutText = 5106;
+constexpr int kRestShownText = 5107;
+
+QString CountText(int textId, int count)
+{
+    return QString::asprintf(LoadResText(textId).toUtf8().constData(), count);
+}
+
+// Why parts of an opened card do not show, one line each, and that the rest does.
+QString LossesText(const TCardLoadLosses& losses)
+{
+    QStringList lines;
+    if (losses.picturesOverBudget > 0)
+        lines << CountText(kPicturesOverBudgetText, losses.picturesOverBudget);
+    if (losses.picturesTooLarge > 0)
+        lines << CountText(kPicturesTooLargeText, losses.picturesTooLarge);
+    if (losses.partsLeftOut > 0)
+        lines << LoadResText(kPartsLeftOutText);
+    lines << LoadResText(kRestShownText);
+    return lines.join(u'\n');
+}
 
 }  // namespace
 
@@ -172,11 +198,22 @@ void TfmCardPage::OpenClick()
 bool TfmCardPage::LoadCardFile(const QString& path)
 {
     QString xml;
-    if (!ReadCardFile(path, xml)) {
+    switch (ReadCardFile(path, xml)) {
+    case TCardFileRead::Read: break;
+    case TCardFileRead::TooLarge:
+        Box(QString::asprintf(LoadResText(kFileTooLargeText).toUtf8().constData(), int(kMaxQocFileBytes >> 20)));
+        return false;
+    case TCardFileRead::Unreadable:
+    case TCardFileRead::NotACardFile: Box(LoadResText(kInvalidFileText)); return false;
+    }
+    ReplaceCard(xml);
+    const TECard* card = designer_->CurrentCard();
+    if (card && card->GetSideCount() == 0) {
         Box(LoadResText(kInvalidFileText));
         return false;
     }
-    ReplaceCard(xml);
+    if (card && card->LoadLosses.Any())
+        Box(LossesText(card->LoadLosses));
     return true;
 }
 

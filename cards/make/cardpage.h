@@ -38,7 +38,9 @@ public:
     // 另存为: a valid card into a card file, asking before replacing one.
     void SaveAsClick();
     // Replaces the card by the card file at `path`; false (and the message shown) when it is
-    // not a readable card file.
+    // not a readable card file or too large to read. Parts of the card that do not show (its
+    // pictures beyond what a card can show, sides or items beyond what it holds) are told in a
+    // message; the rest of the card shows.
     bool LoadCardFile(const QString& path);
 
     void FrameResize();

@@ -1,3 +1,6 @@
+#include "card/cardside.h"
+#include "card/carimage.h"
+#include "card/ecard.h"
 #include "card/qocfile.h"
 #include "cards/designer/fmcard.h"
 #include "cards/make/cardfiles.h"
@@ -9,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <unistd.h>
@@ -71,7 +75,7 @@ TEST_F(CardFilePageTest, SavedCardOpensAsTheSameCardWithCjkAndEmojiTexts)
     EXPECT_EQ(prompter.asked[0].title, LoadResText(118));
 
     QString read;
-    ASSERT_TRUE(ReadCardFile(Path(QStringLiteral("mine.QOC")), read));
+    ASSERT_EQ(ReadCardFile(Path(QStringLiteral("mine.QOC")), read), TCardFileRead::Read);
     EXPECT_EQ(read, saved);
     // Outside tools: the file's digest is that of the card's UTF-8 bytes, which are well-formed XML.
     const QByteArray file = testsupport::ReadFile(Path(QStringLiteral("mine.QOC")));
@@ -129,6 +133,94 @@ TEST_F(CardFilePageTest, WhatIsNotACardFileIsRefusedAndTheCardStays)
     EXPECT_EQ(Boxes(), QStringList{LoadResText(530)});
 }
 
+// A picture item of 20 x 20 mm holding `bytes`.
+QString PictureItem(const QByteArray& bytes)
+{
+    return QStringLiteral("<I><TP>204</TP><T>%1</T><P><x>50</x><y>5</y><w>20</w><h>20</h></P></I>")
+        .arg(QString::fromLatin1(bytes.toBase64()));
+}
+
+QByteArray Encoded(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+// A card file of about 15 MB, valid in every byte, opened as the desktop opens it: its name
+// shows, and the user is told which pictures do not and why.
+TEST_F(CardFilePageTest, ALargeCardShowsWhatItCanAndSaysWhatItCannot)
+{
+    // Two pictures of 31 million pixels each (a small file each: one colour) spend a card's
+    // budget; a third of them shows its placeholder.
+    QImage huge(5600, 5600, QImage::Format_RGB32);
+    huge.fill(Qt::darkCyan);
+    const QByteArray hugePng = Encoded(huge, "PNG");
+    // A picture file beyond what a picture may be, and one of 2.4 MB that shows.
+    QImage noise(1700, 1700, QImage::Format_RGB888);
+    for (int y = 0; y < noise.height(); ++y) {
+        uchar* line = noise.scanLine(y);
+        for (int x = 0; x < noise.width() * 3; ++x)
+            line[x] = uchar((x * 7919 + y * 104729) >> 3);
+    }
+    const QByteArray largeBmp = Encoded(noise, "BMP");
+    ASSERT_GT(largeBmp.size(), TCarImage::kMaxPictureBytes);
+    const QByteArray shownBmp = Encoded(noise.copy(0, 0, 900, 900), "BMP");
+
+    QString xml = NamedCard(QStringLiteral("John Smith"), QStringLiteral("Example Ltd"));
+    xml.insert(xml.indexOf(QStringLiteral("<P><h>55.00")),
+               PictureItem(hugePng).repeated(3) + PictureItem(largeBmp) + PictureItem(shownBmp));
+    {
+        QFile file(Path(QStringLiteral("large.QOC")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(WriteQocFile(file, xml.toUtf8()));
+    }
+    const qint64 size = QFileInfo(Path(QStringLiteral("large.QOC"))).size();
+    ASSERT_GT(size, 14 * 1000 * 1000);
+    ASSERT_LT(size, kMaxQocFileBytes);
+
+    page.OpenCardFile(Path(QStringLiteral("large.QOC")));
+
+    const TECard* card = page.Designer()->CurrentCard();
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->GetSideCount(), 1);
+    QStringList texts;
+    int shown = 0;
+    int placeholders = 0;
+    for (const TCardItem* item : card->Sides().front()->Items()) {
+        if (const auto* picture = dynamic_cast<const TCarImage*>(item)) {
+            shown += picture->Picture.isNull() ? 0 : 1;
+            placeholders += picture->PictureOverBudget ? 1 : 0;
+        } else {
+            texts << item->GetText();
+        }
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("John Smith"), QStringLiteral("Example Ltd")}));
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(placeholders, 1);
+    EXPECT_EQ(Boxes(),
+              QStringList{QString::asprintf(LoadResText(5104).toUtf8().constData(), 1) + u'\n'
+                          + QString::asprintf(LoadResText(5105).toUtf8().constData(), 1) + u'\n' + LoadResText(5107)});
+}
+
+// A file beyond the largest card file is refused unread, and said to be too large, not
+// invalid.
+TEST_F(CardFilePageTest, ACardFileBeyondTheCapIsToldTooLarge)
+{
+    page.Designer()->LoadCardXml(NamedCard(QStringLiteral("John Smith"), QString()));
+    const QString before = CardXml();
+    {
+        QFile file(Path(QStringLiteral("huge.QOC")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kMaxQocFileBytes + 1));
+    }
+    page.OpenCardFile(Path(QStringLiteral("huge.QOC")));
+    EXPECT_EQ(Boxes(), QStringList{QString::asprintf(LoadResText(5103).toUtf8().constData(), 16)});
+    EXPECT_EQ(CardXml(), before);
+}
+
 TEST_F(CardFilePageTest, ExistingFileIsReplacedOnlyAfterTheQuestion)
 {
     page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
@@ -145,7 +237,7 @@ TEST_F(CardFilePageTest, ExistingFileIsReplacedOnlyAfterTheQuestion)
     prompter.infoAnswers = {1};
     SaveAs(Path(QStringLiteral("card.QOC")));
     QString read;
-    ASSERT_TRUE(ReadCardFile(Path(QStringLiteral("card.QOC")), read));
+    ASSERT_EQ(ReadCardFile(Path(QStringLiteral("card.QOC")), read), TCardFileRead::Read);
     EXPECT_TRUE(read.contains(QStringLiteral("John Smith")));
     EXPECT_EQ(QDir(home.Path()).entryList(QDir::Files), QStringList{QStringLiteral("card.QOC")});
 }
