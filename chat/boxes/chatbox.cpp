@@ -187,9 +187,9 @@ void TChatBox::BuildLayout(const QString& fontName)
     storeNotice_->setStyleSheet(QStringLiteral("background:#fdecea; color:#b3261e; padding:3px 12px;"));
     // One line where the box is wide enough; never clipped where it is not.
     storeNotice_->setWordWrap(true);
-    storeNotice_->setVisible(IncomingChatsHeld());
     connect(&ChatStoreNotices(), &TChatStoreNotices::Changed, this, &TChatBox::UpdateStoreNotice);
     column->addWidget(storeNotice_);
+    UpdateStoreNotice();
 
     splitter_ = new QSplitter(Qt::Vertical, chatColumn);
     splitter_->setChildrenCollapsible(false);

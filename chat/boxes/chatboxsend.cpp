@@ -151,7 +151,13 @@ void TChatBox::MarkUnsaved(const QString& localChatId, const TRichAnchor& icon)
 
 void TChatBox::UpdateStoreNotice()
 {
-    storeNotice_->setVisible(!unsaved_.isEmpty() || IncomingChatsHeld());
+    const bool waiting = !unsaved_.isEmpty() || IncomingChatsHeld();
+    if (waiting) {
+        const QString reason = StoreRefusalReason();
+        storeNotice_->setText(reason.isEmpty() ? LoadResText(5240)
+                                               : LoadResText(5243).replace(QLatin1String("%s"), reason));
+    }
+    storeNotice_->setVisible(waiting);
 }
 
 void TChatBox::WriteFailedIcon(const TChatBoxRow& row, bool toEnd)

@@ -6,10 +6,15 @@
 #include "core/store/walbatchvfs.h"
 #include "core/text/outsidetext.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -128,6 +133,10 @@ constexpr const char* kBlockFill =
     " insert into tbmessagegroupdetail_blocks select fsListID, fsChatsn >> 8, max(fsChatdate) from tbmessagegroupdetail"
     " where fsListID=new.fsListID and fsChatsn is not null and fsChatdate is not null group by fsChatsn >> 8"
     " on conflict do update set fsMaxdate=max(fsMaxdate, excluded.fsMaxdate); end";
+
+// How long an open waits for another program that still has the store (the one a language
+// change restarts, while it closes).
+constexpr int kOpenWaitMs = 30000;
 
 constexpr const char* kTables[] = {"tbuser",      "tbmessagelist", "tbmessagedetail", "tbmessagegroupdetail",
                                    "tbmsgattach", "tbsystemmsg"};
@@ -248,6 +257,11 @@ bool AddOrderMarks(sqlite3* db)
 
 }  // namespace
 
+bool TStoreRefusal::DiskFull() const
+{
+    return (code & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT;
+}
+
 int TStoreRow::Int(int column) const
 {
     return static_cast<int>(Int64(column));
@@ -286,19 +300,32 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
         return OpenResult::Failed;
     }
     sqlite3_busy_timeout(db, 5000);
+    // Before the first read, so that the log's index is never a shared-memory file (see the class).
+    LocalDbRun(db, "pragma locking_mode=EXCLUSIVE");
 
     // The probe reads before anything is written, so a damaged file stays as it was.
-    sqlite3_stmt* probe = nullptr;
     int tables = 0;
     int known = 0;
-    int rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &probe, nullptr);
-    while (probe && (rc = sqlite3_step(probe)) == SQLITE_ROW) {
-        ++tables;
-        const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(probe, 0)));
-        for (const char* table : kTables)
-            known += name.compare(table, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    int rc = SQLITE_BUSY;
+    const QDeadlineTimer wait(kOpenWaitMs);
+    while (rc == SQLITE_BUSY && !wait.hasExpired()) {
+        sqlite3_stmt* probe = nullptr;
+        tables = 0;
+        known = 0;
+        rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &probe, nullptr);
+        while (probe && (rc = sqlite3_step(probe)) == SQLITE_ROW) {
+            ++tables;
+            const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(probe, 0)));
+            for (const char* table : kTables)
+                known += name.compare(table, Qt::CaseInsensitive) == 0 ? 1 : 0;
+        }
+        sqlite3_finalize(probe);
     }
-    sqlite3_finalize(probe);
+    if (rc == SQLITE_BUSY) {
+        WriteLog(QStringLiteral("local database: %1 is in use by another program").arg(path));
+        sqlite3_close(db);
+        return OpenResult::Failed;
+    }
     const bool empty = rc == SQLITE_DONE && tables == 0;
     const bool good = rc == SQLITE_DONE && known == static_cast<int>(std::size(kTables));
     if (!empty && !good) {
@@ -312,6 +339,9 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
     // cut may lose the last commits but never corrupts the file.
     LocalDbRun(db, "pragma journal_mode=WAL");
     LocalDbRun(db, "pragma synchronous=NORMAL");
+    // The index file an earlier version shared; the lock this connection holds keeps every
+    // other reader away, so nobody uses it.
+    QFile::remove(path + QLatin1String("-shm"));
     // The log is copied into the file after every 1,000 pages (SQLite's own measure), and a
     // log that a checkpoint emptied is cut back to 4 MiB when it is written again: a burst of
     // pushed messages, each a commit of its own, no longer leaves tens of megabytes behind.
@@ -387,15 +417,91 @@ sqlite3_stmt* TLocalDb::Prepare(const char* sql, const TSqlParams& params)
     return statement;
 }
 
-void TLocalDb::Fail(int rc) const
+void TLocalDb::Fail(int rc)
 {
     const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     WriteLog(QStringLiteral("local database: %1").arg(message));
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM: refusal_ = {rc, db_ ? sqlite3_system_errno(db_) : 0}; break;
+    default: break;
+    }
     throw TStoreError(rc, message);
+}
+
+bool TLocalDb::LogMoved() const
+{
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log || !log->pMethods)
+        return false;  // no log open
+    // The open log stays where it was made until the store closes: gone from there, it was deleted.
+    int moved = 0;
+    return ::access(QFile::encodeName(path_ + QLatin1String("-wal")).constData(), F_OK) != 0
+        || (log->pMethods->xFileControl(log, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved);
+}
+
+int TLocalDb::FilesWriteError(QString& file) const
+{
+    int moved = 0;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+        file = path_;
+        return ENOENT;
+    }
+    if (LogMoved()) {
+        file = path_ + QLatin1String("-wal");
+        return ENOENT;
+    }
+    for (const QString& name : {path_, path_ + QLatin1String("-wal")}) {
+        // A log not made yet is made where the file lies.
+        const int error = ::access(QFile::encodeName(name).constData(), W_OK) == 0 ? 0 : errno;
+        if (error != 0 && error != ENOENT) {
+            file = name;
+            return error;
+        }
+    }
+    return 0;
+}
+
+bool TLocalDb::Reopen()
+{
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s)) {
+        if (sqlite3_stmt_busy(s))
+            return false;  // a read still runs on this connection
+    }
+    // What the deleted log holds is still read through its open file: folded into the store
+    // first, it is not lost when the log closes.
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    const QString path = path_;
+    WriteLog(QStringLiteral("local database: the log of %1 was deleted; the store is opened again").arg(path));
+    Close();
+    return Open(path) == OpenResult::Opened;
+}
+
+void TLocalDb::CheckFilesWritable()
+{
+    QString file;
+    int error = FilesWriteError(file);
+    if (error == ENOENT && file.endsWith(QLatin1String("-wal")) && Reopen())
+        error = db_ ? FilesWriteError(file) : ENOENT;
+    if (error == 0)
+        return;
+    refusal_ = {SQLITE_READONLY, error};
+    const QString message =
+        QStringLiteral("%1 cannot be written: %2").arg(file, QString::fromLocal8Bit(std::strerror(error)));
+    WriteLog(QStringLiteral("local database: %1").arg(message));
+    throw TStoreError(SQLITE_READONLY, message);
 }
 
 int TLocalDb::Write(const char* sql, const TSqlParams& params)
 {
+    // Once for each transaction, before its first statement.
+    const bool outermost = db_ && sqlite3_get_autocommit(db_);
+    if (outermost)
+        CheckFilesWritable();
     sqlite3_stmt* statement = Prepare(sql, params);
     TStatementReset reset(statement);
     int rc;
@@ -403,6 +509,8 @@ int TLocalDb::Write(const char* sql, const TSqlParams& params)
     }
     if (rc != SQLITE_DONE)
         Fail(rc);
+    if (sqlite3_get_autocommit(db_))
+        refusal_ = {};
     return sqlite3_changes(db_);
 }
 

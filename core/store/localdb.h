@@ -26,9 +26,25 @@ private:
     sqlite3_stmt* statement_;
 };
 
+// Why the store last refused a write: SQLite's result code and the system's error number
+// (0 when the engine named none, as for its own page limit).
+struct TStoreRefusal {
+    int code = 0;
+    int systemError = 0;
+    // The disk (or the user's quota) has no room: the engine said so, or the system did.
+    bool DiskFull() const;
+};
+
 // The local message store file (tsvwinpc.db): accounts, conversations, messages,
 // attachments and system notices of every account that uses this computer.
 // Every call must hold g_StoreLock; the store functions (Db...) take it.
+//
+// The store is open in exclusive locking mode: its write-ahead log's index lives in this
+// process's memory, never in a shared-memory file. A mapped index faults (SIGBUS) once its file
+// cannot be written (made immutable, its file system read-only or out of space), and nothing
+// can catch that. The price is that no other process can read the store while it is open: one
+// program runs per data folder anyway, and one that starts while another still closes the store
+// waits for it.
 class TLocalDb {
 public:
     enum class OpenResult {
@@ -52,7 +68,10 @@ public:
     // Adds a column when the table lacks it: 1 when added, 0 when present or on error.
     int AddColumn(const char* table, const char* column, const char* type);
 
-    // A write: the number of changed rows. Throws TStoreError when the engine refuses.
+    // A write: the number of changed rows. Throws TStoreError when the engine refuses, or when a
+    // file of the store cannot be written (checked before each transaction: a log written while
+    // deleted, or a store file the engine would only find unwritable at a later checkpoint,
+    // would lose what was committed).
     int Write(const char* sql, const TSqlParams& params);
     // A read: `row` for every row in the statement's order. Throws TStoreError.
     void Read(const char* sql, const TSqlParams& params, const std::function<void(const TStoreRow&)>& row);
@@ -63,14 +82,23 @@ public:
     // True when the store lists the conversations whose messages' sequence numbers and
     // times do not rise together (tbmixedorder).
     bool HasOrderMarks() const { return orderMarks_; }
+    // Why the last write was refused; code 0 once a write has been committed since.
+    TStoreRefusal LastRefusal() const { return refusal_; }
 
 private:
     sqlite3_stmt* Prepare(const char* sql, const TSqlParams& params);
-    [[noreturn]] void Fail(int rc) const;
+    [[noreturn]] void Fail(int rc);
+    // Throws TStoreError when a file of the store cannot be written; a log deleted under the
+    // store is first folded into the file and made again.
+    void CheckFilesWritable();
+    int FilesWriteError(QString& file) const;
+    bool LogMoved() const;
+    bool Reopen();
 
     sqlite3* db_ = nullptr;
     QString path_;
     bool orderMarks_ = false;
+    TStoreRefusal refusal_;
     TStatementCache statements_;
 };
 

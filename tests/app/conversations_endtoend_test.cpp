@@ -3,6 +3,7 @@
 // (each case is started again in a child under xvfb-run by the wrapper at the end), so the
 // pictures kept are the windows as a screen shows them.
 #include "tests/app/loggedinprogram.h"
+#include "tests/common/storeshell.h"
 
 #include "chat/boxes/chatbox.h"
 #include "chat/conversations/conversationmodel.h"
@@ -127,9 +128,7 @@ protected:
     // One value read from the message store with the sqlite3 shell.
     QString Shell(const QString& sql) const
     {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {g_DataFolder + QStringLiteral("tsvwinpc.db"), sql});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QString::fromUtf8(r.out).trimmed();
+        return testsupport::StoreShell(g_DataFolder + QStringLiteral("tsvwinpc.db"), sql);
     }
 
     TfmMessage* frame_ = nullptr;

@@ -22,6 +22,7 @@
 #include "tests/chat/fakevoicedevices.h"
 #include "tests/chat/livechatbox.h"
 #include "tests/common/modaldriver.h"
+#include "tests/common/storeshell.h"
 #include "tests/common/testsupport.h"
 #include "tests/message/connfixture.h"
 #include "tests/tools/wavbytes.h"
@@ -137,9 +138,7 @@ protected:
     // One value read with the sqlite3 shell, independently of the store's code.
     QString Sql(const QString& sql) const
     {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {g_DataFolder + QStringLiteral("tsvwinpc.db"), sql});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QString::fromUtf8(r.out).trimmed();
+        return testsupport::StoreShell(g_DataFolder + QStringLiteral("tsvwinpc.db"), sql);
     }
     QStringList FilesIn(const char* folder) const
     {

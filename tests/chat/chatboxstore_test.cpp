@@ -11,11 +11,18 @@
 #include "tests/chat/livechatbox.h"
 #include "tests/common/casename.h"
 #include "tests/common/fullstore.h"
+#include "tests/common/immutablefile.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/storeshell.h"
 #include "work/facades/chatconnection.h"
 
 #include <QLabel>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QScrollBar>
 #include <QTest>
 #include <QTextImageFormat>
@@ -93,6 +100,42 @@ TEST_F(ChatBoxOwnCopy, AFullStoreMarksTheMessageAndStoresItOnceThereIsRoom)
         << "the copy as the send left it";
 }
 
+// A store the system will not let the program write is met as a full disk, and the notice says
+// so and why, in each language.
+TEST_F(ChatBoxOwnCopy, AStoreThatCannotBeWrittenSaysWhyAndStoresTheMessageOnceItCan)
+{
+    if (::geteuid() != 0 || !testsupport::ImmutableFilesIn(g_DataFolder))
+        GTEST_SKIP() << "no immutable files here";
+    const QString file = g_DataFolder + QStringLiteral("tsvwinpc.db");
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfmMsgBox box;
+        box.resize(760, 560);
+        box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+        box.show();
+        ASSERT_TRUE(testsupport::SetImmutable(file, true));
+        TypeAndSend(box, QStringLiteral("会议改到下午三点。"));
+        const bool unsaved = QTest::qWaitFor([&] { return box.UnsavedMessages() == 1; }, 5000);
+        QCoreApplication::processEvents();
+        testsupport::Screenshot(box, QStringLiteral("chatbox_store_refused_") + language);
+        const QString shown = box.StoreNotice()->text();
+        const bool visible = box.StoreNotice()->isVisible();
+        EXPECT_EQ(RetryOutgoingChats(), 1) << "the store still refuses";
+        ASSERT_TRUE(testsupport::SetImmutable(file, false));
+        ASSERT_TRUE(unsaved);
+        EXPECT_TRUE(visible);
+        EXPECT_EQ(shown, LoadResText(5243).replace(QStringLiteral("%s"), QString::fromLocal8Bit(std::strerror(EPERM))));
+
+        EXPECT_EQ(RetryOutgoingChats(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box.UnsavedMessages() == 0; }, 5000));
+        EXPECT_FALSE(box.StoreNotice()->isVisible());
+    }
+    EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbmessagedetail")),
+              QString::number(testsupport::WindowLanguages().size()))
+        << "each once";
+}
+
 class ChatBoxOwnCopyShot : public ChatBoxOwnCopy, public ::testing::WithParamInterface<QString> {};
 
 // The mark after the message and the notice above the history, in each language.
@@ -144,9 +187,7 @@ protected:
     }
     QString Shell(const QString& sql) const
     {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {g_DataFolder + QStringLiteral("tsvwinpc.db"), sql});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QString::fromUtf8(r.out).trimmed();
+        return testsupport::StoreShell(g_DataFolder + QStringLiteral("tsvwinpc.db"), sql);
     }
 };
 

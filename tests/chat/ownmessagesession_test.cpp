@@ -6,6 +6,7 @@
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/livechatbox.h"
 #include "tests/common/fullstore.h"
+#include "tests/common/storeshell.h"
 #include "work/facades/chatconnection.h"
 #include "work/facades/ownmessagecheck.h"
 
@@ -45,9 +46,7 @@ protected:
     }
     QString Shell(const QString& sql) const
     {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {g_DataFolder + QStringLiteral("tsvwinpc.db"), sql});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QString::fromUtf8(r.out).trimmed();
+        return testsupport::StoreShell(g_DataFolder + QStringLiteral("tsvwinpc.db"), sql);
     }
     QString OwnRows()
     {

@@ -27,6 +27,7 @@
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
+#include "tests/common/storeshell.h"
 #include "tests/common/testsupport.h"
 #include "tests/work/standinfixture.h"
 
@@ -327,11 +328,8 @@ TEST_F(SendToMany, AMessageAnsweredAfterTheFrameClosedIsStillStored)
     ASSERT_TRUE(store.OpenLocalDb());
     ctl_->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
     const auto stored = [] {
-        const auto r =
-            testsupport::Run(QStringLiteral("sqlite3"),
-                             {g_DataFolder + QStringLiteral("tsvwinpc.db"),
-                              QStringLiteral("select count(*) from tbmessagedetail where fsRemark='还在吗'")});
-        return QString::fromUtf8(r.out).trimmed();
+        return testsupport::StoreShell(g_DataFolder + QStringLiteral("tsvwinpc.db"),
+                                       QStringLiteral("select count(*) from tbmessagedetail where fsRemark='还在吗'"));
     };
     frame_->SetCardRecipients({"u1=张三"});
     Delay(1.0);

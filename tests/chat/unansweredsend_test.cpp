@@ -8,6 +8,7 @@
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/chattestview.h"
 #include "tests/chat/livechatbox.h"
+#include "tests/common/storeshell.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,9 +34,7 @@ protected:
 
     QString Shell(const QString& sql) const
     {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {g_DataFolder + QStringLiteral("tsvwinpc.db"), sql});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QString::fromUtf8(r.out).trimmed();
+        return testsupport::StoreShell(g_DataFolder + QStringLiteral("tsvwinpc.db"), sql);
     }
     // The own messages of the conversation: service id or not, status, text.
     QString OwnRows()

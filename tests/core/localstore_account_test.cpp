@@ -60,8 +60,8 @@ TEST_F(LocalStoreAccountTest, RememberedPasswordLivesOnlyInTheKeyring)
     DbUserSave("alice", secret, 1);
     EXPECT_EQ(keyring_.Entries().value("u1"), secret);
     EXPECT_EQ(Shell("select fsPassword||'|'||fsFlag from tbuser"), "|1");
-    const auto dump = testsupport::Run("sqlite3", {DbPath(), ".dump"});
-    EXPECT_FALSE(dump.out.contains("s3cret"));
+    // Every byte the store wrote, its log too (the store holds its file locked while open).
+    EXPECT_FALSE((testsupport::ReadFile(DbPath()) + testsupport::ReadFile(DbPath() + "-wal")).contains("s3cret"));
     EXPECT_EQ(DbUserGetLast()->password, secret);
     EXPECT_EQ(DbUserList().value(0).password, secret);
 

@@ -3,6 +3,7 @@
 #include "core/data/userinfo.h"
 #include "core/store/conversationstore.h"
 #include "core/store/messagestore.h"
+#include "tests/common/storeshell.h"
 #include "tests/common/testsupport.h"
 
 #include <QFileInfo>
@@ -74,10 +75,9 @@ TEST_F(LocalStoreLog, ABurstOfPushedMessagesLeavesTheLogBounded)
     EXPECT_LE(largest, kLogBound);
     EXPECT_LE(after, kLogBound);
 
-    const auto count = testsupport::Run(
-        QStringLiteral("sqlite3"),
-        {folder + QStringLiteral("tsvwinpc.db"), QStringLiteral("select count(*) from tbmessagedetail")});
-    EXPECT_EQ(count.out.trimmed(), QByteArray::number(kMessages));
+    EXPECT_EQ(testsupport::StoreShell(folder + QStringLiteral("tsvwinpc.db"),
+                                      QStringLiteral("select count(*) from tbmessagedetail")),
+              QString::number(kMessages));
 }
 
 }  // namespace

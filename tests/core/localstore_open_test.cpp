@@ -3,6 +3,7 @@
 #include "core/store/conversationstore.h"
 #include "core/store/storeerror.h"
 #include "core/text/restext.h"
+#include "tests/common/storeshell.h"
 #include "tests/common/testsupport.h"
 #include "tests/core/infobox_prompter.h"
 
@@ -25,16 +26,13 @@ protected:
     QString DbPath() const { return folder_ + QStringLiteral("tsvwinpc.db"); }
     QString Schema() const
     {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {DbPath(), QStringLiteral(".schema")});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QString::fromUtf8(r.out);
+        return testsupport::StoreShell(
+            DbPath(), QStringLiteral("select sql || ';' from sqlite_master where sql is not null order by rowid"));
     }
     QString ColumnsOf(const QString& table) const
     {
-        const auto r = testsupport::Run(
-            QStringLiteral("sqlite3"),
-            {DbPath(), QStringLiteral("select group_concat(name, ',') from pragma_table_info('%1')").arg(table)});
-        return QString::fromUtf8(r.out).trimmed();
+        return testsupport::StoreShell(
+            DbPath(), QStringLiteral("select group_concat(name, ',') from pragma_table_info('%1')").arg(table));
     }
 
     testsupport::TempHome home_;
@@ -87,11 +85,11 @@ TEST_F(LocalStoreOpenTest, KeysAndIndexesFollowTheLookups)
                               "tbmessagedetail_fsListID", "tbmessagedetail_fsChatid", "tbmsgattach_fsResid",
                               "tbmsgattach_fsChatid", "tbsystemmsg_fsLocalUserid", "tbsystemmsg_fsuserid"})
         EXPECT_TRUE(schema.contains(QStringLiteral("CREATE INDEX %1 ").arg(QLatin1String(index)))) << index;
-    const auto plan = testsupport::Run(QStringLiteral("sqlite3"),
-                                       {DbPath(),
-                                        QStringLiteral("explain query plan select fsChatsn from tbmessagedetail where "
-                                                       "fsListID='x' order by fsChatdate desc limit 10")});
-    EXPECT_FALSE(plan.out.contains("TEMP B-TREE")) << "the newest page needs no sort: " << plan.out.toStdString();
+    const QString plan =
+        testsupport::StoreShell(DbPath(),
+                                QStringLiteral("explain query plan select fsChatsn from tbmessagedetail where "
+                                               "fsListID='x' order by fsChatdate desc limit 10"));
+    EXPECT_FALSE(plan.contains("TEMP B-TREE")) << "the newest page needs no sort: " << plan.toStdString();
 }
 
 // Files that are not a message store: the box with string 694, the file left byte for
@@ -132,8 +130,9 @@ TEST_F(LocalStoreOpenTest, DamagedFileShowsTheMissingDatabaseTextAndStaysAsItWas
     }
 }
 
-// The store runs on a write-ahead log while open; closing it folds the log into the file and
-// takes the log and its index away, so the next start has nothing to replay.
+// The store runs on a write-ahead log while open, its index in memory and never in a file;
+// closing it folds the log into the file and takes the log away, so the next start has nothing
+// to replay.
 TEST_F(LocalStoreOpenTest, ClosingTheStoreFoldsItsLogAndLeavesNoLogFiles)
 {
     {
@@ -147,7 +146,7 @@ TEST_F(LocalStoreOpenTest, ClosingTheStoreFoldsItsLogAndLeavesNoLogFiles)
                 1);
         EXPECT_EQ(DbUserList().size(), 50) << "a cached read statement is open at close";
         EXPECT_TRUE(QFile::exists(DbPath() + "-wal"));
-        EXPECT_TRUE(QFile::exists(DbPath() + "-shm"));
+        EXPECT_FALSE(QFile::exists(DbPath() + "-shm")) << "no shared index to map";
     }
     EXPECT_FALSE(QFile::exists(DbPath() + "-wal"));
     EXPECT_FALSE(QFile::exists(DbPath() + "-shm"));

@@ -5,6 +5,7 @@
 #include "core/keyring/memorykeyring.h"
 #include "core/seams/clock.h"
 #include "core/store/storelock.h"
+#include "tests/common/storeshell.h"
 #include "tests/common/testsupport.h"
 #include "tests/core/infobox_prompter.h"
 
@@ -58,12 +59,7 @@ protected:
     }
     QString DbPath() const { return folder_ + QStringLiteral("tsvwinpc.db"); }
     // One value read with the sqlite3 shell, independently of our code.
-    QString Shell(const QString& sql) const
-    {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {DbPath(), sql});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QString::fromUtf8(r.out).trimmed();
-    }
+    QString Shell(const QString& sql) const { return testsupport::StoreShell(DbPath(), sql); }
 
     testsupport::TempHome home_;
     QString folder_;

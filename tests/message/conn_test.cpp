@@ -27,6 +27,7 @@
 #include "message/pushes/recvstore.h"
 #include "service/account/accountmethods.h"
 #include "service/account/loginmethod.h"
+#include "tests/common/storeshell.h"
 #include "tests/common/testsupport.h"
 #include "tests/message/connfixture.h"
 
@@ -735,11 +736,7 @@ TEST_F(ConnTest, PushesAreAcknowledgedOnlyOnceStored)
     auto db = std::make_unique<TdmOtherStore>(data.path() + QStringLiteral("/"));
     ASSERT_TRUE(db->OpenLocalDb());
     const QString file = data.path() + QStringLiteral("/tsvwinpc.db");
-    const auto shell = [&](const QString& sql) {
-        const auto out = testsupport::Run(QStringLiteral("sqlite3"), {file, sql});
-        EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
-        return QString::fromUtf8(out.out).trimmed();
-    };
+    const auto shell = [&](const QString& sql) { return testsupport::StoreShell(file, sql); };
     // The store refuses the second message as a full disk would.
     shell("create trigger refuse before insert on tbmessagedetail when new.fsRemark='two'"
           " begin select raise(abort, 'database or disk is full'); end");

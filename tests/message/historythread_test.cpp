@@ -5,6 +5,7 @@
 #include "message/conn/tdmothertcp.h"
 #include "message/history/historythread.h"
 #include "message/pushes/recvstore.h"
+#include "tests/common/storeshell.h"
 #include "tests/message/connfixture.h"
 #include "tests/message/pushstorefixture.h"
 
@@ -71,11 +72,7 @@ protected:
             server_->Control({{"op", "raw"}, {"user", kHistoryUser}, {"hex", QString::fromLatin1(frame.toHex())}})["ok"]
                 .toBool());
     }
-    QString Shell(const QString& sql) const
-    {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {home_.Path() + "/data/tsvwinpc.db", sql});
-        return QString::fromUtf8(r.out).trimmed();
-    }
+    QString Shell(const QString& sql) const { return testsupport::StoreShell(home_.Path() + "/data/tsvwinpc.db", sql); }
 
     std::shared_ptr<tagHistoryQueryParam> Query(int kind, const QString& chatId, int page, int answerLimitMs = 20000)
     {

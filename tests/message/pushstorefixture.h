@@ -8,6 +8,7 @@
 #include "message/chatjson.h"
 #include "message/pushes/pushstore.h"
 #include "message/tcpframe.h"
+#include "tests/common/storeshell.h"
 #include "tests/common/testsupport.h"
 #include "tests/message/pushbuilder.h"
 
@@ -141,9 +142,7 @@ protected:
     // One value (or several, "|"-separated columns, rows by line) read with the sqlite3 shell.
     QString Shell(const QString& sql) const
     {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {folder_ + QStringLiteral("tsvwinpc.db"), sql});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QString::fromUtf8(r.out).trimmed();
+        return testsupport::StoreShell(folder_ + QStringLiteral("tsvwinpc.db"), sql);
     }
 
     testsupport::TempHome home_;

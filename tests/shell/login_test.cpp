@@ -32,6 +32,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/standin.h"
+#include "tests/common/storeshell.h"
 #include "tests/common/testsupport.h"
 #include "work/operationrunner.h"
 
@@ -111,9 +112,7 @@ protected:
 
     QString Shell(const QString& sql) const
     {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {folder_ + QStringLiteral("tsvwinpc.db"), sql});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QString::fromUtf8(r.out).trimmed();
+        return testsupport::StoreShell(folder_ + QStringLiteral("tsvwinpc.db"), sql);
     }
     QStringList Paths() const
     {

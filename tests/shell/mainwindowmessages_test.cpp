@@ -5,6 +5,7 @@
 #include "records/mainwindowrecords.h"
 #include "shell/areas/windowids.h"
 #include "shell/mainwindow/mainwindow.h"
+#include "tests/common/storeshell.h"
 #include "tests/common/testsupport.h"
 #include "tests/shell/mainwindowfakes.h"
 #include "tests/shell/shelltestutil.h"
@@ -126,11 +127,8 @@ protected:
     }
     QString Rows() const
     {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"),
-                                        {folder_ + QStringLiteral("tsvwinpc.db"),
-                                         QStringLiteral("select fsUserid||'/'||fsType from tbsystemmsg order by 1;")});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return QString::fromUtf8(r.out).trimmed();
+        return testsupport::StoreShell(folder_ + QStringLiteral("tsvwinpc.db"),
+                                       QStringLiteral("select fsUserid||'/'||fsType from tbsystemmsg order by 1;"));
     }
 
     testsupport::TempHome home_;

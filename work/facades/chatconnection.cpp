@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -178,6 +180,20 @@ bool IncomingChatsHeld()
 {
     const auto state = ChatConnState();
     return state && state->pushesHeld;
+}
+
+QString StoreRefusalReason()
+{
+    TStoreRefusal refusal;
+    try {
+        std::lock_guard lock(g_StoreLock);
+        refusal = LocalDb().LastRefusal();
+    } catch (const TStoreError&) {
+        return {};
+    }
+    if (refusal.code == 0 || refusal.DiskFull())
+        return {};
+    return QString::fromLocal8Bit(std::strerror(refusal.systemError != 0 ? refusal.systemError : EIO));
 }
 
 TChatStoreNotices::TChatStoreNotices()

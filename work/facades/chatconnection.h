@@ -47,6 +47,9 @@ int RetryOutgoingChats();
 int OutgoingChatsWaiting();
 // True while incoming messages wait at the service because the store refused them.
 bool IncomingChatsHeld();
+// Why the store refused its last write, in the system's words; empty when the disk is full or
+// the store took its last write.
+QString StoreRefusalReason();
 // Tells the chat windows, on the main thread, when incoming messages start or stop waiting
 // for the store.
 class TChatStoreNotices final : public QObject {
