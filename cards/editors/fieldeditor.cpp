@@ -21,7 +21,7 @@ QPushButton* MakeButton(QWidget* parent, int textId, QPoint at)
 }  // namespace
 
 TFieldEditorDialog::TFieldEditorDialog(QWidget* owner, QSize clientSize, int fontPixels, QPoint okAt, QPoint cancelAt)
-    : QDialog(owner)
+    : TBaseForm(owner)
 {
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(fontPixels);
@@ -33,6 +33,7 @@ TFieldEditorDialog::TFieldEditorDialog(QWidget* owner, QSize clientSize, int fon
     cancelButton_->setObjectName(QStringLiteral("BitBtn2"));
     connect(okButton_, &QPushButton::clicked, this, [this] { done(1); });
     connect(cancelButton_, &QPushButton::clicked, this, [this] { done(2); });
+    SetCancelButton(cancelButton_);
 }
 
 void TFieldEditorDialog::reject()
@@ -40,15 +41,17 @@ void TFieldEditorDialog::reject()
     done(2);
 }
 
-void TFieldEditorDialog::showEvent(QShowEvent* event)
+void TFieldEditorDialog::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    if (focusControl_)
-        focusControl_->setFocus();
+    const bool opening = visible && !isVisible();
+    TBaseForm::setVisible(visible);
+    // The value, not the first empty field the box would choose: the label comes filled in.
+    if (opening && focusControl_)
+        focusControl_->setFocus(Qt::OtherFocusReason);
 }
 
 void TFieldEditorDialog::keyPressEvent(QKeyEvent* event)
 {
     if (!ClickFocusedButtonOnEnter(this, event))
-        QDialog::keyPressEvent(event);
+        TBaseForm::keyPressEvent(event);
 }

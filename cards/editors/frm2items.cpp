@@ -31,7 +31,7 @@ void Tfrm2Items::SetLabel(const QString& label)
 
 void Tfrm2Items::SetKind(int kind)
 {
-    setWindowTitle(GetItemPrompt(kind));
+    SetTitle(GetItemPrompt(kind));
 }
 
 QString Tfrm2Items::GetLabel() const
@@ -64,7 +64,7 @@ void Tfrm2Itemsbig::SetLabel(const QString& label)
 
 void Tfrm2Itemsbig::SetKind(int kind)
 {
-    setWindowTitle(GetItemPrompt(kind));
+    SetTitle(GetItemPrompt(kind));
 }
 
 QString Tfrm2Itemsbig::GetLabel() const

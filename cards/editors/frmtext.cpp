@@ -6,7 +6,8 @@
 
 TfrmText::TfrmText(QWidget* owner) : TFieldEditorDialog(owner, {383, 145}, 12, {56, 100}, {264, 100})
 {
-    setWindowTitle(LoadCardResText(10038));
+    caption_ = LoadCardResText(10038);
+    SetTitle(caption_);
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setGeometry(8, 8, 361, 73);
@@ -16,7 +17,8 @@ TfrmText::TfrmText(QWidget* owner) : TFieldEditorDialog(owner, {383, 145}, 12, {
 
 void TfrmText::SetPrompt(const QString& prompt)
 {
-    setWindowTitle(prompt);
+    caption_ = prompt;
+    SetTitle(prompt);
     memo_->setToolTip(prompt);
     memo_->setPlaceholderText(prompt);
 }
@@ -29,5 +31,5 @@ void TfrmText::SetText(const QString& text)
 QString TfrmText::GetText() const
 {
     const QString text = memo_->toPlainText();
-    return text.isEmpty() ? windowTitle() : text;
+    return text.isEmpty() ? caption_ : text;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "cards/editors/fieldeditor.h"
 
+#include <QString>
+
 class QPlainTextEdit;
 
 // Asks for one text: a new name, company, department or title field, an edited text item, a
@@ -20,4 +22,7 @@ public:
 
 private:
     QPlainTextEdit* memo_;
+    // The prompt as given: an empty one is no text, though the title strip then shows the
+    // program's name.
+    QString caption_;
 };

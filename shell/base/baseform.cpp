@@ -30,6 +30,8 @@ void Fill(QWidget* w, const QColor& c)
 }
 
 constexpr QColor kTitleStripColour{13, 111, 184};
+// The program's name: the title of a dialog that was given none.
+constexpr int kProgramTitleText = 105;
 
 QFont YaHei()
 {
@@ -53,6 +55,10 @@ TBaseForm::~TBaseForm() = default;
 
 void TBaseForm::setVisible(bool visible)
 {
+    // A window list and a screen reader name the dialog by its title; one left untitled would
+    // show as nothing, or as the executable's name.
+    if (visible && windowTitle().isEmpty())
+        SetTitle(QString());
     if (visible && !TitleBarBuilt())
         BuildTitleBar();
     // Centred on the owner as it is now, before the first show; a dialog placed elsewhere on
@@ -234,9 +240,10 @@ void TBaseForm::keyPressEvent(QKeyEvent* e)
 
 void TBaseForm::SetTitle(const QString& text)
 {
-    setWindowTitle(text);
+    const QString title = text.isEmpty() ? LoadResText(kProgramTitleText) : text;
+    setWindowTitle(title);
     if (titleLabel_)
-        titleLabel_->setText(text);
+        titleLabel_->setText(title);
 }
 
 void TBaseForm::CloseWaitBox()

@@ -27,6 +27,8 @@ public:
 
     void BuildTitleBar();
     bool TitleBarBuilt() const { return clientPanel_ != nullptr; }
+    // The title strip's caption, and the title a window list and a screen reader give the
+    // dialog; an empty text gives the program's name. A dialog shown untitled takes that too.
     void SetTitle(const QString& text);
 
     // Closes the wait box that is up, as its thread's report would; nothing when none is.

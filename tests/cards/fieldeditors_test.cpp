@@ -3,15 +3,19 @@
 #include "card/itemkinds.h"
 #include "cards/editors/frm2items.h"
 #include "cards/editors/frmtext.h"
+#include "core/text/restext.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +128,62 @@ TEST(FieldEditors, EnterOnAFocusedButtonPressesIt)
         QTest::keyClick(button, c.key);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), c.result);
+    }
+}
+
+// The three dialogs are boxes of the program's own, as every other box: no window manager frame
+// with its minimise and maximise buttons, the prompt in the title strip and as the name a
+// screen reader and a window list give it, and the strip's close cancels.
+TEST(FieldEditors, AreTheProgramsBoxesTitledByTheirPrompt)
+{
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TFieldEditorDialog>()> make;
+        QString title;
+    } cases[] = {
+        {"text",
+         [] {
+             auto d = std::make_unique<TfrmText>();
+             d->SetPrompt(GetItemPrompt(kKindName));
+             return d;
+         },
+         GetItemPrompt(kKindName)},
+        {"text, no prompt", [] { return std::make_unique<TfrmText>(); }, LoadCardResText(10038)},
+        {"two items",
+         [] {
+             auto d = std::make_unique<Tfrm2Items>();
+             d->SetKind(kKindTelephone);
+             return d;
+         },
+         GetItemPrompt(kKindTelephone)},
+        {"big",
+         [] {
+             auto d = std::make_unique<Tfrm2Itemsbig>();
+             d->SetKind(kKindOther);
+             return d;
+         },
+         GetItemPrompt(kKindOther)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.title.isEmpty());
+        const std::unique_ptr<TFieldEditorDialog> dialog = c.make();
+        testsupport::ModalDriver driver;
+        bool answered = false;
+        driver.AnswerWith<TFieldEditorDialog>([&](TFieldEditorDialog& d) {
+            answered = true;
+            EXPECT_TRUE(d.windowFlags().testFlag(Qt::FramelessWindowHint));
+            EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+            ASSERT_TRUE(d.TitleLabel());
+            EXPECT_TRUE(d.TitleLabel()->isVisible());
+            EXPECT_EQ(d.TitleLabel()->text(), c.title);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(&d)->text(QAccessible::Name), c.title);
+            ASSERT_TRUE(d.windowHandle());
+            EXPECT_EQ(d.windowHandle()->title(), c.title);
+            QTest::mouseClick(d.CloseImage(), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog->exec(), 2);
+        EXPECT_TRUE(answered);
     }
 }
 
