@@ -216,11 +216,7 @@ void TfmGroup::BuildRight(QWidget* side)
         tabLabels_[size_t(tag)] = label;
     }
     tabBar_ = ColourPanel(tabStrip_, kIndicator);
-    refresh_ = MakeRefreshButton(tabStrip_);
-    refresh_->setObjectName(QStringLiteral("ImageRefresh"));
-    refresh_->setFixedSize(24, 24);
-    refresh_->SetScaled(true);
-    connect(refresh_, &QAbstractButton::clicked, this, &TfmGroup::RefreshClick);
+    // Made in the order they stand, left to right, which is the order Tab visits them.
     more_ = MakeMenuButton(tabStrip_);
     more_->setObjectName(QStringLiteral("ImageMore"));
     more_->setFixedSize(24, 24);
@@ -228,6 +224,11 @@ void TfmGroup::BuildRight(QWidget* side)
     more_->setToolTip(LoadResText(726));
     connect(more_, &QAbstractButton::clicked, this,
             [this] { menu_->popup(more_->mapToGlobal(QPoint(0, more_->height()))); });
+    refresh_ = MakeRefreshButton(tabStrip_);
+    refresh_->setObjectName(QStringLiteral("ImageRefresh"));
+    refresh_->setFixedSize(24, 24);
+    refresh_->SetScaled(true);
+    connect(refresh_, &QAbstractButton::clicked, this, &TfmGroup::RefreshClick);
 
     rightArea_ = new QStackedWidget(side);
     memberArea_ = ColourPanel(rightArea_, kPageBack);

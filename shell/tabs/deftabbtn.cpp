@@ -56,6 +56,7 @@ TLinkLabel* TfmDefTabBtn::AddTab(const QString& caption, QWidget* page)
     // The page is not ours: it may go before the strip.
     label->setProperty(kPageProperty, QVariant::fromValue(QPointer<QWidget>(page)));
     connect(label, &QAbstractButton::clicked, this, [this, label] { TabClick(label); });
+    PlaceInTabChain(label);
     if (!firstPanel_) {
         firstPanel_ = panel;
         firstLabel_ = label;
@@ -64,6 +65,22 @@ TLinkLabel* TfmDefTabBtn::AddTab(const QString& caption, QWidget* page)
     panel->show();
     ArrangeTabs();
     return label;
+}
+
+void TfmDefTabBtn::PlaceInTabChain(TLinkLabel* label)
+{
+    // Tabs are added once their pages exist, so a new one would follow the pages in the Tab
+    // chain; it goes where the strip stands instead, after the tabs before it. Qt links a
+    // control only after one that takes the focus, which the strip does not: it takes the
+    // focus for the moment it links its first tab.
+    if (TLinkLabel* previous = TabLabel(TabCount() - 1)) {
+        setTabOrder(previous, label);
+        return;
+    }
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    setTabOrder(this, label);
+    setFocusPolicy(policy);
 }
 
 QWidget* TfmDefTabBtn::TabPanel(int index) const

@@ -38,6 +38,8 @@ protected:
 
 private:
     void TabClick(TLinkLabel* label);
+    // Puts a new tab in the Tab chain after the tabs before it, where the strip stands.
+    void PlaceInTabChain(TLinkLabel* label);
     void MarkTab(TLinkLabel* label, bool current);
     void ArrangeTabs();
     void BringPageToFront(TLinkLabel* label);

@@ -33,6 +33,7 @@
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
+#include "tests/common/taborder.h"
 #include "tests/company/comdoceditoranswer.h"
 #include "tests/company/comdocstandin.h"
 #include "tests/work/standinfixture.h"
@@ -708,6 +709,31 @@ TEST_F(ComdocList, NewDocumentOutcomes)
             EXPECT_EQ(Docids(*started), before);
         }
     }
+}
+
+// Tab reads the approval page as it stands: the two tabs, 新建审批 beside them, then the list
+// and its page bar below.
+TEST_F(ComdocList, TabReadsTheTabsBeforeTheList)
+{
+    standin.Script("enumcompanydoc", DocsReply({{"D1", 1}}, 40));
+    TfmComdocPanel panel;
+    panel.resize(TfmComdocPanel::kDesignSize);
+    panel.show();
+    panel.SetCompanyId("CO1");
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    panel.Tabs()->TabLabel(0)->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> walked{QApplication::focusWidget()};
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(QApplication::focusWidget());
+    }
+    ASSERT_EQ(walked.size(), 4);
+    EXPECT_EQ(walked.mid(0, 3),
+              (QList<QWidget*>{panel.Tabs()->TabLabel(0), panel.Tabs()->TabLabel(1), panel.ButtonLabel6()}));
+    EXPECT_TRUE(panel.List(TfmComdocPanel::ApprovalTab)->isAncestorOf(walked[3]))
+        << walked[3]->metaObject()->className();
+    EXPECT_EQ(testsupport::TabOrderFault(&panel).toStdString(), "");
 }
 
 // Two clicks on "新建审批" delivered in one batch (after a busy stretch, or input held back by

@@ -780,6 +780,24 @@ TEST_F(GroupPage, ThePageAsAUserSeesIt)
     }
 }
 
+// Tab crosses the strip above the members as it reads, left to right: the three tabs, 更多,
+// then 刷新 at the right end.
+TEST_F(GroupPage, TabCrossesTheTabStripLeftToRight)
+{
+    Seed({GroupJson("M", 10, 1)});
+    auto page = MakePage();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    ASSERT_LT(page->More()->mapTo(page.get(), QPoint()).x(), page->Refresh()->mapTo(page.get(), QPoint()).x());
+    page->Tab(0)->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> walked{QApplication::focusWidget()};
+    for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(walked, (QList<QWidget*>{page->Tab(0), page->Tab(1), page->Tab(2), page->More(), page->Refresh()}));
+}
+
 TEST_F(GroupPage, TheAreaMakesTheGroupsPage)
 {
     Seed({});
