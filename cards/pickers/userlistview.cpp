@@ -182,7 +182,7 @@ private:
     TfmUserListView* view_;
     QPixmap close_;
     int current_ = 0;
-    bool focusFrame_ = true;
+    bool focusFrame_ = false;
 };
 
 TfmUserListView::TfmUserListView(QWidget* owner) : TfmBaseP(owner)

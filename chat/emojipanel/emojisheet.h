@@ -46,5 +46,5 @@ private:
     QPixmap sheet_;
     int count_ = 0;
     QPoint hover_{-1, -1};
-    bool focusFrame_ = true;
+    bool focusFrame_ = false;
 };

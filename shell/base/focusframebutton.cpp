@@ -1,15 +1,24 @@
 #include "shell/base/focusframebutton.h"
 
+#include "shell/base/lastinput.h"
+
 #include <QFocusEvent>
 #include <QPainter>
 
 bool KeepsFocusFrame(bool shown, QFocusEvent* e)
 {
+    const bool byKey = LastInputWasKey();
+    if (!e->gotFocus())
+        return shown;
     switch (e->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::MenuBarFocusReason: return true;
     case Qt::MouseFocusReason: return false;
     case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason: return shown;
-    default: return e->gotFocus() || shown;
+    case Qt::PopupFocusReason: return shown || byKey;
+    default: return byKey;
     }
 }
 

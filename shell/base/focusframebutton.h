@@ -12,9 +12,13 @@ class QWidget;
 inline constexpr QColor kFocusRingDark{20, 20, 20};
 inline constexpr QColor kFocusRingLight{255, 255, 255};
 
-// Whether a control that takes the focus for `reason` shows its focus mark: always, except when
-// the mouse brought the focus there (the user sees where they clicked); a window going away and
-// back keeps what it showed. `shown` starts true: a window's first focus is marked.
+// Whether a control that takes the focus for `reason` shows its focus mark: only where the
+// keyboard is in use, so that a mark never reads as a selection. Tab, Shift+Tab and shortcuts
+// mark; the mouse does not (the user sees where they clicked); focus the program places (a box
+// opening on its first control, the focus coming back after a box, a window opening) marks when
+// the user's last press was a key (LastInputWasKey), and a window coming back keeps a mark it
+// showed. `shown` starts false: a window opened by the mouse shows no mark until a key moves
+// the focus.
 bool KeepsFocusFrame(bool shown, QFocusEvent* e);
 
 // Draws the focus mark inside the edge of `area` of `control`: a dark ring with a light ring
@@ -32,5 +36,5 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
-    bool focusFrame_ = true;
+    bool focusFrame_ = false;
 };

@@ -72,5 +72,5 @@ private:
     bool pressed_ = false;
     bool greyLook_ = false;
     bool mouseHeld_ = false;
-    bool focusFrame_ = true;
+    bool focusFrame_ = false;
 };

@@ -96,7 +96,7 @@ protected:
 
 private:
     TPanelImage* owner_;
-    bool focusFrame_ = true;
+    bool focusFrame_ = false;
 };
 
 TPanelImage::TPanelImage(QWidget* parent) : QFrame(parent)

@@ -18,6 +18,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
+#include "shell/login/accountrow.h"
 #include "work/threads/loginthread.h"
 
 #include <QApplication>

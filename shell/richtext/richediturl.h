@@ -62,7 +62,7 @@ private:
     void NameFocusedObject();
 
     bool detecting_ = false;
-    bool focusFrame_ = true;
+    bool focusFrame_ = false;
     std::function<QString(int)> objectNamer_;
     std::function<QString(const QString&)> linkTarget_;
     bool namingObject_ = false;

@@ -110,27 +110,43 @@ INSTANTIATE_TEST_SUITE_P(All, FocusMark, ::testing::ValuesIn(kMarkControls), [](
     return n;
 });
 
-TEST(FocusMark, ABoxShowsItsFirstFocusAndItsTitleButtonsFocus)
+// A box opened by a key shows its first focus; one opened by a click shows none until a key
+// moves the focus, and then the title buttons show theirs too.
+TEST(FocusMark, ABoxOpenedByAKeyShowsItsFirstFocusAndItsTitleButtonsFocus)
 {
     for (const int buttons : {0, 1, 2}) {
-        SCOPED_TRACE(buttons);
-        TfrmDefInfoBox box;
-        box.Setup(LoadResText(100), QStringLiteral("确定上载吗?"), buttons);
-        box.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-        box.activateWindow();
-        DrainEvents();
-        QWidget* first = box.focusWidget();
-        ASSERT_NE(first, nullptr);
-        const QImage opened = WindowImage(first);
-        first->clearFocus();
-        const QImage rest = WindowImage(first);
-        EXPECT_EQ(testsupport::FocusMarkFault(rest, opened, AreaAround(first)).toStdString(), "")
-            << first->metaObject()->className();
+        for (const bool byKey : {true, false}) {
+            SCOPED_TRACE(testing::Message() << buttons << (byKey ? " by a key" : " by a click"));
+            QWidget owner;
+            auto* opener = new QLineEdit(&owner);
+            owner.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+            if (byKey)
+                QTest::keyClick(opener, Qt::Key_Shift);
+            else
+                QTest::mouseClick(opener, Qt::LeftButton);
+            TfrmDefInfoBox box;
+            box.Setup(LoadResText(100), QStringLiteral("确定上载吗?"), buttons);
+            box.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+            box.activateWindow();
+            DrainEvents();
+            QWidget* first = box.focusWidget();
+            ASSERT_NE(first, nullptr);
+            const QImage opened = WindowImage(first);
+            first->clearFocus();
+            const QImage rest = WindowImage(first);
+            if (byKey)
+                EXPECT_EQ(testsupport::FocusMarkFault(rest, opened, AreaAround(first)).toStdString(), "")
+                    << first->metaObject()->className();
+            else
+                EXPECT_EQ(opened.copy(AreaAround(first)), rest.copy(AreaAround(first)))
+                    << first->metaObject()->className() << " is marked though the mouse opened the box";
 
-        box.CloseImage()->setFocus(Qt::BacktabFocusReason);
-        EXPECT_EQ(testsupport::FocusMarkFault(rest, WindowImage(first), AreaAround(box.CloseImage())).toStdString(),
-                  "");
+            box.CloseImage()->setFocus(Qt::BacktabFocusReason);
+            EXPECT_EQ(testsupport::FocusMarkFault(rest, WindowImage(first), AreaAround(box.CloseImage())).toStdString(),
+                      "");
+        }
     }
 }
 
@@ -147,6 +163,7 @@ TEST(FocusMark, TheMouseBringsNoMarkAndTheKeyboardBringsItBack)
     edit->setFocus();
     const QRect area = AreaAround(link);
     const QImage rest = WindowImage(link);
+    QTest::mouseClick(link, Qt::LeftButton);
     link->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(WindowImage(link).copy(area), rest.copy(area));
     edit->setFocus(Qt::MouseFocusReason);
@@ -154,7 +171,66 @@ TEST(FocusMark, TheMouseBringsNoMarkAndTheKeyboardBringsItBack)
     EXPECT_EQ(WindowImage(link).copy(area), rest.copy(area)) << "the window coming back keeps the mouse's choice";
     edit->setFocus(Qt::OtherFocusReason);
     link->setFocus(Qt::OtherFocusReason);
-    EXPECT_EQ(testsupport::FocusMarkFault(rest, WindowImage(link), area).toStdString(), "");
+    EXPECT_EQ(WindowImage(link).copy(area), rest.copy(area)) << "the program places the focus after a click";
+    QTest::keyClick(link, Qt::Key_Shift);
+    edit->setFocus(Qt::OtherFocusReason);
+    link->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(testsupport::FocusMarkFault(rest, WindowImage(link), area).toStdString(), "")
+        << "the program places the focus after a key";
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(link->hasFocus());
+    EXPECT_EQ(testsupport::FocusMarkFault(rest, WindowImage(link), area).toStdString(), "") << "Tab";
+}
+
+// A window that opens to a click shows no mark on the control it gives the focus, though that
+// control is its first: a picture button on the blue strip (the main window's first tab) and on
+// white (a refresh button). Opened to a key, it does.
+TEST(FocusMark, AWindowOpenedByAClickMarksNothing)
+{
+    const struct {
+        const char* name;
+        QColor ground;
+        tagImgBtnFilename pictures;
+    } cases[] = {
+        {"tab on the blue strip", QColor(13, 111, 184), kTile},
+        {"refresh on white", Qt::white, kBackPictures},
+    };
+    for (const auto& c : cases) {
+        for (const bool byKey : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (byKey ? ", by a key" : ", by a click"));
+            QWidget opener;
+            auto* tile = new QLineEdit(&opener);
+            opener.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+            if (byKey)
+                QTest::keyClick(tile, Qt::Key_Return);
+            else
+                QTest::mouseClick(tile, Qt::LeftButton);
+            QWidget window;
+            window.setAutoFillBackground(true);
+            QPalette p = window.palette();
+            p.setColor(QPalette::Window, c.ground);
+            window.setPalette(p);
+            auto* row = new QHBoxLayout(&window);
+            auto* first = new TImageButton(c.pictures, &window);
+            row->addWidget(first);
+            row->addWidget(new QLabel(QStringLiteral("单位"), &window));
+            first->setFocus(Qt::OtherFocusReason);
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            ASSERT_TRUE(first->hasFocus());
+            const QImage shown = WindowImage(first);
+            first->clearFocus();
+            const QImage rest = WindowImage(first);
+            if (byKey)
+                EXPECT_EQ(testsupport::FocusMarkFault(rest, shown, AreaAround(first)).toStdString(), "");
+            else
+                EXPECT_EQ(shown.copy(AreaAround(first)), rest.copy(AreaAround(first)));
+        }
+    }
 }
 
 }  // namespace

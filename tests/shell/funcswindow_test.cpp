@@ -409,13 +409,14 @@ TEST_F(StartWindowTest, AreaClickLogsInFirstAndIgnoresMessageNoticesMeanwhile)
 TEST_F(StartWindowTest, EveryFocusedControlShowsAMarkOnItsGround)
 {
     TfrmFuncsWindow& w = Make();
+    // Opened to a key: the window's first focus is marked as well as a focus the keyboard moved.
+    QTest::keyClick(&w, Qt::Key_Shift);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     const QList<QWidget*> controls{w.SettingsButton(), w.MinimiseButton(), w.CloseButton(), w.LoginLink(),
                                    w.RegisterLink(),   w.AreaImage(1),     w.AreaImage(2)};
-    // The window's first focus is marked as well as a focus the keyboard moved.
     QWidget* first = w.focusWidget();
     ASSERT_NE(first, nullptr);
     const auto image = [&w] {
