@@ -19,7 +19,7 @@ constexpr int kMostLaidRows = 2000;
 const QColor TCardRowDelegate::kSelectedColour = ColorFromBgr(15195340);
 const QColor TCardRowDelegate::kListColour = ColorFromBgr(16118251);
 const QColor TCardRowDelegate::kTextColour = ColorFromBgr(3750462);
-const QColor TCardRowDelegate::kCompanyColour = ColorFromBgr(9934742);
+const QColor TCardRowDelegate::kCompanyColour(90, 91, 91);
 
 TCardRowDelegate::TCardRowDelegate(const TCardListModel& model, const TCardRowLook& look, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), look_(look), nameFont_(NameFont()), smallFont_(SmallFont()),

@@ -28,7 +28,8 @@ public:
     static inline const QColor kListColour{235, 241, 245};
     static inline const QColor kLineColour{184, 191, 197};
     static inline const QColor kTextColour{62, 58, 57};
-    static inline const QColor kPreviewColour{150, 151, 151};
+    // Lighter than the name, yet 4.5:1 on each of the row's grounds, the open row's included.
+    static inline const QColor kPreviewColour{90, 91, 91};
 
     TConversationDelegate(const TConversationModel& model, TConversationPictures& pictures,
                           std::function<QModelIndex()> hotItem, QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "core/picture/picture.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
+#include "tests/common/textcontrast.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -158,6 +161,34 @@ TEST(CardRowDelegate, PaintsTheRowAsLaidOut)
     const QImage ticked = PaintRow(model, look, 0, false);
     EXPECT_EQ(testsupport::BoundsOf(ticked, Qt::gray).left(), 28);
     EXPECT_EQ(testsupport::BoundsOf(ticked, Qt::blue).left(), 15);
+}
+
+// The company under the name is secondary yet readable: 4.5:1 on the list's ground and on the
+// selected row's, whatever palette the desktop sets.
+TEST(CardRowDelegate, TheCompanyLineReadsOnEveryGround)
+{
+    TCardListModel model;
+    std::vector<std::unique_ptr<tagBrowcard_oParam>> list;
+    list.push_back(Entry("a", QStringLiteral("张三"), QStringLiteral("北京示例科技有限公司")));
+    model.Append(std::move(list));
+    TCardRowLook look;
+    look.defaultThumbnail = Solid(Qt::gray);
+    const int companyTop = 12 + QFontMetrics(TCardRowDelegate::NameFont()).height();
+    const QRect companyLine(70, companyTop, 300 - 70, TCardRowDelegate::kRowHeight - 2 - companyTop);
+    for (const bool dark : {false, true}) {
+        std::optional<testsupport::DarkDesktopPalette> palette;
+        if (dark)
+            palette.emplace();
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (dark ? "dark palette" : "light palette") << (selected ? ", selected" : ", not selected"));
+            const QImage row = PaintRow(model, look, 0, selected);
+            const QList<testsupport::InkRun> runs = testsupport::InkRuns(row, companyLine);
+            ASSERT_FALSE(runs.isEmpty());
+            for (const testsupport::InkRun& run : runs)
+                EXPECT_GE(run.contrast, 4.5) << testsupport::PixelText(row, run.rect.center()).toStdString();
+        }
+    }
 }
 
 TEST(ThumbnailStore, DecodesOncePerFileVersion)
