@@ -144,7 +144,6 @@ TfrmMainWindow::TfrmMainWindow(QWidget* parent)
     BuildMenu();
     LoadTexts();
     defaultPhoto_ = ReadResourcePng(QStringLiteral(":/skin/IDB_BITMAP_DEFAULTUSERPHOTO.png"));
-    resize(1280, 720);
     CentreOnScreen();
     SetMainWindowId(Id());
 }
@@ -417,10 +416,16 @@ void TfrmMainWindow::LoadTexts()
 void TfrmMainWindow::CentreOnScreen()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!screen) {
+        resize(kOpeningSize);
         return;
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
+    }
+    // Larger fonts or scaling leave a screen fewer logical pixels: the window takes what the
+    // screen offers, never more, and lays out in it.
+    const QRect available = screen->availableGeometry();
+    QRect frame(QPoint(), kOpeningSize.boundedTo(available.size()));
+    frame.moveCenter(available.center());
+    resize(frame.size());
     move(frame.topLeft());
 }
 

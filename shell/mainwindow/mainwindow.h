@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <QWidget>
 
@@ -120,7 +121,10 @@ private:
     void BuildMenu();
     void BuildLanguageMenu();
     void LoadTexts();
+    // Sizes the window to its opening size, or to the screen's available area where that is
+    // smaller, and centres it there.
     void CentreOnScreen();
+    static constexpr QSize kOpeningSize{1280, 720};
 
     // The frame of the area, made now when there is none; `created` tells which.
     TfmBaseP* EnsureFrame(int area, bool* created = nullptr);

@@ -87,12 +87,18 @@ void TfrmMainWindow::TitleDblClick()
 
 void TfrmMainWindow::SetMaximised(bool on)
 {
+    // The button pressed gives way to its counterpart; the focus goes with it, not on along
+    // the chain to the close button.
+    const bool focused = imagebtnmax_->hasFocus() || imagebtnmaxfull_->hasFocus();
     if (on)
         showMaximized();
     else
         showNormal();
-    imagebtnmax_->setVisible(!on);
-    imagebtnmaxfull_->setVisible(on);
+    TImageButton* const shown = on ? imagebtnmaxfull_ : imagebtnmax_;
+    shown->show();
+    if (focused)
+        shown->setFocus(Qt::OtherFocusReason);
+    (on ? imagebtnmax_ : imagebtnmaxfull_)->hide();
 }
 
 void TfrmMainWindow::CloseClick()

@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -90,6 +91,42 @@ TEST_F(MainWindowTitleTest, DoubleClickOnTheTitleMaximisesAndRestores)
     EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
     QTest::mouseClick(restore, Qt::LeftButton);
     EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+}
+
+// Maximising and restoring by the keyboard: Enter on the title button leaves the focus on the
+// button that takes its place, never on the close button beside it.
+TEST_F(MainWindowTitleTest, MaximiseByTheKeyboardKeepsTheFocusOnItsButton)
+{
+    TfrmMainWindow w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* max = w.findChild<TImageButton*>("Imagebtnmax");
+    auto* restore = w.findChild<TImageButton*>("Imagebtnmaxfull");
+    max->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(max, Qt::Key_Return);
+    ASSERT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(QApplication::focusWidget(), restore);
+    QTest::keyClick(restore, Qt::Key_Space);
+    ASSERT_FALSE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(QApplication::focusWidget(), max);
+}
+
+// A screen that offers fewer logical pixels than the window's opening size (a small screen, or
+// larger fonts that scale the desktop) gets a window inside its available area, laid out to
+// fit, not one hanging over its edges.
+TEST_F(MainWindowTitleTest, TheWindowOpensInsideTheScreensAvailableArea)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_TRUE(available.width() < 1280 || available.height() < 720)
+        << "the test screen is smaller than the opening size";
+    TfrmMainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(available.contains(w.frameGeometry()))
+        << w.frameGeometry().x() << ',' << w.frameGeometry().y() << ' ' << w.width() << 'x' << w.height();
+    EXPECT_LE(w.minimumSizeHint().width(), available.width());
+    EXPECT_LE(w.minimumSizeHint().height(), available.height());
 }
 
 TEST_F(MainWindowTitleTest, TheTitleStripDragsTheWindow)
@@ -606,6 +643,8 @@ TEST(MainWindowLook, RenderedInEachLanguage)
         testsupport::LanguageScope scope(language);
         SelectSkinLanguage(id);
         TfrmMainWindow w;
+        // At its opening size, as a screen larger than the test's shows it.
+        w.resize(1280, 720);
         w.SetUserName(QStringLiteral("demo@example.com"));
         w.ShowArea(area::kCards, 0);
         w.SetNewFlag(1, false);
