@@ -219,10 +219,13 @@ int TTcpPushStore::StorePersonPush(const QString& chatId, std::int32_t command, 
     row.remark = GetChatContentText(push.content);
     row.chatdate = push.chatDate;
     row.chattype = push.chatType;
-    row.chatobj = ChatObjOfSender(push.senderId);
+    // A person push names its conversation by the other person, so the user's own message,
+    // sent from another computer, is known by the frame's mark alone; it leaves nothing unread.
+    row.chatobj = push.chatObj == 0 ? 0 : ChatObjOfSender(push.senderId);
     row.attachfiles = AttachmentsOf(push.content, row.attachcount);
     DbMsgAdd(push.senderId, row, 1);
-    DbMsgListSetLast(push.senderId, row.chatdate, ConversationLastLine(row.remark, row.attachfiles), 1, row.id, 0);
+    DbMsgListSetLast(push.senderId, row.chatdate, ConversationLastLine(row.remark, row.attachfiles),
+                     row.chatobj == 0 ? 0 : 1, row.id, 0);
     transaction.Commit();
     return kNoticeChat;
 }

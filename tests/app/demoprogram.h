@@ -56,16 +56,22 @@ inline std::unique_ptr<TProgramWindows> MakeProgram(std::unique_ptr<ITrayIcon> t
     return std::make_unique<TProgramWindows>(std::move(options));
 }
 
-// The login window answered as the demo user would: the e-mail tab, demo@example.com and its
-// password, the login button.
-inline void LogInAsDemoIn(TfrmLogin& d)
+// The login window answered as the stand-in user of `email` would (each has the password
+// demo123): the e-mail tab, the address and the password, the login button.
+inline void LogInWithEmailIn(TfrmLogin& d, const QString& email)
 {
     constexpr int kEmailKind = 2;
     TfmLogin& f = *d.LoginFrame();
     f.AccountTab()->SelectKind(kEmailKind);
-    f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
+    f.Edtloginname()->setText(email);
     f.Edtpassword()->setText(QStringLiteral("demo123"));
     QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
+}
+
+// ... as the demo user, demo@example.com.
+inline void LogInAsDemoIn(TfrmLogin& d)
+{
+    LogInWithEmailIn(d, QStringLiteral("demo@example.com"));
 }
 
 // The next login window is answered as above.
@@ -74,11 +80,17 @@ inline void AnswerLoginAsDemo(testsupport::ModalDriver& driver)
     driver.AnswerWith<TfrmLogin>(&LogInAsDemoIn);
 }
 
-// Clicks the start window's login link with the login window answered as above.
+// Clicks the start window's login link with the login window answered for `email`.
+inline void LogInWithEmail(TfrmFuncsWindow& start, testsupport::ModalDriver& driver, const QString& email)
+{
+    driver.AnswerWith<TfrmLogin>([email](TfrmLogin& d) { LogInWithEmailIn(d, email); });
+    QTest::mouseClick(start.LoginLink(), Qt::LeftButton);
+}
+
+// ... as the demo user.
 inline void LogInAsDemo(TfrmFuncsWindow& start, testsupport::ModalDriver& driver)
 {
-    AnswerLoginAsDemo(driver);
-    QTest::mouseClick(start.LoginLink(), Qt::LeftButton);
+    LogInWithEmail(start, driver, QStringLiteral("demo@example.com"));
 }
 
 }  // namespace demoprogram

@@ -69,11 +69,11 @@ protected:
     TfrmFuncsWindow& Start() { return program_->StartWindow(); }
     TfrmMainWindow& Main() { return program_->MainWindow(); }
 
-    // Logs in as demo through the login window; returns once the message connection has
-    // logged in (the n-th time).
-    void LogIn(int messageLogins = 1)
+    // Logs in as demo (or the stand-in user of `email`) through the login window; returns once
+    // the message connection has logged in (the n-th time).
+    void LogIn(int messageLogins = 1, const QString& email = QStringLiteral("demo@example.com"))
     {
-        demoprogram::LogInAsDemo(Start(), driver_);
+        demoprogram::LogInWithEmail(Start(), driver_, email);
         ASSERT_EQ(driver_.Pending(), 0) << "the login window came up";
         ASSERT_TRUE(Start().LoggedIn());
         ASSERT_TRUE(WaitForEvents("login1", messageLogins)) << "the message connection logged in";

@@ -1,6 +1,8 @@
 // Whose a stored message is, and which name its conversation keeps, over every push kind and
-// the user's own sends: own only when the logged-in user sent it, whatever the frame's byte
-// says; a name or card id is replaced only by a real one.
+// the user's own sends: a group message is own only when the logged-in user sent it, whatever
+// the frame's byte says; a person message also when the frame marks it own, as the service
+// hands the user's message sent from another computer, named by the person it went to; a name
+// or card id is replaced only by a real one.
 #include "tests/message/pushstorefixture.h"
 
 #include "core/winmsg/winmsgids.h"
@@ -51,15 +53,18 @@ TEST_P(PushOwner, OwnOnlyWhenTheLoggedInUserSentIt)
     const QString table = isGroup ? QStringLiteral("tbmessagegroupdetail") : QStringLiteral("tbmessagedetail");
     EXPECT_EQ(Shell(QStringLiteral("select fsChatobj from %1 where fsChatid='m1'").arg(table)),
               QString::number(c.chatObj));
+    EXPECT_EQ(Shell("select fsCount from tbmessagelist"), QString::number(isGroup || c.chatObj != 0 ? 1 : 0))
+        << "the user's own message leaves nothing unread";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pushes, PushOwner,
-                         ::testing::Values(OwnerCase{21001, "20001", 0, 1}, OwnerCase{21001, "20001", 1, 1},
-                                           OwnerCase{21001, "u1", 1, 0}, OwnerCase{21101, "20001", 0, 1},
-                                           OwnerCase{21101, "u1", 0, 0}, OwnerCase{21007, "20001", 0, 1},
-                                           OwnerCase{21008, "20001", 0, 1}, OwnerCase{21008, "u1", 1, 0},
-                                           OwnerCase{21002, "20001", 0, 1}, OwnerCase{21002, "u1", 1, 0},
-                                           OwnerCase{21003, "20001", 0, 1}, OwnerCase{21003, "u1", 1, 0}),
+                         ::testing::Values(OwnerCase{21001, "20001", 0, 0}, OwnerCase{21001, "20001", 1, 1},
+                                           OwnerCase{21001, "u1", 1, 0}, OwnerCase{21101, "20001", 0, 0},
+                                           OwnerCase{21101, "u1", 0, 0}, OwnerCase{21007, "20001", 0, 0},
+                                           OwnerCase{21007, "20001", 1, 1}, OwnerCase{21008, "20001", 0, 0},
+                                           OwnerCase{21008, "u1", 1, 0}, OwnerCase{21002, "20001", 0, 1},
+                                           OwnerCase{21002, "u1", 1, 0}, OwnerCase{21003, "20001", 0, 1},
+                                           OwnerCase{21003, "u1", 1, 0}),
                          [](const auto& info) {
                              return std::to_string(info.param.command) + "_" + info.param.sender + "_byte"
                                  + std::to_string(info.param.frameByte);

@@ -83,23 +83,26 @@ def seed_conversations(state, server, content_json, user="10001"):
         msg = {"sender": sender, "date": now - ago * MINUTE, "content": content_json(text, attachments),
                "cardid": cards.get(sender, f"C{sender}"), "name": people.get(sender, sender)}
         if kind == 0:
-            # Each account in the conversation keeps it under the other person's id.
+            # Each account in the conversation keeps it under the other person's id, and finds
+            # both sides waiting: the service hands a user's own message to his other computers
+            # named by the person it went to and marked as his own.
             seen_as = {owner: other for owner, other in ((user, conv), (conv, user)) if owner in people}
             chat_id = None
+            waiting = {}
             for owner, other in seen_as.items():
                 chat_id = server.add_history(0, other, dict(msg, chatobj=0 if sender == owner else 1),
                                              owner=owner, chat_id=chat_id)
-            # A person message reaches the other side only: the push names no conversation.
-            readers = [owner for owner in seen_as if owner != sender]
+                waiting[owner] = dict(msg, chatobj=1) if sender != owner else dict(
+                    msg, sender=other, chatobj=0, cardid=cards.get(other, f"C{other}"), name=people.get(other, other))
         else:
             msg["group"] = conv
             chat_id = server.add_history(kind, conv, msg)
-            readers = [m for m in fixedgroup.members_of(state, conv) if m in people]
+            waiting = {m: dict(msg, chatobj=0 if sender == m else 1)
+                       for m in fixedgroup.members_of(state, conv) if m in people}
         if ago <= RECENT:
             command = {0: 21001, 2: 21002, 4: 21003}[kind]
-            for reader in readers:
-                server.leave_offline(reader, command, dict(msg, chatobj=0 if sender == reader else 1),
-                                     chat_id=chat_id)
+            for reader, copy in waiting.items():
+                server.leave_offline(reader, command, copy, chat_id=chat_id)
     notices = dict(COLLEAGUE_NOTICES, **{user: NOTICES})
     for reader, waiting in notices.items():
         if reader in people:

@@ -92,8 +92,9 @@ def push_body(command, msg):
     card = card_json(msg.get("cardid", ""), msg.get("name", ""))
     card_tail = counted(card) if card else b""
     if command in (PUSH_PERSON, PUSH_PERSON12, PUSH_COMPANY10, PUSH_COMPANY11):
+        # A person message is a received one unless it says it is the user's own (0).
         body = (bytes([msg.get("chattype", 0) & 0xFF]) + fixed(msg.get("sender", ""), 40)
-                + struct.pack("<q", date) + bytes([msg.get("chatobj", 0) & 0xFF]) + counted(content))
+                + struct.pack("<q", date) + bytes([msg.get("chatobj", 1) & 0xFF]) + counted(content))
         if command in (PUSH_COMPANY10, PUSH_COMPANY11):
             body += fixed(msg.get("company", ""), 40)
         return body + card_tail

@@ -213,10 +213,18 @@ class DemoConversationTest(unittest.TestCase):
             with self.subTest(key=key):
                 self.assertTrue([c for _, c, msg in rows if newest - msg["date"] > 3 * 86400000 and c not in waiting])
 
-    def test_a_person_message_waits_only_for_the_other_side(self):
-        for user in ("10001", "P3"):
-            self.assertFalse([m for c, m in self.server.offline[user] if c == 21001 and m["sender"] == user])
-
+    def test_a_person_message_waits_for_both_sides_named_by_the_other_person(self):
+        # (reader, conversation as the reader keeps it, a text the reader sent, one he received)
+        for reader, conv, sent, received in (("10001", "P3", "晚点发给你", "好的，谢谢"),
+                                             ("P3", "10001", "好的，谢谢", "晚点发给你")):
+            with self.subTest(reader=reader):
+                waiting = self.waiting(reader, msgserver.PUSH_PERSON, conv)
+                self.assertFalse([m for c, m in self.server.offline[reader] if c == 21001 and m["sender"] == reader])
+                marks = {text: m["chatobj"] for m in waiting
+                         for text in (sent, received) if text in json.loads(m["content"])["content"]}
+                self.assertEqual(marks, {sent: 0, received: 1})
+                dates = [m["date"] for m in waiting]
+                self.assertEqual(dates, sorted(dates))
 
 if __name__ == "__main__":
     unittest.main()
