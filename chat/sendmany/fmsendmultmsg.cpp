@@ -15,6 +15,7 @@
 #include "core/base/intlrules.h"
 #include "core/base/timeutil.h"
 #include "core/data/tdm.h"
+#include "core/data/userinfo.h"
 #include "core/seams/prompter.h"
 #include "core/store/guidkey.h"
 #include "core/text/infobox.h"
@@ -711,8 +712,10 @@ void TfmSendMultMsg::SendToTreeNodeClick()
     QStringList lines{groupId + u'=' + node->text(0)};
     int count = 0;
     if (const auto members = FetchGroupMembers(count, groupId)) {
+        // The user is a member of his groups, but not a recipient of his own message.
         for (const tagEnumGroupMemberParam& m : *members)
-            lines << m.id + u'=' + m.name101;
+            if (m.userid != g_UserInfo.UserId())
+                lines << m.id + u'=' + m.name101;
     }
     SetGroupListKeepFirst(lines);
 }

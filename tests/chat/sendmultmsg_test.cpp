@@ -514,7 +514,12 @@ TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)
     EXPECT_EQ(frame_->SendMode, 2);
     EXPECT_EQ(frame_->HeldGroupId, QStringLiteral("G1"));
     EXPECT_TRUE(frame_->ListPage()->isVisibleTo(frame_.get()));
-    EXPECT_EQ(frame_->ListModel()->rowCount(), 3) << "the members of G1";
+    QStringList members;
+    for (int r = 0; r < frame_->ListModel()->rowCount(); ++r)
+        members << frame_->ListModel()->item(r)->text();
+    members.sort();
+    // 演示用户, the logged-in user, is a member too: he is not offered as his own recipient.
+    EXPECT_EQ(members, QStringList({QStringLiteral("张三"), QStringLiteral("李四")})) << "the other members of G1";
 
     frame_->CloseListClick();
     QTest::mouseClick(frame_->Tree()->viewport(), Qt::LeftButton, {},
