@@ -663,6 +663,7 @@ void TfmCompany::popmnu_sendmsgClick()
                 if (f.groupid == row->itemId)
                     grouptype = f.grouptype;
         chat->displayName = DeptScopeText(grouptype);
+        chat->deptScope = grouptype;
         chat->chatKind = kChatFixedGroup;
     }
     RaiseRequest(2, this, WinPayload::Of(std::move(chat)));

@@ -13,6 +13,7 @@ struct tagOneSendMsgParam {
     QString text3;
     QStringList recipients;  // lines "id=name"; modes 1 and 2 only
     int mode = 0;            // 0 open the chat, 1 send to groups, 2 send to groups keeping the first line
+    int deptScope = 0;       // a department named after its scope: the scope (the fixed group's type)
 };
 
 // Payload of message 1128 to the main window: a system message to delete.

@@ -240,6 +240,10 @@ void TfmMessage::OpenChat(std::unique_ptr<tagOneSendMsgParam> request)
         const bool otherPicture = NormalizeChatKind(item.record.sendertype) != NormalizeChatKind(chat.chatKind);
         item.record.comid = chat.text3;
         item.record.sendertype = chat.chatKind;
+        if (chat.chatKind == kDepartmentConversation && chat.deptScope != 0) {
+            item.record.remark = QString::number(chat.deptScope);
+            item.record.name = chat.displayName;
+        }
         // The reload that follows finds the stored row as it is here, so it would keep the
         // old kind's picture.
         if (otherPicture)
@@ -271,6 +275,8 @@ void TfmMessage::OpenChat(std::unique_ptr<tagOneSendMsgParam> request)
     record.senderid = chat.text1;
     record.comid = chat.text3;
     record.name = chat.displayName;
+    if (record.sendertype == kDepartmentConversation && chat.deptScope != 0)
+        record.remark = QString::number(chat.deptScope);
     record.lasttime = OwnRowTime();
     added.timeText = timeTexts_.Text(record.lasttime);
     added.cardXml = chat.text2;

@@ -5,6 +5,7 @@
 #include "core/store/localdb.h"
 #include "core/store/storelock.h"
 #include "core/text/outsidetext.h"
+#include "core/text/resultcodes.h"
 
 QString ContainsPattern(const QString& text)
 {
@@ -37,6 +38,11 @@ tagEnumChatPersonParam ListRow(const TStoreRow& row)
     item.remark = row.Text(7);
     item.status = row.Int(8);
     item.comid = row.Trimmed(9);
+    // A department conversation that the program named after the department's scope keeps the
+    // scope in its remark, so its name follows the language in force.
+    if (item.sendertype == kDepartmentConversation)
+        if (const QString scope = DeptScopeText(item.remark.toInt()); !scope.isEmpty())
+            item.name = scope;
     return item;
 }
 

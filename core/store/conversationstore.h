@@ -11,6 +11,11 @@
 // partner, found by the pair (partner id, g_UserInfo's user id). A row's fsID is the
 // conversation id the message rows point to. Engine errors throw TStoreError.
 
+// The conversation kind of a company department. A department named after its scope (the
+// fixed group's type) keeps that type, as a number, in the row's remark: rows read then carry
+// the scope's name in the language in force, whatever language stored them.
+constexpr int kDepartmentConversation = 4;
+
 // Conversations whose partner id contains `pattern` ("" for all), oldest last message first.
 QList<tagEnumChatPersonParam> DbMsgListFind(const QString& pattern);
 // The partner's conversation; nullopt without one.

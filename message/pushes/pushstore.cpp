@@ -338,8 +338,11 @@ void TTcpPushStore::EnsureGroupConversation(const QString& peerId, std::int32_t 
         return;
     tagEnumChatPersonParam row;
     row.senduserid = peerId;
-    if (kind == 4) {
-        row.name = (info->grouptype == 110 || info->grouptype == 111) ? info->s101 : DeptScopeText(info->grouptype);
+    if (kind == kDepartmentConversation) {
+        const bool scopeNamed = info->grouptype != 110 && info->grouptype != 111;
+        row.name = scopeNamed ? DeptScopeText(info->grouptype) : info->s101;
+        if (scopeNamed)
+            row.remark = QString::number(info->grouptype);
     } else {
         if (info->grouptype == 100)
             kind = 3;

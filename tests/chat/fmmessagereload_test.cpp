@@ -13,6 +13,7 @@
 #include "shell/waitbox/showinfo.h"
 #include "tests/chat/conversationfixture.h"
 #include "tests/common/casename.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "work/servertime.h"
 #include "work/workers/logocache.h"
@@ -26,6 +27,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,39 @@ TEST_F(ConversationReload, AKindChangedByOpenChatBringsThatKindsPicture)
     Frame().ReloadConversations();
     EXPECT_EQ(Frame().RowPicture(Frame().FindRow(QStringLiteral("g1"))), fixed);
     EXPECT_EQ(Frame().RowPicture(Frame().FindRow(QStringLiteral("p1"))), TConversationPictures::DefaultPicture(0));
+}
+
+// A department the program names after its scope ("My department") is named in the language in
+// force, whichever language was in force when its row was made; a department with a name of its
+// own keeps it.
+TEST_F(ConversationReload, ADepartmentsScopeNameFollowsTheLanguage)
+{
+    constexpr int kMyDepartment = 113;
+    const QStringList languages = testsupport::WindowLanguages();
+    for (const QString& made : languages) {
+        for (const QString& shown : languages) {
+            SCOPED_TRACE((made + " -> " + shown).toStdString());
+            DbMsgListDelete(QStringLiteral("FG113"), kDepartmentConversation);
+            DbMsgListDelete(QStringLiteral("FG110"), kDepartmentConversation);
+            {
+                testsupport::LanguageScope language(made);
+                for (const auto& [peer, name, scope] :
+                     {std::tuple{"FG113", DeptScopeText(kMyDepartment), kMyDepartment},
+                      std::tuple{"FG110", QStringLiteral("市场部"), 0}}) {
+                    auto chat = std::make_unique<tagOneSendMsgParam>();
+                    chat->peerId = QString::fromLatin1(peer);
+                    chat->displayName = name;
+                    chat->chatKind = kDepartmentConversation;
+                    chat->deptScope = scope;
+                    Frame().OpenChat(std::move(chat));
+                }
+            }
+            testsupport::LanguageScope language(shown);
+            Frame().ReloadConversations();
+            EXPECT_EQ(RowOf(QStringLiteral("FG113")).record.name, LoadResText(764));
+            EXPECT_EQ(RowOf(QStringLiteral("FG110")).record.name, QStringLiteral("市场部"));
+        }
+    }
 }
 
 // The list does not look at the logo files on every paint: a file rewritten elsewhere shows

@@ -461,6 +461,8 @@ TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
         EXPECT_EQ(sent[0].peerId, c.peer);
         EXPECT_EQ(sent[0].displayName, c.name);
         EXPECT_EQ(sent[0].chatKind, c.chatKind);
+        // A department goes with its scope, so its conversation's name follows the language.
+        EXPECT_EQ(sent[0].deptScope != 0, c.chatKind == 4) << c.row;
         EXPECT_EQ(sent[0].mode, 0);
         EXPECT_TRUE(sent[0].recipients.isEmpty());
     }

@@ -1,10 +1,12 @@
 #include "tests/message/pushstorefixture.h"
 
 #include "core/base/idfilename.h"
+#include "core/store/conversationstore.h"
 #include "core/store/messagestore.h"
 #include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
 #include "message/pushes/noticesharelist.h"
+#include "tests/common/languagescope.h"
 
 #include <QFile>
 
@@ -145,6 +147,19 @@ TEST_F(PushStore, FixedGroupNameByGroupType)
               QStringLiteral("4|Own name|\n4|%1|").arg(DeptScopeText(3)));
     EXPECT_EQ(lookedUp_[0], std::make_pair(QStringLiteral("f1"), 2));
     EXPECT_EQ(Shell("select count(*) from tbmessagegroupdetail"), QStringLiteral("2"));
+
+    // Named after its scope in one language, the department is read in the language in force.
+    tagGetChatSoureinfoParam mine;
+    mine.grouptype = 113;
+    sources_.insert("f3", mine);
+    {
+        testsupport::LanguageScope english(QStringLiteral("en"));
+        Store(GroupPush(21003, "m3", "f3", "dan", kPushDate, Content("c")));
+        EXPECT_EQ(DbMsgListRow(QStringLiteral("f3"))->name, QStringLiteral("My department"));
+    }
+    testsupport::LanguageScope traditional(QStringLiteral("zh_TW"));
+    EXPECT_EQ(DbMsgListRow(QStringLiteral("f3"))->name, QStringLiteral("我的部門"));
+    EXPECT_EQ(DbMsgListRow(QStringLiteral("f1"))->name, QStringLiteral("Own name"));
 }
 
 TEST_F(PushStore, GroupWithoutConversationStoresNothingButIsAnnounced)
