@@ -47,6 +47,7 @@ constexpr int kNewDiscussText = 801;
 constexpr int kSendMessageText = 141;
 constexpr int kNoCompanyText = 500;
 constexpr int kNoCompanyTail = 5400;
+constexpr int kChooseItemText = 5480;
 
 constexpr int kLeftWidth = 300;
 constexpr int kCompanyHeaderHeight = 41;
@@ -302,6 +303,9 @@ void TfmCompany::ShowCompanies(QList<tagEnumMyCompanyParam> companies)
     fixedGroupMembers_.clear();
     layers_->setCurrentWidget(split_);
     BuildRows();
+    // Until a row is chosen, the right side says what to choose rather than showing nothing.
+    if (SelectedRow() < 0)
+        ShowPanel2(false, LoadResText(kChooseItemText));
 }
 
 void TfmCompany::ShowNoCompanyText()

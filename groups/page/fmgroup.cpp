@@ -58,6 +58,7 @@ constexpr int kTabsLeft = 20;
 constexpr int kUnshownGroupType = 100;  // groups of this type have no sub-groups
 constexpr int kManager = 10;
 constexpr int kSubGroupsFailedText = 5352;
+constexpr int kChooseGroupText = 5353;
 
 // Menu items by name, in the menu's order, with their captions.
 struct MenuItemText {
@@ -463,6 +464,14 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
     tree_->setCurrentItem(managedRoot_);
     HidePanels();
     tree_->scrollToTop();
+    ShowChoiceHint();
+}
+
+void TfmGroup::ShowChoiceHint()
+{
+    const bool groupsListed = managedRoot_ && joinedRoot_ && managedRoot_->childCount() + joinedRoot_->childCount() > 0;
+    if (groupsListed && members_->rowCount() == 0 && memberListState_->Shown() == ListRead::Rows)
+        memberListState_->ShowEmpty(LoadResText(kChooseGroupText));
 }
 
 void TfmGroup::NodeSelected(TGroupTreeItem* item)
@@ -470,8 +479,10 @@ void TfmGroup::NodeSelected(TGroupTreeItem* item)
     HidePanels();
     // A failure told over the members was another group's.
     memberListState_->ShowRows();
-    if (!item || !item->parent() || !item->Entry())
+    if (!item || !item->parent() || !item->Entry()) {
+        ShowChoiceHint();
         return;
+    }
     const std::shared_ptr<TGroupEntry> entry = item->Entry();
     if (entry->group.memlevel > 9 && !entry->subGroupsLoaded && entry->group.grouptype != kUnshownGroupType
         && !LoadSubGroups(item))
@@ -554,7 +565,12 @@ void TfmGroup::ShowPendingRequests()
         const QList<tagEnumApplyParam> list = std::move(*pending);
         pending.reset();
         TfrmGroupjoindeal deal(this, mode, list);
-        deal.exec();
+        // One box at a time: a box closed unanswered is not followed by the next; those requests
+        // come again with the next reading of the list.
+        if (deal.exec() != 1) {
+            invitations_.reset();
+            return;
+        }
     }
 }
 

@@ -179,6 +179,8 @@ private:
     void BuildPanels(QWidget* area);
     void BuildMemberMenu();
     void HidePanels();
+    // An empty member list says what to choose, so the page never opens on a blank area.
+    void ShowChoiceHint();
     bool DetailShown() const;
     // The rows draw in detail mode while a panel is shown.
     void FollowPanels();

@@ -92,9 +92,9 @@ TEST_P(DemoTour, EveryAreaShowsItsFrameAndTenRandomContactsShowACard)
 {
     StrayDialogCloser closer;
     LogIn();
-    // The demo account has one application and one invitation waiting in the groups area.
-    for (int i = 0; i < 2; ++i)
-        driver_.AnswerWith<TfrmGroupjoindeal>([](TfrmGroupjoindeal& d) { d.reject(); });
+    // The demo account has one application and one invitation waiting in the groups area: the
+    // applications box comes, and closed unanswered, no invitations box follows.
+    driver_.AnswerWith<TfrmGroupjoindeal>([](TfrmGroupjoindeal& d) { d.reject(); });
 
     Start().show();
     QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);

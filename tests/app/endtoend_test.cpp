@@ -392,19 +392,19 @@ TEST_F(ProgramEndToEnd, AfterTheFirstLoginAndTheKeyringNoticeTheFocusIsOnTheStar
 TEST_F(ProgramEndToEnd, TheGroupsAreaShowsTheGroupsPageAndItsPendingRequests)
 {
     LogInFromTheLink();
-    // The stand-in holds one application and one invitation for the demo account.
+    // The stand-in holds one application and one invitation for the demo account: the
+    // applications come first, and the invitations wait while they are left unanswered.
     QList<TJoinRequestMode> modes;
-    for (int i = 0; i < 2; ++i)
-        driver_.AnswerWith<TfrmGroupjoindeal>([&modes](TfrmGroupjoindeal& d) {
-            modes << d.Frame()->Mode();
-            d.reject();
-        });
+    driver_.AnswerWith<TfrmGroupjoindeal>([&modes](TfrmGroupjoindeal& d) {
+        modes << d.Frame()->Mode();
+        d.reject();
+    });
     QTest::mouseClick(Start().AreaImage(area::kGroups), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
     auto* groups = dynamic_cast<TfmGroup*>(Main().AreaFrame(area::kGroups));
     ASSERT_NE(groups, nullptr) << "the program's own groups page";
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver_.Pending() == 0 && !QApplication::activeModalWidget(); }, 20000));
-    EXPECT_EQ(modes, (QList<TJoinRequestMode>{TJoinRequestMode::Application, TJoinRequestMode::Invitation}));
+    EXPECT_EQ(modes, (QList<TJoinRequestMode>{TJoinRequestMode::Application}));
     ASSERT_NE(groups->ManagedRoot(), nullptr);
     EXPECT_GE(groups->ManagedRoot()->childCount(), 1);
     testsupport::Screenshot(Main(), "endtoend_main_groups");

@@ -336,6 +336,20 @@ TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
     EXPECT_EQ(page->Model()->Count(), 14);
 }
 
+// The page opens on a line saying what to choose, not on an empty right side; choosing a row
+// replaces it.
+TEST_F(CompanyPage, OpensOnALineSayingWhatToChoose)
+{
+    auto page = LoadedPage();
+    EXPECT_EQ(page->Panel1()->currentWidget(), page->Panel2());
+    EXPECT_EQ(page->Panel2Caption()->text(), LoadResText(5480));
+    EXPECT_TRUE(page->Panel2Caption()->isVisibleTo(page.get()));
+    ClickRow(*page, 4);  // 通知
+    EXPECT_FALSE(page->Panel1()->currentWidget() == page->Panel2()
+                 && page->Panel2Caption()->text() == LoadResText(5480))
+        << "the chosen row's side replaces the line";
+}
+
 TEST_F(CompanyPage, AKindWithoutAMakerShowsTheEmptyPanelWithTheRowsCaption)
 {
     RegisterCompanyFrame(rowkind::kClientPool, nullptr);

@@ -174,28 +174,81 @@ TEST_F(GroupPage, ARightClickOnAnUnselectedGroupOpensTheMenuAtOnce)
     page->PopupMenu()->close();
 }
 
-TEST_F(GroupPage, PendingApplicationsComeBeforeInvitations)
+// The requests come one box at a time, applications first: the invitations follow only once
+// the user answered the applications; a box closed unanswered leaves the rest for the next
+// reading of the list (the refresh), which brings both again.
+TEST_F(GroupPage, InvitationsFollowOnlyAnAnsweredApplicationsBox)
 {
-    Seed({GroupJson("M", 10, 1)}, {Apply("A1", "M")}, {Apply("I1", "X")});
-    testsupport::ModalDriver modals;
-    QList<TJoinRequestMode> modes;
-    QStringList shown;
-    for (int i = 0; i < 2; ++i)
-        modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "closed");
+        Seed({GroupJson("M", 10, 1)}, {Apply("A1", "M")}, {Apply("I1", "X")});
+        testsupport::ModalDriver modals;
+        QList<TJoinRequestMode> modes;
+        QStringList shown;
+        const auto note = [&](TfrmGroupjoindeal& d) {
             modes << d.Frame()->Mode();
             shown << d.Frame()->Requests().at(0).authid;
-            d.reject();
+        };
+        modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
+            note(d);
+            if (!answered) {
+                d.reject();
+                return;
+            }
+            prompter.infoAnswers.push_back(1);  // "decline them all?" yes
+            TButtonLabel* decline = d.Frame()->DeclineAllButton();
+            QTest::mouseClick(decline, Qt::LeftButton, {}, decline->rect().center());
         });
-    auto page = MakePage();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return modals.Answered() == 2; }, 5000));
-    EXPECT_EQ(modes, (QList<TJoinRequestMode>{TJoinRequestMode::Application, TJoinRequestMode::Invitation}));
-    EXPECT_EQ(shown, (QStringList{"A1", "I1"}));
+        if (answered)
+            modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
+                note(d);
+                d.reject();
+            });
+        auto page = MakePage();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return modals.Pending() == 0 && !QApplication::activeModalWidget(); }, 5000));
+        QTest::qWait(TfmGroup::kTimerMs * 20);  // well past the moment a second box would come up
+        EXPECT_EQ(shown, answered ? QStringList({"A1", "I1"}) : QStringList{"A1"});
+        EXPECT_EQ(modes,
+                  answered ? QList<TJoinRequestMode>({TJoinRequestMode::Application, TJoinRequestMode::Invitation})
+                           : QList<TJoinRequestMode>{TJoinRequestMode::Application});
+        EXPECT_TRUE(modals.Unexpected().isEmpty()) << modals.Unexpected().join(',').toStdString();
 
-    // A load without pending lists shows neither again.
-    page->LoadGroupTree(TPendingRequests::Skip);
-    QTest::qWait(50);
-    EXPECT_EQ(modals.Answered(), 2);
-    EXPECT_TRUE(modals.Unexpected().isEmpty());
+        // A load without pending lists shows none; the refresh reads them again.
+        page->LoadGroupTree(TPendingRequests::Skip);
+        QTest::qWait(TfmGroup::kTimerMs * 5);
+        EXPECT_TRUE(modals.Unexpected().isEmpty());
+        if (!answered) {
+            modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
+                note(d);
+                d.done(1);
+            });
+            modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
+                note(d);
+                d.reject();
+            });
+            page->RefreshClick();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return modals.Pending() == 0; }, 5000));
+            EXPECT_EQ(shown, QStringList({"A1", "A1", "I1"}));
+        }
+    }
+}
+
+// The page opens on a line saying what to choose, over the empty member list; choosing a group
+// shows its members, and choosing a root again keeps them.
+TEST_F(GroupPage, OpensOnALineSayingWhatToChoose)
+{
+    Seed({GroupJson("M", 10, 1)});
+    auto page = MakePage();
+    TListState& state = *page->MemberListState();
+    EXPECT_EQ(state.Shown(), ListRead::Empty);
+    EXPECT_TRUE(state.TextLabel()->isVisible());
+    EXPECT_EQ(state.TextLabel()->text(), LoadResText(5353));
+
+    Select(*page, ChildNamed(page->ManagedRoot(), "群M"));
+    EXPECT_EQ(state.Shown(), ListRead::Rows);
+    ASSERT_GT(page->Members()->Count(), 0);
+    Select(*page, page->ManagedRoot());
+    EXPECT_EQ(state.Shown(), ListRead::Rows) << "the members stay";
 }
 
 // Which menu items a node shows.
