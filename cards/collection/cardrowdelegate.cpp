@@ -2,6 +2,7 @@
 
 #include "card/cardvalues.h"
 #include "cards/collection/cardlistmodel.h"
+#include "core/picture/picture.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -117,9 +118,16 @@ void TCardRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         p->drawImage(r.left() + 15, r.top() + (r.height() - tick.height()) / 2, tick);
         x += 14;
     }
+    // Every row's picture sits in the same thumbnail square, whatever size it came in.
     const QImage& thumb = row.thumbnail.isNull() ? look_.defaultThumbnail : row.thumbnail;
-    p->drawImage(r.left() + x + 2, r.top() + (r.height() - 52) / 2, thumb);
-    x += 52;
+    const QRect square(r.left() + x + 2, r.top() + (r.height() - kThumbnailSize) / 2, kThumbnailSize, kThumbnailSize);
+    QSize size = thumb.size();
+    if (size.width() > kThumbnailSize || size.height() > kThumbnailSize)
+        size.scale(square.size(), Qt::KeepAspectRatio);
+    QRect fitted(QPoint(), size);
+    fitted.moveCenter(square.center());
+    p->drawImage(fitted, thumb);
+    x += kThumbnailSize;
 
     const QString time = look_.listMode == 3 ? e.timetext : QString();
     const RowTexts& t = TextsOf(e.cardid, time, e.name101, e.company102, r.width() - x);

@@ -143,8 +143,9 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     resize(1000, 640);
     model_ = new TCardListModel(this);
     updateParam_.kind = TfmUpdateCard::kOtherCard;
-    look_.defaultThumbnail =
-        TThumbnailStore::FromKeyed(LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTOPTHERUSERLOGO")));
+    // Framed as a photo's thumbnail is, so a card without a photo shows no larger a picture.
+    look_.defaultThumbnail = FrameAsThumbnail(
+        TThumbnailStore::FromKeyed(LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTOPTHERUSERLOGO"))));
     look_.newMark = LoadPngResource(QStringLiteral("IDP_PNG_REDPOINT"));
     look_.unticked = LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
     look_.ticked = LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"));

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -188,6 +190,35 @@ TEST(CardRowDelegate, TheCompanyLineReadsOnEveryGround)
             for (const testsupport::InkRun& run : runs)
                 EXPECT_GE(run.contrast, 4.5) << testsupport::PixelText(row, run.rect.center()).toStdString();
         }
+    }
+}
+
+// Every row's picture sits in the same 52-pixel square at x 14, centred, whatever size it came
+// in: a larger one is scaled down into it, a smaller one keeps its size.
+TEST(CardRowDelegate, EveryPictureSitsInTheSameSquare)
+{
+    const QRect square(14, (TCardRowDelegate::kRowHeight - 52) / 2, 52, 52);
+    const QColor red(255, 0, 0);
+    for (const QSize size : {QSize(52, 52), QSize(64, 64), QSize(80, 40), QSize(40, 40), QSize(30, 20)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        TCardListModel model;
+        std::vector<std::unique_ptr<tagBrowcard_oParam>> list;
+        list.push_back(Entry("a", QStringLiteral("王伟"), QStringLiteral("杭州网络")));
+        model.Append(std::move(list));
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(red);
+        model.Row(0).thumbnail = picture;
+        TCardRowLook look;
+        look.defaultThumbnail = Solid(Qt::gray);
+        const QRect drawn = testsupport::BoundsOf(PaintRow(model, look, 0, false), red);
+        EXPECT_TRUE(square.contains(drawn))
+            << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+        EXPECT_LE(std::abs(drawn.center().x() - square.center().x()), 1);
+        EXPECT_LE(std::abs(drawn.center().y() - square.center().y()), 1);
+        if (size.width() <= 52 && size.height() <= 52)
+            EXPECT_EQ(drawn.size(), size);
+        else
+            EXPECT_EQ(std::max(drawn.width(), drawn.height()), 52);
     }
 }
 

@@ -71,6 +71,25 @@ TEST_P(CollectionShots, Page)
     ExpectWhole(page.Strip()->ExchangeLabel());
 }
 
+// A card without a photo (a picture card, a card entered by hand) shows the default picture
+// framed as a photo is: in the same 52-pixel square, no larger than a photo's 40 pixels.
+TEST_P(CollectionShots, TheDefaultPictureIsFramedAsAPhoto)
+{
+    TfmQuorel page;
+    page.StopFirstLoad();
+    const QImage picture = page.RowLook().defaultThumbnail.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(picture.size(), QSize(52, 52));
+    QRect opaque;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                opaque |= QRect(x, y, 1, 1);
+    EXPECT_LE(opaque.width(), 40);
+    EXPECT_LE(opaque.height(), 40);
+    EXPECT_GE(opaque.left(), 6);
+    EXPECT_GE(opaque.top(), 6);
+}
+
 // What a screen reader finds on the page with a card open: every control it can focus has a
 // name, and no frame sits in the Tab chain.
 TEST_P(CollectionShots, EveryControlHasAName)
