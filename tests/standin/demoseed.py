@@ -6,10 +6,15 @@ import hashlib
 import time
 
 from demodata import files
-from methods import card, fixedgroup
+from methods import card, fixedgroup, group
 
 MINUTE = 60000
 DAY = 1440  # minutes
+WEEK = 7 * DAY
+# The colleagues of the sales discussion group, by real-sounding names.
+COLLEAGUE_NAMES = ["陈晓东", "林雪梅", "黄志强", "周婷", "吴建华", "徐丽娜", "孙浩然", "马俊杰", "朱慧敏", "胡振宇",
+                   "郭晓燕", "何文博", "高雅琴", "罗明辉", "梁佳怡", "宋立新", "郑海波", "谢雨桐", "韩国栋", "唐静怡",
+                   "冯志远", "董欣然", "萧子豪", "程慧琳", "曹宇航"]
 
 
 def seed_files(state):
@@ -70,6 +75,44 @@ COLLEAGUE_NOTICES = {"P3": [(70, "DOC1", "CO1", 300)]}  # 张三 approves the de
 RECENT = 3 * DAY  # minutes: newer messages wait for the first login, older ones only in the history
 
 
+def date_from_today(state, now, user="10001"):
+    """Dates the demo's lists back from `now` (ms) as an office that has used the service for a
+    while finds them, spread over the last weeks and in step with what the conversations say:
+    the collection, the card offered, the group requests and members, notices and shares."""
+    ago = lambda minutes: now - minutes * MINUTE  # noqa: E731
+    cards = card.store(state)
+    # The collection, newest first as it was seeded, one card every few hours over six weeks.
+    entries = sorted(card.collection(cards, user), key=lambda e: -e["receivetime"])
+    step = 6 * WEEK // max(len(entries), 1)
+    for n, entry in enumerate(entries, 1):
+        entry["receivetime"] = ago((n - 1) * step + 95)
+        entry["lastinteracttime"] = entry["receivetime"]
+        if entry.get("exdate"):
+            entry["exdate"] = entry["receivetime"]
+        held = cards["cards"].get(entry["cardid"])
+        if held is not None:
+            held["lasttime"] = entry["receivetime"] - DAY * MINUTE  # made the day before it came
+    for offer in cards["waiting"].get(user, []):
+        offer["sendtime"] = ago(400)  # with its notice
+    groups = group.store(state)
+    for request, minutes in zip(groups["applies"] + groups["invites"], (350, 320)):
+        request["reqtime"] = ago(minutes)  # with their notices
+    for g in groups["groups"].values():
+        for n, member in enumerate(g["members"].values()):
+            member["adddate"] = ago(8 * WEEK - n * DAY)
+    for mid, name in zip(group.COLLEAGUES, COLLEAGUE_NAMES):
+        groups["groups"]["CG1"]["members"][mid]["101"] = name
+    datums = fixedgroup.store(state)["datums"]
+    # The group notice and share the chat speaks of went up with their messages; the
+    # department's weekly notices one a week, the company's shares one a day.
+    for did, minutes in (("D1", 1420), ("D2", 1441), ("D3", 2 * DAY + 300), ("D4", 190), ("D5", 6 * DAY + 200)):
+        datums[did]["uploaddate"] = ago(minutes)
+    for did, d in datums.items():
+        if did[0] in "NS" and did[1:].isdigit():
+            n = int(did[1:])
+            d["uploaddate"] = ago((n - 1) * WEEK + 150 + n * 7) if did[0] == "N" else ago(n * DAY + 100 + n * 13)
+
+
 def seed_conversations(state, server, content_json, user="10001"):
     """Fills the message server's history and leaves the recent messages, as the service keeps
     them for a user who was offline, for every account that takes part (the demo user `user`
@@ -103,6 +146,11 @@ def seed_conversations(state, server, content_json, user="10001"):
             command = {0: 21001, 2: 21002, 4: 21003}[kind]
             for reader, copy in waiting.items():
                 server.leave_offline(reader, command, copy, chat_id=chat_id)
+    date_from_today(state, now, user)
+    # Two cards the company's client pool has too (uploading them asks to merge), among the
+    # older ones: the collection opens on a card the demo user was given lately.
+    for cardid, minutes in (("C900", 9 * DAY), ("C901", 9 * DAY + 130)):
+        card.collect(state, user, [cardid], "F1", receivetime=now - minutes * MINUTE)
     notices = dict(COLLEAGUE_NOTICES, **{user: NOTICES})
     for reader, waiting in notices.items():
         if reader in people:

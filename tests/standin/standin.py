@@ -40,7 +40,9 @@ def main():
     ap.add_argument("--seed-collection", type=int, default=0, metavar="N",
                     help="give the demo account a collection of N more cards, folders and logos")
     ap.add_argument("--demo-conversations", action="store_true",
-                    help="with --tcp-port: conversations and notices wait for the demo's first login")
+                    help="with --tcp-port: the demo as a newcomer finds it: conversations and notices wait "
+                         "for the first login, lists are dated back from today, two cards of the company's "
+                         "client pool are in the collection")
     ap.add_argument("--parent-pid", type=int, help="end when this process (the test) is gone")
     args = ap.parse_args()
 

@@ -6,6 +6,7 @@ import os
 import socket
 import struct
 import sys
+import time
 import unittest
 import zlib
 
@@ -225,6 +226,72 @@ class DemoConversationTest(unittest.TestCase):
                 self.assertEqual(marks, {sent: 0, received: 1})
                 dates = [m["date"] for m in waiting]
                 self.assertEqual(dates, sorted(dates))
+
+class DemoDatesTest(unittest.TestCase):
+    """The demo's lists as a user finds them at his first login: dated over the last weeks in
+    step with the conversations, people with real names, times in the user's own zone."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.state = demo_state()
+        from methods import cardseed
+        cardseed.seed(cls.state, 40)
+        cls.server = msgserver.MsgServer()
+        cls.now = int(time.time() * 1000)
+        demoseed.seed_conversations(cls.state, cls.server, msgserver.content_json)
+
+    def test_lists_are_dated_back_from_today_over_the_last_weeks(self):
+        from methods import card, group
+        week = 7 * 86400000
+        datums = fixedgroup.store(self.state)["datums"]
+        collection = card.collection(card.store(self.state), "10001")
+        for what, dates, newest_within, span_at_least in (
+                ("notices", [d["uploaddate"] for k, d in datums.items() if k[0] == "N" and k[1:].isdigit()], week,
+                 20 * week),
+                ("shares", [d["uploaddate"] for k, d in datums.items() if k[0] == "S" and k[1:].isdigit()], 2 * 86400000,
+                 7 * 86400000),
+                ("collection", [e["receivetime"] for e in collection], 86400000, 3 * week),
+                ("requests", [r["reqtime"] for r in group.store(self.state)["applies"]], 86400000, 0)):
+            with self.subTest(what=what):
+                self.assertTrue(all(d <= self.now + 60000 for d in dates), what)
+                self.assertLess(self.now - max(dates), newest_within)
+                self.assertGreaterEqual(max(dates) - min(dates), span_at_least)
+                self.assertEqual(len(set(dates)), len(dates), "each its own time")
+
+    def test_the_shared_manual_is_dated_with_the_message_that_announced_it(self):
+        told = [m["date"] for _, _, m in self.server.history[(2, "G1", "")]
+                if "产品手册" in json.loads(m["content"])["content"]]
+        shared = fixedgroup.store(self.state)["datums"]["D2"]["uploaddate"]
+        self.assertEqual(len(told), 1)
+        self.assertLess(abs(told[0] - shared), 10 * 60000)
+
+    def test_colleagues_have_real_names(self):
+        from methods import group
+        names = [m["101"] for m in group.store(self.state)["groups"]["CG1"]["members"].values()]
+        self.assertFalse([n for n in names if n.startswith("同事")])
+        self.assertEqual(len(set(names)), len(names))
+
+    def test_a_leave_starts_at_nine_in_the_users_zone(self):
+        from methods import companydoc
+        saved = os.environ.get("TZ")
+        try:
+            for zone in ("Asia/Shanghai", "UTC", "America/New_York"):
+                with self.subTest(zone=zone):
+                    os.environ["TZ"] = zone
+                    time.tzset()
+                    state = demo_state()
+                    values = json.loads(companydoc.store(state)["docs"]["DOC5"]["data"])
+                    by_id = {v["id"]: v["value"] for v in values}
+                    start, end = time.localtime(by_id["F2"] / 1000), time.localtime(by_id["F4"] / 1000)
+                    self.assertEqual((start.tm_hour, start.tm_min), (9, 0))
+                    self.assertEqual((end.tm_hour, end.tm_min), (17, 0))
+        finally:
+            if saved is None:
+                os.environ.pop("TZ", None)
+            else:
+                os.environ["TZ"] = saved
+            time.tzset()
+
 
 if __name__ == "__main__":
     unittest.main()

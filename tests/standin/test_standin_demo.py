@@ -331,6 +331,23 @@ class ConversationTest(unittest.TestCase):
         self.assertTrue(any(ord(ch) > 0x1F000 for h in history for ch in h["content"]), "an emoji")
 
 
+class DemoFirstLoginTest(unittest.TestCase):
+    """The demo as scripts/run starts it: its collection opens on a card the user was given
+    lately, a real card, and also holds the two cards of the company's client pool."""
+
+    def test_the_collection_opens_on_a_recent_real_card(self):
+        standin = Standin("--seed-collection", "250", "--tcp-port", "0", "--demo-conversations")
+        try:
+            sid = standin.login("demo@example.com")
+            cards = standin.call("browcards_o", {"pageno": 0, "countperpage": 0}, sid)[0]["returnValue"]["cards"]
+        finally:
+            standin.close()
+        first = max(cards, key=lambda c: c["receivetime"])
+        self.assertEqual(first["cardtype"], 0, first["101"])
+        self.assertLess(time.time() * 1000 - first["receivetime"], 86400000)
+        self.assertTrue({"C900", "C901"} <= {c["cardid"] for c in cards})
+
+
 if __name__ == "__main__":
     sys.path.insert(0, HERE)
     unittest.main()

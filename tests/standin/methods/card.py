@@ -115,13 +115,15 @@ def collection(s, userid):
     return s["coll"].setdefault(userid, [])
 
 
-def collect(state, userid, cardids, foldid=""):
-    """Puts cards of the store that `userid` does not hold yet into the collection; its size."""
+def collect(state, userid, cardids, foldid="", receivetime=None):
+    """Puts cards of the store that `userid` does not hold yet into the collection, received
+    now or at `receivetime` (ms); its size."""
     s = store(state)
     coll = collection(s, userid)
     for cardid in cardids:
         if cardid in s["cards"] and not in_collection(s, userid, cardid):
-            coll.append({"cardid": cardid, "exid": "", "foldid": foldid, "type": 0, "receivetime": state.now_ms(),
+            coll.append({"cardid": cardid, "exid": "", "foldid": foldid, "type": 0,
+                         "receivetime": receivetime or state.now_ms(),
                          "lastinteracttime": 0, "replytime": 0, "vpi": 0, "mails": []})
     return len(coll)
 

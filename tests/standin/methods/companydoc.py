@@ -16,6 +16,7 @@ submitted (also for a change of a submitted one), -3003 the approver is the init
 no approver named, -3008 already decided, -3010 another user's document cannot be deleted,
 -3013 nor can a passed one, -3015 no such document type.
 """
+import datetime
 import json
 
 from demodata import files as demofiles
@@ -92,7 +93,9 @@ def _seed_docs(now):
     user finds at his first login (see demoseed.NOTICES): DOC5 asked of him 200 minutes ago,
     DOC3 passed two days ago, DOC4 returned three days ago."""
     minute = 60000
-    nine = now - now % DAY + DAY + HOUR  # nine in the morning in China, tomorrow or so
+    # Nine in the morning tomorrow in the zone of the computer the demo runs on, the user's.
+    tomorrow = datetime.datetime.fromtimestamp(now / 1000).astimezone() + datetime.timedelta(days=1)
+    nine = int(tomorrow.replace(hour=9, minute=0, second=0, microsecond=0).timestamp() * 1000)
     docs = [_doc("DOC1", "10001", 1, "回家", _values(_leave(nine + 7 * DAY, 2)), 1, "CP3", now - 5 * HOUR,
                  ["R900"]),
             _doc("DOC2", "10001", 2, "客户拜访交通费", _expense(280, "出租车 4 次"), 0, "", now - DAY),
