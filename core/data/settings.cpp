@@ -324,6 +324,23 @@ bool TSettings::SetLastFolder(TFileKind kind, const QString& folder)
                           [this, kind](const QString& v) { emit LastFolderChanged(kind, v); });
 }
 
+QSize TSettings::FileDialogSize() const
+{
+    const QSize size(ReadInt(kFileDialog, QStringLiteral("WIDTH"), 0),
+                     ReadInt(kFileDialog, QStringLiteral("HEIGHT"), 0));
+    return size.width() > 0 && size.height() > 0 ? size : QSize();
+}
+
+bool TSettings::SetFileDialogSize(const QSize& size)
+{
+    return StoreAndNotify([this] { return FileDialogSize(); },
+                          [&] {
+                              return Write(kFileDialog, QStringLiteral("WIDTH"), QString::number(size.width()))
+                                  && Write(kFileDialog, QStringLiteral("HEIGHT"), QString::number(size.height()));
+                          },
+                          [this](const QSize& v) { emit FileDialogSizeChanged(v); });
+}
+
 QString TSettings::OwedOwnMessages(const QString& userId) const
 {
     return Read(kOwnMessageCheck, userId);

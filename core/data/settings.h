@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -89,6 +90,10 @@ public:
     // FILEDIALOG/PICTURES, DOCUMENTS, DOWNLOADS: the folder a file dialog of the kind last used.
     QString LastFolder(TFileKind kind) const;
     bool SetLastFolder(TFileKind kind, const QString& folder);
+    // FILEDIALOG/WIDTH and HEIGHT: the size in pixels the user last gave a file dialog; an
+    // invalid size when either is missing, not a number or not above 0.
+    QSize FileDialogSize() const;
+    bool SetFileDialogSize(const QSize& size);
 
     // OWNMESSAGECHECK/<user id>: the conversations whose own messages that account still has
     // to compare with the service's history, in the form the caller wrote.
@@ -119,6 +124,7 @@ signals:
     void QocKeyConstantChanged(const QByteArray& constant);
     void SealConstantChanged(quint16 constant);
     void LastFolderChanged(TFileKind kind, const QString& folder);
+    void FileDialogSizeChanged(const QSize& size);
     void OwedOwnMessagesChanged(const QString& userId, const QString& owed);
 
 private:

@@ -1,5 +1,7 @@
 #include "shell/prompter/filedialoglanguage.h"
 
+#include "core/text/restext.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -9,7 +11,8 @@
 
 namespace {
 
-constexpr int kDateColumn = 3;
+constexpr int kOneByteText = 5507;  // "1 字节"
+constexpr int kBytesText = 5508;    // "%d 字节"
 
 // The texts Qt's translations hold for the file dialog (the icon provider's own context is
 // missing from them).
@@ -25,25 +28,47 @@ public:
     }
 };
 
-class TProgramDateProxy final : public QIdentityProxyModel {
+class TProgramLanguageProxy final : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole && index.column() == kDateColumn)
-            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
-                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == kFileDialogDateColumn)
+                return FileDialogDateText(files->lastModified(source));
+            if (index.column() == kFileDialogSizeColumn && !files->isDir(source))
+                return FileDialogSizeText(files->size(source));
+        }
         return QIdentityProxyModel::data(index, role);
     }
 };
 
 }  // namespace
 
+QString FileDialogSizeText(qint64 bytes)
+{
+    if (bytes == 1)
+        return LoadResText(kOneByteText);
+    if (bytes < 1024)
+        return LoadResText(kBytesText).replace(QStringLiteral("%d"), QString::number(bytes));
+    return QLocale().formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat);
+}
+
+QString FileDialogDateText(const QDateTime& date)
+{
+    // The locale's short date with a 24-hour time: some short forms hold a day-period letter
+    // Qt prints as it stands.
+    const QLocale locale;
+    return locale.toString(date, locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm"));
+}
+
 void SpeakProgramLanguage(QFileDialog& dialog)
 {
     static TTranslatedIconProvider icons;
     dialog.setLocale(QLocale());
     dialog.setIconProvider(&icons);
-    dialog.setProxyModel(new TProgramDateProxy(&dialog));
+    dialog.setProxyModel(new TProgramLanguageProxy(&dialog));
 }

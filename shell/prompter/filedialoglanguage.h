@@ -1,8 +1,22 @@
 #pragma once
-class QFileDialog;
+#include <QtGlobal>
 
-// Qt's own file dialog takes its dates from the desktop's locale and leaves a folder's type
-// ("Folder") untranslated even when Qt's translations are loaded. This makes a dialog speak
-// the program's language (QLocale()) in its dates and type column too. Where the desktop's
-// own dialog is used instead, it follows the desktop and this changes nothing.
+class QDateTime;
+class QFileDialog;
+class QString;
+
+// Qt's own file dialog takes its sizes and dates from the desktop's locale, and its short date
+// form for some languages holds a letter Qt cannot fill; it leaves a folder's type ("Folder")
+// untranslated even when Qt's translations are loaded. This makes a dialog speak the program's
+// language (QLocale()) in its sizes, dates and type column too. Where the desktop's own dialog
+// is used instead, it follows the desktop and this changes nothing.
 void SpeakProgramLanguage(QFileDialog& dialog);
+
+// The columns of the dialog's list.
+inline constexpr int kFileDialogSizeColumn = 1;
+inline constexpr int kFileDialogTypeColumn = 2;
+inline constexpr int kFileDialogDateColumn = 3;
+
+// The size and date texts of the dialog's list, in the program's language.
+QString FileDialogSizeText(qint64 bytes);
+QString FileDialogDateText(const QDateTime& date);

@@ -2,6 +2,7 @@
 
 #include "core/desktop/filefolders.h"
 #include "shell/boxes/definfobox.h"
+#include "shell/prompter/filedialogfit.h"
 #include "shell/prompter/filedialoglanguage.h"
 #include "shell/prompter/filefilter.h"
 
@@ -14,9 +15,14 @@
 TQtPrompter::TQtPrompter(std::function<TSettings*()> settings) : settings_(std::move(settings))
 {}
 
+TSettings* TQtPrompter::Settings() const
+{
+    return settings_ ? settings_() : nullptr;
+}
+
 TFileFolders TQtPrompter::Folders() const
 {
-    return TFileFolders(settings_ ? settings_() : nullptr);
+    return TFileFolders(Settings());
 }
 
 int TQtPrompter::InfoBox(QWidget* owner, const QString& title, const QString& text, int buttons)
@@ -32,12 +38,13 @@ int TQtPrompter::InfoBox(QWidget* owner, const QString& title, const QString& te
 namespace {
 
 // The chosen paths, or none when the user cancelled.
-QStringList RunFileDialog(QWidget* owner, const QString& caption, const QString& start, const QString& filter,
-                          const std::function<void(QFileDialog&)>& setup)
+QStringList RunFileDialog(QWidget* owner, TSettings* settings, const QString& caption, const QString& start,
+                          const QString& filter, const std::function<void(QFileDialog&)>& setup)
 {
     QFileDialog dialog(owner, caption, start, QtFileFilter(filter));
     setup(dialog);
     SpeakProgramLanguage(dialog);
+    FitFileDialog(dialog, settings);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
@@ -59,7 +66,7 @@ QStringList TQtPrompter::OpenFileNamesOf(QWidget* owner, TFileKind kind, const Q
                                          int fileMode) const
 {
     const TFileFolders folders = Folders();
-    const QStringList paths = RunFileDialog(owner, caption, folders.StartFolder(kind), filter,
+    const QStringList paths = RunFileDialog(owner, Settings(), caption, folders.StartFolder(kind), filter,
                                             [&](QFileDialog& d) { d.setFileMode(QFileDialog::FileMode(fileMode)); });
     if (!paths.isEmpty())
         folders.Remember(kind, QFileInfo(paths.front()).absolutePath());
@@ -76,13 +83,14 @@ QString TQtPrompter::SaveFileName(QWidget* owner, TFileKind kind, const QString&
         base.clear();
     const TFileFolders folders = Folders();
     const QString folder = folders.StartFolder(kind);
-    const QString path = RunFileDialog(owner, caption, base.isEmpty() ? folder : QDir(folder).filePath(base), filter,
-                                       [](QFileDialog& d) {
-                                           d.setAcceptMode(QFileDialog::AcceptSave);
-                                           // The window asks its own overwrite question, once.
-                                           d.setOption(QFileDialog::DontConfirmOverwrite);
-                                       })
-                             .value(0);
+    const QString path =
+        RunFileDialog(owner, Settings(), caption, base.isEmpty() ? folder : QDir(folder).filePath(base), filter,
+                      [](QFileDialog& d) {
+                          d.setAcceptMode(QFileDialog::AcceptSave);
+                          // The window asks its own overwrite question, once.
+                          d.setOption(QFileDialog::DontConfirmOverwrite);
+                      })
+            .value(0);
     if (!path.isEmpty())
         folders.Remember(kind, QFileInfo(path).absolutePath());
     return path;
@@ -91,10 +99,11 @@ QString TQtPrompter::SaveFileName(QWidget* owner, TFileKind kind, const QString&
 QString TQtPrompter::ExistingDirectory(QWidget* owner, TFileKind kind, const QString& caption)
 {
     const TFileFolders folders = Folders();
-    const QString folder = RunFileDialog(owner, caption, folders.StartFolder(kind), QString(), [](QFileDialog& d) {
-                               d.setFileMode(QFileDialog::Directory);
-                               d.setOption(QFileDialog::ShowDirsOnly);
-                           }).value(0);
+    const QString folder =
+        RunFileDialog(owner, Settings(), caption, folders.StartFolder(kind), QString(), [](QFileDialog& d) {
+            d.setFileMode(QFileDialog::Directory);
+            d.setOption(QFileDialog::ShowDirsOnly);
+        }).value(0);
     if (!folder.isEmpty())
         folders.Remember(kind, folder);
     return folder;

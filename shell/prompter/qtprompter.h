@@ -12,8 +12,9 @@ class TSettings;
 // SetPrompter.
 class TQtPrompter final : public IPrompter {
 public:
-    // `settings` gives the settings that keep the last folders; it is asked at each dialog
-    // (the data folder is known only after the start). Without them (or null) nothing is kept.
+    // `settings` gives the settings that keep the last folders and the file dialogs' size; it
+    // is asked at each dialog (the data folder is known only after the start). Without them (or
+    // null) nothing is kept.
     explicit TQtPrompter(std::function<TSettings*()> settings = {});
 
     int InfoBox(QWidget* owner, const QString& title, const QString& text, int buttons) override;
@@ -27,6 +28,7 @@ public:
     std::optional<QColor> Colour(QWidget* owner, const QColor& initial) override;
 
 private:
+    TSettings* Settings() const;
     TFileFolders Folders() const;
     QStringList OpenFileNamesOf(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter,
                                 int fileMode) const;

@@ -150,6 +150,12 @@ TEST_F(SettingsFile, ASetterChangesOnlyItsOwnLine)
          QByteArray(kStored).replace("UNKNOWNKEY=keep me\r\n", "UNKNOWNKEY=keep me\r\nSEALCONSTANT=0A1B\r\n")},
         {"last folder", [](TSettings& s) { return s.SetLastFolder(TFileKind::Pictures, "/tmp/p"); },
          QByteArray(kStored).replace("PICTURES=/home/u/\xE5\x9B\xBE\xE7\x89\x87", "PICTURES=/tmp/p")},
+        {"file dialog size",
+         [](TSettings& s) {
+             return s.SetFileDialogSize({900, 600});
+         },
+         QByteArray(kStored).replace("\xE5\x9B\xBE\xE7\x89\x87\r\n",
+                                     "\xE5\x9B\xBE\xE7\x89\x87\r\nWIDTH=900\r\nHEIGHT=600\r\n")},
         {"web domains",
          [](TSettings& s) {
              return s.SetWebDomains({"a.example", "b.example"});
@@ -190,6 +196,31 @@ TEST_F(SettingsFile, TheSignalFiresOnceOnAChangeAndNotForTheSameValue)
     EXPECT_EQ(qocKey.count(), 0) << "a constant that reads as the built-in one changes nothing";
     EXPECT_TRUE(settings.SetQocKeyConstant("xyz"));
     EXPECT_EQ(qocKey.count(), 1);
+}
+
+TEST_F(SettingsFile, AFileDialogSizeIsKeptOnlyWhenBothSidesAreNumbersAboveNought)
+{
+    const struct {
+        const char* lines;
+        QSize size;
+    } cases[] = {
+        {"", QSize()},
+        {"WIDTH=900\r\nHEIGHT=600\r\n", QSize(900, 600)},
+        {"WIDTH=900\r\n", QSize()},
+        {"WIDTH=wide\r\nHEIGHT=600\r\n", QSize()},
+        {"WIDTH=0\r\nHEIGHT=600\r\n", QSize()},
+        {"WIDTH=-900\r\nHEIGHT=600\r\n", QSize()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteFile(Path(), QByteArray("[FILEDIALOG]\r\n") + c.lines));
+        EXPECT_EQ(TSettings(Path()).FileDialogSize(), c.size) << c.lines;
+    }
+    TSettings settings(Path());
+    QSignalSpy changed(&settings, &TSettings::FileDialogSizeChanged);
+    EXPECT_TRUE(settings.SetFileDialogSize({1000, 700}));
+    EXPECT_TRUE(settings.SetFileDialogSize({1000, 700}));
+    EXPECT_EQ(settings.FileDialogSize(), QSize(1000, 700));
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeWrittenGivesFalseAndNoSignal)

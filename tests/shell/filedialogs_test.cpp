@@ -5,6 +5,7 @@
 #include "core/desktop/filefolders.h"
 #include "core/text/qttranslations.h"
 #include "shell/prompter/qtprompter.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 #include "tests/common/whenup.h"
@@ -14,11 +15,16 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -26,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utime.h>
 #include <vector>
 
 namespace {
@@ -109,51 +116,88 @@ TEST_F(QtDialogTexts, FileAndColourDialogsSpeakTheChosenLanguageAndSwitchWithIt)
     }
 }
 
-// The dialog's list shows a folder's type and every date in the program's language, not in the
-// desktop's: the program's language is its own setting, the desktop may speak another.
-TEST_F(QtDialogTexts, TheListSpeaksTheProgramsLanguageInItsTypesAndDates)
+// The dialog's list shows types, sizes and dates in the program's language, not in the
+// desktop's (the program's language is its own setting, the desktop may speak another), and
+// its columns show what they hold whole.
+TEST_F(QtDialogTexts, TheListSpeaksTheProgramsLanguageAndShowsItsColumnsWhole)
 {
     const QLocale saved;
     const struct {
         const char* name;
         QLocale locale;
         QString folderType;
+        QString size;
+        QString date;
     } cases[] = {
-        {"zh_CN", QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China), "文件夹"},
-        {"zh_TW", QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "資料夾"},
-        {"en", QLocale(QLocale::English, QLocale::UnitedStates), "Folder"},
+        {"zh_CN", QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China), "文件夹", "24 字节",
+         "2026/12/14 14:44"},
+        {"zh_TW", QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "資料夾", "24 位元組",
+         "2026/12/14 14:44"},
+        {"en", QLocale(QLocale::English, QLocale::UnitedStates), "Folder", "24 bytes", "12/14/26 14:44"},
     };
     QTemporaryDir shown;
     ASSERT_TRUE(QDir(shown.path()).mkdir(QStringLiteral("合同")));
-    const QDateTime modified = QFileInfo(shown.filePath(QStringLiteral("合同"))).lastModified();
+    testsupport::WriteFile(shown.filePath(QStringLiteral("说明.txt")), "twenty-four bytes of txt");
+    testsupport::WriteFile(shown.filePath(QStringLiteral("名片.png")), "not really a picture");
+    const auto modified = static_cast<time_t>(QDateTime(QDate(2026, 12, 14), QTime(14, 44, 23)).toSecsSinceEpoch());
+    const utimbuf times{modified, modified};
+    ASSERT_EQ(::utime(QFile::encodeName(shown.filePath(QStringLiteral("合同"))).constData(), &times), 0);
     TQtPrompter prompter;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(SelectQtTranslations(c.locale));
         QLocale::setDefault(c.locale);
-        QString type, date;
+        const testsupport::LanguageScope texts(QString::fromLatin1(c.name));
+        QString type, date, size;
         WhenUp<QFileDialog>([&](QFileDialog& d) {
             d.setDirectory(shown.path());
             auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView"));
             ASSERT_NE(list, nullptr);
-            const auto row = [&] {
-                const QModelIndex root = list->rootIndex();
+            const QModelIndex root = list->rootIndex();
+            const auto row = [&](const char* name) {
                 for (int r = 0; r < list->model()->rowCount(root); ++r)
-                    if (list->model()->index(r, 0, root).data().toString() == QStringLiteral("合同"))
+                    if (list->model()->index(r, 0, root).data().toString() == QString::fromUtf8(name))
                         return r;
                 return -1;
             };
-            if (QTest::qWaitFor([&] { return row() >= 0; }, 10000)) {
-                const QModelIndex root = list->rootIndex();
-                type = list->model()->index(row(), 2, root).data().toString();
-                date = list->model()->index(row(), 3, root).data().toString();
+            const auto text = [&](const char* name, int column) {
+                return list->model()->index(row(name), column, root).data().toString();
+            };
+            if (QTest::qWaitFor([&] { return row("合同") >= 0 && row("说明.txt") >= 0 && row("名片.png") >= 0; },
+                                10000)) {
+                type = text("合同", 2);
+                date = text("合同", 3);
+                QTRY_VERIFY_WITH_TIMEOUT(!text("说明.txt", 1).isEmpty(), 10000);
+                size = text("说明.txt", 1);
+                d.show();
+                QTRY_VERIFY_WITH_TIMEOUT(d.isVisible(), 10000);
+                QCoreApplication::processEvents();
                 testsupport::Screenshot(d, QStringLiteral("filedialog-list-%1").arg(c.name));
+                // Every cell of the size, type and date columns and every heading shows whole,
+                // and the name column is left room beside them.
+                const QHeaderView* header = list->header();
+                const QFontMetrics metrics(list->font());
+                const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+                int others = 0;
+                for (int column = 1; column <= 3; ++column) {
+                    others += header->sectionSize(column);
+                    const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
+                    EXPECT_GE(header->sectionSize(column), metrics.horizontalAdvance(heading) + margins)
+                        << heading.toStdString();
+                    for (const char* name : {"合同", "说明.txt", "名片.png"})
+                        EXPECT_GE(header->sectionSize(column), metrics.horizontalAdvance(text(name, column)) + margins)
+                            << name << " " << text(name, column).toStdString();
+                }
+                EXPECT_GE(header->sectionSize(0), metrics.horizontalAdvance(QStringLiteral("名片名片名片名片名片.png")))
+                    << "the name column keeps room beside the others";
+                EXPECT_LE(header->sectionSize(0) + others, list->viewport()->width()) << "no column is pushed out";
             }
             d.reject();
         });
         prompter.OpenFileName(nullptr, TFileKind::Documents, QString(), QString());
         EXPECT_EQ(type, c.folderType);
-        EXPECT_EQ(date, c.locale.toString(modified, QLocale::ShortFormat));
+        EXPECT_EQ(date, c.date);
+        EXPECT_EQ(size, c.size);
     }
     QLocale::setDefault(saved);
 }
@@ -257,6 +301,42 @@ TEST_F(FileDialogFolders, EachKindOpensInItsDesktopFolderThenInTheFolderLastUsed
     ASSERT_TRUE(QDir(Path("elsewhere")).removeRecursively());
     EXPECT_EQ(Shown(open(TFileKind::Pictures)), Path("图片")) << "a folder that is gone is not offered";
     EXPECT_EQ(Shown(open(TFileKind::Pictures)), Path("图片"));
+}
+
+// A dialog opens wider than Qt's own 600x410, within the screen; the size the user gives one is
+// the size every kind opens at next, in this run and the next.
+TEST_F(FileDialogFolders, DialogsOpenWideAndAtTheSizeTheUserLastGave)
+{
+    TSettings settings(Settings());
+    TQtPrompter prompter([&settings] { return &settings; });
+    const auto opened = [](const std::function<void()>& ask, const QSize& give = {}) {
+        QSize size;
+        WhenUp<QFileDialog>([&](QFileDialog& d) {
+            size = d.size();
+            if (give.isValid())
+                d.resize(give);
+            d.reject();
+        });
+        ask();
+        return size;
+    };
+    const auto openPicture = [&] { prompter.OpenFileName(nullptr, TFileKind::Pictures, {}, {}); };
+    const auto saveFile = [&] {
+        prompter.SaveFileName(nullptr, TFileKind::Downloads, {}, QStringLiteral("a.txt"), {});
+    };
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QSize first = opened(openPicture);
+    EXPECT_GE(first.width(), std::min(880, screen.width())) << first.width();
+    EXPECT_GE(first.height(), std::min(540, screen.height())) << first.height();
+    EXPECT_FALSE(settings.FileDialogSize().isValid()) << "a size the user did not give is not kept";
+
+    const QSize given(first.width() - 90, first.height() - 70);
+    EXPECT_EQ(opened(saveFile, given), first);
+    EXPECT_EQ(opened(openPicture), given) << "another kind of dialog opens at the size given";
+    EXPECT_EQ(TSettings(Settings()).FileDialogSize(), given) << "kept for the next run";
+
+    TQtPrompter withoutSettings;
+    EXPECT_EQ(opened([&] { withoutSettings.OpenFileName(nullptr, TFileKind::Pictures, {}, {}); }), first);
 }
 
 TEST_F(FileDialogFolders, WithoutDesktopFoldersHomeAndWithoutSettingsNothingIsKept)
