@@ -220,6 +220,7 @@ TChatStoreNotices& ChatStoreNotices()
 
 void CheckOwnMessagesAfterLogin()
 {
+    PrepareOwedOwnMessages();
     RetryOutgoingChats();
     QList<TOwnMessageTarget> targets = OwedOwnMessages();
     try {

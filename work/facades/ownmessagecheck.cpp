@@ -1,5 +1,6 @@
 #include "work/facades/ownmessagecheck.h"
 
+#include "core/base/inplacefile.h"
 #include "core/base/log.h"
 #include "core/data/settings.h"
 #include "core/data/userinfo.h"
@@ -14,6 +15,8 @@
 #include "message/history/historythread.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -109,12 +112,56 @@ QList<TOwnMessageTarget> DecodeOwed(const QString& text)
     return targets;
 }
 
+// Room for the conversations of many accounts: about a thousand notes.
+constexpr qint64 kOwedFileSize = 64 * 1024;
+
+// The notes of every account, one line each: the user id, a tab, the encoded list. The note is
+// taken when the store refuses a copy, that is when the disk may be full: this file is written
+// over in place, so the note does not need room that the settings file would.
+TInPlaceFile OwedFile()
+{
+    // Beside the settings, in the data folder the program runs on.
+    return TInPlaceFile(QFileInfo(ProgramSettings().FileName()).dir().filePath(QStringLiteral("ownsends.owed")),
+                        kOwedFileSize);
+}
+
+QHash<QString, QString> ReadOwedFile()
+{
+    QHash<QString, QString> owed;
+    for (const QString& line : QString::fromUtf8(OwedFile().Read()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab > 0 && OwedPeerId(line.left(tab)))
+            owed.insert(line.left(tab), line.mid(tab + 1));
+    }
+    return owed;
+}
+
+bool WriteOwedFile(const QString& key, const QString& list)
+{
+    QHash<QString, QString> owed = ReadOwedFile();
+    if (list.isEmpty())
+        owed.remove(key);
+    else
+        owed.insert(key, list);
+    QByteArray bytes;
+    for (auto it = owed.cbegin(); it != owed.cend(); ++it)
+        bytes += (it.key() + QLatin1Char('\t') + it.value() + QLatin1Char('\n')).toUtf8();
+    return OwedFile().Write(bytes);
+}
+
 void WriteOwed(const QList<TOwnMessageTarget>& targets)
 {
     QStringList items;
     for (const TOwnMessageTarget& target : targets)
         items.append(EncodeOwed(target));
-    if (!ProgramSettings().SetOwedOwnMessages(OwedKey(), items.join(QLatin1Char(','))))
+    const QString list = items.join(QLatin1Char(','));
+    if (WriteOwedFile(OwedKey(), list)) {
+        // Notes an earlier run kept in the settings are in the file now.
+        if (!ProgramSettings().OwedOwnMessages(OwedKey()).isEmpty())
+            ProgramSettings().SetOwedOwnMessages(OwedKey(), QString());
+        return;
+    }
+    if (!ProgramSettings().SetOwedOwnMessages(OwedKey(), list))
         WriteLog(QStringLiteral("own messages: the conversations to check could not be noted"));
 }
 
@@ -202,7 +249,21 @@ QList<TOwnMessageTarget> OwedOwnMessages()
 {
     if (OwedKey().isEmpty())
         return {};
-    return DecodeOwed(ProgramSettings().OwedOwnMessages(OwedKey()));
+    QList<TOwnMessageTarget> owed = DecodeOwed(ReadOwedFile().value(OwedKey()));
+    for (const TOwnMessageTarget& kept : DecodeOwed(ProgramSettings().OwedOwnMessages(OwedKey()))) {
+        if (std::none_of(owed.cbegin(), owed.cend(),
+                         [&](const TOwnMessageTarget& t) { return t.peerId == kept.peerId && t.group == kept.group; }))
+            owed.append(kept);
+    }
+    return owed;
+}
+
+bool PrepareOwedOwnMessages()
+{
+    if (OwedFile().Prepare())
+        return true;
+    WriteLog(QStringLiteral("own messages: no room for the notes of conversations to check"));
+    return false;
 }
 
 void ClearOwedOwnMessages(const QList<TOwnMessageTarget>& checked)

@@ -34,9 +34,13 @@ TOwnCheckResult CheckOwnMessages(const std::shared_ptr<TTcpConnState>& state, co
                                  std::int64_t nowMs, const QStringList& keepSending = {});
 
 // The conversation is checked after the next login of this account: a copy of the user's own
-// message could not be stored. Kept in the settings, so a program that ended meanwhile still
-// knows.
+// message could not be stored. Kept in a file of the data folder that PrepareOwedOwnMessages made
+// at its full size and that is only written over, so the note is kept on a full disk too and a
+// program that ended meanwhile, however it ended, still knows (the settings when there is no
+// such file).
 void MarkOwnMessagesOwed(const TOwnMessageTarget& target);
+// Makes that file while the disk has room (at each login); false when it cannot.
+bool PrepareOwedOwnMessages();
 // The conversations marked for the logged-in account.
 QList<TOwnMessageTarget> OwedOwnMessages();
 void ClearOwedOwnMessages(const QList<TOwnMessageTarget>& checked);
