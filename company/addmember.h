@@ -86,7 +86,7 @@ public:
     TLinkLabel* MembersCaption() const { return membersCaption_; }
     QLabel* Label3() const { return chosenCaption_; }
     TLinkLabel* RemoveAllLink() const { return removeAllLink_; }
-    QTimer& Timer1() { return loadTimer_; }
+    QTimer& LoadTimer() { return loadTimer_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;

@@ -80,7 +80,7 @@ public:
     TImageButton* Image7() const { return refreshButton_; }
     TButtonLabel* NewDiscussButton() const { return newDiscuss_; }
     QMenu* PopupMenu1() const { return rowMenu_; }
-    QTimer* Timer1() const { return firstLoadTimer_; }
+    QTimer* FirstLoadTimer() const { return firstLoadTimer_; }
     QString CurrentCompanyId() const { return currentCompanyId_; }
     // The selected row, or -1.
     int SelectedRow() const;

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     SetupJob job{EmbeddedPayload(),    EmbeddedPayloadSha256(),
                  QDir::tempPath(),     TSettings::FileIn(DataFolderPath()),
                  EmbeddedServiceUrl(), OpenInstaller};
-    TForm1 form(std::move(job), ShowFailureBox);
+    TSetupForm form(std::move(job), ShowFailureBox);
     form.show();
     app.exec();
     // Non-zero when the user was told that something failed, so a script that ran it knows.

@@ -10,34 +10,34 @@
 
 #include <cstdio>
 
-TForm1::TForm1(SetupJob job, FailureBox failureBox, QWidget* parent)
+TSetupForm::TSetupForm(SetupJob job, FailureBox failureBox, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), job_(std::move(job)), failureBox_(std::move(failureBox))
 {
     setFixedSize(380, 80);
-    auto* Panel1 = new QFrame(this);
-    Panel1->setFrameShape(QFrame::StyledPanel);
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Panel1);
-    Label1 = new QLabel(QStringLiteral("Loading..."), Panel1);
-    Label1->move(164, 33);
+    layout->addWidget(frame);
+    loadingLabel_ = new QLabel(QStringLiteral("Loading..."), frame);
+    loadingLabel_->move(164, 33);
 
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 
-    Timer1.setInterval(10);
-    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    Timer1.start();
+    runTimer_.setInterval(10);
+    connect(&runTimer_, &QTimer::timeout, this, &TSetupForm::RunOnce);
+    runTimer_.start();
 }
 
-QString TForm1::FailureCaption()
+QString TSetupForm::FailureCaption()
 {
     return SetupTexts::FailureCaption();
 }
 
-void TForm1::Timer1Timer()
+void TSetupForm::RunOnce()
 {
-    Timer1.stop();
+    runTimer_.stop();
     result_ = RunSetup(job_);
     const QString failure = FailureText(result_);
     if (!failure.isEmpty()) {

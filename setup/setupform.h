@@ -8,12 +8,12 @@ class QLabel;
 
 // The launcher's one small window: "Loading..." while the steps run once, then it closes,
 // also after a failure (the user is told in a box first).
-class TForm1 : public QWidget {
+class TSetupForm : public QWidget {
     Q_OBJECT
 public:
     using FailureBox = std::function<void(QWidget* owner, const QString& detail)>;
 
-    TForm1(SetupJob job, FailureBox failureBox, QWidget* parent = nullptr);
+    TSetupForm(SetupJob job, FailureBox failureBox, QWidget* parent = nullptr);
 
     const SetupResult& Result() const { return result_; }
 
@@ -21,11 +21,11 @@ public:
     static QString FailureCaption();
 
 private:
-    void Timer1Timer();
+    void RunOnce();
 
     SetupJob job_;
     FailureBox failureBox_;
     SetupResult result_;
-    QTimer Timer1;
-    QLabel* Label1;
+    QTimer runTimer_;
+    QLabel* loadingLabel_;
 };

@@ -20,7 +20,7 @@ constexpr int kGroups = 600;
 // is stopped: there is no service here.
 void Fill(TfmCompany& page)
 {
-    page.Timer1()->stop();
+    page.FirstLoadTimer()->stop();
     page.resize(1000, 640);
     page.show();
     QList<tagEnumMyCompanyParam> companies(2);

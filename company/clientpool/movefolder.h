@@ -23,7 +23,7 @@ public:
     TButtonLabel* OkButton() const { return labelbtnok_; }
     QLabel* StatusLabel() const { return labelStatus_; }
     TImageButton* RefreshImage() const { return imageRefresh_; }
-    QTimer* Timer1() const { return resetTimer_; }
+    QTimer* ResetTimer() const { return resetTimer_; }
 
 protected:
     void ShowNode(TClientNode& node) override;

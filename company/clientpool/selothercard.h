@@ -32,7 +32,7 @@ public:
     TfmSelCard* Picker() const { return cardPicker_; }
     TfmUserListView* Chips() const { return userList_; }
     TButtonLabel* OkButton() const { return labelbtnok_; }
-    QTimer* Timer1() const { return loadTimer_; }
+    QTimer* LoadTimer() const { return loadTimer_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;

@@ -80,7 +80,7 @@ TfmComdocAdd::TfmComdocAdd(QWidget* owner, int mode, const QString& companyName,
     firstLoadTimer_ = new QTimer(this);
     firstLoadTimer_->setSingleShot(true);
     firstLoadTimer_->setInterval(kFirstLoadMs);
-    connect(firstLoadTimer_, &QTimer::timeout, this, &TfmComdocAdd::Timer1Timer);
+    connect(firstLoadTimer_, &QTimer::timeout, this, &TfmComdocAdd::LoadDocTypes);
     if (mode_ == 1)
         typeCombo_->setEnabled(false);
     else
@@ -203,7 +203,7 @@ void TfmComdocAdd::SetDoc(const tagEnumcompanydocResults& doc)
 {
     doc_ = doc;
     const QPointer<TfmComdocAdd> self(this);
-    Timer1Timer();
+    LoadDocTypes();
     if (!self)
         return;
     // `doc` may be the dialog's, or the caller's, and either may be gone after the wait.
@@ -223,7 +223,7 @@ void TfmComdocAdd::SetDoc(const tagEnumcompanydocResults& doc)
         AddRow(a.filename, a.resid, 1);
 }
 
-void TfmComdocAdd::Timer1Timer()
+void TfmComdocAdd::LoadDocTypes()
 {
     firstLoadTimer_->stop();
     auto record = std::make_shared<tagThreadPParam>();

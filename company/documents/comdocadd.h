@@ -37,7 +37,7 @@ public:
     void SetDoc(const tagEnumcompanydocResults& doc);
 
     // The handlers of the form's controls.
-    void Timer1Timer();
+    void LoadDocTypes();
     void ComboBoxEx1Change();
     void ApproverClick();
     void Label4Click();
@@ -61,7 +61,7 @@ public:
     TImageButton* Image1() const { return addPictureButton_; }
     TButtonLabel* ButtonLabel1() const { return okButton_; }
     QScrollArea* ScrollBox() const { return scrollBox_; }
-    QTimer* Timer1() const { return firstLoadTimer_; }
+    QTimer* FirstLoadTimer() const { return firstLoadTimer_; }
 
 private:
     void BuildForm();

@@ -45,9 +45,9 @@ public:
 };
 
 struct TcpConnOptions {
-    int heartbeatMs = 100000;   // Timer1
-    int watchdogMs = 10000;     // Timer2
-    int statusCheckMs = 20000;  // Timer1TcpMsgCheckStatus
+    int heartbeatMs = 100000;
+    int watchdogMs = 10000;
+    int statusCheckMs = 20000;
     int loginReadTimeoutMs = 30000;
     int readTimeoutMs = 120000;
     int connectTimeoutMs = 10000;

@@ -22,12 +22,12 @@ TdmOtherTcp::TdmOtherTcp(TcpConnOptions options, QObject* parent)
     : QObject(parent), state_(std::make_shared<TTcpConnState>(std::move(options)))
 {
     const TcpConnOptions& o = state_->Options();
-    Timer1.setInterval(o.heartbeatMs);
-    Timer2.setInterval(o.watchdogMs);
-    Timer1TcpMsgCheckStatus.setInterval(o.statusCheckMs);
-    connect(&Timer1, &QTimer::timeout, this, &TdmOtherTcp::Timer1Timer);
-    connect(&Timer2, &QTimer::timeout, this, &TdmOtherTcp::Timer2Timer);
-    connect(&Timer1TcpMsgCheckStatus, &QTimer::timeout, this, &TdmOtherTcp::Timer1TcpMsgCheckStatusTimer);
+    heartbeatTimer_.setInterval(o.heartbeatMs);
+    watchdogTimer_.setInterval(o.watchdogMs);
+    expireTimer_.setInterval(o.statusCheckMs);
+    connect(&heartbeatTimer_, &QTimer::timeout, this, &TdmOtherTcp::HeartbeatTimerTick);
+    connect(&watchdogTimer_, &QTimer::timeout, this, &TdmOtherTcp::WatchdogTimerTick);
+    connect(&expireTimer_, &QTimer::timeout, this, &TdmOtherTcp::ExpireTimerTick);
 }
 
 TdmOtherTcp::~TdmOtherTcp()
@@ -55,24 +55,24 @@ void TdmOtherTcp::StartTcpMsgService(WinId startWindow)
     window_ = startWindow;
     state_->ClearEndedElsewhere();
     state_->SetClient(state_->CreateTcpMsgClient());
-    Timer1TcpMsgCheckStatus.start();
+    expireTimer_.start();
     StartRecvThread();
-    Timer2.start();
-    Timer1.start();
+    watchdogTimer_.start();
+    heartbeatTimer_.start();
     started_ = true;
 }
 
 void TdmOtherTcp::StopTcpMsgService()
 {
-    Timer1TcpMsgCheckStatus.stop();
+    expireTimer_.stop();
     state_->sequence = 0;
     state_->instanceNumber = 0;
-    Timer1.stop();
+    heartbeatTimer_.stop();
     state_->NextGeneration();
     // Disconnecting wakes a thread blocked in a read; the client itself is freed by the last
     // thread that still holds it.
     state_->SetClient(nullptr);
-    Timer2.stop();
+    watchdogTimer_.stop();
     // recvThread_ is only watched (a weak pointer): the watchdog is off, and the end of the
     // program still waits for that thread.
     state_->SetSessionId({});
@@ -80,7 +80,7 @@ void TdmOtherTcp::StopTcpMsgService()
     FailPendingTcpMsgs();
 }
 
-void TdmOtherTcp::Timer1Timer()
+void TdmOtherTcp::HeartbeatTimerTick()
 {
     WriteLog(QStringLiteral("...upsend timer enter..."));
     KickHeartbeat();
@@ -93,7 +93,7 @@ bool TdmOtherTcp::RecvThreadAlive() const
     return t && !t->Finished();
 }
 
-void TdmOtherTcp::Timer2Timer()
+void TdmOtherTcp::WatchdogTimerTick()
 {
     if (RecvThreadAlive() || state_->EndedElsewhere())
         return;
@@ -101,7 +101,7 @@ void TdmOtherTcp::Timer2Timer()
     StartRecvThread();
 }
 
-void TdmOtherTcp::Timer1TcpMsgCheckStatusTimer()
+void TdmOtherTcp::ExpireTimerTick()
 {
     ExpirePendingTcpMsgs();
 }

@@ -39,13 +39,13 @@ public:
     bool RecvThreadAlive() const;
 
     // The timer handlers.
-    void Timer1Timer();
-    void Timer2Timer();
-    void Timer1TcpMsgCheckStatusTimer();
+    void HeartbeatTimerTick();
+    void WatchdogTimerTick();
+    void ExpireTimerTick();
 
-    QTimer Timer1;
-    QTimer Timer2;
-    QTimer Timer1TcpMsgCheckStatus;
+    QTimer heartbeatTimer_;
+    QTimer watchdogTimer_;
+    QTimer expireTimer_;
 
 private:
     void StartRecvThread();

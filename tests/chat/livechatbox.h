@@ -83,7 +83,7 @@ protected:
     void SendTimeOutPasses()
     {
         clock_.now = clock_.now.addMSecs(kTcpMsgExpiryMs + 1000);
-        ctl_->Timer1TcpMsgCheckStatusTimer();
+        ctl_->ExpireTimerTick();
     }
 
     ManualClock clock_;

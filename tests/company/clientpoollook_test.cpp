@@ -118,7 +118,7 @@ TEST_F(ClientPoolLook, TheFolderPicker)
         const std::string lang = language.toStdString();
         TfrmMovefolder dialog(nullptr, "CO1");
         TfmMovefolder* picker = dialog.Picker();
-        picker->Timer1()->stop();
+        picker->ResetTimer()->stop();
         dialog.show();
         picker->Reset();
         picker->ListView()->doItemsLayout();

@@ -76,7 +76,7 @@ protected:
     void ChooseCards(const QStringList& lines)
     {
         driver.AnswerWith<TfrmSelothercard>([lines](TfrmSelothercard& d) {
-            d.Timer1()->stop();
+            d.LoadTimer()->stop();
             d.Chips()->AddUsers(lines);
             QTest::mouseClick(d.OkButton(), Qt::LeftButton);
         });
@@ -167,7 +167,7 @@ TEST_F(ClientUpload, MergeBodiesFollowEachPairsChoice)
 TEST_F(ClientUpload, TheFolderDialogCancelledStopsBeforeAnything)
 {
     driver.AnswerWith<TfrmMovefolder>([](TfrmMovefolder& d) {
-        d.Picker()->Timer1()->stop();
+        d.Picker()->ResetTimer()->stop();
         d.close();
     });
     QTest::mouseClick(pool->UploadButton(), Qt::LeftButton);
@@ -334,7 +334,7 @@ TEST_F(ClientUpload, AFailedDownloadLeavesTheLeftPictureBlankAndTheRowUsable)
 TEST_F(ClientUpload, ThePickersCardsBecomeOneChipEach)
 {
     TfrmSelothercard dialog(pool.get());
-    dialog.Timer1()->stop();
+    dialog.LoadTimer()->stop();
     dialog.show();
     EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(782));
     TfmSelCard* picker = dialog.Picker();
@@ -372,7 +372,7 @@ TEST_F(ClientUpload, ThePickersCardsBecomeOneChipEach)
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), 1);
     TfrmSelothercard closed(pool.get());
-    closed.Timer1()->stop();
+    closed.LoadTimer()->stop();
     closed.show();
     closed.close();
     EXPECT_EQ(closed.result(), 2);

@@ -104,7 +104,7 @@ protected:
     {
         auto editor = std::make_unique<TfrmComdocAdddoc>(nullptr, 0, "演示公司", "CO1");
         editor->show();
-        editor->Frame()->Timer1Timer();
+        editor->Frame()->LoadDocTypes();
         EXPECT_EQ(Paths(), "enumdoctype");
         ClearRequests();
         return editor;
@@ -498,7 +498,7 @@ TEST_F(ComdocEditor, ATypeListThatFailedIsToldBeforeTheMissingType)
     TfrmComdocAdddoc editor(nullptr, 0, "演示公司", "CO1");
     editor.show();
     TfmComdocAdd& frame = *editor.Frame();
-    frame.Timer1Timer();
+    frame.LoadDocTypes();
     EXPECT_EQ(Messages(), QStringList{ErrorCodeText(-3001)});
     EXPECT_EQ(frame.ComboBoxEx1()->count(), 0);
 
@@ -514,7 +514,7 @@ TEST_F(ComdocEditor, AnOwnerClosedDuringAWaitTakesTheEditorAndNothingIsToldOnIt)
 {
     const auto doc = WrittenDocument();
     const QString file = MakeFile("slow.pdf", Pattern(200, 7));
-    const auto load = [](TfmComdocAdd& f) { f.Timer1Timer(); };
+    const auto load = [](TfmComdocAdd& f) { f.LoadDocTypes(); };
     const auto fill = [&doc](TfmComdocAdd& f) { f.SetDoc(*doc); };
     const auto save = [](TfmComdocAdd& f) { f.OkClick(); };
     const auto none = [](TfmComdocAdd&) {};

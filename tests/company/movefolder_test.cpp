@@ -44,7 +44,7 @@ TEST_F(FolderPicker, LoadsTheTopLevelByItsTimerAndCountsTheRows)
 TEST_F(FolderPicker, AMarkEnablesOkAndOpeningAFolderDisablesItAgain)
 {
     TfmMovefolder picker;
-    picker.Timer1()->stop();
+    picker.ResetTimer()->stop();
     picker.CompanyId = "CO1";
     picker.resize(885, 460);
     picker.show();
@@ -155,7 +155,7 @@ TEST_F(FolderPicker, TheDialogReturnsTheMarkedFolderOnOkAndCancelsOnClose)
 TEST_F(FolderPicker, AnEmptyFolderIsAskedOnce)
 {
     TfmMovefolder picker;
-    picker.Timer1()->stop();
+    picker.ResetTimer()->stop();
     picker.CompanyId = "CO1";
     picker.resize(885, 460);
     picker.show();
@@ -181,7 +181,7 @@ TEST_F(FolderPicker, AFailedLoadShowsNoRowsAndIsAskedAgain)
 {
     standin.Script("enumclient", R"({"returnCode":-2501})");
     TfmMovefolder picker;
-    picker.Timer1()->stop();
+    picker.ResetTimer()->stop();
     picker.CompanyId = "CO1";
     picker.show();
     picker.Reset();

@@ -585,7 +585,7 @@ TEST_F(ConnTest, AfterTheForcedLogOffNothingIsWrittenAndNobodyLogsIn)
                     return;
                 // The moment between the read of the log-off and the window's stop.
                 framesAtKick = frames();
-                ctl->Timer1Timer();
+                ctl->HeartbeatTimerTick();
                 beatRefused = !ctl->State()->KickHeartbeat();
                 Send(chat, 7);
                 Pump([&] { return chat.Count(chatwnd::WM_TCPMSG_WRITTEN) == 1; });
@@ -601,11 +601,11 @@ TEST_F(ConnTest, AfterTheForcedLogOffNothingIsWrittenAndNobodyLogsIn)
                 EXPECT_TRUE(beatRefused);
             } else {
                 framesAtKick = frames();
-                ctl->Timer1Timer();
+                ctl->HeartbeatTimerTick();
                 EXPECT_FALSE(ctl->State()->KickHeartbeat());
                 Send(chat, 7);
                 ASSERT_TRUE(Pump([&] { return chat.Count(chatwnd::WM_TCPMSG_WRITTEN) == 1; }));
-                ctl->Timer2Timer();  // the watchdog
+                ctl->WatchdogTimerTick();  // the watchdog
                 EXPECT_FALSE(ctl->RecvThreadAlive()) << "the watchdog brought the session back";
             }
             ASSERT_EQ(chat.Count(chatwnd::WM_TCPMSG_WRITTEN), 1);
@@ -842,7 +842,7 @@ TEST(ConnControl, WithoutConfigurationNothingCrashes)
     ctl.StartTcpMsgService(start.Id());
     EXPECT_FALSE(ctl.KickHeartbeat());
     Pump([] { return false; }, 100);
-    ctl.Timer2Timer();
+    ctl.WatchdogTimerTick();
     ctl.StopTcpMsgService();
 }
 
@@ -854,7 +854,7 @@ TEST_F(ConnTest, ConnControlStartStopStartAndTheWatchdog)
     ctl->StartTcpMsgService(startWindow.Id());
     EXPECT_EQ(state->Generation(), g0 + 1);
     ASSERT_TRUE(LoggedIn());
-    ctl->Timer2Timer();  // the receive thread lives: nothing to do
+    ctl->WatchdogTimerTick();  // the receive thread lives: nothing to do
     EXPECT_EQ(state->Generation(), g0 + 1);
     ctl->StopTcpMsgService();
     EXPECT_EQ(state->Generation(), g0 + 2);
@@ -869,9 +869,9 @@ TEST_F(ConnTest, ConnControlStartStopStartAndTheWatchdog)
     state->Client()->Disconnect();
     ASSERT_TRUE(Pump([&] { return !ctl->RecvThreadAlive(); }));
     const int g = state->Generation();
-    ctl->Timer2Timer();
+    ctl->WatchdogTimerTick();
     EXPECT_EQ(state->Generation(), g + 1);
-    ctl->Timer2Timer();
+    ctl->WatchdogTimerTick();
     EXPECT_EQ(state->Generation(), g + 1);
     EXPECT_TRUE(LoggedIn(3));
 }
@@ -882,7 +882,7 @@ TEST_F(ConnTest, ConnControlTimersRunWithTheirPeriods)
     options.watchdogMs = 100;
     options.statusCheckMs = 100;
     Start();
-    EXPECT_EQ(ctl->Timer1.interval(), 100);
+    EXPECT_EQ(ctl->heartbeatTimer_.interval(), 100);
     EXPECT_EQ(TdmOtherTcp::DefaultOptions().heartbeatMs, 100000);
     EXPECT_EQ(TdmOtherTcp::DefaultOptions().watchdogMs, 10000);
     EXPECT_EQ(TdmOtherTcp::DefaultOptions().statusCheckMs, 20000);

@@ -155,11 +155,11 @@ TEST_F(SetupFixture, AnUnwritableTempFolderStopsBeforeOpeningOrSeeding)
 TEST_F(SetupFixture, TheWindowShowsTheBoxOnAFailedOpenAndThenCloses)
 {
     QStringList boxes;
-    TForm1 form(Job("bytes", OpenOutcome::NoHandler), [&](QWidget*, const QString& detail) { boxes << detail; });
+    TSetupForm form(Job("bytes", OpenOutcome::NoHandler), [&](QWidget*, const QString& detail) { boxes << detail; });
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(TForm1::FailureCaption() + "\n"))
+    EXPECT_TRUE(boxes[0].startsWith(TSetupForm::FailureCaption() + "\n"))
         << "the caption repeated as the body's first line";
     EXPECT_EQ(SetupExitCode(form.Result()), 1);
     EXPECT_TRUE(boxes[0].contains(form.Result().installerPath));
@@ -202,7 +202,7 @@ TEST_F(SetupFixture, EveryFailureIsToldInTheBoxAndEndsNonZero)
             job.tempRoot = root.path();
             job.configFile = root.filePath("data/config.ini");
             QStringList boxes;
-            TForm1 form(job, [&](QWidget*, const QString& body) { boxes << body; });
+            TSetupForm form(job, [&](QWidget*, const QString& body) { boxes << body; });
             form.show();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 10000)) << label;
             const SetupResult& r = form.Result();
@@ -265,7 +265,7 @@ TEST_F(SetupFixture, AFailedOpenTellsWhereThePackageIsAndHowToInstallIt)
     ASSERT_EQ(r.opened, OpenOutcome::NoHandler);
     EXPECT_TRUE(r.error.isEmpty()) << "nothing failed to be written";
     const QString body = FailureText(r);
-    EXPECT_TRUE(body.startsWith(TForm1::FailureCaption() + "\n"));
+    EXPECT_TRUE(body.startsWith(TSetupForm::FailureCaption() + "\n"));
     EXPECT_TRUE(body.contains(r.installerPath));
     EXPECT_TRUE(body.contains("sudo apt install " + r.installerPath)) << body.toStdString();
     EXPECT_TRUE(body.contains("No program on this system opens the installer package"));
@@ -345,13 +345,13 @@ TEST_F(SetupFixture, AWriteFailureNamesTheFileAndTheReason)
     const SetupResult w = RunSetup(job);
     EXPECT_TRUE(w.installerPath.isEmpty());
     EXPECT_TRUE(w.error.contains(QDir(job.tempRoot).filePath(job.payload.fileName))) << w.error.toStdString();
-    EXPECT_TRUE(FailureText(w).startsWith(TForm1::FailureCaption()));
+    EXPECT_TRUE(FailureText(w).startsWith(TSetupForm::FailureCaption()));
 }
 
 TEST_F(SetupFixture, TheWindowClosesQuietlyOnSuccess)
 {
     int boxes = 0;
-    TForm1 form(Job(), [&](QWidget*, const QString&) { ++boxes; });
+    TSetupForm form(Job(), [&](QWidget*, const QString&) { ++boxes; });
     form.show();
     EXPECT_EQ(form.size(), QSize(380, 80));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
@@ -484,7 +484,7 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatEndsWithAnErrorHasFailed)
 TEST_F(DesktopWithoutHandlers, TheBoxShowsThePathAsSelectableTextCentredOnTheWindow)
 {
     QString body;
-    TForm1 form(Job("bytes", OpenOutcome::NoHandler), [&](QWidget* owner, const QString& text) {
+    TSetupForm form(Job("bytes", OpenOutcome::NoHandler), [&](QWidget* owner, const QString& text) {
         body = text;
         TFailureBox box(owner, text);
         box.show();
