@@ -692,8 +692,10 @@ void TfrmFuncsWindow::AfterLogin()
     if (focusGoes) {
         if (QWidget* first = FirstFieldOrControl(this))
             first->setFocus(Qt::OtherFocusReason);
-        // A box that closed just before may have taken the activation with it.
-        if (isVisible() && !QApplication::activeWindow())
+        // The login window and its notice closed just before, one right after the other: on a
+        // desktop that hands the activation on late, the login window never had it back to
+        // hand on, and it went with them. This window asks for it again.
+        if (isVisible())
             activateWindow();
     }
     mnuchangeaccount_->setVisible(true);
