@@ -3,6 +3,7 @@
 #include "card/cardprops.h"
 #include "card/cardside.h"
 #include "card/cardvalues.h"
+#include "card/textroom.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -96,12 +97,15 @@ void TCardText::DrawContent(QPainter& canvas)
     DisplayText = Text;
     QFont font = PaintFont();
     QSize text = Measure(font);
-    // A text wider than the card right of the item is set smaller until it fits there, down to
-    // two thirds of its size, and past that also broken into lines: it runs neither over the
-    // card's edge nor out of its item, whatever the data, and a smaller line keeps clear of the
-    // items below it where a broken one would reach them.
+    // A text wider than its room (TextRoom: up to the card's edge or the next item) is set
+    // smaller until it fits there, down to two thirds of its size, and past that also broken
+    // into lines: it runs neither over the card's edge nor over another item, whatever the data,
+    // and a smaller line keeps clear of the items below it where a broken one would reach them.
+    // Lines that still reach below the room are set smaller again, and what even the smallest
+    // cannot hold ends in an ellipsis.
     TCardSide* side = Side();
-    const int room = side ? side->GetPixelWidth() - GetPixelLeft() : 0;
+    const QRect free = TextRoom(*this, QFontMetrics(font).height());
+    const int room = free.width();
     QTextLayout wrapped;
     if (room > 0 && text.width() > room) {
         const int smallest = std::max(1, font.pixelSize() * 2 / 3);
@@ -111,8 +115,16 @@ void TCardText::DrawContent(QPainter& canvas)
             font.setPixelSize(font.pixelSize() - 1);
             text = Measure(font);
         }
-        if (text.width() > room)
-            text = WrapInto(wrapped, font, room);
+        if (text.width() > room) {
+            const int least = std::max(kLeastPixelSize, smallest / 2);
+            text = WrapInto(wrapped, font, room, 0);
+            while (text.height() > free.height() && font.pixelSize() > least) {
+                font.setPixelSize(font.pixelSize() - 1);
+                text = WrapInto(wrapped, font, room, 0);
+            }
+            if (text.height() > free.height())
+                text = WrapInto(wrapped, font, room, free.height() / QFontMetrics(font).height());
+        }
     }
     if (GetPixelWidth() < text.width() || AutoSizePending || Mode == 1)
         SetPixelWidth(text.width());
@@ -135,25 +147,37 @@ void TCardText::DrawContent(QPainter& canvas)
     AutoSizePending = false;
 }
 
-QSize TCardText::WrapInto(QTextLayout& layout, const QFont& font, int width) const
+QSize TCardText::WrapInto(QTextLayout& layout, const QFont& font, int width, int lineLimit) const
 {
-    const int lineHeight = QFontMetrics(font).height();
-    layout.setText(QString(DisplayText).replace(QLatin1Char('\n'), QChar::LineSeparator));
-    layout.setFont(font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    int widest = 0;
-    int lines = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, lines * lineHeight));
-        widest = std::max(widest, int(std::ceil(line.naturalTextWidth())));
-        ++lines;
-    }
-    layout.endLayout();
-    return {std::min(widest, width), std::max(1, lines) * lineHeight};
+    const QFontMetrics metrics(font);
+    const int lineHeight = metrics.height();
+    QString text = QString(DisplayText).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const auto layOut = [&] {
+        layout.setText(text);
+        layout.setFont(font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        int widest = 0;
+        int lines = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, lines * lineHeight));
+            widest = std::max(widest, int(std::ceil(line.naturalTextWidth())));
+            ++lines;
+        }
+        layout.endLayout();
+        return QSize(std::min(widest, width), std::max(1, lines) * lineHeight);
+    };
+    const QSize all = layOut();
+    if (lineLimit <= 0 || layout.lineCount() <= lineLimit)
+        return all;
+    // The last line allowed takes the rest, cut short with an ellipsis.
+    const int lastStart = layout.lineAt(lineLimit - 1).textStart();
+    const QString rest = QString(text.mid(lastStart)).replace(QChar::LineSeparator, QLatin1Char(' '));
+    text = text.left(lastStart) + metrics.elidedText(rest, Qt::ElideRight, width);
+    return layOut();
 }
 
 void TCardText::CloneTo(TCardSide& side) const

@@ -51,6 +51,10 @@ private:
     // The size DisplayText takes in `font`, as MeasureText.
     QSize Measure(const QFont& font) const;
     // Lays DisplayText out in `layout` in `font`, in lines of at most `width` pixels broken
-    // between words or, in a word longer than a line, anywhere; the size the lines take.
-    QSize WrapInto(QTextLayout& layout, const QFont& font, int width) const;
+    // between words or, in a word longer than a line, anywhere; the size the lines take. With a
+    // `lineLimit` above 0, a text that needs more lines ends its last line in an ellipsis.
+    QSize WrapInto(QTextLayout& layout, const QFont& font, int width, int lineLimit) const;
+
+    // The smallest pixel size a text is set in to keep within its room.
+    static constexpr int kLeastPixelSize = 6;
 };

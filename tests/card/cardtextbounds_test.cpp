@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -57,6 +58,24 @@ std::vector<TCardText*> Texts(TCardSide& side)
     return texts;
 }
 
+struct LongText {
+    const char* what;
+    int kind;
+    const char* text;
+};
+
+const LongText kLongTexts[] = {
+    {"a long name", 101, "吴欧阳明远长名字测试"},
+    {"a long Chinese address", 131, "北京市朝阳区建国门外大街甲十二号新华保险大厦二十层二零零一室"},
+    {"an address in words", 131,
+     "Suite 2001, Floor 20, New China Insurance Tower, 12 Jianguomenwai Avenue, Chaoyang District, Beijing"},
+    {"an e-mail address without a space", 133,
+     "wu.ouyang.mingyuan.longname.test@example-company-with-a-long-name.com.cn"},
+    {"a long company name", 102, "北京欧阳明远国际科技发展股份有限公司上海浦东新区分公司"},
+    {"a long web address", 135, "https://www.example-company-with-a-long-name.com.cn/about/people/wu"},
+    {"two long lines", 131, "北京市朝阳区建国门外大街甲十二号新华保险大厦\nSuite 2001, Floor 20, Jianguomenwai Avenue"},
+};
+
 // A text longer than the room its template gives it is drawn neither past the card's edge nor
 // out of its item's box; the side is painted once with its texts and once without, and every
 // pixel that differs is a text pixel.
@@ -65,24 +84,8 @@ TEST(CardTextBounds, LongTextsStayOnTheCardAndInTheirItems)
     InstallCardFontSubstitutes();
     const QStringList templates = TemplateCards();
     ASSERT_EQ(templates.size(), 6) << "the stand-in's templates";
-    const struct {
-        const char* what;
-        int kind;
-        const char* text;
-    } cases[] = {
-        {"a long name", 101, "吴欧阳明远长名字测试"},
-        {"a long Chinese address", 131, "北京市朝阳区建国门外大街甲十二号新华保险大厦二十层二零零一室"},
-        {"an address in words", 131,
-         "Suite 2001, Floor 20, New China Insurance Tower, 12 Jianguomenwai Avenue, Chaoyang District, Beijing"},
-        {"an e-mail address without a space", 133,
-         "wu.ouyang.mingyuan.longname.test@example-company-with-a-long-name.com.cn"},
-        {"a long company name", 102, "北京欧阳明远国际科技发展股份有限公司上海浦东新区分公司"},
-        {"a long web address", 135, "https://www.example-company-with-a-long-name.com.cn/about/people/wu"},
-        {"two long lines", 131,
-         "北京市朝阳区建国门外大街甲十二号新华保险大厦\nSuite 2001, Floor 20, Jianguomenwai Avenue"},
-    };
     for (int t = 0; t < templates.size(); ++t) {
-        for (const auto& c : cases) {
+        for (const LongText& c : kLongTexts) {
             const std::string where = "template " + std::to_string(t) + ", " + c.what;
             TECard card;
             ASSERT_EQ(card.LoadFromXml(WithText(templates[t], c.kind, QString::fromUtf8(c.text)), 1), kCardLoaded)
@@ -130,6 +133,61 @@ TEST(CardTextBounds, LongTextsStayOnTheCardAndInTheirItems)
                 EXPECT_TRUE(outOfItem.isEmpty())
                     << where << ": text outside its item at " << outOfItem.x() << "," << outOfItem.y() << " "
                     << outOfItem.width() << "x" << outOfItem.height();
+            }
+        }
+    }
+}
+
+// The boxes of the items a text on `side` must keep out of: every other item shown but the
+// background picture and the items the text is placed on (whose box holds its corner).
+std::vector<std::pair<TCardItem*, QRect>> OtherBoxes(TCardSide& side, TCardText& text)
+{
+    std::vector<std::pair<TCardItem*, QRect>> boxes;
+    const QPoint corner(text.GetPixelLeft(), text.GetPixelTop());
+    for (TCardItem* item : side.Items()) {
+        if (item == &text || item->Hidden || item->Kind == kKindBackground || !item->HasContent())
+            continue;
+        const QRect box(item->GetPixelLeft(), item->GetPixelTop(), item->GetPixelWidth(), item->GetPixelHeight());
+        if (!box.contains(corner))
+            boxes.emplace_back(item, box);
+    }
+    return boxes;
+}
+
+// A long text keeps out of the other items: no pixel of one text falls inside another item's
+// box or on a line. Each text is painted alone, after the side's paint has settled every box.
+TEST(CardTextBounds, LongTextsKeepOutOfTheOtherItems)
+{
+    InstallCardFontSubstitutes();
+    const QStringList templates = TemplateCards();
+    ASSERT_EQ(templates.size(), 6) << "the stand-in's templates";
+    for (int t = 0; t < templates.size(); ++t) {
+        for (const LongText& c : kLongTexts) {
+            TECard card;
+            ASSERT_EQ(card.LoadFromXml(WithText(templates[t], c.kind, QString::fromUtf8(c.text)), 1), kCardLoaded);
+            for (TCardSide* side : card.Sides()) {
+                side->Paint();
+                for (TCardText* text : Texts(*side)) {
+                    if (!text->HasContent())
+                        continue;
+                    QImage alone(side->GetPixelWidth(), side->GetPixelHeight(), QImage::Format_ARGB32_Premultiplied);
+                    alone.fill(Qt::transparent);
+                    {
+                        QPainter painter(&alone);
+                        text->DrawContent(painter);
+                    }
+                    for (const auto& [item, box] : OtherBoxes(*side, *text)) {
+                        QRect over;
+                        for (int y = box.top(); y <= box.bottom(); ++y)
+                            for (int x = box.left(); x <= box.right(); ++x)
+                                if (alone.rect().contains(x, y) && qAlpha(alone.pixel(x, y)) > 0)
+                                    over |= QRect(x, y, 1, 1);
+                        EXPECT_TRUE(over.isEmpty())
+                            << "template " << t << " side " << side->SideNo << ", " << c.what << ": the text of kind "
+                            << text->Kind << " is drawn over the item of kind " << item->Kind << " at " << over.x()
+                            << "," << over.y() << " " << over.width() << "x" << over.height();
+                    }
+                }
             }
         }
     }
