@@ -7,10 +7,13 @@
 // OpenLongWord: the person box over a conversation whose newest message is a single word of
 // 40,000 and 1,000,000 characters (a message frame holds at most a megabyte): the first frame,
 // and the longest turn of the event loop in the 1.5 s after it (turn_*_ms), which is how long
-// the program is frozen while the word is laid out. Goal: no turn longer than a click's answer,
-// and a first frame that grows with the word's length, not with its square (a word of 40,000
-// characters took half a second, of a million minutes). Nothing cuts a message, so a
-// megabyte still costs its layout once.
+// the program is frozen while the word is laid out. Goal: no turn longer than a click's answer.
+//
+// OpenLongMessage: the same box over a conversation whose newest message holds 1,000,000
+// characters, as one word and as words of eight letters, against the floor of the same
+// conversation whose newest message is short: the first frame (open_median_ms) and the
+// longest turn after it. Goal: within 2x the floor (ratio_to_floor): a view shows the head of
+// a long message, so its length costs the first frame nothing.
 #include "bench/common/frametiming.h"
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/boxes/fmmsggroupbox.h"
@@ -174,19 +177,24 @@ std::pair<double, double> OpenAndSettle(int settleMs)
     return {first, longest};
 }
 
-void BM_OpenLongWord(benchmark::State& state)
+// Adds `text` as the newest row of the person conversation; the others stay short.
+void AddNewest(const QString& text)
 {
-    const qsizetype length = state.range(0);
-    // The newest row of the person conversation is the word; the others stay short.
-    Store store(20);
     tagEnumChatParam m;
     m.id = kRows + 1;
-    m.chatid = QStringLiteral("word");
+    m.chatid = QStringLiteral("newest");
     m.chatdate = QDateTime::currentMSecsSinceEpoch();
-    m.remark = QString(length, u'a');
+    m.remark = text;
     m.chattype = 1;
     m.chatobj = 1;
     DbMsgAdd(QStringLiteral("p1"), m, 0);
+}
+
+void BM_OpenLongWord(benchmark::State& state)
+{
+    const qsizetype length = state.range(0);
+    Store store(20);
+    AddNewest(QString(length, u'a'));
     std::vector<double> opens;
     std::vector<double> turns;
     for (auto _ : state) {
@@ -201,6 +209,49 @@ void BM_OpenLongWord(benchmark::State& state)
     state.counters["turn_median_ms"] = turns[turns.size() / 2];
     state.counters["turn_max_ms"] = turns.back();
     state.counters["goal_ms"] = benchframe::kClickGoalMs;
+}
+
+// The median first frame and the longest turn over `runs` openings of "p1".
+std::pair<double, double> MedianOpen(int runs)
+{
+    std::vector<double> opens;
+    double longest = 0;
+    for (int i = 0; i < runs; ++i) {
+        const auto [first, turn] = OpenAndSettle(300);
+        opens.push_back(first);
+        longest = std::max(longest, turn);
+    }
+    std::sort(opens.begin(), opens.end());
+    return {opens[opens.size() / 2], longest};
+}
+
+void BM_OpenLongMessage(benchmark::State& state)
+{
+    constexpr qsizetype kLength = 1'000'000;
+    const bool words = state.range(0) != 0;
+    double floorMs = 0;
+    {
+        Store normal(20);
+        AddNewest(QStringLiteral("a message of a normal length"));
+        OpenAndSettle(0);
+        floorMs = MedianOpen(5).first;
+    }
+    Store store(20);
+    AddNewest(words ? QStringLiteral("abcdefg ").repeated(kLength / 8) : QString(kLength, u'a'));
+    std::vector<double> opens;
+    double longest = 0;
+    for (auto _ : state) {
+        const auto [first, turn] = OpenAndSettle(300);
+        opens.push_back(first);
+        longest = std::max(longest, turn);
+    }
+    std::sort(opens.begin(), opens.end());
+    state.counters["floor_ms"] = floorMs;
+    state.counters["open_median_ms"] = opens[opens.size() / 2];
+    state.counters["open_max_ms"] = opens.back();
+    state.counters["turn_max_ms"] = longest;
+    state.counters["ratio_to_floor"] = opens[opens.size() / 2] / floorMs;
+    state.counters["goal_ratio"] = 2;
 }
 
 }  // namespace
@@ -219,6 +270,12 @@ int main(int argc, char** argv)
         ->Arg(1'000'000)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    benchmark::RegisterBenchmark("OpenLongMessage", BM_OpenLongMessage)
+        ->ArgName("words")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include "chat/emoji/emojidict.h"
 #include "chat/richtext/chatstyles.h"
+#include "chat/richtext/longmessage.h"
 #include "chat/richtext/richtextparts.h"
 #include "chat/richtext/richviewstate.h"
 #include "core/base/log.h"
@@ -130,18 +131,23 @@ bool InsertEmoji(QTextEdit* edit, const QString& key, bool withText)
 
 void AppendChatMessageText(QTextEdit* edit, const QString& text, bool received, bool toEnd)
 {
-    const QList<tagEmojiParseParam> runs = SplitEmojiText(text);
+    const QString head = LongMessageHead(text);
+    const QList<tagEmojiParseParam> runs = SplitEmojiText(head);
     if (runs.isEmpty())
         return;
     TRichBatch batch(edit, toEnd);
     if (toEnd)
         PlaceCaret(edit, edit->document()->characterCount() - 1);
+    const int start = edit->textCursor().selectionStart();
+    const int style = received ? 6 : 2;
     for (const tagEmojiParseParam& run : runs) {
         if (run.Kind == 1)
             InsertEmoji(edit, run.Text, false);
         else
-            AppendChatText(edit, WithLineBreakChances(ShownBodyText(run.Text)), received ? 6 : 2, toEnd);
+            AppendChatText(edit, WithLineBreakChances(ShownBodyText(run.Text)), style, toEnd);
     }
+    if (head.size() < text.size())
+        AppendWholeMessageLink(edit, text, start, style, toEnd);
     AppendChatText(edit, QStringLiteral("\r\n"), 2, toEnd);
 }
 

@@ -33,7 +33,8 @@ bool InsertOleImage(QTextEdit* edit, const QString& path, RedtPicRecord userValu
 bool InsertEmoji(QTextEdit* edit, const QString& key, bool withText);
 
 // Writes the text of one message: plain runs in style 6 (received) or 2 (own), emoji as
-// pictures, then a paragraph end in style 2. Writes nothing for a text without characters.
+// pictures, then a paragraph end in style 2. Writes nothing for a text without characters. Of
+// a very long message only its head is written, with a link to the whole (longmessage.h).
 void AppendChatMessageText(QTextEdit* edit, const QString& text, bool received, bool toEnd);
 
 // The thumbnail of the picture at `path` (path + "_1.gif" in place of its extension) with a
