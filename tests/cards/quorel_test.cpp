@@ -426,8 +426,9 @@ TEST_F(CollectionPage, KeysBringTheCurrentRowIntoView)
     for (const auto& [key, row] : {std::pair{Qt::Key_End, 19}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, -1}}) {
         QTest::keyClick(list, key);
         const int current = list->currentIndex().row();
-        if (row >= 0)
+        if (row >= 0) {
             EXPECT_EQ(current, row);
+        }
         EXPECT_TRUE(inView(current)) << current;
     }
     EXPECT_GT(list->currentIndex().row(), 0);
