@@ -22,8 +22,15 @@ using chattest::ChatView;
 using chattest::EmojiPicture;
 using chattest::ObjectPositions;
 
-const QString kAnimated = ProgramDataFolder() + QStringLiteral("icon_progress_waiting.gif");
-const QString kFailed = ProgramDataFolder() + QStringLiteral("icon_msgbox_state_err.gif");
+// Asked when used: the test program names its data folder only once main() runs.
+QString AnimatedPicture()
+{
+    return ProgramDataFolder() + QStringLiteral("icon_progress_waiting.gif");
+}
+QString FailedPicture()
+{
+    return ProgramDataFolder() + QStringLiteral("icon_msgbox_state_err.gif");
+}
 
 // How many descriptors of this process are open on `path`.
 int OpenDescriptors(const QString& path)
@@ -96,7 +103,7 @@ TEST(ChatObjects, ReplacingAnObjectInTwoStepsKeepsLaterPositions)
     EXPECT_EQ(ReplaceRichText(&v.edit, first, 1, QString()), first);
     EXPECT_EQ(v.edit.textCursor().position(), first);
     const RedtPicRecord failed = Record(QString(), 2);
-    ASSERT_TRUE(InsertOleImage(&v.edit, kFailed, failed));
+    ASSERT_TRUE(InsertOleImage(&v.edit, FailedPicture(), failed));
     EXPECT_EQ(ObjectPositions(v.doc()), before);
     const QList<RedtPicRecord> listed = ListRichObjects(&v.edit);
     EXPECT_EQ(listed, (QList<RedtPicRecord>{failed, v.records[1], v.records[2]}));
@@ -126,17 +133,17 @@ TEST(ChatObjects, AnchorsFollowWritesAboveAndObjectsSwapInPlace)
     EXPECT_EQ(status.Start(), before[1] + added);
 
     const RedtPicRecord failed = Record(QString(), 2);
-    ASSERT_TRUE(ReplaceRichObject(&v.edit, status, kFailed, failed));
+    ASSERT_TRUE(ReplaceRichObject(&v.edit, status, FailedPicture(), failed));
     EXPECT_EQ(status.Start(), before[1] + added);
     EXPECT_EQ(ObjectPositions(v.doc())[1], status.Start());
-    ASSERT_TRUE(ReplaceRichObject(&v.edit, status, kAnimated));
+    ASSERT_TRUE(ReplaceRichObject(&v.edit, status, AnimatedPicture()));
     EXPECT_EQ(ObjectPositions(v.doc())[1], status.Start());
     EXPECT_EQ(ListRichObjects(&v.edit).size(), 2) << "a picture without user value lists nothing";
 
     // Neither text nor a missing picture replaces anything.
-    EXPECT_FALSE(ReplaceRichObject(&v.edit, link, kFailed));
+    EXPECT_FALSE(ReplaceRichObject(&v.edit, link, FailedPicture()));
     EXPECT_FALSE(ReplaceRichObject(&v.edit, status, QStringLiteral("/no/such.gif")));
-    EXPECT_FALSE(ReplaceRichObject(&v.edit, TRichAnchor(), kFailed));
+    EXPECT_FALSE(ReplaceRichObject(&v.edit, TRichAnchor(), FailedPicture()));
     EXPECT_EQ(ObjectPositions(v.doc()).size(), 3);
 }
 
@@ -176,7 +183,7 @@ TEST(ChatObjects, VoiceLabelsRightAlignTheSeconds)
 TEST(ChatObjects, MissingOrBrokenPicturesInsertNothing)
 {
     QTemporaryDir dir;
-    QFile whole(kAnimated);
+    QFile whole(AnimatedPicture());
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     const QByteArray gif = whole.readAll();
     const QString truncated = dir.filePath(QStringLiteral("cut_1.gif"));
@@ -207,13 +214,13 @@ TEST(ChatObjects, OneMovieAnimatesEveryCopyAndRestsWhileHidden)
 {
     ChatView v;
     for (int i = 0; i < 50; ++i) {
-        ASSERT_TRUE(InsertOleImage(&v.edit, kAnimated));
+        ASSERT_TRUE(InsertOleImage(&v.edit, AnimatedPicture()));
         AppendChatText(&v.edit, QStringLiteral("\r\n"), 3, true);
         InsertEmoji(&v.edit, QStringLiteral("1f600"), false);
     }
     TRichViewState& state = TRichViewState::Of(&v.edit);
     EXPECT_EQ(state.MovieCount(), 1) << "one movie per animated file; still pictures have none";
-    QMovie* movie = state.Movie(kAnimated);
+    QMovie* movie = state.Movie(AnimatedPicture());
     ASSERT_NE(movie, nullptr);
     ASSERT_GT(movie->frameCount(), 1);
     EXPECT_EQ(state.Movie(EmojiPicture(QStringLiteral("1f600"))), nullptr);
@@ -223,7 +230,7 @@ TEST(ChatObjects, OneMovieAnimatesEveryCopyAndRestsWhileHidden)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v.edit));
     EXPECT_EQ(movie->state(), QMovie::Running);
     // Each frame reaches the document's picture.
-    const QUrl url = QUrl::fromLocalFile(kAnimated);
+    const QUrl url = QUrl::fromLocalFile(AnimatedPicture());
     const int frame = movie->currentFrameNumber();
     ASSERT_TRUE(QTest::qWaitFor([&] { return movie->currentFrameNumber() != frame; }, 3000));
     const QPixmap shown = v.doc()->resource(QTextDocument::ImageResource, url).value<QPixmap>();
@@ -242,20 +249,20 @@ TEST(ChatObjects, OneMovieAnimatesEveryCopyAndRestsWhileHidden)
 
 TEST(ChatObjects, ProgressPictureOfEveryRowInEveryViewIsOneMovieHoldingNoDescriptor)
 {
-    ASSERT_EQ(OpenDescriptors(kAnimated), 0);
+    ASSERT_EQ(OpenDescriptors(AnimatedPicture()), 0);
     std::vector<std::unique_ptr<ChatView>> views;
     for (int box = 0; box < 4; ++box) {
         views.push_back(std::make_unique<ChatView>());
         for (int row = 0; row < 30; ++row) {
             AppendChatText(&views.back()->edit, QStringLiteral("file.zip\r\n"), 3, true);
-            ASSERT_TRUE(InsertOleImage(&views.back()->edit, kAnimated));
+            ASSERT_TRUE(InsertOleImage(&views.back()->edit, AnimatedPicture()));
         }
     }
-    EXPECT_EQ(OpenDescriptors(kAnimated), 0) << "the picture is read into memory once";
-    QMovie* movie = TRichViewState::Of(&views[0]->edit).Movie(kAnimated);
+    EXPECT_EQ(OpenDescriptors(AnimatedPicture()), 0) << "the picture is read into memory once";
+    QMovie* movie = TRichViewState::Of(&views[0]->edit).Movie(AnimatedPicture());
     ASSERT_NE(movie, nullptr);
     for (const auto& view : views)
-        EXPECT_EQ(TRichViewState::Of(&view->edit).Movie(kAnimated), movie);
+        EXPECT_EQ(TRichViewState::Of(&view->edit).Movie(AnimatedPicture()), movie);
 
     // The movie runs while any view that shows it can be seen.
     views[0]->edit.show();
@@ -276,8 +283,10 @@ TEST(ChatObjects, ProgressPictureOfEveryRowInEveryViewIsOneMovieHoldingNoDescrip
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&views[3]->edit));
     const int frame = movie->currentFrameNumber();
     ASSERT_TRUE(QTest::qWaitFor([&] { return movie->currentFrameNumber() != frame; }, 3000));
-    const QPixmap shown =
-        views[3]->doc()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(kAnimated)).value<QPixmap>();
+    const QPixmap shown = views[3]
+                              ->doc()
+                              ->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(AnimatedPicture()))
+                              .value<QPixmap>();
     EXPECT_EQ(shown.toImage(), movie->currentPixmap().toImage());
 }
 
