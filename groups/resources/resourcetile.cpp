@@ -53,6 +53,9 @@ TResourceTile::TResourceTile(const tagGroupFileInfoParam& file, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(BoundedName(file_.filename));
     connect(this, &QAbstractButton::clicked, this, &TResourceTile::Pressed);
+    // A button fills with its palette's button colour; the tile and its inner panel are painted
+    // in the window colours that the hover sets.
+    setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     inner_->setAutoFillBackground(true);
     inner_->setGeometry(1, 1, kSize.width() - 2, kSize.height() - 2);
