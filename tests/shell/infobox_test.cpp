@@ -236,6 +236,9 @@ TEST(InfoBox, OwnerClosedWhileTheBoxIsUpEndsItWithoutHarm)
 TEST(InfoBoxLook, RenderedInEachLanguage)
 {
     InstallCardFontSubstitutes();
+    // Opened from the keyboard, so the focus mark shows on the default button.
+    QWidget keyTarget;
+    QTest::keyClick(&keyTarget, Qt::Key_Shift);
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
         TfrmDefInfoBox box;
