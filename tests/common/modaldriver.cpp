@@ -33,6 +33,10 @@ void ModalDriver::Poll()
     if (!w || w == last_)
         return;
     if (answers_.empty() || !answers_.front().fits(*w)) {
+        // The please-wait box comes up by itself while a call runs long, as on a loaded
+        // machine, and goes when the call returns: unless a test answers it, it asks nothing.
+        if (w->inherits("TfrmWait"))
+            return;
         if (w != unexpectedLast_) {
             unexpected_.append(QString::fromLatin1(w->metaObject()->className()));
             unexpectedLast_ = w;
