@@ -96,15 +96,16 @@ struct Store {
     ~Store() { g_UserInfo.Clear(); }
 };
 
-// Opens both stored conversations in new boxes; the time to both first frames.
-double OpenBoth(qsizetype length)
+// Opens both stored conversations in new boxes under `name`; the time to both first frames.
+// The name is made before: the program is handed it, as it is handed the stored rows.
+double OpenBoth(const QString& name)
 {
     const auto start = std::chrono::steady_clock::now();
     {
         TfmMsgBox box;
         box.resize(kBox);
         box.show();
-        box.LoadConversation(std::move(*DbMsgPage(QStringLiteral("p1"), 0, 2, -1)), Name(length), QStringLiteral("p1"));
+        box.LoadConversation(std::move(*DbMsgPage(QStringLiteral("p1"), 0, 2, -1)), name, QStringLiteral("p1"));
         QCoreApplication::sendPostedEvents();
         QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
         box.render(&frame);
@@ -114,8 +115,7 @@ double OpenBoth(qsizetype length)
         TfmMsgGroupBox box;
         box.resize(kBox);
         box.show();
-        box.LoadConversation(std::move(*DbGroupMsgPage(QStringLiteral("g1"), 0, 2, -1)), Name(length),
-                             QStringLiteral("g1"));
+        box.LoadConversation(std::move(*DbGroupMsgPage(QStringLiteral("g1"), 0, 2, -1)), name, QStringLiteral("g1"));
         QCoreApplication::sendPostedEvents();
         QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
         box.render(&frame);
@@ -130,16 +130,17 @@ void BM_OpenLongNames(benchmark::State& state)
     double floorMs = 0;
     {
         Store shortNames(20);
-        OpenBoth(20);
+        const QString shortName = Name(20);
+        OpenBoth(shortName);
         for (int i = 0; i < 3; ++i)
-            floorMs += OpenBoth(20) / 3;
+            floorMs += OpenBoth(shortName) / 3;
     }
     Store store(length);
+    const QString name = Name(length);
     std::vector<double> opens;
     for (auto _ : state)
-        opens.push_back(OpenBoth(length));
+        opens.push_back(OpenBoth(name));
     std::sort(opens.begin(), opens.end());
-    const QString name = Name(length);
     const auto tip = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(PlainToolTip(name));
     state.counters["tooltip_ms"] = benchframe::MsSince(tip);

@@ -27,6 +27,31 @@ const QColor kGreen(0, 128, 0);
 // Reads at 5.7:1 on the white rows.
 const QColor kGrey(102, 102, 102);
 
+// Shows in `label` `name` shortened in the middle to the widest of the budgets 2 * kNameWidth,
+// less a step of the font's average character width each, that fits within kNameHeight; the
+// narrowest when none does. A wider budget takes no fewer lines, so the widest that fits is
+// found by halving, in a few measures rather than one per step.
+void ShowFittingName(QLabel& label, const QString& name)
+{
+    const QFontMetrics fm(label.font());
+    const int step = std::max(fm.averageCharWidth(), 1);
+    const int steps = (2 * kNameWidth - 1) / step;  // the budgets 2 * kNameWidth - k * step > 0
+    const auto fitsAt = [&](int k) {
+        label.setText(fm.elidedText(name, Qt::ElideMiddle, 2 * kNameWidth - k * step));
+        return label.heightForWidth(kNameWidth) <= kNameHeight;
+    };
+    int fewest = 0;
+    int most = steps;
+    while (fewest < most) {
+        const int k = (fewest + most) / 2;
+        if (fitsAt(k))
+            most = k;
+        else
+            fewest = k + 1;
+    }
+    label.setText(fm.elidedText(name, Qt::ElideMiddle, 2 * kNameWidth - fewest * step));
+}
+
 void Colour(QLabel* label, const QColor& colour)
 {
     QPalette p = label->palette();
@@ -110,12 +135,10 @@ void TFileRow::BuildCommon(const QString& fileName)
     name_->setGeometry(5, 2, kNameWidth, kNameHeight);
     // As many lines as the label's height holds; a longer name is shortened in the middle
     // (the extension stays readable) and shows whole in the tooltip.
-    const QFontMetrics fm(name_->font());
     const QString shown = IsolatedName(fileName);
     name_->setText(shown);
-    for (int budget = 2 * kNameWidth; budget > 0 && name_->heightForWidth(kNameWidth) > kNameHeight;
-         budget -= fm.averageCharWidth())
-        name_->setText(fm.elidedText(shown, Qt::ElideMiddle, budget));
+    if (name_->heightForWidth(kNameWidth) > kNameHeight)
+        ShowFittingName(*name_, shown);
     name_->setToolTip(PlainToolTip(shown));
     Colour(name_, kBlue);
 

@@ -34,6 +34,33 @@ QString CutInTheMiddle(const QString& text, qsizetype limit)
     return text.left(head) + QChar(u'\u2026') + text.mid(tailStart);
 }
 
+// `text` without the characters `drop` names, of which only what CutInTheMiddle(..., limit)
+// keeps is asked for: a long text is read at its two ends only, up to `limit` kept characters
+// each, so its length costs nothing. The result has more than `limit` characters exactly when
+// the whole text without them has, and the same ends.
+template <typename Drop>
+QString WithoutNearTheEnds(const QString& text, qsizetype limit, Drop drop)
+{
+    const auto kept = [&drop](QStringView part) {
+        QString out;
+        out.reserve(part.size());
+        for (const QChar c : part) {
+            if (!drop(c.unicode()))
+                out.append(c);
+        }
+        return out;
+    };
+    qsizetype headEnd = 0;
+    for (qsizetype n = 0; headEnd < text.size() && n < limit; ++headEnd)
+        n += drop(text.at(headEnd).unicode()) ? 0 : 1;
+    qsizetype tailStart = text.size();
+    for (qsizetype n = 0; tailStart > headEnd && n < limit; --tailStart)
+        n += drop(text.at(tailStart - 1).unicode()) ? 0 : 1;
+    if (tailStart <= headEnd)
+        return kept(text);
+    return kept(QStringView(text).first(headEnd)) + kept(QStringView(text).sliced(tailStart));
+}
+
 // The line broken into pieces of at most kToolTipLineLength characters, at the last blank of
 // a piece where it has one in its second half.
 void AppendBrokenLine(QStringView line, QString& out)
@@ -73,8 +100,7 @@ QString ElidedName(const QFontMetrics& metrics, const QString& text, Qt::TextEli
 
 QString IsolatedName(const QString& name)
 {
-    QString kept = name;
-    kept.removeIf([](QChar c) { return IsBidiControl(c.unicode()); });
+    const QString kept = WithoutNearTheEnds(name, kShownNameLimit, IsBidiControl);
     // Nothing to set apart: an empty value stays empty.
     if (kept.isEmpty())
         return {};
@@ -83,8 +109,7 @@ QString IsolatedName(const QString& name)
 
 QString PlainToolTip(const QString& text)
 {
-    QString kept = text;
-    kept.removeIf([](QChar c) { return IsDirectionSetting(c.unicode()); });
+    const QString kept = WithoutNearTheEnds(text, kToolTipLimit, IsDirectionSetting);
     const QString cut = CutInTheMiddle(kept, kToolTipLimit);
     QString tip;
     tip.reserve(cut.size() + cut.size() / kToolTipLineLength);

@@ -198,6 +198,33 @@ TEST(FileRows, QueuedJobsAddRowsOnTheMainThreadLater)
     QApplication::sendPostedEvents();  // the box went before its row: nothing happens
 }
 
+TEST(FileRows, ALongNameIsCutInItsMiddleToWhatTheRowShows)
+{
+    const QString pdi(QChar(0x2069));
+    const struct {
+        const char* what;
+        QString name;
+        QString end;
+    } cases[] = {
+        {"Chinese", QString(300, u'名') + QStringLiteral(".desktop"), QStringLiteral(".desktop")},
+        {"spaced words", QStringLiteral("quarterly sales report ").repeated(20) + QStringLiteral("final.docx"),
+         QStringLiteral("final.docx")},
+        {"one long word", QString(400, u'w') + QStringLiteral(".pdf"), QStringLiteral("w.pdf")},
+        {"a megabyte", QString(1'000'000, u'x') + QStringLiteral(".zip"), QStringLiteral("x.zip")},
+    };
+    for (const auto& c : cases) {
+        TFileRow row(1, TFileRow::Kind::PersonFile, File(c.name, kDay));
+        const QLabel* label = row.NameLabel();
+        const QString shown = label->text();
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << c.what << ": the cut name fits";
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << c.what;
+        EXPECT_TRUE(shown.endsWith(c.end + pdi)) << c.what << ": the extension stays in sight";
+        EXPECT_EQ(shown.at(1), c.name.at(0)) << c.what << ": the name's start stays in sight";
+        EXPECT_GE(label->fontMetrics().horizontalAdvance(shown), label->width() * 3 / 4)
+            << c.what << ": the cut takes no more than it must";
+    }
+}
+
 class FileRowsLook : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FileRowsLook, RowsFitTheColumnInEveryLanguage)

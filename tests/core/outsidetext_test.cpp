@@ -72,6 +72,37 @@ TEST(BoundedName, IsolationAndToolTipsAreBoundedForEveryCaller)
     }
 }
 
+// A long text is read only near its ends; what is shown is the same as from the whole text
+// with its controls dropped first, wherever the controls sit.
+TEST(BoundedName, ControlsNearTheCutCountAsIfTheWholeTextWereRead)
+{
+    const QString lre(QChar(0x202A));
+    const QString face = QString::fromUtf16(u"\U0001F600");
+    const auto interleaved = [](const QString& control, const QString& letter, int n) {
+        return (control + letter).repeated(n);
+    };
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"controls through the head", interleaved(kRlo, QStringLiteral("h"), 2000) + QString(100'000, u'x')},
+        {"controls through the tail", QString(100'000, u'x') + interleaved(kRlo, QStringLiteral("t"), 2000)},
+        {"controls on both sides of the middle",
+         QString(kShownNameLimit, u'a') + kRlo.repeated(5000) + QString(kShownNameLimit, u'b')},
+        {"the ends meet", interleaved(lre, QStringLiteral("m"), kToolTipLimit + 1)},
+        {"controls only", kRlo.repeated(100'000)},
+        {"controls and one letter", kRlo.repeated(50'000) + u'z' + kRlo.repeated(50'000)},
+        {"pairs of surrogates at the cut", interleaved(kRlo, face, 3000)},
+    };
+    for (const auto& c : cases) {
+        QString withoutControls = c.text;
+        withoutControls.removeIf([](QChar ch) { return ch.unicode() >= 0x202A && ch.unicode() <= 0x202E; });
+        const QString expected = withoutControls.isEmpty() ? QString() : kFsi + BoundedName(withoutControls) + kPdi;
+        EXPECT_EQ(IsolatedName(c.text), expected) << c.what;
+        EXPECT_EQ(PlainToolTip(c.text), PlainToolTip(withoutControls)) << c.what;
+    }
+}
+
 TEST(PlainToolTip, LongLinesAreBrokenToFitTheScreen)
 {
     const QString words = QStringLiteral("word ").repeated(100) + QStringLiteral("end");
