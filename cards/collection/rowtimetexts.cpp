@@ -12,7 +12,7 @@ bool TRowTimeTexts::BeginFill()
     if (newDay || texts_.size() > most_) {
         texts_.clear();
         day_ = today;
-        minuteStartMs_ = minuteEndMs_ = 0;
+        spanStartS_ = spanEndS_ = 0;
     }
     return newDay;
 }
@@ -29,21 +29,27 @@ QString TRowTimeTexts::Make(std::int64_t ms)
 {
     if (!day_.isValid())
         return ShortTimeText(ms);
-    if (ms >= minuteStartMs_ && ms < minuteEndMs_)
-        return minuteText_;
     if (ms <= 0)
         return {};
-    const QDateTime local = UnixMsToDateTime(ms);
-    const QString text = ShortTimeText(local, day_);
-    // The minute's ends share the zone's offset at `ms` only when no change of offset lies
-    // between them: zones change theirs at most once within a minute.
-    const std::int64_t start = local.toSecsSinceEpoch() - local.time().second();
-    const int offset = local.offsetFromUtc();
-    if (QDateTime::fromSecsSinceEpoch(start).offsetFromUtc() == offset
-        && QDateTime::fromSecsSinceEpoch(start + 59).offsetFromUtc() == offset) {
-        minuteStartMs_ = start * 1000;
-        minuteEndMs_ = (start + 60) * 1000;
-        minuteText_ = text;
+    const std::int64_t secs = ms / 1000;
+    if (secs >= spanStartS_ && secs < spanEndS_) {
+        // The wall clock's fields, held as UTC so that nothing looks at the zone again.
+        return ShortTimeText(QDateTime::fromSecsSinceEpoch(secs + spanOffsetS_, Qt::UTC), day_);
     }
-    return text;
+    const QDateTime local = UnixMsToDateTime(ms);
+    const int offset = local.offsetFromUtc();
+    // A zone changes its offset at most once within a day: a day of 24 hours with the same
+    // offset at its first and last seconds has it all through.
+    const QDateTime dayStart(local.date(), QTime(0, 0));
+    const QDateTime nextDayStart(local.date().addDays(1), QTime(0, 0));
+    const std::int64_t start = dayStart.toSecsSinceEpoch();
+    const std::int64_t end = nextDayStart.toSecsSinceEpoch();
+    if (dayStart.isValid() && nextDayStart.isValid() && end - start == 86400 && start <= secs && secs < end
+        && QDateTime::fromSecsSinceEpoch(start).offsetFromUtc() == offset
+        && QDateTime::fromSecsSinceEpoch(end - 1).offsetFromUtc() == offset) {
+        spanStartS_ = start;
+        spanEndS_ = end;
+        spanOffsetS_ = offset;
+    }
+    return ShortTimeText(local, day_);
 }

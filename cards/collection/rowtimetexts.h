@@ -7,10 +7,11 @@
 
 #include <cstdint>
 
-// The short time texts of the collection's rows, kept by time for the day they were made on.
-// Each text costs two local-time conversions, and each conversion looks at the zone file, so
-// paging back through the collection makes none, and a fill within the day makes none either.
-// Main thread only.
+// The short time texts of the collection's and the conversation list's rows, kept by time for
+// the day they were made on. A local-time conversion has the C library look at the zone file
+// each time, and a list of a thousand rows made one or more for each row. So the texts are made
+// from the offset of each local day the rows fall on, found once, and paging back through the
+// collection, or a fill within the day, makes none at all. Main thread only.
 class TRowTimeTexts {
 public:
     // Far above what a person pages through in a day; only bounds the memory.
@@ -32,10 +33,11 @@ private:
     TLocalToday today_;
     QDate day_;
     QHash<std::int64_t, QString> texts_;
-    // The local minute of the last text made, [minuteStartMs_, minuteEndMs_): every time in it
-    // has that text, as a text shows no seconds. Times that come seconds apart, as a chat's
-    // do, share it instead of each paying for a conversion. It goes with the day's texts.
-    std::int64_t minuteStartMs_ = 0;
-    std::int64_t minuteEndMs_ = 0;
-    QString minuteText_;
+    // The local day of the last time converted, [spanStartS_, spanEndS_) in seconds since 1970,
+    // when the zone's offset is spanOffsetS_ all through it: a time in it is that offset away
+    // from its wall clock, with no conversion. Empty on a day the offset changes. It goes with
+    // the day's texts.
+    std::int64_t spanStartS_ = 0;
+    std::int64_t spanEndS_ = 0;
+    int spanOffsetS_ = 0;
 };

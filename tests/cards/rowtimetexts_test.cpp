@@ -123,4 +123,34 @@ TEST_F(RowTimeTexts, TimesSecondsApartGetTheirOwnMinutesText)
     }
 }
 
+// Texts are made from each local day's offset: across midnights, today's start, days on which
+// the clocks go forward or back, and offsets with minutes or seconds, each text is still the one
+// a conversion of its own gives.
+TEST_F(RowTimeTexts, TextsOverDaysAndOffsetChangesAreTheConvertedOnes)
+{
+    const struct {
+        const char* zone;
+        QDate today;
+    } cases[] = {
+        {"CST-8", {2026, 12, 14}},
+        {"AAA-1BBB-2,M3.5.0/2,M10.5.0/3", {2026, 3, 30}},
+        {"AAA-1BBB-2,M3.5.0/2,M10.5.0/3", {2026, 10, 26}},
+        {"XXX+3:30YYY+2:30,M3.2.0/0,M11.1.0/0", {2026, 3, 9}},
+        {"LMT-0:19:32", {2026, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        testsupport::ScopedTz zone(c.zone);
+        clock_.now = QDateTime(c.today, QTime(12, 0));
+        TRowTimeTexts texts;
+        texts.BeginFill();
+        const std::int64_t from = QDateTime(c.today.addDays(-3), QTime(0, 0)).toMSecsSinceEpoch();
+        const std::int64_t to = QDateTime(c.today.addDays(1), QTime(23, 0)).toMSecsSinceEpoch();
+        for (std::int64_t ms = from; ms < to; ms += 433'000) {
+            ASSERT_EQ(texts.Text(ms).toStdString(), ShortTimeText(ms).toStdString())
+                << QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODate).toStdString();
+        }
+    }
+}
+
 }  // namespace
