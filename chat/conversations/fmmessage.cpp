@@ -89,7 +89,18 @@ TfmMessage::TfmMessage(QWidget* owner)
     });
 
     AddPinnedRows();
-    QTimer::singleShot(10, this, [this] { FirstLoad(); });
+    firstLoadTimer_.setSingleShot(true);
+    firstLoadTimer_.setInterval(10);
+    connect(&firstLoadTimer_, &QTimer::timeout, this, [this] {
+        // A window's expose comes from the display server later than this time may: a frame
+        // never shown loads on time.
+        if (isVisible() && !painted_) {
+            loadAfterPaint_ = true;
+            return;
+        }
+        FirstLoad();
+    });
+    firstLoadTimer_.start();
 }
 
 TfmMessage::~TfmMessage()
@@ -149,6 +160,7 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
                     OnSelectionChanged();
             });
     conversationList_->installEventFilter(this);
+    conversationList_->viewport()->installEventFilter(this);
     connect(conversationList_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { ConversationDblClick(index); });
     auto* listMargin = new QVBoxLayout;
@@ -221,6 +233,13 @@ void TfmMessage::OnSelectionChanged()
 
 bool TfmMessage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!painted_ && watched == conversationList_->viewport() && event->type() == QEvent::Paint) {
+        painted_ = true;
+        if (loadAfterPaint_) {
+            loadAfterPaint_ = false;
+            firstLoadTimer_.start();
+        }
+    }
     if (watched == conversationList_) {
         switch (event->type()) {
         case QEvent::KeyPress: return TypedIntoList(static_cast<QKeyEvent*>(event));

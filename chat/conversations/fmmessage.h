@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -165,6 +166,11 @@ private:
     QString currentId_;
     QString rememberedId_;
     bool firstLoad_ = true;
+    // The list reads its thousand rows only once the frame shown has painted: the window's
+    // first frame answers the click that opened it, and the rows follow.
+    QTimer firstLoadTimer_;
+    bool painted_ = false;
+    bool loadAfterPaint_ = false;
     bool keepPictures_ = false;
     // The newest last-message time among the stored rows merged so far.
     std::int64_t newestStored_ = 0;

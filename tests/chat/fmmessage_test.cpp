@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,27 @@ INSTANTIATE_TEST_SUITE_P(Stores, ConversationWelcome,
                          ::testing::Values(WelcomeCase{"empty store", false},
                                            WelcomeCase{"only the system conversation", true}),
                          [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+// A frame shown by a click paints before its list reads the stored rows, even when the read's
+// time comes before the window could paint (the display server's expose comes late on a busy
+// machine); then the rows come as in a frame never shown.
+TEST_F(ConversationList, ShownFrameReadsItsRowsAfterItsFirstPaint)
+{
+    Conversation(QStringLiteral("p1"), 0, QStringLiteral("Alice"), 5);
+    TfmMessage frame;
+    frame.resize(900, 560);
+    frame.setUpdatesEnabled(false);  // shown, but not painted yet
+    frame.show();
+    bool laterTimerRan = false;
+    QTimer::singleShot(100, &frame, [&] { laterTimerRan = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return laterTimerRan; }, 5000));
+    EXPECT_TRUE(frame.FirstLoadPending());
+    EXPECT_EQ(frame.FindRow(QStringLiteral("p1")), -1);
+
+    frame.setUpdatesEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.FirstLoadPending(); }, 5000));
+    EXPECT_GE(frame.FindRow(QStringLiteral("p1")), 0);
+}
 
 TEST_F(ConversationList, SupportAccountComesFromTheSettingsWhenSet)
 {
