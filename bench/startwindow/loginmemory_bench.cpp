@@ -3,7 +3,8 @@
 // of 20,000 or 200,000 cards, 1,000 conversations and 100,000 messages (the card
 // synchronisation that login starts has ended), once both areas are open (the cards area from
 // the start window's button, then the messages area and back by the main window's tabs), and
-// after a spell of use: six pages of the collection turned, three cards shown and one search.
+// after a spell of use: six pages of the collection turned, three cards shown, one search and a
+// conversation opened.
 // Goals: the start window at most 50 MB; in use at most 90 MB with 20,000 cards and 150 MB with
 // 200,000. Each round is a process of its own (this program started again with --child), so no
 // round inherits another's heap. The service holds 250 cards of the collection, with pictures,
@@ -17,6 +18,8 @@
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/cardtab.h"
 #include "cards/collection/fmquorel.h"
+#include "chat/conversations/conversationmodel.h"
+#include "chat/conversations/fmmessage.h"
 #include "core/base/globals.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
@@ -67,6 +70,7 @@ constexpr double kStartGoalMb = 50;
 constexpr int kServiceCards = 250;
 constexpr int kPagesTurned = 6;
 constexpr int kCardsShown = 3;
+constexpr int kConversationOpened = 5;  // the row, below the pinned ones
 constexpr int kStepMs = 60'000;
 
 using benchmemory::ResidentMb;
@@ -219,6 +223,32 @@ bool UseCollection(TfmQuorel& page)
     return CollectionSettled(page);
 }
 
+// Back in the messages area, a conversation further down the list opened by its row: its box
+// reads its newest messages.
+bool OpenConversation(TfrmMainWindow& main)
+{
+    QTest::mouseClick(main.findChild<QWidget*>("Paneltabmessage"), Qt::LeftButton);
+    TfmMessage* messages = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                messages = dynamic_cast<TfmMessage*>(main.AreaFrame(area::kMessages));
+                return main.CurrentArea() == area::kMessages && messages && !messages->FirstLoadPending()
+                    && messages->Model()->Count() > messages->PinnedRowCount() + kConversationOpened;
+            },
+            kStepMs))
+        return false;
+    const int row = messages->PinnedRowCount() + kConversationOpened;
+    QListView* list = messages->ConversationList();
+    list->scrollTo(messages->Model()->index(row));
+    const QString peer = messages->Model()->Row(row).record.senduserid;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(messages->Model()->index(row)).center());
+    if (!QTest::qWaitFor([&] { return messages->CurrentConversationId() == peer && messages->ShownBox(); }, kStepMs)) {
+        std::fprintf(stderr, "conversation %s did not open\n", qPrintable(peer));
+        return false;
+    }
+    return true;
+}
+
 // One round: copies the seeded folder, shows the start window, logs in, opens both areas and
 // uses the collection; prints the four figures.
 int Child(const QString& seeded)
@@ -264,6 +294,8 @@ int Child(const QString& seeded)
     const double openedMb = ResidentMb();
     if (!UseCollection(*dynamic_cast<TfmQuorel*>(program->MainWindow().AreaFrame(area::kCards))))
         return 5;
+    if (!OpenConversation(program->MainWindow()))
+        return 6;
     QTest::qWait(1000);
     std::printf("rss %.1f %.1f %.1f %.1f\n", startMb, loginMb, openedMb, ResidentMb());
     std::fflush(stdout);
@@ -301,7 +333,8 @@ void BM_LoginMemory(benchmark::State& state)
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {"--child", seeded.path() + QLatin1Char('/')});
         if (!child.waitForFinished(300'000) || child.exitCode() != 0) {
-            // The child's code says where it stopped: 2 the stand-in, 3 login, 4 the areas, 5 use.
+            // The child's code says where it stopped: 2 the stand-in, 3 login, 4 the areas, 5 the
+            // collection's use, 6 the conversation.
             const std::string why = "a round did not come to its end: " + std::to_string(child.exitCode());
             child.kill();
             child.waitForFinished();
