@@ -81,4 +81,7 @@ void ShowWholeMessage(QWidget* owner, const QString& text)
     auto* box = new TfrmWholeMessage(text, owner);
     boxlook::CentreOn(box, owner, box->size());
     box->show();
+    // Opened by a click in the owner, which keeps the keyboard unless the window asks for it:
+    // Escape or a copy typed next would reach the chat box behind.
+    box->activateWindow();
 }

@@ -9,8 +9,10 @@
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/fmmessage.h"
 #include "chat/sysmsg/systemmsgbox.h"
+#include "chat/wholemessage/frmwholemessage.h"
 #include "core/store/conversationstore.h"
 #include "core/store/messagestore.h"
+#include "core/text/restext.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
@@ -288,6 +290,53 @@ TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
         << "and the welcome message";
 }
 
+// A message of a megabyte: its box shows the head and a link; a click on the link opens the
+// whole message with the keyboard in it, so Escape typed next closes it, and the main window
+// has the keyboard again.
+TEST_F(ConversationsEndToEnd, DISABLED_TheWholeOfALongMessageOpensWithTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMessages());
+    const QString text = QStringLiteral("开头 ") + QStringLiteral("abcdefg ").repeated(120'000);
+    ASSERT_TRUE(WaitForAcknowledged(PushPerson(kPeer, text)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(kPeer) >= 0; }, 20000));
+    Select(kPeer);
+    const auto* box = qobject_cast<TChatBox*>(Rows().Row(RowOf(kPeer)).box.data());
+    ASSERT_NE(box, nullptr);
+    TRichEditURL* view = box->RichEditRecv();
+    const QString caption = LoadResText(5244).section(u'%', 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->toPlainText().contains(caption); }, 20000));
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isActiveWindow(); }, 5000));
+
+    const auto wholeWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<TfrmWholeMessage*>(w); window && window->isVisible())
+                return window;
+        }
+        return static_cast<TfrmWholeMessage*>(nullptr);
+    };
+    QTextCursor at(view->document());
+    at.setPosition(int(view->toPlainText().indexOf(caption)) + 1);
+    // The box scrolls to its newest row once laid out: the link is then in sight.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->viewport()->rect().contains(view->cursorRect(at).center()); }, 5000));
+    testsupport::Screenshot(Main(), QStringLiteral("endtoend_wholemessage_link"));
+    const QPoint point = view->viewport()->mapToGlobal(view->cursorRect(at).center());
+    const auto clicked = testsupport::Run(
+        "xdotool", {"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});
+    ASSERT_EQ(clicked.exitCode, 0) << clicked.err.constData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wholeWindow() != nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeWindow()->isActiveWindow(); }, 5000))
+        << "the whole message has the keyboard";
+    const auto typed = testsupport::Run("xdotool", {"key", "Escape"});
+    ASSERT_EQ(typed.exitCode, 0) << typed.err.constData();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wholeWindow() == nullptr; }, 5000)) << "Escape closed it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Main().isActiveWindow(); }, 5000));
+    if (TfrmWholeMessage* left = wholeWindow())
+        left->close();
+}
+
 }  // namespace
 
 // The cases above run only under Xvfb: each is started again in a child of this program.
@@ -319,6 +368,13 @@ TEST(ConversationsUnderXvfb, PushesGiveRowsInOrderWithDotsAndNoHiddenBoxes)
 TEST(ConversationsUnderXvfb, AMessageDeliveredTwiceIsStoredAndShownOnce)
 {
     RunUnderXvfb("AMessageDeliveredTwiceIsStoredAndShownOnce");
+}
+
+TEST(ConversationsUnderXvfb, TheWholeOfALongMessageOpensWithTheKeyboard)
+{
+    if (!testsupport::HaveTool("xdotool"))
+        GTEST_SKIP() << "xdotool missing";
+    RunUnderXvfb("TheWholeOfALongMessageOpensWithTheKeyboard");
 }
 
 TEST(ConversationsUnderXvfb, AThousandPushesWhileSwitchingRows)
