@@ -8,8 +8,8 @@
 #include "service/account/loginmethod.h"
 
 namespace {
-constexpr int kLicenceNotice = 5503;
-constexpr int kUsage = 5506;
+constexpr int kLicenceNotice = 5004;
+constexpr int kUsage = 5007;
 }  // namespace
 
 CommandLineRequest CommandLineRequestOf(const QStringList& arguments)

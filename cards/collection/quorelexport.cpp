@@ -11,10 +11,10 @@
 namespace {
 constexpr int kQuorelFailedText = 147;
 constexpr int kOverwriteText = 531;
-constexpr int kSaveTitleText = 5475;
-constexpr int kDownloadingText = 5476;
-constexpr int kExportedText = 5477;
-constexpr int kNoDataText = 5478;
+constexpr int kSaveTitleText = 5108;
+constexpr int kDownloadingText = 5109;
+constexpr int kExportedText = 5110;
+constexpr int kNoDataText = 5111;
 const QString kFilter = QStringLiteral("xls|*.xls");
 const QString kExtension = QStringLiteral(".xls");
 }  // namespace

@@ -46,7 +46,7 @@ constexpr int kSendMultMsgAllFilesText = 703;
 constexpr int kChooseFileText = 705;
 constexpr int kMinimiseText = 746;
 constexpr int kUploadingText = 904;
-constexpr int kNotSentText = 5750;
+constexpr int kNotSentText = 5200;
 
 const QString kPictureFilter = QStringLiteral(
     "All (*.png;*.gif;*.jpg;*.jpeg;*.bmp)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|Portable Network Graphics (*.png)|*.png|"

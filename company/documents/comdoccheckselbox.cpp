@@ -32,8 +32,8 @@ TfrmComdocCheckSelBox::TfrmComdocCheckSelBox(QWidget* owner) : TBaseForm(owner)
     panel->setGeometry(0, 0, kComDocCheckSelBoxClient.width(),
                        kComDocCheckSelBoxClient.height() - kComDocCheckSelBoxBarHeight);
     boxlook::Paint(panel, Qt::white);
-    passOnChoice_ = Choice(panel, 5600, 40);
-    endChoice_ = Choice(panel, 5601, 90);
+    passOnChoice_ = Choice(panel, 5401, 40);
+    endChoice_ = Choice(panel, 5402, 90);
     endChoice_->setChecked(true);
 
     auto* bar = new QWidget(this);

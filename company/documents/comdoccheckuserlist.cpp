@@ -46,7 +46,7 @@ TfmComdocCheckUserlist::TfmComdocCheckUserlist(QWidget* owner)
     connect(chooseButton_, &TButtonLabel::OnClick, this, &TfmComdocCheckUserlist::ChooseClick);
 
     approverList_ = new QListWidget(this);
-    approverList_->setAccessibleName(LoadResText(5602));
+    approverList_->setAccessibleName(LoadResText(5403));
     approverList_->setFrameShape(QFrame::NoFrame);
     approverList_->setUniformItemSizes(true);
     approverList_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -6,7 +6,7 @@
 #include "company/documents/comdocdownload.h"
 #include "company/documents/comdocflowview.h"
 #include "company/documents/comdocitemautogen.h"
-#include "company/documents/comdocops.h"
+#include "company/documents/comdocsubmit.h"
 #include "core/base/globals.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
@@ -49,7 +49,7 @@ constexpr int kIconGap = 10;
 constexpr int kLinkSlack = 40;
 constexpr int kLinkPoints = 10;
 constexpr int kAttachText = 600;
-constexpr int kFlowCaption = 5855;
+constexpr int kFlowCaption = 5404;
 constexpr int kRejectPrompt = 908;
 constexpr int kDeleteQuestion = 544;
 constexpr int kDoneText = 146;

@@ -49,7 +49,7 @@ public:
     void ShowDoc(std::shared_ptr<tagEnumcompanydocResults> document);
     const std::shared_ptr<tagEnumcompanydocResults>& Document() const { return document_; }
 
-    // Submits behind this frame's wait box (see SubmitDocument in comdocops.h).
+    // Submits behind this frame's wait box (see SubmitDocument in comdocsubmit.h).
     bool SubmitDocument(const QString& docid, const QString& approverId, bool* outcomeUnknown = nullptr);
     // Passes (flag 1) or returns (flag 0) a document; true when the service took it. `code`
     // receives the operation's code.

@@ -75,7 +75,7 @@ public:
     // A new document of the company through the editor, then submitted to the approver chosen
     // there (or in the picker).
     TComdocAddResult AddDocument();
-    // See SubmitDocument in comdocops.h, behind this list's wait box.
+    // See SubmitDocument in comdocsubmit.h, behind this list's wait box.
     bool SubmitDocument(const QString& docid, const QString& approverId, bool* outcomeUnknown = nullptr);
 
     // A row became the selected one: its approval record is fetched the first time (not for a

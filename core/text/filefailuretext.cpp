@@ -1,5 +1,6 @@
 #include "core/text/filefailuretext.h"
 
+#include "core/text/fillliteral.h"
 #include "core/text/restext.h"
 
 #include <QDir>
@@ -56,13 +57,8 @@ QString FolderWriteFailureText(const QString& folder)
         return QString();
     if (error == ENOSPC || error == EDQUOT)
         return LoadResText(kDiskFullText).replace(QLatin1String("%s"), QDir::toNativeSeparators(folder));
-    QString text = LoadResText(kFolderNotWritableText);
-    for (const QString& value : {QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(error))}) {
-        const qsizetype at = text.indexOf(QLatin1String("%s"));
-        if (at >= 0)
-            text.replace(at, 2, value);
-    }
-    return text;
+    return FillLiteral(LoadResText(kFolderNotWritableText),
+                       {QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(error))});
 }
 
 QString FileFailureText(const QString& folder, int otherwiseText)

@@ -2,12 +2,12 @@
 // root, invitations, leaving, dismissing, and the user's card in the group.
 #include "cards/pickers/assigncard.h"
 #include "core/base/globals.h"
+#include "core/text/fillliteral.h"
 #include "core/text/infobox.h"
 #include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "groups/grouptext.h"
 #include "groups/grpcard/setgrpcard.h"
 #include "groups/page/fmgroup.h"
 #include "groups/page/grouppagecalls.h"

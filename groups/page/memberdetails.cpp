@@ -2,12 +2,12 @@
 // and contact) and the actions on a member row: message, card exchange, removal.
 #include "card/imagecard.h"
 #include "core/base/globals.h"
+#include "core/text/fillliteral.h"
 #include "core/text/infobox.h"
 #include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "groups/grouptext.h"
 #include "groups/page/fmgroup.h"
 #include "groups/page/grouppagecalls.h"
 #include "groups/page/memberlistmodel.h"

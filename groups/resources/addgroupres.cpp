@@ -37,7 +37,7 @@ constexpr QColor kPublishHover{106, 202, 108};
 constexpr QColor kPublishDown{65, 154, 66};
 constexpr int kNoticeCaption = 628;
 constexpr int kShareCaption = 606;
-constexpr int kOtherCaption = 5530;
+constexpr int kOtherCaption = 5300;
 constexpr int kTitleHint = 793;
 constexpr int kBodyHint = 794;
 constexpr int kAttachText = 601;

@@ -24,7 +24,7 @@ constexpr QColor kResourceTileBarBack{215, 229, 215};
 constexpr QColor kBarDone{79, 192, 81};
 constexpr int kCancelName = 101;
 constexpr int kOpenFileName = 152;
-constexpr int kRetryName = 5501;
+constexpr int kRetryName = 5002;
 
 // What the action button does with each of its pictures, as a screen reader names it.
 QString ActionName(const QString& picture)

@@ -30,8 +30,8 @@ constexpr int kStrip = 39;
 constexpr int kInner = kWidth - 2;
 constexpr QColor kCloseEnter{222, 3, 2};
 constexpr QColor kCloseDown{177, 1, 0};
-constexpr int kLicenceNotice = 5503;
-constexpr int kReadLicence = 5505;
+constexpr int kLicenceNotice = 5004;
+constexpr int kReadLicence = 5006;
 
 QLabel* Line(QWidget* parent, int top, int height)
 {

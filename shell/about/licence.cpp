@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kLicenceTitle = 5504;
+constexpr int kLicenceTitle = 5005;
 constexpr int kCloseText = 5070;
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include "core/data/settings.h"
 #include "core/desktop/firststart.h"
 #include "core/text/restext.h"
-#include "shell/account/userinfo.h"
+#include "shell/account/fmuserinfo.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kListFailedText = 5500;
-constexpr int kRetryText = 5501;
-constexpr int kNoReadableAnswerText = 5502;
+constexpr int kListFailedText = 5001;
+constexpr int kRetryText = 5002;
+constexpr int kNoReadableAnswerText = 5003;
 }  // namespace
 
 ListRead ListReadOf(bool ended, int code, bool hasRows)

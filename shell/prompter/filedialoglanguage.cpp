@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kOneByteText = 5507;  // "1 字节"
-constexpr int kBytesText = 5508;    // "%d 字节"
+constexpr int kOneByteText = 5008;  // "1 字节"
+constexpr int kBytesText = 5009;    // "%d 字节"
 
 // The texts Qt's translations hold for the file dialog (the icon provider's own context is
 // missing from them).

@@ -184,7 +184,7 @@ TEST_F(ExRequestTest, AFailedReadIsToldWithRetryAndNoneOnlyWhenTheServiceSaysSo)
         QTest::mouseClick(page.RefreshButton(), Qt::LeftButton);
         EXPECT_FALSE(page.EmptyNotice()->isVisible()) << "not told as no requests";
         EXPECT_EQ(page.ListState()->Shown(), ListRead::Failed);
-        EXPECT_TRUE(page.ListState()->TextLabel()->text().startsWith(LoadResText(5500)));
+        EXPECT_TRUE(page.ListState()->TextLabel()->text().startsWith(LoadResText(5001)));
         EXPECT_FALSE(page.AnswerBar()->isEnabled());
 
         QTest::mouseClick(page.ListState()->RetryLink(), Qt::LeftButton);

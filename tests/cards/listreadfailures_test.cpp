@@ -28,7 +28,7 @@
 
 namespace cardlistread {
 
-constexpr int kListFailedText = 5500;
+constexpr int kListFailedText = 5001;
 
 // One list: how its window is made and read, what lies over the list, and how many rows it shows.
 struct ListKind {

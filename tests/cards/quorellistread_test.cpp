@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kListFailedText = 5500;
+constexpr int kListFailedText = 5001;
 
 struct FailedAnswer {
     const char* name;

@@ -326,8 +326,8 @@ TEST_F(QuorelExport, HundredCardsMakeATableAnOutsideReaderReads)
     page.ExportClick();
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[0].kind, "save");
-    EXPECT_EQ(prompter.asked[0].title, LoadResText(5475));
-    EXPECT_EQ(Said().last(), LoadResText(5477));
+    EXPECT_EQ(prompter.asked[0].title, LoadResText(5108));
+    EXPECT_EQ(Said().last(), LoadResText(5110));
     EXPECT_EQ(Bodies("getcardinfos").size(), 10);
     const QList<QStringList> rows = ReadTable(path + ".xls");
     ASSERT_EQ(rows.size(), 102);
@@ -362,7 +362,7 @@ TEST_F(QuorelExport, FailuresAreNamedAndWriteNothing)
     ScriptCollection(1);
     page.ExportClick();
     EXPECT_EQ(Said().last(), LoadResText(147));
-    EXPECT_FALSE(Said().contains(LoadResText(5477)));
+    EXPECT_FALSE(Said().contains(LoadResText(5110)));
     EXPECT_FALSE(QFileInfo::exists(unwritable));
 
     // The service keeps failing: no rows.
@@ -370,7 +370,7 @@ TEST_F(QuorelExport, FailuresAreNamedAndWriteNothing)
     prompter.fileAnswers = {dir.filePath(QStringLiteral("none.xls"))};
     standin.Script("getreupdatelist", R"({"returnCode":-7})", 3);
     page.ExportClick();
-    EXPECT_EQ(Said().last(), LoadResText(5478));
+    EXPECT_EQ(Said().last(), LoadResText(5111));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.xls"))));
 }
 
@@ -413,8 +413,8 @@ TEST_F(QuorelExport, CancelStopsTheDownload)
     EXPECT_GT(barValue, 0) << "batches done of all";
     EXPECT_LT(barValue, 1000);
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_FALSE(Said().contains(LoadResText(5477)));
-    EXPECT_FALSE(Said().contains(LoadResText(5478))) << "stopping is no failure to report";
+    EXPECT_FALSE(Said().contains(LoadResText(5110)));
+    EXPECT_FALSE(Said().contains(LoadResText(5111))) << "stopping is no failure to report";
 }
 
 }  // namespace

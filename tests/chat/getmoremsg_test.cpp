@@ -201,7 +201,7 @@ TEST_F(HistoryViewer, QueryThatTimesOutLeavesThePageAsItWas)
         EXPECT_EQ(State(*d), (Arrows{false, false, "1"})) << "first load failed";
         EXPECT_TRUE(d->View()->toPlainText().isEmpty());
         EXPECT_EQ(d->PageState()->Shown(), ListRead::Failed);
-        EXPECT_TRUE(d->PageState()->TextLabel()->text().startsWith(LoadResText(5500)));
+        EXPECT_TRUE(d->PageState()->TextLabel()->text().startsWith(LoadResText(5001)));
         Delay(0);
         TfrmShowInfo::SetDefaultTimeoutMs(30000);
         QTest::mouseClick(d->PageState()->RetryLink(), Qt::LeftButton);

@@ -193,7 +193,7 @@ TEST_F(SendToMany, CardsGoOutAsOnePersonMessageAndTheUndeliveredAreNamed)
     const QString content = PythonJson(chats[0]["content"].toString());
     EXPECT_TRUE(content.contains(QStringLiteral("\"content\": \"\\u5927\\u5bb6\\u597d\""))) << content.toStdString();
     ASSERT_EQ(InfoTexts().size(), 1);
-    EXPECT_EQ(InfoTexts()[0], LoadResText(5750) + "\n" + QString(20, u'-') + "\n李四");
+    EXPECT_EQ(InfoTexts()[0], LoadResText(5200) + "\n" + QString(20, u'-') + "\n李四");
     EXPECT_TRUE(LogText().startsWith(LoadResText(550))) << LogText().toStdString();
     EXPECT_TRUE(LogText().contains(QStringLiteral("大家好")));
     EXPECT_TRUE(frame_->Input()->toPlainText().isEmpty());
@@ -220,7 +220,7 @@ TEST_F(SendToMany, GroupsGetOneMessageEachAndTheRefusedOneIsNamed)
     EXPECT_EQ(groups, (QStringList{"G1", "G2", "G3"}));
     EXPECT_LT(chats[0]["key"].toDouble(), chats[1]["key"].toDouble());
     EXPECT_LT(chats[1]["key"].toDouble(), chats[2]["key"].toDouble());
-    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(5750) + "\n" + QString(20, u'-') + "\n产品讨论组"});
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(5200) + "\n" + QString(20, u'-') + "\n产品讨论组"});
     EXPECT_EQ(LogText().count(QStringLiteral("通知")), 1) << "logged once";
 }
 

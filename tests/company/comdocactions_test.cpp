@@ -4,7 +4,7 @@
 #include "company/documents/comdocadddoc.h"
 #include "company/documents/comdoccheckselbox.h"
 #include "company/documents/comdoccheckuserlist.h"
-#include "company/documents/comdocops.h"
+#include "company/documents/comdocsubmit.h"
 #include "core/text/restext.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/waitbox/showinfo.h"

@@ -22,7 +22,7 @@
 
 namespace companylistread {
 
-constexpr int kListFailedText = 5500;
+constexpr int kListFailedText = 5001;
 
 // One list window: how it is made and read, what lies over its list, and how many rows it shows.
 struct ListKind {

@@ -103,6 +103,16 @@ TEST(FullDiskStart, AnUnwritableFolderIsNamedWithItsReason)
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(blocked))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR)))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("%s"))) << text.toStdString();
+
+    // A folder whose own name holds the placeholder keeps it: the reason goes where the text
+    // asks for it, not into the folder's name.
+    const QString marked = dir.path() + QStringLiteral("/100%s");
+    ASSERT_TRUE(testsupport::WriteFile(marked, "x"));
+    const QString markedBlocked = marked + QStringLiteral("/tesvariper/");
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    const QString markedText = FolderWriteFailureText(markedBlocked);
+    EXPECT_TRUE(markedText.contains(QDir::toNativeSeparators(markedBlocked))) << markedText.toStdString();
+    EXPECT_EQ(markedText.count(reason), 1) << markedText.toStdString();
 }
 
 // A data folder that cannot be made because its parent refuses the user: the reason is that

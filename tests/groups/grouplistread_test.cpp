@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kNoGroupsText = 503;
-constexpr int kListFailedText = 5500;
+constexpr int kListFailedText = 5001;
 constexpr int kSubGroupsFailedText = 5352;
 
 // What the stand-in answers the next read of a list with.

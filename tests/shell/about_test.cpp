@@ -79,7 +79,7 @@ TEST_F(AboutTest, ShowsTheLicenceNoticeAndTheLicence)
         driver.AnswerWith<TfrmLicence>([&](TfrmLicence& licence) {
             shown = licence.LicenceText()->toPlainText();
             EXPECT_TRUE(licence.LicenceText()->isReadOnly());
-            EXPECT_EQ(licence.windowTitle(), LoadResText(5504));
+            EXPECT_EQ(licence.windowTitle(), LoadResText(5005));
             QTest::mouseClick(licence.CloseButton(), Qt::LeftButton);
         });
         QTest::mouseClick(about.LicenceLink(), Qt::LeftButton);

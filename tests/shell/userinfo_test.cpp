@@ -4,7 +4,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/account/bindmobile.h"
-#include "shell/account/userinfo.h"
+#include "shell/account/fmuserinfo.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/boxes/multinputbox.h"
 #include "shell/controls/buttonlabel.h"

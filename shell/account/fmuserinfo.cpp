@@ -1,4 +1,4 @@
-#include "shell/account/userinfo.h"
+#include "shell/account/fmuserinfo.h"
 
 #include "core/base/globals.h"
 #include "core/base/log.h"

@@ -1,4 +1,4 @@
-#include "company/documents/comdocops.h"
+#include "company/documents/comdocsubmit.h"
 
 #include "company/companyops.h"
 #include "company/documents/comdoccheckuserlist.h"
