@@ -147,7 +147,7 @@ struct Fixture {
     {
         if (page->Members()->Count() > TfmGroup::kPageSize)
             return;
-        page->ShowMembers(1, 1);
+        page->ShowMembers(1, MemberRead::Reload);
         const QModelIndex first = page->Members()->index(0);
         page->MemberList()->setCurrentIndex(first);
         page->MemberClick(page->MemberList()->visualRect(first).topLeft() + QPoint(3, 3));
@@ -177,7 +177,7 @@ double FloorPageMs(int pageNo)
 void BM_NextPageClick(benchmark::State& state)
 {
     TfmGroup& page = *g_fixture->page;
-    page.ShowMembers(1, 1);
+    page.ShowMembers(1, MemberRead::Reload);
     double total = 0;
     double worst = 0;
     int pageNo = 1;

@@ -190,7 +190,7 @@ void TfrmEditFlods::NewFoldClick()
     if (!name)
         return;
     int code = 0;
-    auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kSubmittingText, code);
+    auto record = foldcalls::Run(*this, CardOp::CreateFold, {}, *name, kSubmittingText, code);
     if (code == kResultOutcomeUnknown) {
         RereadAfterUnknownOutcome();
         return;
@@ -226,7 +226,7 @@ void TfrmEditFlods::DeleteClick(int index)
     if (ShowInfoBox(this, QString(), LoadResText(question), 1) != 1)
         return;
     int code = 0;
-    auto record = foldcalls::Run(*this, foldcalls::kDeleteFold, fold.foldid, {}, kSubmittingText, code);
+    auto record = foldcalls::Run(*this, CardOp::DeleteFold, fold.foldid, {}, kSubmittingText, code);
     if (code == kResultOutcomeUnknown) {
         RereadAfterUnknownOutcome();
         return;
@@ -249,7 +249,7 @@ void TfrmEditFlods::RenameClick(int index)
     if (!name)
         return;
     int code = 0;
-    auto record = foldcalls::Run(*this, foldcalls::kRenameFold, fold.foldid, *name, kSubmittingText, code);
+    auto record = foldcalls::Run(*this, CardOp::RenameFold, fold.foldid, *name, kSubmittingText, code);
     if (!record || record->count == 0) {
         foldcalls::ReportFailure(this, code);
         return;

@@ -61,9 +61,6 @@ constexpr int kSortByTimeName = 5197;
 constexpr int kSearchButtonName = 868;
 constexpr int kCardListName = 672;
 
-constexpr int kBrowseCardsOp = 3;
-constexpr int kDownloadWithRemarksOp = 2;
-constexpr int kEnumFoldsOp = 4;
 constexpr int kWholeCollection = 3;
 constexpr int kLocalMode = 3;
 constexpr int kNoDefaultCardResult = -701;
@@ -520,7 +517,7 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
         record->listmode = listMode_;
         record->pagesize = kPageSize;
         record->withdefault = withDefault ? 1 : 0;
-        auto thread = std::make_shared<TCardMethodThread>(kBrowseCardsOp, record, Id());
+        auto thread = std::make_shared<TCardMethodThread>(CardOp::BrowseCards, record, Id());
         const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
         // Another load that ran while this one waited has filled the list already.
         if (serial != loadSerial_)
@@ -685,7 +682,7 @@ void TfmQuorel::ShowCardDetail(int row, DetailLoad load)
     if (e->cardxml.isEmpty() || load == DetailLoad::Refetch) {
         auto record = std::make_shared<getCardParam>();
         record->cardid = cardId;
-        auto thread = std::make_shared<TCardMethodThread>(kDownloadWithRemarksOp, record, Id());
+        auto thread = std::make_shared<TCardMethodThread>(CardOp::DownloadWithRemarks, record, Id());
         detailBusy_ = true;
         const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
         detailBusy_ = false;
@@ -885,7 +882,7 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
         auto record = std::make_shared<getCardListParam>();
         record->pageno = 1;
         record->pagesize = kPageSize;
-        auto thread = std::make_shared<TCardMethodThread>(kEnumFoldsOp, record, Id());
+        auto thread = std::make_shared<TCardMethodThread>(CardOp::EnumFolds, record, Id());
         const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
         const int code = thread->ResultCode();
         ReloginIfSessionExpired(code);

@@ -15,8 +15,8 @@ constexpr int kDoneText = 146;
 constexpr int kPageSize = 20;
 }  // namespace
 
-std::shared_ptr<getCardListParam> Run(TBaseForm& form, int op, const QString& foldId, const QString& name, int waitText,
-                                      int& code)
+std::shared_ptr<getCardListParam> Run(TBaseForm& form, CardOp op, const QString& foldId, const QString& name,
+                                      int waitText, int& code)
 {
     auto record = std::make_shared<getCardListParam>();
     record->pageno = 1;

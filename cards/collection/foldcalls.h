@@ -12,16 +12,12 @@ class QWidget;
 // The calls the folder dialogs share.
 namespace foldcalls {
 
-inline constexpr int kEnumFolds = 4;
-inline constexpr int kDeleteFold = 5;
-inline constexpr int kCreateFold = 6;
-inline constexpr int kRenameFold = 7;
 inline constexpr int kFixedFoldType = 10;
 
 // Runs a folder operation behind the dialog's wait box with `waitText` (a string id). The
 // record once the thread has ended, else null; `code` receives the operation's code.
-std::shared_ptr<getCardListParam> Run(TBaseForm& form, int op, const QString& foldId, const QString& name, int waitText,
-                                      int& code);
+std::shared_ptr<getCardListParam> Run(TBaseForm& form, CardOp op, const QString& foldId, const QString& name,
+                                      int waitText, int& code);
 // Asks for a folder name; the trimmed name, or nothing when the box was not confirmed or the
 // name is empty (which says "没有输入").
 std::optional<QString> AskName(QWidget* owner, int prompt, const QString& initial);

@@ -92,7 +92,7 @@ void TfrmFold::LoadFolds()
 {
     loadTimer_.stop();
     int code = 0;
-    auto record = foldcalls::Run(*this, foldcalls::kEnumFolds, {}, {}, kFoldTitleText, code);
+    auto record = foldcalls::Run(*this, CardOp::EnumFolds, {}, {}, kFoldTitleText, code);
     if (code != 0)
         foldcalls::ReportFailure(this, code);
     for (QRadioButton* b : RadioButtons())
@@ -135,7 +135,7 @@ void TfrmFold::NewFoldClick()
     if (!name)
         return;
     int code = 0;
-    auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kFoldSubmittingText, code);
+    auto record = foldcalls::Run(*this, CardOp::CreateFold, {}, *name, kFoldSubmittingText, code);
     if (code == kResultOutcomeUnknown) {
         LoadFolds();
         foldcalls::ReportUnknownOutcome(this, !folds_.isEmpty());

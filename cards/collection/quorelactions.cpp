@@ -43,10 +43,6 @@ constexpr int kNoRecipientText = 547;
 constexpr int kNoOwnCardText = 548;
 constexpr int kNoChatPeerText = 549;
 
-constexpr int kAssignFoldsOp = 8;
-constexpr int kDeleteCardsOp = 10;
-constexpr int kReplyCardOp = 11;
-constexpr int kForwardCardsOp = 12;
 constexpr int kHighestPeerSource = 10;
 constexpr int kAlreadyHeld = -1001;
 constexpr int kTimeSortedMode = 3;
@@ -101,7 +97,7 @@ bool TfmQuorel::MultiSelect() const
     return look_.checkBoxes;
 }
 
-bool TfmQuorel::RunCardOp(int op, const std::shared_ptr<getCardListParam>& record, int& code)
+bool TfmQuorel::RunCardOp(CardOp op, const std::shared_ptr<getCardListParam>& record, int& code)
 {
     auto thread = std::make_shared<TCardMethodThread>(op, record, Id());
     const bool ended = RunOperation(thread, {LoadResText(kQuorelSubmittingText), false, 0, {}});
@@ -264,7 +260,7 @@ void TfmQuorel::DeleteClick()
     auto record = ActionRecord();
     record->ids = *ids;
     int code = 0;
-    const bool answered = RunCardOp(kDeleteCardsOp, record, code);
+    const bool answered = RunCardOp(CardOp::DeleteCards, record, code);
     if (answered && record->count == 1) {
         DeleteBrowseCardCacheIds(*ids);
         Tell(this, LoadResText(kDoneText));
@@ -301,7 +297,7 @@ void TfmQuorel::MoveToFolderClick()
     record->id = foldId;
     record->ids = *ids;
     int code = 0;
-    if (RunCardOp(kAssignFoldsOp, record, code) && record->count == 1) {
+    if (RunCardOp(CardOp::AssignFolds, record, code) && record->count == 1) {
         Tell(this, LoadResText(kDoneText));
         if (MultiSelect())
             MultiSelectClick();
@@ -334,7 +330,7 @@ void TfmQuorel::GiveBackClick()
     record->id = ownCardId;
     record->text2 = cardId;
     int code = 0;
-    if (RunCardOp(kReplyCardOp, record, code) && record->count == 1) {
+    if (RunCardOp(CardOp::ReplyCard, record, code) && record->count == 1) {
         Tell(this, LoadResText(kDoneText));
         return;
     }
@@ -359,7 +355,7 @@ void TfmQuorel::ForwardClick()
     record->cardlines = *ids;
     record->ids = *recipients;
     int forwardCode = 0;
-    const bool answered = RunCardOp(kForwardCardsOp, record, forwardCode);
+    const bool answered = RunCardOp(CardOp::ForwardCards, record, forwardCode);
     if (answered && record->count == 1) {
         Tell(this, LoadResText(kDoneText));
     } else {

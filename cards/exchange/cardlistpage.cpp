@@ -21,7 +21,6 @@ namespace {
 constexpr int kCardListPageLoadingText = 109;
 constexpr int kCardListPageSubmittingText = 110;
 constexpr int kCardListPageDoneText = 146;
-constexpr int kDownloadOp = 0;
 constexpr int kPictureCard = 0x10;
 const QColor kListColour = ColorFromBgr(16118251);
 }  // namespace
@@ -127,7 +126,7 @@ std::unique_ptr<tagDownCardNewParam> TfmCardListPage::DownloadCard(const QString
 {
     auto record = std::make_shared<getCardParam>();
     record->cardid = cardId;
-    auto thread = std::make_shared<TCardMethodThread>(kDownloadOp, record, Id());
+    auto thread = std::make_shared<TCardMethodThread>(CardOp::Download, record, Id());
     const bool done = RunOperation(thread, {LoadResText(kCardListPageLoadingText), false, 0, {}});
     if (const int code = thread->ResultCode(); code != 0)
         ShowFailure(code);
@@ -144,7 +143,8 @@ QString TfmCardListPage::ShowCard(const QString& cardId, const QString& xml, int
     return shown;
 }
 
-bool TfmCardListPage::RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int& code, int mode)
+bool TfmCardListPage::RunExchange(ExchangeOp op, const std::shared_ptr<tagExcParam>& record, int text, int& code,
+                                  int mode)
 {
     auto thread = std::make_shared<TExcMethodThread>(op, record, Id());
     const bool ended = RunOperation(thread, {LoadResText(text), false, mode, {}});
@@ -162,7 +162,7 @@ std::shared_ptr<tagExcParam> TfmCardListPage::ChosenRecord() const
     return record;
 }
 
-bool TfmCardListPage::Submit(int op, const std::shared_ptr<tagExcParam>& record,
+bool TfmCardListPage::Submit(ExchangeOp op, const std::shared_ptr<tagExcParam>& record,
                              const std::function<void(bool)>& setEnabled)
 {
     setEnabled(false);

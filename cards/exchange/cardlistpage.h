@@ -14,6 +14,7 @@ class QListView;
 class TfmViewCardDetail;
 struct tagDownCardNewParam;
 struct tagExcParam;
+enum class ExchangeOp;
 
 // What the exchange pages have in common: a list at the left, the chosen row's card in a viewer
 // beside it between arrows that step through the rows, and operations on the chosen card that
@@ -61,13 +62,13 @@ protected:
     QString ShowCard(const QString& cardId, const QString& xml, int cardType);
     // Exchange operation `op` behind the wait box (mode 1 waits for the service's real answer);
     // true when the thread ended. `code` receives the operation's code.
-    bool RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int& code, int mode = 0);
+    bool RunExchange(ExchangeOp op, const std::shared_ptr<tagExcParam>& record, int text, int& code, int mode = 0);
     // A record for the chosen row's card; null when no row is chosen.
     std::shared_ptr<tagExcParam> ChosenRecord() const;
     // Operation `op` on `record` while `setEnabled(false)` holds its buttons: a failure is shown
     // and the buttons come back; when the service took it the done box shows and the list is
     // loaded again. True when taken.
-    bool Submit(int op, const std::shared_ptr<tagExcParam>& record, const std::function<void(bool)>& setEnabled);
+    bool Submit(ExchangeOp op, const std::shared_ptr<tagExcParam>& record, const std::function<void(bool)>& setEnabled);
     // The box of an operation's code, then a new login when the session expired.
     void ShowFailure(int code);
 

@@ -30,8 +30,6 @@ constexpr int kRefuseText = 409;
 constexpr int kAgreeText = 410;
 constexpr int kNoRequestText = 756;
 
-constexpr int kAnswerOp = 5;
-constexpr int kExRequestLoadOp = 6;
 constexpr int kAgree = 0;
 constexpr int kRefuse = 1;
 constexpr int kExchangeFolderType = 10;
@@ -188,7 +186,7 @@ void TfmExRequest::LoadRequests()
 
     auto record = std::make_shared<tagExcParam>();
     int code = 0;
-    const bool done = RunExchange(kExRequestLoadOp, record, kExRequestLoadingText, code);
+    const bool done = RunExchange(ExchangeOp::WaitingRequests, record, kExRequestLoadingText, code);
     ReloginIfSessionExpired(code);
     // Requests that did not come are not "no requests": the list says so, with Retry.
     if (!done || code != 0 || !record->requests) {
@@ -265,5 +263,5 @@ void TfmExRequest::Answer(int action)
     record->action = action;
     if (action == kAgree)
         record->text = GetExchangeFoldId();
-    Submit(kAnswerOp, record, [this](bool on) { answerBar_->setEnabled(on); });
+    Submit(ExchangeOp::AnswerRequest, record, [this](bool on) { answerBar_->setEnabled(on); });
 }

@@ -47,7 +47,6 @@ constexpr int kMyquorelNoOwnCardText = 758;
 constexpr int kNoOwnCardYetText = 464;
 constexpr int kTemplateNote = 886;
 
-enum ExchangeOp { kLoadOp = 0, kSendOp = 1, kDeleteOp = 2, kSetDefaultOp = 3, kSendAsTemplateOp = 4 };
 constexpr int kNoOwnCard = -701;
 constexpr int kFixedSource = 1;
 constexpr int kUpdated = 1;
@@ -265,7 +264,7 @@ void TfmMyquorel::LoadMyCards()
 
     auto record = std::make_shared<tagExcParam>();
     int code = 0;
-    const bool done = RunExchange(kLoadOp, record, kMyquorelLoadingText, code);
+    const bool done = RunExchange(ExchangeOp::OwnCardsAndDefault, record, kMyquorelLoadingText, code);
     FacadeList<tagEnumcard_sParam> cards;
     std::unique_ptr<tagEnumcard_sParam> defaultCard;
     if (done) {
@@ -367,7 +366,8 @@ void TfmMyquorel::SendCard(bool asTemplate)
                            .replace(QStringLiteral("%s"), GetCardItemText(updateParam_.cardxml, QStringLiteral("101")));
     // Sending creates something on the service: the box waits for the real answer.
     int code = 0;
-    const bool done = RunExchange(asTemplate ? kSendAsTemplateOp : kSendOp, record, kMyquorelSubmittingText, code, 1);
+    const bool done = RunExchange(asTemplate ? ExchangeOp::SendAsTemplate : ExchangeOp::SendCard, record,
+                                  kMyquorelSubmittingText, code, 1);
     if (done && record->result) {
         ShowInfoBox(this, QString(), LoadResText(kMyquorelDoneText), 0);
     } else {
@@ -411,13 +411,13 @@ void TfmMyquorel::labdeletecardClick()
     const auto record = ChosenRecord();
     if (!record || ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1)
         return;
-    Submit(kDeleteOp, record, [this](bool on) { SetTextButtonEnabled(labdeletecard_, on); });
+    Submit(ExchangeOp::DeleteOwnCard, record, [this](bool on) { SetTextButtonEnabled(labdeletecard_, on); });
 }
 
 void TfmMyquorel::labsetdefaultcardClick()
 {
     if (const auto record = ChosenRecord())
-        Submit(kSetDefaultOp, record, [this](bool on) { SetTextButtonEnabled(labsetdefaultcard_, on); });
+        Submit(ExchangeOp::SetDefault, record, [this](bool on) { SetTextButtonEnabled(labsetdefaultcard_, on); });
 }
 
 void TfmMyquorel::AddCardClick()

@@ -106,7 +106,7 @@ void TfrmSelMyquorel::LoadOnOpen()
 void TfrmSelMyquorel::LoadMyCards()
 {
     auto record = std::make_shared<getCardListParam>();
-    auto thread = std::make_shared<TCardMethodThread>(9, record);
+    auto thread = std::make_shared<TCardMethodThread>(CardOp::OwnCards, record);
     const bool ended = RunOperation(thread, Loading());
     ReloginIfSessionExpired(thread->ResultCode());
     if (!ended || !record->owncards)
@@ -135,7 +135,7 @@ void TfrmSelMyquorel::DownloadCard(const QString& cardid)
 {
     auto record = std::make_shared<getCardParam>();
     record->cardid = cardid;
-    auto thread = std::make_shared<TCardMethodThread>(0, record);
+    auto thread = std::make_shared<TCardMethodThread>(CardOp::Download, record);
     const bool ended = RunOperation(thread, Loading());
     ReloginIfSessionExpired(thread->ResultCode());
     if (!ended || !record->card || record->card->carddata.isEmpty())

@@ -322,7 +322,7 @@ void TfmMessage::ConversationDblClick(const QModelIndex& index)
         // such as a photo fetch of a row a reload added. A wait that gave up is a network
         // failure.
         int code = kResultRequestFailed;
-        if (RunOperation(std::make_shared<TCardMethodThread>(0, record), run)) {
+        if (RunOperation(std::make_shared<TCardMethodThread>(CardOp::Download, record), run)) {
             code = record->code;
             if (record->card)
                 xml = record->card->carddata;

@@ -371,12 +371,12 @@ bool TfmComdocDetails::SubmitDocument(const QString& docid, const QString& appro
     return ::SubmitDocument(*this, companyId_, companyName_, docid, approverId, outcomeUnknown);
 }
 
-bool TfmComdocDetails::CheckDocument(int flag, const QString& docid, const QString& remark, const QString& nextApprover,
-                                     int& code)
+bool TfmComdocDetails::CheckDocument(Verdict verdict, const QString& docid, const QString& remark,
+                                     const QString& nextApprover, int& code)
 {
     auto record = std::make_shared<tagThreadPParam>();
     tagCheckcompanydocParam request;
-    request.flag = flag;
+    request.flag = verdict == Verdict::Pass ? 1 : 0;
     request.companyid = companyId_;
     request.docid = docid;
     request.remark = remark;
@@ -418,7 +418,7 @@ void TfmComdocDetails::PassClick()
         next = *chosen;
     }
     int failure = 0;
-    const bool done = CheckDocument(1, document->docid, QString(), next, failure);
+    const bool done = CheckDocument(Verdict::Pass, document->docid, QString(), next, failure);
     if (alive)
         DecisionAnswered(done, failure, document, kPassed);
 }
@@ -447,7 +447,7 @@ void TfmComdocDetails::RejectClick()
         }
     }
     int failure = 0;
-    const bool done = CheckDocument(0, document->docid, reason, QString(), failure);
+    const bool done = CheckDocument(Verdict::Return, document->docid, reason, QString(), failure);
     if (alive)
         DecisionAnswered(done, failure, document, kRejected, reason);
 }

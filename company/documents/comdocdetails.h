@@ -51,9 +51,12 @@ public:
 
     // Submits behind this frame's wait box (see SubmitDocument in comdocsubmit.h).
     bool SubmitDocument(const QString& docid, const QString& approverId, bool* outcomeUnknown = nullptr);
-    // Passes (flag 1) or returns (flag 0) a document; true when the service took it. `code`
-    // receives the operation's code.
-    bool CheckDocument(int flag, const QString& docid, const QString& remark, const QString& nextApprover, int& code);
+    // An approver's answer to a document.
+    enum class Verdict { Return, Pass };
+    // Passes or returns a document; true when the service took it. `code` receives the
+    // operation's code.
+    bool CheckDocument(Verdict verdict, const QString& docid, const QString& remark, const QString& nextApprover,
+                       int& code);
     // Saves the shown document's attachment `index`.
     void DownloadAttachment(int index);
 

@@ -129,7 +129,7 @@ void TfmSetGrpCard::LoadCards()
 {
     loadTimer_->stop();
     auto record = std::make_shared<tagExcParam>();
-    const auto thread = std::make_shared<TExcMethodThread>(0, record);
+    const auto thread = std::make_shared<TExcMethodThread>(ExchangeOp::OwnCardsAndDefault, record);
     const bool ended = RunOperation(thread, Loading());
     if (!ended || thread->ResultCode() != 0)
         ShowError(this, thread->ResultCode());
@@ -153,7 +153,7 @@ void TfmSetGrpCard::SelectCard(int row)
     if (at->card.cardxml.isEmpty()) {
         auto record = std::make_shared<getCardParam>();
         record->cardid = cardid;
-        const auto thread = std::make_shared<TCardMethodThread>(0, record);
+        const auto thread = std::make_shared<TCardMethodThread>(CardOp::Download, record);
         const bool ended = RunOperation(thread, Loading());
         if (!ended || thread->ResultCode() != 0)
             ShowError(this, thread->ResultCode());

@@ -131,7 +131,7 @@ TfmGroup::TfmGroup(QWidget* owner) : TfmBaseP(owner)
     companyPicture_ =
         QPixmap::fromImage(FrameAsThumbnail(LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTMSGCOMPHOTO"))));
     avatars_ = new TAvatarStarter(Id(), this);
-    SetActiveTab(0);
+    SetActiveTab(GroupTab::Members);
     QTimer::singleShot(kTimerMs, this, [this] { LoadGroupTree(TPendingRequests::Show); });
 }
 
@@ -208,7 +208,7 @@ void TfmGroup::BuildRight(QWidget* side)
         label->SetCaption(LoadResText(texts[tag]));
         label->setObjectName(QStringLiteral("Tab%1").arg(tag));
         label->setFont(boxlook::YaHei(13));
-        connect(label, &QAbstractButton::clicked, this, [this, tag] { TabClick(tag); });
+        connect(label, &QAbstractButton::clicked, this, [this, tag] { TabClick(GroupTab(tag)); });
         // A label grows to its text in any language.
         const int labelWidth = std::max(kTabSize.width() - 2, fm.horizontalAdvance(label->text()) + 8);
         frame->setGeometry(x, kTabTop, labelWidth + 2, kTabSize.height());
@@ -275,7 +275,7 @@ void TfmGroup::BuildRight(QWidget* side)
     barBox->addWidget(Line(bar));
     pagebar_ = new Tfmpagebar(bar);
     pagebar_->PageSize = kPageSize;
-    pagebar_->OnRequest = [this](TFrameRequest& r) { ShowMembers(r.code, 1); };
+    pagebar_->OnRequest = [this](TFrameRequest& r) { ShowMembers(r.code, MemberRead::Reload); };
     barBox->addWidget(pagebar_, 1, Qt::AlignCenter);
     listBox->addWidget(memberList_, 1);
     listBox->addWidget(bar);
@@ -307,8 +307,8 @@ void TfmGroup::BuildMenu()
     chosen->setObjectName(QStringLiteral("SendToChosen"));
     MenuItem(QStringLiteral("SendMessage"))->setMenu(send);
     connect(menu_, &QMenu::aboutToShow, this, &TfmGroup::PopupMenuPopup);
-    connect(MenuItem(QStringLiteral("Notices")), &QAction::triggered, this, [this] { TabClick(1); });
-    connect(MenuItem(QStringLiteral("Shares")), &QAction::triggered, this, [this] { TabClick(2); });
+    connect(MenuItem(QStringLiteral("Notices")), &QAction::triggered, this, [this] { TabClick(GroupTab::Notices); });
+    connect(MenuItem(QStringLiteral("Shares")), &QAction::triggered, this, [this] { TabClick(GroupTab::Shares); });
     connect(MenuItem(QStringLiteral("Settings")), &QAction::triggered, this, &TfmGroup::GroupSettingsClick);
     connect(MenuItem(QStringLiteral("QrCode")), &QAction::triggered, this, &TfmGroup::QrCodeClick);
     connect(all, &QAction::triggered, this, &TfmGroup::OpenGroupChat);
@@ -333,11 +333,11 @@ QAction* TfmGroup::MenuItem(const QString& name) const
     return nullptr;
 }
 
-void TfmGroup::SetActiveTab(int tag)
+void TfmGroup::SetActiveTab(GroupTab tab)
 {
-    currentTab_ = tag;
+    currentTab_ = tab;
     for (int t = 0; t < 3; ++t) {
-        const bool active = t == tag;
+        const bool active = GroupTab(t) == tab;
         TImageButton* label = tabLabels_[size_t(t)];
         const QColor back = active ? QColor(Qt::white) : kBarBack;
         label->SetBackgrounds({back, back, back});
@@ -345,27 +345,27 @@ void TfmGroup::SetActiveTab(int tag)
         const QWidget* frame = tabFrames_[size_t(t)];
         label->setGeometry(1, 1, frame->width() - 2, frame->height() - (active ? 1 : 2));
     }
-    const QWidget* frame = tabFrames_[size_t(tag)];
+    const QWidget* frame = tabFrames_[size_t(tab)];
     tabBar_->setGeometry(frame->x(), frame->y(), frame->width(), 2);
     tabBar_->raise();
 }
 
-void TfmGroup::TabClick(int tag)
+void TfmGroup::TabClick(GroupTab tab)
 {
-    SetActiveTab(tag);
-    if (tag == 0) {
+    SetActiveTab(tab);
+    if (tab == GroupTab::Members) {
         const TGroupEntry* g = SelectedGroup();
-        ShowMembers(g && g->currentPage > 0 ? g->currentPage : 1, 0);
+        ShowMembers(g && g->currentPage > 0 ? g->currentPage : 1, MemberRead::IfNotLoaded);
         return;
     }
     TGroupTreeItem* item = SelectedItem();
     if (!item || !item->Entry() || item->Image() == TGroupTreeItem::kManagedRoot)
         return;
     TGroupEntry& entry = *item->Entry();
-    QPointer<QWidget>& list = entry.Resources(tag);
+    QPointer<QWidget>& list = entry.Resources(tab);
     if (!list) {
         auto* frame = new TfmGroupResdatum(rightArea_);
-        frame->SetGroup(entry.group, tag == 1 ? 1 : 11, 0);
+        frame->SetGroup(entry.group, tab == GroupTab::Notices ? 1 : 11, 0);
         rightArea_->addWidget(frame);
         list = frame;
     }
@@ -376,7 +376,7 @@ void TfmGroup::ShowMemberArea()
 {
     memberList_->show();
     HidePanels();
-    SetActiveTab(0);
+    SetActiveTab(GroupTab::Members);
     rightArea_->setCurrentWidget(memberArea_);
 }
 
@@ -487,7 +487,7 @@ void TfmGroup::NodeSelected(TGroupTreeItem* item)
     if (entry->group.memlevel > 9 && !entry->subGroupsLoaded && entry->group.grouptype != kUnshownGroupType
         && !LoadSubGroups(item))
         return;
-    ShowMembers(entry->currentPage > 0 ? entry->currentPage : 1, 0);
+    ShowMembers(entry->currentPage > 0 ? entry->currentPage : 1, MemberRead::IfNotLoaded);
 }
 
 bool TfmGroup::LoadSubGroups(TGroupTreeItem* item)

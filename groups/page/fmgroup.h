@@ -82,13 +82,13 @@ public:
     TGroupEntry* SelectedGroup() const;
     TGroupTreeItem* SelectedItem() const;
 
-    // Shows page `page` of the selected group's members; reload 1 always asks the service.
-    void ShowMembers(int page, int reload);
+    // Shows page `page` of the selected group's members.
+    void ShowMembers(int page, MemberRead read);
     // Makes every avatar still on its way stale.
     void DropAvatarLoads();
 
-    void TabClick(int tag);
-    int CurrentTab() const { return currentTab_; }
+    void TabClick(GroupTab tab);
+    GroupTab CurrentTab() const { return currentTab_; }
     void ButtonCreateClick();
     void ButtonSearchClick();
     void RefreshClick();
@@ -140,7 +140,7 @@ public:
     TGroupTreeItem* JoinedRoot() const { return joinedRoot_; }
     TButtonLabel* CreateButton() const { return buttonCreate_; }
     TButtonLabel* SearchButton() const { return buttonSearch_; }
-    TImageButton* Tab(int tag) const { return tabLabels_[size_t(tag)]; }
+    TImageButton* Tab(GroupTab tab) const { return tabLabels_[size_t(tab)]; }
     QWidget* TabIndicator() const { return tabBar_; }
     TImageButton* Refresh() const { return refresh_; }
     TImageButton* More() const { return more_; }
@@ -170,7 +170,7 @@ private:
     void BuildLeft(QWidget* column);
     void BuildRight(QWidget* side);
     void BuildMenu();
-    void SetActiveTab(int tag);
+    void SetActiveTab(GroupTab tab);
     void NodeSelected(TGroupTreeItem* item);
     // The sub-groups of `item` as its children; false when they could not be read, which the
     // member list then tells with Retry.
@@ -208,7 +208,7 @@ private:
     std::array<TImageButton*, 3> tabLabels_{};
     QWidget* tabBar_ = nullptr;
     QWidget* tabStrip_ = nullptr;
-    int currentTab_ = 0;
+    GroupTab currentTab_ = GroupTab::Members;
     TImageButton* refresh_ = nullptr;
     TImageButton* more_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -45,7 +45,7 @@ QPixmap Keyed(const QImage& thumbnail)
 
 }  // namespace
 
-void TfmGroup::ShowMembers(int page, int reload)
+void TfmGroup::ShowMembers(int page, MemberRead read)
 {
     ShowMemberArea();
     TGroupEntry* entry = SelectedGroup();
@@ -55,7 +55,7 @@ void TfmGroup::ShowMembers(int page, int reload)
     const std::shared_ptr<TGroupEntry> keep = SelectedItem()->Entry();
     keep->currentPage = page;
     memberListState_->ShowRows();
-    if (!keep->membersLoaded || reload == 1) {
+    if (!keep->membersLoaded || read == MemberRead::Reload) {
         int total = 0;
         // A page that did not come is asked for again the next time the group is shown.
         keep->membersLoaded = FetchMembers(*keep, page, total);

@@ -180,5 +180,5 @@ void TfmGroup::MyGroupCardClick()
         dialog.SetGroupId(g->group.groupid);
         dialog.exec();
     }
-    ShowMembers(1, 1);
+    ShowMembers(1, MemberRead::Reload);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "groups/page/grouptab.h"
 #include "records/grouprecords.h"
 
 #include <QPointer>
@@ -54,6 +55,6 @@ struct TGroupEntry {
         delete notices.data();
         delete shares.data();
     }
-    // The list of `tag` (1 notices, 2 shares).
-    QPointer<QWidget>& Resources(int tag) { return tag == 1 ? notices : shares; }
+    // The list of the notices or the shares tab.
+    QPointer<QWidget>& Resources(GroupTab tab) { return tab == GroupTab::Notices ? notices : shares; }
 };

@@ -298,7 +298,7 @@ void TfmGroup::RemoveMember()
     if (ended && record->resultCode == 1) {
         ShowInfoBox(this, QString(), LoadResText(146), 0);
         HidePanels();
-        ShowMembers(1, 1);
+        ShowMembers(1, MemberRead::Reload);
         return;
     }
     ShowInfoBox(this, QString(), ErrorCodeText(code), 0);

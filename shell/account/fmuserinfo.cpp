@@ -208,21 +208,21 @@ void TfmUserinfo::LoadPhoto()
         photoImage_->setPixmap(QPixmap::fromImage(shown));
 }
 
-std::shared_ptr<tagGetUserInfoPar> TfmUserinfo::RunUserOp(int op, const QString& a, const QString& b, int* code)
+std::shared_ptr<tagGetUserInfoPar> TfmUserinfo::RunUserOp(UserInfoOp op, const QString& a, const QString& b, int* code)
 {
     auto record = std::make_shared<tagGetUserInfoPar>();
     record->texta = a;
     record->textb = b;
     auto thread = std::make_shared<TGetUserInfoThread>(op, record);
     WaitBoxRun run;
-    run.text = LoadResText(op == 0 ? 109 : 110);
+    run.text = LoadResText(op == UserInfoOp::Read ? 109 : 110);
     const bool ended = RunOperation(thread, run);
     if (code)
         *code = thread->ResultCode();
     return ended ? record : nullptr;
 }
 
-bool TfmUserinfo::Submit(int op, const QString& a, const QString& b)
+bool TfmUserinfo::Submit(UserInfoOp op, const QString& a, const QString& b)
 {
     int code = kResultRequestFailed;
     const auto record = RunUserOp(op, a, b, &code);
@@ -241,7 +241,7 @@ void TfmUserinfo::Box(const QString& text, const QString& caption)
 void TfmUserinfo::LoadUserInfo()
 {
     int code = kResultRequestFailed;
-    const auto record = RunUserOp(0, QString(), {}, &code);
+    const auto record = RunUserOp(UserInfoOp::Read, QString(), {}, &code);
     if (!record || !record->userinfo) {
         Box(LoadResText(575));
         ReloginIfSessionExpired(code);
@@ -335,7 +335,7 @@ void TfmUserinfo::UnbindMobile()
         return;
     if (password->isEmpty())
         return Box(LoadResText(576));
-    if (!Submit(1, mobileAccount_, *password))
+    if (!Submit(UserInfoOp::UnbindMobile, mobileAccount_, *password))
         return;
     mobileAccount_.clear();
     ShowMobile();
@@ -351,7 +351,7 @@ void TfmUserinfo::UnbindMail()
         return Box(LoadResText(576));
     if (password->size() <= 5)
         return Box(LoadResText(579));
-    if (!Submit(3, mail_, *password))
+    if (!Submit(UserInfoOp::UnbindMail, mail_, *password))
         return;
     mail_.clear();
     ShowMail();
@@ -372,7 +372,7 @@ void TfmUserinfo::BindMail()
         return Box(LoadResText(581));
     if (!LooksLikeEmail(address))
         return Box(LoadResText(582));
-    if (!Submit(4, address))
+    if (!Submit(UserInfoOp::BindMail, address))
         return;
     Box(LoadResText(583));
     OpenWebMailFor(address);
@@ -397,7 +397,7 @@ void TfmUserinfo::btnqohaoClick()
         return Box(LoadResText(359), LoadResText(586));
     if (password.size() <= 5)
         return Box(LoadResText(579));
-    if (!Submit(5, name, password))
+    if (!Submit(UserInfoOp::ChangeName, name, password))
         return;
     userName_ = name;
     ShowUserName();
@@ -419,7 +419,7 @@ void TfmUserinfo::EditPhoto()
         jpeg = dialog.ResultStream().data();
     }
     const QString photo = QString::fromLatin1(Base64Encode(jpeg));
-    if (!Submit(2, photo))
+    if (!Submit(UserInfoOp::SetPhoto, photo))
         return;
     const tagLoginParam user = g_UserInfo.Get();
     if (user.userid.isEmpty())

@@ -9,6 +9,7 @@ class QLabel;
 class TButtonLabel;
 class TLinkLabel;
 struct tagGetUserInfoPar;
+enum class UserInfoOp;
 
 // The bare number of a mobile account written "00<code>-<number>": the text behind the first
 // "-", or the whole account when it has none.
@@ -62,10 +63,11 @@ private:
     void PlaceCaptionColumn();
     // Runs operation `op` with texts A and B; the record when it may be read, else null.
     // `code`, when given, receives the operation's code.
-    std::shared_ptr<tagGetUserInfoPar> RunUserOp(int op, const QString& a, const QString& b = {}, int* code = nullptr);
+    std::shared_ptr<tagGetUserInfoPar> RunUserOp(UserInfoOp op, const QString& a, const QString& b = {},
+                                                 int* code = nullptr);
     // Runs `op` and tells whether the service accepted it; on failure the result text shows and
     // an expired session leads to a new login.
-    bool Submit(int op, const QString& a, const QString& b = {});
+    bool Submit(UserInfoOp op, const QString& a, const QString& b = {});
     void Box(const QString& text, const QString& caption = {});
     void BindMobile();
     // The unbinding password; nothing when the box was cancelled.

@@ -67,10 +67,11 @@ public:
     void OnFrameRequest(TFrameRequest& request);
     void OnShowCardInCollection(const QString& cardId);
     void OnMyCardText(int kind, const QString& text);
-    // Dots: 1 messages, 2 cards, 3 company.
-    void SetNewFlag(int dot, bool sound);
-    void ClearNewFlag(int dot);
-    bool NewFlagShown(int dot) const;
+    // The red dots on the messages, cards and company tabs.
+    enum class TabDot { Messages, Cards, Company };
+    void SetNewFlag(TabDot dot, bool sound);
+    void ClearNewFlag(TabDot dot);
+    bool NewFlagShown(TabDot dot) const;
     void HighlightTab(int area);
     void SetUserName(const QString& text) override;
     void ShowExchangeRequests() override;

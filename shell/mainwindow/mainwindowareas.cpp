@@ -122,43 +122,43 @@ void TfrmMainWindow::ShowArea(int area, int flags)
 {
     lastRequestedArea_ = area;
     if (flags & 0x01)
-        SetNewFlag(2, false);
+        SetNewFlag(TabDot::Cards, false);
     if (flags & 0x02)
-        SetNewFlag(1, false);
+        SetNewFlag(TabDot::Messages, false);
     if (flags & (0x40 | 0x80))
-        SetNewFlag(3, false);
+        SetNewFlag(TabDot::Company, false);
 
     bool created = false;
     switch (area) {
     case area::kMessages:
-        ClearNewFlag(1);
+        ClearNewFlag(TabDot::Messages);
         EnsureFrame(area);
         break;
     case area::kCards:
         EnsureFrame(area, &created);
-        if (created && NewFlagShown(2))
+        if (created && NewFlagShown(TabDot::Cards))
             if (auto* cards = Area<ICardsArea>(area))
                 cards->ShowExchangeDot();
-        ClearNewFlag(2);
+        ClearNewFlag(TabDot::Cards);
         break;
     case area::kCompany: {
         const bool existed = AreaFrame(area) != nullptr;
         EnsureFrame(area);
-        if (existed && NewFlagShown(3))
+        if (existed && NewFlagShown(TabDot::Company))
             if (auto* company = Area<ICompanyArea>(area))
                 company->ApplyNoticeShareFlags();
-        ClearNewFlag(3);
+        ClearNewFlag(TabDot::Company);
         break;
     }
     case area::kExchange:
         EnsureFrame(area, &created);
         if (auto* exchange = Area<IExchangeArea>(area); exchange && created) {
             exchange->SetOnMyCardText([this](int kind, const QString& text) { OnMyCardText(kind, text); });
-            if (NewFlagShown(2))
+            if (NewFlagShown(TabDot::Cards))
                 exchange->ShowRequestDot();
             exchange->ShowMyCards();
         }
-        ClearNewFlag(2);
+        ClearNewFlag(TabDot::Cards);
         break;
     default: EnsureFrame(area); break;
     }
@@ -209,8 +209,8 @@ void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
             exchange->RefreshMyCards();
         break;
     }
-    case 5: SetNewFlag(1, true); break;
-    case 6: ClearNewFlag(1); break;
+    case 5: SetNewFlag(TabDot::Messages, true); break;
+    case 6: ClearNewFlag(TabDot::Messages); break;
     case 7: ShowArea(tabs_[area::kGroups - 1].label->property("Tag").toInt(), 0); break;
     case 8: ShowArea(tabs_[area::kMarket - 1].label->property("Tag").toInt(), 0); break;
     case 9: {
@@ -255,18 +255,18 @@ void TfrmMainWindow::OnAreaEvent(AreaEvent kind, bool sound, const QString& text
     switch (kind) {
     case AreaEvent::NewMessage:
         if (currentArea_ == area::kMessages)
-            ClearNewFlag(1);
+            ClearNewFlag(TabDot::Messages);
         else
-            SetNewFlag(1, sound);
+            SetNewFlag(TabDot::Messages, sound);
         EnsureFrame(area::kMessages);
         if (auto* messages = Area<IMessagesArea>(area::kMessages))
             messages->ReloadConversations(text);
         break;
     case AreaEvent::ExchangeRequest:
         if (currentArea_ == area::kExchange || currentArea_ == area::kCards)
-            ClearNewFlag(2);
+            ClearNewFlag(TabDot::Cards);
         else
-            SetNewFlag(2, sound);
+            SetNewFlag(TabDot::Cards, sound);
         if (auto* exchange = Area<IExchangeArea>(area::kExchange))
             exchange->ShowRequestDot();
         if (auto* cards = Area<ICardsArea>(area::kCards))
@@ -278,33 +278,30 @@ void TfrmMainWindow::OnAreaEvent(AreaEvent kind, bool sound, const QString& text
         break;
     case AreaEvent::CompanyNotice:
         if (currentArea_ == area::kCompany)
-            ClearNewFlag(3);
+            ClearNewFlag(TabDot::Company);
         else
-            SetNewFlag(3, false);
+            SetNewFlag(TabDot::Company, false);
         if (auto* company = Area<ICompanyArea>(area::kCompany))
             company->ApplyNoticeShareFlags();
         break;
     }
 }
 
-void TfrmMainWindow::SetNewFlag(int dot, bool sound)
+void TfrmMainWindow::SetNewFlag(TabDot dot, bool sound)
 {
-    if (dot < 1 || dot > 3)
-        return;
-    dots_[dot - 1]->show();
+    dots_[size_t(dot)]->show();
     if (sound)
         PlayNoticeSound();
 }
 
-void TfrmMainWindow::ClearNewFlag(int dot)
+void TfrmMainWindow::ClearNewFlag(TabDot dot)
 {
-    if (dot >= 1 && dot <= 3)
-        dots_[dot - 1]->hide();
+    dots_[size_t(dot)]->hide();
 }
 
-bool TfrmMainWindow::NewFlagShown(int dot) const
+bool TfrmMainWindow::NewFlagShown(TabDot dot) const
 {
-    return dot >= 1 && dot <= 3 && !dots_[dot - 1]->isHidden();
+    return !dots_[size_t(dot)]->isHidden();
 }
 
 void TfrmMainWindow::HighlightTab(int area)

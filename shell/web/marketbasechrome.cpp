@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kTitleBarHeight = 40;
 constexpr int kLoadingText = 109;
-constexpr int kCardsJsonOp = 7;
 
 WaitBoxRun MarketBaseChromeLoading()
 {
@@ -192,7 +191,7 @@ void TfmMarketBaseChrome::Answer(const QString& statement)
 QString TfmMarketBaseChrome::GetMyCardsJson()
 {
     auto record = std::make_shared<tagExcParam>();
-    auto thread = std::make_shared<TExcMethodThread>(kCardsJsonOp, record);
+    auto thread = std::make_shared<TExcMethodThread>(ExchangeOp::OwnCardsJson, record);
     return RunOperation(thread, MarketBaseChromeLoading()) ? record->text : QString();
 }
 

@@ -37,7 +37,6 @@ constexpr int kPublishingRow = 871;
 constexpr int kPublishSupply = 872;
 constexpr int kPublishDemand = 873;
 constexpr int kTabCaptions[] = {865, 866, 864, 868};
-constexpr int kOwnCardTotalOp = 8;
 constexpr int kRowHeight = 40;
 constexpr int kTextLeft = 30;
 constexpr int kSidePanelWidth = 600;
@@ -366,7 +365,7 @@ bool TfmMarketView::eventFilter(QObject* watched, QEvent* event)
 void TfmMarketView::ButtonLabelpublishClick()
 {
     auto record = std::make_shared<tagExcParam>();
-    auto thread = std::make_shared<TExcMethodThread>(kOwnCardTotalOp, record);
+    auto thread = std::make_shared<TExcMethodThread>(ExchangeOp::OwnCardTotal, record);
     WaitBoxRun run;
     run.text = LoadResText(kMarketViewLoadingText);
     const int count = RunOperation(thread, run) ? record->owncardtotal : 0;

@@ -276,7 +276,7 @@ TEST_F(GroupActions, DismissingRemovesTheSubtreeWithoutAReload)
     ScriptSubGroup(standin, "S");
     Select(*page, m);
     ASSERT_EQ(ChildTexts(m), QStringList{"群S"});
-    page->Tab(1)->click();
+    page->Tab(GroupTab::Notices)->click();
     QPointer<QWidget> notices = m->Entry()->notices;
     ASSERT_TRUE(notices);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Count("enumresource") > 0; }, 5000)) << "the notices loaded";

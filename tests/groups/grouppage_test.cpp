@@ -329,7 +329,7 @@ TEST_P(Paging, PagesOf15)
     Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
     EXPECT_EQ(page->PageBar()->PageCount(), c.pages);
     EXPECT_EQ(page->PageBar()->CurrentPage(), 1);
-    page->ShowMembers(c.pages, 1);
+    page->ShowMembers(c.pages, MemberRead::Reload);
     EXPECT_EQ(page->Members()->Count(), c.lastPageRows);
     EXPECT_EQ(page->PageBar()->CurrentPage(), c.pages);
     EXPECT_TRUE(prompter.asked.empty());
@@ -349,14 +349,14 @@ TEST_F(GroupPage, ACachedPageAsksNothingAndAPageChangeAlwaysAsks)
     EXPECT_EQ(Count("enumgroupmember"), 1);
     Select(*page, page->JoinedRoot());
     Select(*page, j);
-    page->Tab(0)->click();
+    page->Tab(GroupTab::Members)->click();
     EXPECT_EQ(Count("enumgroupmember"), 1);
 
     page->PageBar()->OnRequest(*std::make_unique<TFrameRequest>(TFrameRequest{page->PageBar(), 2, {}}));
     EXPECT_EQ(Count("enumgroupmember"), 2);
     EXPECT_EQ(Bodies("enumgroupmember")[1]["pageno"].toInt(), 2);
     EXPECT_EQ(j->Entry()->currentPage, 2);
-    page->ShowMembers(2, 1);
+    page->ShowMembers(2, MemberRead::Reload);
     EXPECT_EQ(Count("enumgroupmember"), 3);
     Select(*page, page->JoinedRoot());
     Select(*page, j);
@@ -412,7 +412,7 @@ TEST_F(GroupPage, ACompanyOpensToItsContactsInReverseAndClosesAgain)
     EXPECT_EQ(page->Members()->Count(), before + 3);
 
     // A refill shows every company closed again.
-    page->ShowMembers(1, 0);
+    page->ShowMembers(1, MemberRead::IfNotLoaded);
     EXPECT_EQ(page->Members()->Count(), before);
 }
 
@@ -627,8 +627,8 @@ TEST_P(LateAvatar, IsDroppedAfterTheListMovedOn)
     const int person = RowNamed(*page, "成员JP000");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Count("getphoto") >= 1; }, 3000));
     switch (GetParam().action) {
-    case 0: page->ShowMembers(1, 0); break;
-    case 1: page->ShowMembers(1, 1); break;
+    case 0: page->ShowMembers(1, MemberRead::IfNotLoaded); break;
+    case 1: page->ShowMembers(1, MemberRead::Reload); break;
     default: ClickBeside(*page, person); break;
     }
     QTest::qWait(1200);
@@ -690,25 +690,25 @@ TEST_F(GroupPage, AReloadAndASettingsSwapDeleteTheOldResourceLists)
     TGroupTreeItem* m = ChildNamed(page->ManagedRoot(), "群M");
     Select(*page, m);
     const int rows = page->Members()->Count();
-    page->Tab(1)->click();
+    page->Tab(GroupTab::Notices)->click();
     QPointer<QWidget> notices = m->Entry()->notices;
     ASSERT_TRUE(notices);
     EXPECT_TRUE(qobject_cast<TfmGroupResdatum*>(notices.data()));
     EXPECT_EQ(page->RightArea()->currentWidget(), notices.data());
-    page->Tab(0)->click();
-    page->Tab(1)->click();
+    page->Tab(GroupTab::Members)->click();
+    page->Tab(GroupTab::Notices)->click();
     EXPECT_EQ(m->Entry()->notices, notices) << "the same list comes back";
 
     page->LoadGroupTree(TPendingRequests::Skip);
     EXPECT_TRUE(notices.isNull());
     EXPECT_EQ(page->RightArea()->currentWidget(), page->MemberArea());
-    EXPECT_EQ(page->CurrentTab(), 0);
+    EXPECT_EQ(page->CurrentTab(), GroupTab::Members);
     ASSERT_EQ(page->Members()->Count(), rows) << "a load leaves the member area alone";
     EXPECT_FALSE(page->Members()->Row(0)->Name().isEmpty());
 
     m = ChildNamed(page->ManagedRoot(), "群M");
     Select(*page, m);
-    page->Tab(2)->click();
+    page->Tab(GroupTab::Shares)->click();
     QPointer<QWidget> shares = m->Entry()->shares;
     ASSERT_TRUE(shares);
     const TGroupEntry* before = m->Entry().get();
@@ -718,7 +718,7 @@ TEST_F(GroupPage, AReloadAndASettingsSwapDeleteTheOldResourceLists)
     EXPECT_EQ(modals.Answered(), 1);
     EXPECT_NE(m->Entry().get(), before);
     EXPECT_TRUE(shares.isNull());
-    EXPECT_EQ(page->CurrentTab(), 0);
+    EXPECT_EQ(page->CurrentTab(), GroupTab::Members);
     EXPECT_EQ(page->RightArea()->currentWidget(), page->MemberArea());
     EXPECT_TRUE(m->Entry()->membersLoaded) << "the members carry over";
     EXPECT_EQ(m->Entry()->members.size(), size_t(rows));
@@ -729,8 +729,8 @@ TEST_F(GroupPage, NoticesWithoutASelectedGroupShowNothingNew)
     Seed({GroupJson("M", 10, 1)});
     auto page = MakePage();
     const int pages = page->RightArea()->count();
-    page->Tab(1)->click();
-    EXPECT_EQ(page->CurrentTab(), 1);
+    page->Tab(GroupTab::Notices)->click();
+    EXPECT_EQ(page->CurrentTab(), GroupTab::Notices);
     EXPECT_EQ(page->RightArea()->count(), pages);
 }
 
@@ -799,10 +799,11 @@ TEST_F(GroupPage, ThePageAsAUserSeesIt)
         EXPECT_GT(testsupport::ColourShare(shot, in(page->TabIndicator(), page->TabIndicator()->rect()),
                                            QColor(16, 137, 227)),
                   0.95);
-        EXPECT_EQ(page->TabIndicator()->x(), page->Tab(0)->parentWidget()->x());
-        for (int tag = 0; tag < 3; ++tag) {
-            auto* tab = page->Tab(tag);
-            EXPECT_LE(tab->fontMetrics().horizontalAdvance(tab->text()), tab->width()) << language.toStdString() << tag;
+        EXPECT_EQ(page->TabIndicator()->x(), page->Tab(GroupTab::Members)->parentWidget()->x());
+        for (GroupTab shown : {GroupTab::Members, GroupTab::Notices, GroupTab::Shares}) {
+            auto* tab = page->Tab(shown);
+            EXPECT_LE(tab->fontMetrics().horizontalAdvance(tab->text()), tab->width())
+                << language.toStdString() << tab->objectName().toStdString();
         }
         for (TButtonLabel* b : {page->CreateButton(), page->SearchButton()})
             EXPECT_LE(b->Label()->fontMetrics().horizontalAdvance(b->Caption()), b->width()) << language.toStdString();
@@ -842,13 +843,15 @@ TEST_F(GroupPage, TabCrossesTheTabStripLeftToRight)
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     ASSERT_LT(page->More()->mapTo(page.get(), QPoint()).x(), page->Refresh()->mapTo(page.get(), QPoint()).x());
-    page->Tab(0)->setFocus(Qt::TabFocusReason);
+    page->Tab(GroupTab::Members)->setFocus(Qt::TabFocusReason);
     QList<QWidget*> walked{QApplication::focusWidget()};
     for (int press = 0; press < 4; ++press) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         walked.append(QApplication::focusWidget());
     }
-    EXPECT_EQ(walked, (QList<QWidget*>{page->Tab(0), page->Tab(1), page->Tab(2), page->More(), page->Refresh()}));
+    EXPECT_EQ(walked,
+              (QList<QWidget*>{page->Tab(GroupTab::Members), page->Tab(GroupTab::Notices), page->Tab(GroupTab::Shares),
+                               page->More(), page->Refresh()}));
 }
 
 TEST_F(GroupPage, TheAreaMakesTheGroupsPage)

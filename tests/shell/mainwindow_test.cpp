@@ -139,9 +139,9 @@ TEST_P(ShowAreaFlagTest, FlagsLightTheirDotsWithoutSound)
     const FlagCase& c = GetParam();
     TfrmMainWindow w;
     w.ShowArea(area::kGroups, c.flags);
-    EXPECT_EQ(w.NewFlagShown(1), c.dot1);
-    EXPECT_EQ(w.NewFlagShown(2), c.dot2);
-    EXPECT_EQ(w.NewFlagShown(3), c.dot3);
+    EXPECT_EQ(w.NewFlagShown(TfrmMainWindow::TabDot::Messages), c.dot1);
+    EXPECT_EQ(w.NewFlagShown(TfrmMainWindow::TabDot::Cards), c.dot2);
+    EXPECT_EQ(w.NewFlagShown(TfrmMainWindow::TabDot::Company), c.dot3);
     EXPECT_EQ(sounds, 0);
 }
 
@@ -158,13 +158,13 @@ TEST_F(MainWindowTest, VisitingAnAreaClearsItsDot)
     ProvideAll();
     TfrmMainWindow w;
     w.ShowArea(area::kMessages, 0x02);
-    EXPECT_FALSE(w.NewFlagShown(1)) << "area 1 clears the dot its own flag lit";
+    EXPECT_FALSE(w.NewFlagShown(TfrmMainWindow::TabDot::Messages)) << "area 1 clears the dot its own flag lit";
     w.ShowArea(area::kGroups, 0x01 | 0x40);
     w.ShowArea(area::kCards, 0);
-    EXPECT_FALSE(w.NewFlagShown(2));
+    EXPECT_FALSE(w.NewFlagShown(TfrmMainWindow::TabDot::Cards));
     EXPECT_EQ(CallsOf(2), QStringList({"2:ShowExchangeDot()"})) << "a cards frame made while dot 2 shows gets it";
     w.ShowArea(area::kCompany, 0);
-    EXPECT_FALSE(w.NewFlagShown(3));
+    EXPECT_FALSE(w.NewFlagShown(TfrmMainWindow::TabDot::Company));
     EXPECT_EQ(CallsOf(3), QStringList()) << "a company frame made now reads its flags itself";
     w.ShowArea(area::kGroups, 0x80);
     w.ShowArea(area::kCompany, 0);
@@ -220,7 +220,7 @@ TEST_P(FrameRequestTest, RequestsReachTheirAreas)
     w.OnFrameRequest(r);
     EXPECT_EQ(w.CurrentArea(), c.area);
     EXPECT_EQ(log, c.calls);
-    EXPECT_EQ(w.NewFlagShown(1), c.dot1);
+    EXPECT_EQ(w.NewFlagShown(TfrmMainWindow::TabDot::Messages), c.dot1);
     EXPECT_EQ(sounds, c.sounds);
 }
 
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, ANewMessageOnTheCardsAreaMakesTheMessagesFrameHidden)
     EXPECT_TRUE(static_cast<bool>(messages->OnRequest));
     EXPECT_TRUE(static_cast<bool>(messages->OnRequestText));
     EXPECT_EQ(w.CurrentPage(), cards);
-    EXPECT_TRUE(w.NewFlagShown(1));
+    EXPECT_TRUE(w.NewFlagShown(TfrmMainWindow::TabDot::Messages));
     EXPECT_EQ(sounds, 1);
     EXPECT_EQ(CallsOf(1), QStringList({"1:ReloadConversations(p1)"})) << "the notice's peer goes with it";
 
@@ -327,10 +327,10 @@ TEST_F(MainWindowTest, ANewMessageOnTheCardsAreaMakesTheMessagesFrameHidden)
     EXPECT_EQ(made[area::kMessages], 1);
 
     w.ShowArea(area::kMessages, 0);
-    EXPECT_FALSE(w.NewFlagShown(1));
+    EXPECT_FALSE(w.NewFlagShown(TfrmMainWindow::TabDot::Messages));
     EXPECT_TRUE(messages->isVisible());
     w.OnAreaEvent(AreaEvent::NewMessage, true, QString());
-    EXPECT_FALSE(w.NewFlagShown(1)) << "on the messages area the dot stays off";
+    EXPECT_FALSE(w.NewFlagShown(TfrmMainWindow::TabDot::Messages)) << "on the messages area the dot stays off";
     EXPECT_EQ(sounds, 1);
 }
 
@@ -342,8 +342,8 @@ TEST_F(MainWindowTest, ExchangeLogoAndCompanyEvents)
     w.OnAreaEvent(AreaEvent::ExchangeRequest, true, QString());
     w.OnAreaEvent(AreaEvent::CardLogoChanged, true, QStringLiteral("C5"));
     w.OnAreaEvent(AreaEvent::CompanyNotice, true, QString());
-    EXPECT_TRUE(w.NewFlagShown(2));
-    EXPECT_TRUE(w.NewFlagShown(3));
+    EXPECT_TRUE(w.NewFlagShown(TfrmMainWindow::TabDot::Cards));
+    EXPECT_TRUE(w.NewFlagShown(TfrmMainWindow::TabDot::Company));
     EXPECT_EQ(sounds, 1) << "company notices are silent";
     EXPECT_EQ(log, QStringList()) << "no frames yet, nothing to tell";
 
@@ -352,19 +352,19 @@ TEST_F(MainWindowTest, ExchangeLogoAndCompanyEvents)
     w.ShowArea(area::kCompany, 0);
     log.clear();
     w.OnAreaEvent(AreaEvent::ExchangeRequest, true, QString());
-    EXPECT_TRUE(w.NewFlagShown(2)) << "not on cards or exchange";
+    EXPECT_TRUE(w.NewFlagShown(TfrmMainWindow::TabDot::Cards)) << "not on cards or exchange";
     EXPECT_EQ(log, QStringList({"5:ShowRequestDot()", "2:ShowExchangeDot()"}));
     log.clear();
     w.OnAreaEvent(AreaEvent::CardLogoChanged, false, QStringLiteral("C5"));
     EXPECT_EQ(log, QStringList({"2:RefreshThumbnail(C5)"}));
     log.clear();
     w.OnAreaEvent(AreaEvent::CompanyNotice, true, QString());
-    EXPECT_FALSE(w.NewFlagShown(3)) << "on the company area";
+    EXPECT_FALSE(w.NewFlagShown(TfrmMainWindow::TabDot::Company)) << "on the company area";
     EXPECT_EQ(log, QStringList({"3:ApplyNoticeShareFlags()"}));
 
     w.ShowArea(area::kCards, 0);
     w.OnAreaEvent(AreaEvent::ExchangeRequest, true, QString());
-    EXPECT_FALSE(w.NewFlagShown(2));
+    EXPECT_FALSE(w.NewFlagShown(TfrmMainWindow::TabDot::Cards));
 }
 
 TEST_F(MainWindowTest, ExchangeRequestsOpenTheRequestsPage)
@@ -373,7 +373,7 @@ TEST_F(MainWindowTest, ExchangeRequestsOpenTheRequestsPage)
     TfrmMainWindow w;
     w.ShowExchangeRequests();
     EXPECT_EQ(w.CurrentArea(), area::kExchange);
-    EXPECT_FALSE(w.NewFlagShown(2));
+    EXPECT_FALSE(w.NewFlagShown(TfrmMainWindow::TabDot::Cards));
     EXPECT_EQ(CallsOf(5),
               QStringList({"5:SetOnMyCardText()", "5:ShowRequestDot()", "5:ShowMyCards()", "5:ShowPage(2)"}));
     EXPECT_EQ(PanelColour(Tab(w, "Labeltabexchange")), kActive);

@@ -647,7 +647,7 @@ TEST(MainWindowLook, RenderedInEachLanguage)
         w.resize(1280, 720);
         w.SetUserName(QStringLiteral("demo@example.com"));
         w.ShowArea(area::kCards, 0);
-        w.SetNewFlag(1, false);
+        w.SetNewFlag(TfrmMainWindow::TabDot::Messages, false);
         const QImage shot = testsupport::Screenshot(w, QStringLiteral("mainwindow_%1").arg(language));
         ASSERT_EQ(shot.size(), QSize(1280, 720));
         EXPECT_TRUE(testsupport::OutlineIs(shot, shot.rect(), QColor(18, 69, 107)));

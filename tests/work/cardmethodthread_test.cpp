@@ -10,9 +10,9 @@
 
 namespace {
 
-using CardCase = MethodThreadCase<getCardParam>;
-using ListCase = MethodThreadCase<getCardListParam>;
-using MakeCase = MethodThreadCase<tagmakecardparam>;
+using CardCase = MethodThreadCase<getCardParam, CardOp>;
+using ListCase = MethodThreadCase<getCardListParam, CardOp>;
+using MakeCase = MethodThreadCase<tagmakecardparam, int>;
 
 const QByteArray kNoCard = R"({"returnCode":-1401})";
 const QByteArray kDefaultCard = R"({"returnCode":0,"returnValue":{"cardid":"C10001","alias":"我的名片"}})";
@@ -20,7 +20,7 @@ const QByteArray kDefaultCard = R"({"returnCode":0,"returnValue":{"cardid":"C100
 template <class R>
 auto MakeCardThread()
 {
-    return [](int op, std::shared_ptr<R> rec, WinId w) { return std::make_shared<TCardMethodThread>(op, rec, w); };
+    return [](CardOp op, std::shared_ptr<R> rec, WinId w) { return std::make_shared<TCardMethodThread>(op, rec, w); };
 }
 
 QStringList CardIds(const auto& list)
@@ -36,8 +36,8 @@ class CardMethodThreadTest : public MethodThreadTest {};
 TEST_F(CardMethodThreadTest, CardDownloadAndRemarks)
 {
     const std::vector<CardCase> cases = {
-        {"op 0 downloads the card in full",
-         0,
+        {"Download: downloads the card in full",
+         CardOp::Download,
          [](getCardParam& p) { p.cardid = "C10002"; },
          {},
          {{"downcard", R"({"cardid":"C10002","cardclass":0,"addtioninfo":"","flag":1,"type":0})"}},
@@ -45,18 +45,18 @@ TEST_F(CardMethodThreadTest, CardDownloadAndRemarks)
              ASSERT_TRUE(p.card);
              EXPECT_TRUE(p.card->carddata.contains(QStringLiteral("<TP>101</TP><T>李四</T>"))) << "the card of 李四";
              EXPECT_EQ(p.card->cardtype, 0x10);
-             EXPECT_FALSE(p.remarks) << "op 0 asks for no remarks";
+             EXPECT_FALSE(p.remarks) << "a plain download asks for no remarks";
          },
          0},
-        {"op 0 of a card the service lacks leaves no card and its code",
-         0,
+        {"Download: of a card the service lacks leaves no card and its code",
+         CardOp::Download,
          [](getCardParam& p) { p.cardid = "NOPE"; },
          {},
          {{"downcard", R"({"cardid":"NOPE"})"}},
          [](const getCardParam& p) { EXPECT_FALSE(p.card); },
          -702},
-        {"op 2 asks for every remark, then downloads",
-         2,
+        {"DownloadWithRemarks: asks for every remark, then downloads",
+         CardOp::DownloadWithRemarks,
          [](getCardParam& p) { p.cardid = "C10003"; },
          {{"viewcardremarknew",
            R"({"returnCode":0,"returnValue":{"remarks":[{"remarkid":"RM1","remark":"老客户"}],"tcount":7}})"}},
@@ -71,8 +71,8 @@ TEST_F(CardMethodThreadTest, CardDownloadAndRemarks)
              EXPECT_TRUE(p.card->carddata.contains(QStringLiteral("<TP>101</TP><T>王五</T>"))) << "the card of 王五";
          },
          0},
-        {"op 2 with refused remarks still downloads; the download's code remains",
-         2,
+        {"DownloadWithRemarks: with refused remarks still downloads; the download's code remains",
+         CardOp::DownloadWithRemarks,
          [](getCardParam& p) { p.cardid = "C10003"; },
          {{"viewcardremarknew", R"({"returnCode":-5})"}},
          {{"viewcardremarknew"}, {"downcard"}},
@@ -82,8 +82,8 @@ TEST_F(CardMethodThreadTest, CardDownloadAndRemarks)
              EXPECT_TRUE(p.card);
          },
          0},
-        {"op 1 does nothing and still reports",
-         1,
+        {"a value outside the operations does nothing and still reports",
+         static_cast<CardOp>(99),
          [](getCardParam& p) { p.cardid = "C10002"; },
          {},
          {},
@@ -108,7 +108,7 @@ TEST_F(CardMethodThreadTest, CollectionPage)
     };
     const std::vector<ListCase> cases = {
         {"without the default card exactly one request",
-         3,
+         CardOp::BrowseCards,
          page(0),
          {},
          {{"browcards_o", R"({"pageno":1,"countperpage":20,"range":3,"foldid":"F1","sorttype":0})"}},
@@ -119,7 +119,7 @@ TEST_F(CardMethodThreadTest, CollectionPage)
          },
          0},
         {"search words go instead of the folder",
-         3,
+         CardOp::BrowseCards,
          [](getCardListParam& p) {
              p.pageno = 2;
              p.pagesize = 1;
@@ -131,7 +131,7 @@ TEST_F(CardMethodThreadTest, CollectionPage)
          nullptr,
          0},
         {"with the default card: its XML beside the page",
-         3,
+         CardOp::BrowseCards,
          page(1),
          {},
          {{"getdefaultcard"}, {"downcard", R"({"cardid":"C10001","cardclass":0,"flag":1})"}, {"browcards_o"}},
@@ -141,7 +141,7 @@ TEST_F(CardMethodThreadTest, CollectionPage)
          },
          0},
         {"a failing collection leaves the record's list null",
-         3,
+         CardOp::BrowseCards,
          page(0),
          {{"browcards_o", R"({"returnCode":-9})"}},
          {{"browcards_o"}},
@@ -184,7 +184,7 @@ TEST_F(CardMethodThreadTest, DefaultCardTriesAreBounded)
         rec->pageno = 1;
         rec->pagesize = 20;
         rec->withdefault = 1;
-        RunThread([&](WinId w) { return std::make_shared<TCardMethodThread>(3, rec, w); });
+        RunThread([&](WinId w) { return std::make_shared<TCardMethodThread>(CardOp::BrowseCards, rec, w); });
         EXPECT_EQ(Requests("getdefaultcard").size(), std::min(r.defaultFailures + 1, 3));
         EXPECT_EQ(Requests("downcard").size(), r.downRequests);
         EXPECT_EQ(Requests("browcards_o").size(), 1);
@@ -207,7 +207,7 @@ TEST_F(CardMethodThreadTest, CollectionPageFromTheCardCacheAsksNothing)
     SetBrowseCardCache(&cache);
     const std::vector<ListCase> cases = {
         {"list source above 0",
-         3,
+         CardOp::BrowseCards,
          [](getCardListParam& p) {
              p.pageno = 1;
              p.pagesize = 20;
@@ -228,8 +228,8 @@ TEST_F(CardMethodThreadTest, CollectionPageFromTheCardCacheAsksNothing)
 TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
 {
     const std::vector<ListCase> cases = {
-        {"op 4 lists the folders",
-         4,
+        {"EnumFolds: lists the folders",
+         CardOp::EnumFolds,
          nullptr,
          {},
          {{"enumfold"}},
@@ -241,22 +241,22 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
              EXPECT_EQ(p.folds->front()->cardcount, 1);
          },
          0},
-        {"op 6 creates a folder and gives its id",
-         6,
+        {"CreateFold: creates a folder and gives its id",
+         CardOp::CreateFold,
          [](getCardListParam& p) { p.text2 = "供应商"; },
          {},
          {{"createfold", R"({"foldname":"供应商"})"}},
          [](const getCardListParam& p) { EXPECT_TRUE(p.text.startsWith('F')) << p.text.toStdString(); },
          0},
-        {"op 6 refused leaves the text empty",
-         6,
+        {"CreateFold: refused leaves the text empty",
+         CardOp::CreateFold,
          [](getCardListParam& p) { p.text2 = "供应商"; },
          {},
          {{"createfold"}},
          [](const getCardListParam& p) { EXPECT_TRUE(p.text.isEmpty()); },
          -1403},
-        {"op 7 renames",
-         7,
+        {"RenameFold: renames",
+         CardOp::RenameFold,
          [](getCardListParam& p) {
              p.id = "F1";
              p.text2 = "老客户";
@@ -265,8 +265,8 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
          {{"updatefoldname", R"({"foldid":"F1","foldname":"老客户"})"}},
          [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); },
          0},
-        {"op 7 of a missing folder",
-         7,
+        {"RenameFold: of a missing folder",
+         CardOp::RenameFold,
          [](getCardListParam& p) {
              p.id = "F9";
              p.text2 = "x";
@@ -276,8 +276,8 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
          {{"updatefoldname"}},
          [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); },
          -1701},
-        {"op 8 moves cards",
-         8,
+        {"AssignFolds: moves cards",
+         CardOp::AssignFolds,
          [](getCardListParam& p) {
              p.id = "F1";
              p.ids = {"C10003"};
@@ -286,8 +286,8 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
          {{"assigncardfolds", R"({"foldid":"F1","cardids":["C10003"]})"}},
          [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); },
          0},
-        {"op 8 refused by the service is no success and keeps the code",
-         8,
+        {"AssignFolds: refused by the service is no success and keeps the code",
+         CardOp::AssignFolds,
          [](getCardListParam& p) {
              p.id = "F9";
              p.ids = {"C10003"};
@@ -296,22 +296,22 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
          {{"assigncardfolds"}},
          [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); },
          -1701},
-        {"op 5 deletes a folder",
-         5,
+        {"DeleteFold: deletes a folder",
+         CardOp::DeleteFold,
          [](getCardListParam& p) { p.id = "F1"; },
          {},
          {{"deletefold", R"({"foldid":"F1"})"}},
          [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); },
          0},
-        {"op 5 of a missing folder",
-         5,
+        {"DeleteFold: of a missing folder",
+         CardOp::DeleteFold,
          [](getCardListParam& p) { p.id = "F1"; },
          {},
          {{"deletefold"}},
          [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); },
          -1701},
-        {"op 9 lists every own card with the total",
-         9,
+        {"OwnCards: lists every own card with the total",
+         CardOp::OwnCards,
          nullptr,
          {},
          {{"enumcard_s", R"({"pageno":0,"countperpage":0})"}},
@@ -327,8 +327,8 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
 TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
 {
     const std::vector<ListCase> cases = {
-        {"op 10 keeps the ids not deleted",
-         10,
+        {"DeleteCards: keeps the ids not deleted",
+         CardOp::DeleteCards,
          [](getCardListParam& p) {
              p.ids = {"C10003", "NOPE"};
          },
@@ -339,8 +339,8 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
              EXPECT_EQ(p.ids, QStringList{"NOPE"});
          },
          0},
-        {"op 11 replies with an own card",
-         11,
+        {"ReplyCard: replies with an own card",
+         CardOp::ReplyCard,
          [](getCardListParam& p) {
              p.id = "C10001";
              p.text2 = "C10002";
@@ -349,8 +349,8 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
          {{"replycard", R"({"cardid":"C10001","pcardid":"C10002"})"}},
          [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); },
          0},
-        {"op 11 with a card not held",
-         11,
+        {"ReplyCard: with a card not held",
+         CardOp::ReplyCard,
          [](getCardListParam& p) {
              p.id = "C10001";
              p.text2 = "C10003";
@@ -359,8 +359,8 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
          {{"replycard"}},
          [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); },
          -702},
-        {"op 12 forwards each card in order; the last one's codes stay",
-         12,
+        {"ForwardCards: forwards each card in order; the last one's codes stay",
+         CardOp::ForwardCards,
          [](getCardListParam& p) {
              p.cardlines = {"C10002", "C10002", "NOPE"};
              p.ids = {"peer", "ghost"};
@@ -374,8 +374,8 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
              EXPECT_EQ(p.ids, (QStringList{"peer=-702", "ghost=-702"})) << "the refusal is every recipient's code";
          },
          -702},
-        {"op 12 an earlier refused card fails the whole; each recipient keeps its first failure",
-         12,
+        {"ForwardCards: an earlier refused card fails the whole; each recipient keeps its first failure",
+         CardOp::ForwardCards,
          [](getCardListParam& p) {
              p.cardlines = {"NOPE", "C10002"};
              p.ids = {"peer", "ghost"};
@@ -387,8 +387,8 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
              EXPECT_EQ(p.ids, (QStringList{"peer=-702", "ghost=-702"}));
          },
          -911},
-        {"op 12 a recipient failing only on the last card carries that code",
-         12,
+        {"ForwardCards: a recipient failing only on the last card carries that code",
+         CardOp::ForwardCards,
          [](getCardListParam& p) {
              p.cardlines = {"C10002", "C10002"};
              p.ids = {"peer", "ghost"};
@@ -400,8 +400,8 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
              EXPECT_EQ(p.ids, (QStringList{"peer=-1033", "ghost=-911"})) << "the card is peer's own";
          },
          -911},
-        {"op 12 without card lines asks nothing and forwards nothing",
-         12,
+        {"ForwardCards: without card lines asks nothing and forwards nothing",
+         CardOp::ForwardCards,
          [](getCardListParam& p) {
              p.ids = {"peer"};
              p.count = 7;
@@ -417,19 +417,19 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
     RunCases(cases, MakeCardThread<getCardListParam>());
 }
 
-TEST_F(CardMethodThreadTest, NumbersOutsideTheTableAndWrongRecordsStillReport)
+TEST_F(CardMethodThreadTest, ValuesOutsideTheOperationsAndWrongRecordsStillReport)
 {
     const std::vector<ListCase> lists = {
-        {"op 13",
-         13,
+        {"a value past the last operation",
+         static_cast<CardOp>(13),
          [](getCardListParam& p) { p.count = 3; },
          {},
          {},
          [](const getCardListParam& p) { EXPECT_EQ(p.count, 3); },
          kUntouched},
-        {"op -1", -1, nullptr, {}, {}, nullptr, kUntouched},
-        {"op 0 on a list record",
-         0,
+        {"a negative value", static_cast<CardOp>(-1), nullptr, {}, {}, nullptr, kUntouched},
+        {"Download: on a list record",
+         CardOp::Download,
          nullptr,
          {},
          {},
@@ -438,8 +438,8 @@ TEST_F(CardMethodThreadTest, NumbersOutsideTheTableAndWrongRecordsStillReport)
     };
     RunCases(lists, MakeCardThread<getCardListParam>());
     const std::vector<CardCase> cards = {
-        {"op 4 on a card record",
-         4,
+        {"EnumFolds: on a card record",
+         CardOp::EnumFolds,
          [](getCardParam& p) { p.cardid = "C10002"; },
          {},
          {},
@@ -447,7 +447,9 @@ TEST_F(CardMethodThreadTest, NumbersOutsideTheTableAndWrongRecordsStillReport)
          kUntouched},
     };
     RunCases(cards, MakeCardThread<getCardParam>());
-    RunThread([](WinId w) { return std::make_shared<TCardMethodThread>(0, std::shared_ptr<getCardParam>(), w); });
+    RunThread([](WinId w) {
+        return std::make_shared<TCardMethodThread>(CardOp::Download, std::shared_ptr<getCardParam>(), w);
+    });
     ExpectRequestMembers({});
 }
 

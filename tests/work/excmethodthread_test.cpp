@@ -5,7 +5,7 @@
 
 namespace {
 
-using ExcCase = MethodThreadCase<tagExcParam>;
+using ExcCase = MethodThreadCase<tagExcParam, ExchangeOp>;
 
 QStringList ExchangeIds(const auto& list)
 {
@@ -17,7 +17,7 @@ QStringList ExchangeIds(const auto& list)
 
 auto MakeExcThread()
 {
-    return [](int op, std::shared_ptr<tagExcParam> rec, WinId w) {
+    return [](ExchangeOp op, std::shared_ptr<tagExcParam> rec, WinId w) {
         return std::make_shared<TExcMethodThread>(op, rec, w);
     };
 }
@@ -45,8 +45,8 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
 {
     auto card = [](const char* id) { return [id](tagExcParam& p) { p.cardid = id; }; };
     const std::vector<ExcCase> cases = {
-        {"op 0 own cards and the default card",
-         0,
+        {"OwnCardsAndDefault: own cards and the default card",
+         ExchangeOp::OwnCardsAndDefault,
          nullptr,
          {},
          {{"enumcard_s", R"({"pageno":0,"countperpage":0})"}, {"getdefaultcard"}},
@@ -57,8 +57,8 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.defaultcard->cardid, "C10001");
          },
          0},
-        {"op 0 with a failed card list does not ask for the default card",
-         0,
+        {"OwnCardsAndDefault: with a failed card list does not ask for the default card",
+         ExchangeOp::OwnCardsAndDefault,
          nullptr,
          {{"enumcard_s", R"({"returnCode":-5})"}},
          {{"enumcard_s"}},
@@ -68,8 +68,8 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.owncardtotal, 0);
          },
          -5},
-        {"op 0 without a default card",
-         0,
+        {"OwnCardsAndDefault: without a default card",
+         ExchangeOp::OwnCardsAndDefault,
          nullptr,
          {{"getdefaultcard", R"({"returnCode":-701})"}},
          {{"enumcard_s"}, {"getdefaultcard"}},
@@ -78,8 +78,8 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_FALSE(p.defaultcard);
          },
          -701},
-        {"op 6 cards waiting for an answer, from every source",
-         6,
+        {"WaitingRequests: cards waiting for an answer, from every source",
+         ExchangeOp::WaitingRequests,
          nullptr,
          {},
          {{"enumcard_n_o", R"({"pageno":0,"countperpage":0,"source":-1})"}},
@@ -88,8 +88,8 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.result, 1) << "the total";
          },
          0},
-        {"op 1 sends a card; each recipient's code comes back",
-         1,
+        {"SendCard: sends a card; each recipient's code comes back",
+         ExchangeOp::SendCard,
          [](tagExcParam& p) {
              p.cardid = "C10001";
              p.recipients = {"peer", "ghost"};
@@ -101,8 +101,8 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.recipients, (QStringList{"peer=0", "ghost=-911"}));
          },
          -911},
-        {"op 1 to a recipient who holds the card already succeeds",
-         1,
+        {"SendCard: to a recipient who holds the card already succeeds",
+         ExchangeOp::SendCard,
          [](tagExcParam& p) {
              p.cardid = "C10001";
              p.recipients = {"peer"};
@@ -114,8 +114,8 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.recipients, QStringList{"peer=-1001"});
          },
          -1001},
-        {"op 4 sends a card as a template with its note",
-         4,
+        {"SendAsTemplate: sends a card as a template with its note",
+         ExchangeOp::SendAsTemplate,
          [](tagExcParam& p) {
              p.cardid = "C10001";
              p.text = "请查收";
@@ -128,8 +128,8 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.recipients, QStringList{"peer=0"});
          },
          0},
-        {"op 5 accepts a card into a folder",
-         5,
+        {"AnswerRequest: accepts a card into a folder",
+         ExchangeOp::AnswerRequest,
          [](tagExcParam& p) {
              p.cardid = "C10004";
              p.text = "F1";
@@ -139,8 +139,8 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
          {{"receivecard", R"({"actions":[{"action":0,"cardid":"C10004","foldid":"F1"}]})"}},
          [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); },
          0},
-        {"op 5 refusing a card no longer waiting",
-         5,
+        {"AnswerRequest: refusing a card no longer waiting",
+         ExchangeOp::AnswerRequest,
          [](tagExcParam& p) {
              p.cardid = "C10004";
              p.action = 1;
@@ -149,22 +149,22 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
          {{"receivecard", R"({"actions":[{"action":1,"cardid":"C10004","foldid":""}]})"}},
          [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); },
          -702},
-        {"op 3 makes a card the default",
-         3,
+        {"SetDefault: makes a card the default",
+         ExchangeOp::SetDefault,
          card("C10001"),
          {},
          {{"setdefaultcard", R"({"cardid":"C10001"})"}},
          [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); },
          0},
-        {"op 3 of a card not owned",
-         3,
+        {"SetDefault: of a card not owned",
+         ExchangeOp::SetDefault,
          card("C10002"),
          {},
          {{"setdefaultcard"}},
          [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); },
          -702},
-        {"op 8 keeps only the total",
-         8,
+        {"OwnCardTotal: keeps only the total",
+         ExchangeOp::OwnCardTotal,
          nullptr,
          {{"enumcard_s",
            R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"C1","alias":"a","source":0}],"tcount":9}})"}},
@@ -174,35 +174,35 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_FALSE(p.owncards);
          },
          0},
-        {"op 7 own cards as JSON",
-         7,
+        {"OwnCardsJson: own cards as JSON",
+         ExchangeOp::OwnCardsJson,
          nullptr,
          {},
          {{"enumcard_s", R"({"pageno":0,"countperpage":0})"}, {"getdefaultcard"}},
          [](const tagExcParam& p) { EXPECT_EQ(p.text, R"([{"id":"C10001","name":"我的名片","alias":"我的名片"}])"); },
          0},
-        {"op 2 deletes an own card",
-         2,
+        {"DeleteOwnCard: deletes an own card",
+         ExchangeOp::DeleteOwnCard,
          card("C10001"),
          {},
          {{"deletecards_s", R"({"cardids":["C10001"]})"}},
          [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); },
          0},
-        {"op 2 of a card already gone",
-         2,
+        {"DeleteOwnCard: of a card already gone",
+         ExchangeOp::DeleteOwnCard,
          card("C10001"),
          {},
          {{"deletecards_s"}},
          [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); },
          -702},
-        {"op 9 is outside the table and still reports",
-         9,
+        {"a value past the last operation still reports",
+         static_cast<ExchangeOp>(9),
          [](tagExcParam& p) { p.result = 4; },
          {},
          {},
          [](const tagExcParam& p) { EXPECT_EQ(p.result, 4); },
          kUntouched},
-        {"op -1 too", -1, nullptr, {}, {}, nullptr, kUntouched},
+        {"a negative value too", static_cast<ExchangeOp>(-1), nullptr, {}, {}, nullptr, kUntouched},
     };
     RunCases(cases, MakeExcThread());
 }
@@ -219,35 +219,35 @@ TEST_F(ExcMethodThreadTest, OwnCardsJsonFromTheService)
     };
     const std::vector<ExcCase> cases = {
         {"default card first, other sources left out",
-         7,
+         ExchangeOp::OwnCardsJson,
          nullptr,
          {{"enumcard_s", three}, {"getdefaultcard", defaultC}},
          {{"enumcard_s"}, {"getdefaultcard"}},
          json(R"([{"id":"C","name":"丙","alias":"丙"},{"id":"A","name":"甲","alias":"甲"}])"),
          0},
         {"no default card keeps the order",
-         7,
+         ExchangeOp::OwnCardsJson,
          nullptr,
          {{"enumcard_s", three}, {"getdefaultcard", R"({"returnCode":-701})"}},
          {{"enumcard_s"}, {"getdefaultcard"}},
          json(R"([{"id":"A","name":"甲","alias":"甲"},{"id":"C","name":"丙","alias":"丙"}])"),
          -701},
         {"a failed list gives the empty text and asks no more",
-         7,
+         ExchangeOp::OwnCardsJson,
          [](tagExcParam& p) { p.text = "old"; },
          {{"enumcard_s", R"({"returnCode":-5})"}},
          {{"enumcard_s"}},
          json(""),
          -5},
         {"an empty list gives the empty text, not an empty array",
-         7,
+         ExchangeOp::OwnCardsJson,
          nullptr,
          {{"enumcard_s", R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})"}},
          {{"enumcard_s"}},
          json(""),
          0},
         {"no card of an own source",
-         7,
+         ExchangeOp::OwnCardsJson,
          nullptr,
          {{"enumcard_s",
            R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"B","alias":"乙","source":-1}],"tcount":1}})"}},

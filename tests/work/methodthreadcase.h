@@ -9,10 +9,10 @@
 // One operation of an operation thread as a table row: the record's inputs, what the stand-in
 // is scripted to answer first (path and reply; none: its own handlers answer), the requests
 // it must see in order, the checks of the record afterwards and LastMethodResult.
-template <class R>
+template <class R, class Op>
 struct MethodThreadCase {
     const char* name;
-    int op;
+    Op op;
     std::function<void(R&)> in;
     ScriptedReplies scripts;
     std::vector<SeenRequest> requests;
@@ -27,10 +27,10 @@ protected:
     void RunThread(const std::function<std::shared_ptr<TThreadBase>(WinId)>& make) { RunReported(make(box.Id())); }
 
     // Runs every row on a fresh record with a thread made by `make`(op, record, window).
-    template <class R, class Make>
-    void RunCases(const std::vector<MethodThreadCase<R>>& cases, Make make)
+    template <class R, class Op, class Make>
+    void RunCases(const std::vector<MethodThreadCase<R, Op>>& cases, Make make)
     {
-        for (const MethodThreadCase<R>& c : cases) {
+        for (const MethodThreadCase<R, Op>& c : cases) {
             SCOPED_TRACE(c.name);
             ClearRequests();
             Script(c.scripts);

@@ -3,7 +3,7 @@
 
 namespace {
 
-using UserCase = MethodThreadCase<tagGetUserInfoPar>;
+using UserCase = MethodThreadCase<tagGetUserInfoPar, UserInfoOp>;
 
 auto InfoTexts(const char* a, const char* b = "")
 {
@@ -23,8 +23,8 @@ class GetUserInfoThreadTest : public MethodThreadTest {};
 TEST_F(GetUserInfoThreadTest, EveryOperationAgainstTheService)
 {
     const std::vector<UserCase> cases = {
-        {"op 0 the account's information",
-         0,
+        {"Read: the account's information",
+         UserInfoOp::Read,
          nullptr,
          {},
          {{"getuserinfo"}},
@@ -35,57 +35,57 @@ TEST_F(GetUserInfoThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.userinfo->mails, QStringList{"demo@example.com"});
          },
          0},
-        {"op 1 with a wrong password",
-         1,
+        {"UnbindMobile: with a wrong password",
+         UserInfoOp::UnbindMobile,
          InfoTexts("13800000000", "wrong"),
          {},
          {{"unbindmobile", R"({"mobile":"13800000000","password":"wrong"})"}},
          Result(0),
          -905},
-        {"op 1 unbinds the mobile",
-         1,
+        {"UnbindMobile: unbinds the mobile",
+         UserInfoOp::UnbindMobile,
          InfoTexts("13800000000", "demo123"),
          {},
          {{"unbindmobile", R"({"mobile":"13800000000","password":"demo123"})"}},
          Result(1),
          0},
-        {"op 2 sets the photo",
-         2,
+        {"SetPhoto: sets the photo",
+         UserInfoOp::SetPhoto,
          InfoTexts("iVBORw0KGgo="),
          {},
          {{"setphoto", R"({"photo":"iVBORw0KGgo="})"}},
          Result(1),
          0},
-        {"op 3 unbinds the mail",
-         3,
+        {"UnbindMail: unbinds the mail",
+         UserInfoOp::UnbindMail,
          InfoTexts("demo@example.com", "demo123"),
          {},
          {{"unbindmail", R"({"mail":"demo@example.com","password":"demo123"})"}},
          Result(1),
          0},
-        {"op 3 of a mail no longer bound",
-         3,
+        {"UnbindMail: of a mail no longer bound",
+         UserInfoOp::UnbindMail,
          InfoTexts("demo@example.com", "demo123"),
          {},
          {{"unbindmail"}},
          Result(0),
          -301},
-        {"op 4 binds a mail",
-         4,
+        {"BindMail: binds a mail",
+         UserInfoOp::BindMail,
          InfoTexts("新@example.com"),
          {},
          {{"bindmail", R"({"mail":"新@example.com"})"}},
          Result(1),
          0},
-        {"op 5 renames the account",
-         5,
+        {"ChangeName: renames the account",
+         UserInfoOp::ChangeName,
          InfoTexts("演示二号", "demo123"),
          {},
          {{"modifyuser", R"({"username":"演示二号","password":"demo123"})"}},
          Result(1),
          0},
-        {"op 0 after the changes",
-         0,
+        {"Read: after the changes",
+         UserInfoOp::Read,
          nullptr,
          {},
          {{"getuserinfo"}},
@@ -96,22 +96,22 @@ TEST_F(GetUserInfoThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.userinfo->mails, QStringList{"新@example.com"});
          },
          0},
-        {"op 0 refused leaves no information",
-         0,
+        {"Read: refused leaves no information",
+         UserInfoOp::Read,
          nullptr,
          {{"getuserinfo", R"({"returnCode":-903})"}},
          {{"getuserinfo"}},
          [](const tagGetUserInfoPar& p) { EXPECT_FALSE(p.userinfo); },
          -903},
-        {"op 6 is outside the table and still reports",
-         6,
+        {"a value past the last operation still reports",
+         static_cast<UserInfoOp>(6),
          [](tagGetUserInfoPar& p) { p.result = 3; },
          {},
          {},
          Result(3),
          kUntouched},
     };
-    RunCases(cases, [](int op, std::shared_ptr<tagGetUserInfoPar> rec, WinId w) {
+    RunCases(cases, [](UserInfoOp op, std::shared_ptr<tagGetUserInfoPar> rec, WinId w) {
         return std::make_shared<TGetUserInfoThread>(op, rec, w);
     });
 }
@@ -119,8 +119,9 @@ TEST_F(GetUserInfoThreadTest, EveryOperationAgainstTheService)
 TEST_F(GetUserInfoThreadTest, UnreachableServiceReportsTheRequestFailure)
 {
     UseUnreachableService();
-    for (int op = 1; op <= 5; ++op) {
-        SCOPED_TRACE(op);
+    for (UserInfoOp op : {UserInfoOp::UnbindMobile, UserInfoOp::SetPhoto, UserInfoOp::UnbindMail, UserInfoOp::BindMail,
+                          UserInfoOp::ChangeName}) {
+        SCOPED_TRACE(static_cast<int>(op));
         auto rec = std::make_shared<tagGetUserInfoPar>();
         rec->result = 9;
         LastMethodResult = kUntouched;

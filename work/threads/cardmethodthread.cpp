@@ -23,13 +23,13 @@ std::unique_ptr<tagDownCardNewParam> DownCard(const QString& cardid)
 
 }  // namespace
 
-TCardMethodThread::TCardMethodThread(int op, std::shared_ptr<getCardParam> record, WinId replyWindow)
+TCardMethodThread::TCardMethodThread(CardOp op, std::shared_ptr<getCardParam> record, WinId replyWindow)
     : card_(std::move(record)), op_(op)
 {
     SetReplyWindow(replyWindow);
 }
 
-TCardMethodThread::TCardMethodThread(int op, std::shared_ptr<getCardListParam> record, WinId replyWindow)
+TCardMethodThread::TCardMethodThread(CardOp op, std::shared_ptr<getCardListParam> record, WinId replyWindow)
     : list_(std::move(record)), op_(op)
 {
     SetReplyWindow(replyWindow);
@@ -43,10 +43,10 @@ void TCardMethodThread::Execute()
 
 void TCardMethodThread::Run()
 {
-    if (op_ == 0 || op_ == 2) {
+    if (op_ == CardOp::Download || op_ == CardOp::DownloadWithRemarks) {
         if (!card_)
             return;
-        if (op_ == 2)
+        if (op_ == CardOp::DownloadWithRemarks)
             card_->remarks = CtrlViewCardRemarknew(&card_->remarktotal, 0, 0, card_->cardid, QString());
         ThreadMethodResult = 0;
         card_->card = DownCard(card_->cardid);
@@ -57,20 +57,21 @@ void TCardMethodThread::Run()
         return;
     getCardListParam& p = *list_;
     switch (op_) {
-    case 3: BrowseCards(p); break;
-    case 4: p.folds = CtrlEnumfold(); break;
-    case 5: p.count = CtrlDeletefold(p.id) ? 1 : 0; break;
-    case 6: p.text = CtrlCreatefold(p.text2); break;
-    case 7: p.count = CtrlUpdatefoldname(p.id, p.text2) ? 1 : 0; break;
-    case 8:
+    case CardOp::Download:
+    case CardOp::DownloadWithRemarks: break;
+    case CardOp::BrowseCards: BrowseCards(p); break;
+    case CardOp::EnumFolds: p.folds = CtrlEnumfold(); break;
+    case CardOp::DeleteFold: p.count = CtrlDeletefold(p.id) ? 1 : 0; break;
+    case CardOp::CreateFold: p.text = CtrlCreatefold(p.text2); break;
+    case CardOp::RenameFold: p.count = CtrlUpdatefoldname(p.id, p.text2) ? 1 : 0; break;
+    case CardOp::AssignFolds:
         // A reply alone is no success: the service may refuse the folder or the cards.
         p.count = CtrlAssignCardfolds(p.id, p.ids) && ThreadMethodResult == 0 ? 1 : 0;
         break;
-    case 9: p.owncards = CtrlEnumcard_s(&p.count, 0, 0); break;
-    case 10: p.count = CtrlDeleteCards_o(p.ids) ? 1 : 0; break;
-    case 11: p.count = CtrlReplyCard(p.id, p.text2) ? 1 : 0; break;
-    case 12: ForwardCards(p); break;
-    default: break;
+    case CardOp::OwnCards: p.owncards = CtrlEnumcard_s(&p.count, 0, 0); break;
+    case CardOp::DeleteCards: p.count = CtrlDeleteCards_o(p.ids) ? 1 : 0; break;
+    case CardOp::ReplyCard: p.count = CtrlReplyCard(p.id, p.text2) ? 1 : 0; break;
+    case CardOp::ForwardCards: ForwardCards(p); break;
     }
 }
 

@@ -11,7 +11,7 @@ constexpr int kAnySource = -1;
 
 }  // namespace
 
-TExcMethodThread::TExcMethodThread(int op, std::shared_ptr<tagExcParam> record, WinId replyWindow)
+TExcMethodThread::TExcMethodThread(ExchangeOp op, std::shared_ptr<tagExcParam> record, WinId replyWindow)
     : record_(std::move(record)), op_(op)
 {
     SetReplyWindow(replyWindow);
@@ -27,22 +27,21 @@ void TExcMethodThread::Execute()
 void TExcMethodThread::Run(tagExcParam& p)
 {
     switch (op_) {
-    case 0:
+    case ExchangeOp::OwnCardsAndDefault:
         p.owncards = CtrlEnumcard_s(&p.owncardtotal, 0, 0);
         if (p.owncards)
             p.defaultcard = CtrlGetDefaultCard();
         break;
-    case 1: p.result = ResultFlag(CtrlSendCard(p.cardid, p.recipients)); break;
-    case 2: p.result = ResultFlag(CtrlDeleteCards_s(p.cardid)); break;
-    case 3: p.result = ResultFlag(CtrlSetDefaultCard(p.cardid)); break;
-    case 4: p.result = ResultFlag(CtrlSendCardForTemp(p.cardid, p.text, p.recipients)); break;
-    case 5: p.result = ResultFlag(CtrlReceiveCard(p.cardid, p.text, p.action)); break;
-    case 6: p.requests = CtrlEnumcard_n_o(&p.result, 0, 0, kAnySource); break;
-    case 7: p.text = BuildMyCardsJson(); break;
-    case 8:
+    case ExchangeOp::SendCard: p.result = ResultFlag(CtrlSendCard(p.cardid, p.recipients)); break;
+    case ExchangeOp::DeleteOwnCard: p.result = ResultFlag(CtrlDeleteCards_s(p.cardid)); break;
+    case ExchangeOp::SetDefault: p.result = ResultFlag(CtrlSetDefaultCard(p.cardid)); break;
+    case ExchangeOp::SendAsTemplate: p.result = ResultFlag(CtrlSendCardForTemp(p.cardid, p.text, p.recipients)); break;
+    case ExchangeOp::AnswerRequest: p.result = ResultFlag(CtrlReceiveCard(p.cardid, p.text, p.action)); break;
+    case ExchangeOp::WaitingRequests: p.requests = CtrlEnumcard_n_o(&p.result, 0, 0, kAnySource); break;
+    case ExchangeOp::OwnCardsJson: p.text = BuildMyCardsJson(); break;
+    case ExchangeOp::OwnCardTotal:
         // One card per page: only the total is wanted.
         CtrlEnumcard_s(&p.owncardtotal, 1, 1);
         break;
-    default: break;
     }
 }

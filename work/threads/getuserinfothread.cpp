@@ -2,7 +2,7 @@
 
 #include "work/facades/accountcard.h"
 
-TGetUserInfoThread::TGetUserInfoThread(int op, std::shared_ptr<tagGetUserInfoPar> record, WinId replyWindow)
+TGetUserInfoThread::TGetUserInfoThread(UserInfoOp op, std::shared_ptr<tagGetUserInfoPar> record, WinId replyWindow)
     : record_(std::move(record)), op_(op)
 {
     SetReplyWindow(replyWindow);
@@ -18,12 +18,11 @@ void TGetUserInfoThread::Execute()
 void TGetUserInfoThread::Run(tagGetUserInfoPar& p)
 {
     switch (op_) {
-    case 0: p.userinfo = CtrlGetUserinfo(); return;
-    case 1: p.result = CtrlUnBindMobile(p.texta, p.textb) ? 1 : 0; return;
-    case 2: p.result = CtrlSetPhoto(p.texta) ? 1 : 0; return;
-    case 3: p.result = CtrlUnBindMail(p.texta, p.textb) ? 1 : 0; return;
-    case 4: p.result = CtrlBindMail(p.texta) ? 1 : 0; return;
-    case 5: p.result = CtrlModifyuser(p.texta, p.textb) ? 1 : 0; return;
-    default: return;
+    case UserInfoOp::Read: p.userinfo = CtrlGetUserinfo(); return;
+    case UserInfoOp::UnbindMobile: p.result = CtrlUnBindMobile(p.texta, p.textb) ? 1 : 0; return;
+    case UserInfoOp::SetPhoto: p.result = CtrlSetPhoto(p.texta) ? 1 : 0; return;
+    case UserInfoOp::UnbindMail: p.result = CtrlUnBindMail(p.texta, p.textb) ? 1 : 0; return;
+    case UserInfoOp::BindMail: p.result = CtrlBindMail(p.texta) ? 1 : 0; return;
+    case UserInfoOp::ChangeName: p.result = CtrlModifyuser(p.texta, p.textb) ? 1 : 0; return;
     }
 }

@@ -6,23 +6,29 @@
 
 #include <memory>
 
+// The user-information window's operations.
+enum class UserInfoOp {
+    Read,          // the account's information
+    UnbindMobile,  // the mobile (texta) with the password (textb)
+    SetPhoto,      // the photo (texta, base64)
+    UnbindMail,    // the mail (texta) with the password (textb)
+    BindMail,      // the mail (texta)
+    ChangeName,    // the user name (texta) with the password (textb)
+};
+
 // Record of the user-information operations.
 struct tagGetUserInfoPar {
-    std::unique_ptr<tagGetUserInfoParam> userinfo;  // out, op 0
-    int result = 0;                                 // out: the success flag 1/0, ops 1-5
+    std::unique_ptr<tagGetUserInfoParam> userinfo;  // out, Read
+    int result = 0;                                 // out: the success flag 1/0 of the others
     QString texta;                                  // in: mobile, photo, mail or user name
     QString textb;                                  // in: the password
 };
 
-// The user-information window's operations, by number:
-//  0 the account's information   1 unbind the mobile (texta) with the password (textb)
-//  2 set the photo (texta, base64)   3 unbind the mail (texta) with the password (textb)
-//  4 bind the mail (texta)   5 change the user name (texta) with the password (textb)
-// Every operation, also a number outside the list, ends with NotifyDone.
+// Runs one UserInfoOp. Every operation ends with NotifyDone.
 class TGetUserInfoThread final : public TThreadBase {
 public:
-    TGetUserInfoThread(int op, std::shared_ptr<tagGetUserInfoPar> record, WinId replyWindow = 0);
-    int Op() const { return op_; }
+    TGetUserInfoThread(UserInfoOp op, std::shared_ptr<tagGetUserInfoPar> record, WinId replyWindow = 0);
+    UserInfoOp Op() const { return op_; }
 
 protected:
     void Execute() override;
@@ -31,5 +37,5 @@ private:
     void Run(tagGetUserInfoPar& p);
 
     std::shared_ptr<tagGetUserInfoPar> record_;
-    int op_;
+    UserInfoOp op_;
 };
