@@ -209,12 +209,14 @@ TEST_F(SetupFixture, EveryFailureIsToldInTheBoxAndEndsNonZero)
             const bool intact = payload.bytes == built;
             if (!intact) {
                 EXPECT_EQ(SetupExitCode(r), 1) << label;
-                ASSERT_EQ(boxes.size(), 1) << label;
-                EXPECT_TRUE(boxes[0].contains("damaged")) << label << ": " << boxes[0].toStdString();
-                EXPECT_TRUE(boxes[0].contains("download TesVari_setup again")) << label;
                 EXPECT_TRUE(opened.isEmpty()) << label;
                 EXPECT_TRUE(QDir(root.path()).isEmpty()) << label << ": nothing written";
                 EXPECT_FALSE(QFileInfo::exists(job.configFile)) << label;
+                EXPECT_EQ(boxes.size(), 1) << label;
+                if (boxes.size() == 1) {
+                    EXPECT_TRUE(boxes[0].contains("damaged")) << label << ": " << boxes[0].toStdString();
+                    EXPECT_TRUE(boxes[0].contains("download TesVari_setup again")) << label;
+                }
                 continue;
             }
             EXPECT_EQ(ReadFile(r.installerPath), built) << label;
@@ -225,7 +227,9 @@ TEST_F(SetupFixture, EveryFailureIsToldInTheBoxAndEndsNonZero)
                 continue;
             }
             EXPECT_EQ(SetupExitCode(r), 1) << label;
-            ASSERT_EQ(boxes.size(), 1) << label;
+            EXPECT_EQ(boxes.size(), 1) << label;
+            if (boxes.size() != 1)
+                continue;
             EXPECT_TRUE(boxes[0].contains(handler.said)) << label << ": " << boxes[0].toStdString();
             EXPECT_TRUE(boxes[0].contains("sudo apt install " + r.installerPath)) << label;
             if (handler.outcome == OpenOutcome::Failed) {
