@@ -61,7 +61,10 @@ def main(argv):
         differ.append(name)
         print(f"{name}: differs", file=sys.stderr)
         if name.endswith(".deb"):
-            explain(a, b)
+            try:
+                explain(a, b)
+            except (RuntimeError, tarfile.TarError) as e:
+                print(f"  cannot read its members: {e}", file=sys.stderr)
             if shutil.which("diffoscope"):
                 subprocess.run(["diffoscope", "--no-progress", "--max-report-size", "200000", str(a), str(b)])
     return 1 if differ else 0

@@ -79,6 +79,16 @@ class CompareBuilds(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn("demo_1_all.deb: only in", r.stderr)
 
+    def test_a_cut_package_is_a_difference(self):
+        make_deb(self.a, self.files)
+        make_deb(self.b, self.files)
+        cut = self.b / "demo_1_all.deb"
+        cut.write_bytes(cut.read_bytes()[:300])
+        r = compare(self.a, self.b)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("demo_1_all.deb: differs", r.stderr)
+        self.assertIn("cannot read its members", r.stderr)
+
     def test_nothing_to_compare_fails(self):
         self.a.mkdir()
         self.b.mkdir()
