@@ -14,6 +14,7 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
@@ -445,6 +446,16 @@ void TfrmMainWindow::PrepareFirstShow()
     if (QLayout* l = layout())
         l->activate();
     winId();
+    // Drawn into the window's own backing store: its first touch of a picture the window's size
+    // costs a page fault a page, which the first frame would otherwise pay.
+    if (QBackingStore* store = backingStore()) {
+        const QRegion all(rect());
+        store->resize(size());
+        store->beginPaint(all);
+        render(store->paintDevice(), QPoint(), all);
+        store->endPaint();
+        return;
+    }
     const qreal ratio = screen() ? screen()->devicePixelRatio() : 1.0;
     QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);

@@ -58,6 +58,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -237,6 +238,8 @@ TEST_F(ProgramEndToEnd, TheMainWindowIsMadeAfterTheStartWindowHasPainted)
     ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->testAttribute(Qt::WA_WState_Polished)) << "its controls are styled";
     EXPECT_FALSE(tab->geometry().isEmpty()) << "and laid out";
+    ASSERT_NE(Main().backingStore(), nullptr);
+    EXPECT_EQ(Main().backingStore()->size(), Main().size()) << "its first frame is drawn where it will show";
     // Both windows read the program's pictures as PNG: no image format plug-in (nor the SVG and
     // JPEG libraries behind them) is loaded for them.
     if (!pluginsBefore) {
