@@ -16,16 +16,12 @@ public:
     // The picture to select from, in device pixels (tests give one; exec() grabs the screen
     // when none was given).
     void SetFrozenImage(const QImage& image);
-    QImage FrozenImage() const { return frozen_; }
 
     // Grabs the screen shortly after being asked, so windows the caller just hid are gone,
     // then shows itself modally. 1 when a region was kept, else 2.
     int exec() override;
 
     QString ScreenshotPath() const { return screenshotPath_; }
-    // The current selection in the window's (logical) pixels, as dragged.
-    QPoint SelectionStart() const { return start_; }
-    QPoint SelectionEnd() const { return end_; }
 
     static constexpr int kMinimumSide = 4;
 

@@ -85,8 +85,6 @@ public:
     TLinkLabel* TabLabel(int tag) const { return tag == 0 ? cardsTab_ : groupsTab_; }
     QWidget* Underline() const { return panelunderline_; }
     QWidget* PickerColumn() const { return panelUserNew_; }
-    QWidget* GroupPanel() const { return groupPanel_; }
-    QWidget* TreePage() const { return treePage_; }
     QWidget* ListPage() const { return listPage_; }
     QTreeWidget* Tree() const { return groupTree_; }
     TButtonLabel* SendToTreeNodeButton() const { return sendToTreeNodeButton_; }
@@ -94,8 +92,6 @@ public:
     QStandardItemModel* ListModel() const { return listModel_; }
     QCheckBox* SelectAll() const { return selectAllBox_; }
     QWidget* ChipsPanel() const { return chipsPanel_; }
-    QWidget* EmojiPanelHost() const { return emojiPanelHost_; }
-    TfmEmojiPanel* EmojiPanel() const { return emojiPanel_; }
     TSendKey* SendKey() const { return sendKey_; }
     TImageButton* SendButton() const { return imageSendmsg_; }
     // The arrow beside the send button that pops the send-key menu up.

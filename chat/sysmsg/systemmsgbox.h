@@ -59,7 +59,6 @@ public:
     TRichEditURL* TextView() const { return richedtchatmsg_; }
     ISysMsgRequestPane* RequestPane() const { return requestPane_.get(); }
     ISysMsgDocumentPane* DocumentPane() const { return documentPane_.get(); }
-    QMenu* ItemMenu() const { return popmnu_panelitem_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

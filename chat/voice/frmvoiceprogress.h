@@ -43,7 +43,6 @@ public:
     void CountdownTick();
 
     const QImage& Canvas() const { return canvas_; }
-    QLabel* WaveImage() const { return waveImage_; }
     QLabel* SecondsLabel() const { return secondsLabel_; }
     QLabel* HintLabel() const { return hintLabel_; }
     TPanelImage* RecordButton() const { return recordButton_; }

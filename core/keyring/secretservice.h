@@ -27,8 +27,6 @@ public:
     // True when no entry with `attributes` is left.
     bool Remove(const Attributes& attributes);
 
-    bool PromptDismissed() const { return promptDismissed_; }
-
 private:
     std::optional<QDBusObjectPath> DefaultCollection();
     // The objects among `objects` that are unlocked afterwards.

@@ -31,9 +31,6 @@ public:
     WinId window = 0;  // the start window: 1027, 1028
     int generation = 0;
 
-    // Runs `fn` on the main thread while this thread waits (the storing step's hand-over).
-    bool SynchronizeCall(std::function<void()> fn) { return Synchronize(std::move(fn)); }
-
 protected:
     void Execute() override;
 

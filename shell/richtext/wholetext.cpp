@@ -47,16 +47,6 @@ QString WholeText(const QTextDocument* document, int id)
     return document->resource(QTextDocument::UserResource, WholeTextName(id)).toString();
 }
 
-int WholeTextIdAt(const QTextDocument* document, int position)
-{
-    const QTextBlock block = document->findBlock(position);
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        if (it.fragment().contains(position))
-            return it.fragment().charFormat().intProperty(kWholeTextProperty);
-    }
-    return 0;
-}
-
 std::optional<QString> SelectedTextWithWholeTexts(const QTextCursor& selection)
 {
     const QTextDocument* document = selection.document();

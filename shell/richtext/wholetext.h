@@ -16,8 +16,6 @@ constexpr int kWholeTextProperty = QTextFormat::UserProperty + 0x5f0;
 int KeepWholeText(QTextDocument* document, const QString& text);
 // The text kept under `id`; empty when there is none.
 QString WholeText(const QTextDocument* document, int id);
-// The id of the whole text the character at `position` stands for; 0 for none.
-int WholeTextIdAt(const QTextDocument* document, int position);
 
 // The plain text of `selection` in which the runs of each whole text it touches are that
 // whole text, once; none when the selection touches no such run.

@@ -41,8 +41,6 @@ public:
     // Main thread, on kResDownProgressMsg: the latest counters. The next move posts again.
     Moved TakeMoved();
 
-    const QString& TargetPath() const { return targetPath_; }
-
 protected:
     void Execute() override;
 
