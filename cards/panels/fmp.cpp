@@ -12,11 +12,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kNoteWidth = 215;
 constexpr int kNoteHeight = 81;
 constexpr int kNoteTextId = 5101;
+constexpr int kMillimetreTextId = 5112;  // "毫米"
+constexpr int kUnitGap = 4;
 constexpr QSize kFieldSize(121, 19);
 constexpr QSize kGridSize(150, 100);
 
@@ -89,8 +93,16 @@ TqoNumberEdit* TfmP::AddNumberField(const QString& name, QPoint at, std::functio
     NameByLastCaption(field);
     field->SetMask(QStringLiteral("0.00"));
     field->SetAutoSelectSigns(2);
-    field->setGeometry(QRect(at, kFieldSize));
     field->installEventFilter(this);
+    // The card's sizes and places are millimetres; a bare "90.00" does not say so. The field
+    // gives up what the unit needs of its width, so the unit stays whole inside the panel.
+    auto* unit = new QLabel(LoadResText(kMillimetreTextId), content_);
+    unit->setObjectName(name + QStringLiteral("Unit"));
+    unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int unitWidth = unit->fontMetrics().horizontalAdvance(unit->text()) + kUnitGap;
+    const int fieldWidth = std::min(kFieldSize.width(), width() - at.x() - kUnitGap - unitWidth - kUnitGap);
+    field->setGeometry(QRect(at, QSize(fieldWidth, kFieldSize.height())));
+    unit->setGeometry(at.x() + fieldWidth + kUnitGap, at.y(), unitWidth, kFieldSize.height());
     fields_[field] = std::move(apply);
     return field;
 }

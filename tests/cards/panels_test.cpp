@@ -12,6 +12,7 @@
 #include "cards/panels/fmlogo.h"
 #include "cards/panels/fmside.h"
 #include "cards/panels/fmtext.h"
+#include "core/text/restext.h"
 #include "service/font/fontmanager.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/colorgrid.h"
@@ -31,6 +32,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -549,6 +552,22 @@ TEST(PanelScreens, EachPanelInItsColumn)
             for (QPushButton* button : panel.findChildren<QPushButton*>()) {
                 EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
                     << s.name << " " << language.toStdString() << " " << button->text().toStdString();
+            }
+            // Every millimetre field says its unit on its right, whole and inside the panel.
+            for (const TqoNumberEdit* field : panel.findChildren<TqoNumberEdit*>()) {
+                if (!field->isVisible())
+                    continue;
+                const auto labels = panel.Content()->findChildren<QLabel*>();
+                const bool unitShown = std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+                    const QRect at = label->geometry();
+                    return label->isVisible() && label->text() == LoadResText(5112)
+                        && at.left() >= field->geometry().right() && at.top() < field->geometry().bottom()
+                        && at.bottom() > field->geometry().top()
+                        && label->fontMetrics().horizontalAdvance(label->text()) <= at.width()
+                        && at.right() < panel.width();
+                });
+                EXPECT_TRUE(unitShown) << s.name << " " << language.toStdString() << " "
+                                       << field->accessibleName().toStdString();
             }
             // The note is red ink inside the column.
             const QRect note(panel.Note()->mapTo(&fm, QPoint(0, 0)), panel.Note()->size());
