@@ -22,21 +22,6 @@ constexpr int kEnterNameText = 631;         // "请输入名称"
 constexpr int kFontPixels = 13;
 constexpr int kDefGroupFormGap = 14;
 const QColor kBar{208, 228, 237};
-const QColor kFrame{186, 186, 186};
-
-// An edit inside a 1-pixel grey frame, the edit itself without a border.
-void DefGroupFormFramed(QWidget* parent, QWidget* edit, const QRect& at)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QStringLiteral("EditFrame"));
-    frame->setGeometry(at);
-    frame->setStyleSheet(QStringLiteral("QFrame#EditFrame { border: 1px solid rgb(%1,%2,%3); }")
-                             .arg(kFrame.red())
-                             .arg(kFrame.green())
-                             .arg(kFrame.blue()));
-    edit->setParent(frame);
-    edit->setGeometry(1, 1, at.width() - 2, at.height() - 2);
-}
 
 // A caption right-aligned before its edit; long captions wrap.
 void Caption(QWidget* parent, int text, int top, int height)
@@ -68,13 +53,13 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     nameEdit_ = new QLineEdit;
     nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
     nameEdit_->setFrame(false);
-    DefGroupFormFramed(work_, nameEdit_, QRect(editLeft, layout.rowTop, layout.editWidth, kRowHeight));
+    boxlook::FrameEdit(work_, nameEdit_, QRect(editLeft, layout.rowTop, layout.editWidth, kRowHeight));
     Caption(work_, kIntroText, introTop, layout.introHeight);
     introEdit_ = new TGuardedTextEdit;
     introEdit_->setObjectName(QStringLiteral("RichEdit2"));
     introEdit_->setAcceptRichText(false);
     introEdit_->setFrameStyle(QFrame::NoFrame);
-    DefGroupFormFramed(work_, introEdit_, QRect(editLeft, introTop, layout.editWidth, layout.introHeight));
+    boxlook::FrameEdit(work_, introEdit_, QRect(editLeft, introTop, layout.editWidth, layout.introHeight));
 
     const int editRight = editLeft + layout.editWidth;
     const int logoLeft = editRight + (client.width() - editRight - kLogoSide) / 2;

@@ -28,22 +28,6 @@ constexpr int kHeight = 600;
 constexpr int kGroupCreateBarHeight = 41;
 constexpr int kLabelWidth = 85;
 const QColor kGroupCreateSurround{208, 228, 237};
-const QColor kFrame{186, 186, 186};
-
-// An edit inside a 1-pixel grey frame, the edit itself without a border.
-QFrame* Framed(QWidget* parent, QWidget* edit, const QRect& at)
-{
-    auto* frame = new QFrame(parent);
-    frame->setGeometry(at);
-    frame->setStyleSheet(QStringLiteral("QFrame#EditFrame { border: 1px solid rgb(%1,%2,%3); }")
-                             .arg(kFrame.red())
-                             .arg(kFrame.green())
-                             .arg(kFrame.blue()));
-    frame->setObjectName(QStringLiteral("EditFrame"));
-    edit->setParent(frame);
-    edit->setGeometry(1, 1, at.width() - 2, at.height() - 2);
-    return frame;
-}
 
 QLabel* Caption(QWidget* parent, int text, const QRect& at)
 {
@@ -72,13 +56,13 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     nameEdit_ = new QLineEdit;
     nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
     nameEdit_->setFrame(false);
-    Framed(work, nameEdit_, QRect(40 + kLabelWidth + 6, 38, 520, 41));
+    boxlook::FrameEdit(work, nameEdit_, QRect(40 + kLabelWidth + 6, 38, 520, 41));
     Caption(work, 436, QRect(40 - 30, 38 + 41 + 10, kLabelWidth + 30, 81));
     remarkEdit_ = new TGuardedTextEdit;
     remarkEdit_->setObjectName(QStringLiteral("RichEdit2"));
     remarkEdit_->setAcceptRichText(false);
     remarkEdit_->setFrameStyle(QFrame::NoFrame);
-    Framed(work, remarkEdit_, QRect(40 + kLabelWidth + 6, 38 + 41 + 10, 520, 81));
+    boxlook::FrameEdit(work, remarkEdit_, QRect(40 + kLabelWidth + 6, 38 + 41 + 10, 520, 81));
     namePlaceholder_ = new TPlaceholderText(nameEdit_, LoadResText(631));
     remarkPlaceholder_ = new TPlaceholderText(remarkEdit_, LoadResText(759));
 

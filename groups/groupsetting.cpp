@@ -29,17 +29,6 @@ constexpr int kEditLeft = 300;
 constexpr int kEditWidth = 340;
 const QColor kBar{208, 228, 237};
 
-QFrame* GroupSettingFramed(QWidget* parent, QWidget* edit, const QRect& at)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QStringLiteral("EditFrame"));
-    frame->setGeometry(at);
-    frame->setStyleSheet(QStringLiteral("QFrame#EditFrame { border: 1px solid rgb(186,186,186); }"));
-    edit->setParent(frame);
-    edit->setGeometry(1, 1, at.width() - 2, at.height() - 2);
-    return frame;
-}
-
 QLabel* GroupSettingCaption(QWidget* parent, int text, const QRect& at)
 {
     auto* label = new QLabel(LoadResText(text), parent);
@@ -68,13 +57,13 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     nameEdit_ = new QLineEdit;
     nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
     nameEdit_->setFrame(false);
-    GroupSettingFramed(content, nameEdit_, QRect(kEditLeft, 38, kEditWidth, 41));
+    boxlook::FrameEdit(content, nameEdit_, QRect(kEditLeft, 38, kEditWidth, 41));
     GroupSettingCaption(content, 436, QRect(kEditLeft - 120 - 6, 89, 120, 81));
     remarkEdit_ = new TGuardedTextEdit;
     remarkEdit_->setObjectName(QStringLiteral("RichEdit2"));
     remarkEdit_->setAcceptRichText(false);
     remarkEdit_->setFrameStyle(QFrame::NoFrame);
-    GroupSettingFramed(content, remarkEdit_, QRect(kEditLeft, 89, kEditWidth, 81));
+    boxlook::FrameEdit(content, remarkEdit_, QRect(kEditLeft, 89, kEditWidth, 81));
 
     imageGrouplogo_ = new QLabel(content);
     imageGrouplogo_->setObjectName(QStringLiteral("Image_grouplogo"));

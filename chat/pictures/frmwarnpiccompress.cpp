@@ -19,6 +19,8 @@ const QSize kFrameExtra(2, 42);
 TfrmWarnPicCompress::TfrmWarnPicCompress(QWidget* owner) : TBaseForm(owner)
 {
     resize(kClient);
+    // The question and the buttons' captions in one font: the box's.
+    setFont(boxlook::Font(QStringLiteral("Tahoma"), 12));
     SetTitle(QString());
     auto* panel2 = new QWidget(this);
     panel2->setObjectName(QStringLiteral("Panel2"));
@@ -41,7 +43,6 @@ TfrmWarnPicCompress::TfrmWarnPicCompress(QWidget* owner) : TBaseForm(owner)
     questionLabel_->setTextFormat(Qt::PlainText);
     questionLabel_->setWordWrap(true);
     questionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    questionLabel_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 12));
     text->addWidget(questionLabel_);
 
     buttonPanel_ = new QWidget(panel2);

@@ -3,6 +3,7 @@
 #include "shell/base/centreon.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
@@ -40,6 +41,22 @@ void CentreOn(QWidget* box, QWidget* owner, const QSize& size)
 }  // namespace boxlook
 
 namespace boxlook {
+
+QFrame* FrameEdit(QWidget* parent, QWidget* edit, const QRect& at, const QColor& line)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("EditFrame"));
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    // A plain frame draws its line in the text colour; the edit's text keeps its own colour.
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, line);
+    frame->setPalette(palette);
+    frame->setGeometry(at);
+    edit->setParent(frame);
+    edit->setGeometry(1, 1, at.width() - 2, at.height() - 2);
+    return frame;
+}
 
 void SetMasked(QLineEdit* edit, int mode)
 {

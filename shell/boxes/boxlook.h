@@ -23,9 +23,18 @@ void CentreOn(QWidget* box, QWidget* owner, const QSize& size);
 
 }  // namespace boxlook
 
+class QFrame;
 class QLineEdit;
+class QRect;
 
 namespace boxlook {
+
+inline constexpr QColor kEditFrame{186, 186, 186};
+
+// Puts `edit` at `at` inside a 1-pixel frame of `line`, the edit itself without a border. The
+// frame is drawn without a style sheet: under one the edit would lose the box's font and show
+// its text smaller than the captions beside it.
+QFrame* FrameEdit(QWidget* parent, QWidget* edit, const QRect& at, const QColor& line = kEditFrame);
 
 // Masks `edit` with "*" (mode 1) or shows its text (any other mode).
 void SetMasked(QLineEdit* edit, int mode);

@@ -7,6 +7,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/samefont.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 
@@ -208,6 +209,8 @@ TEST_P(WarnPicCompressLook, TextAndButtonsFitInEveryLanguage)
         EXPECT_TRUE(dialog.ButtonPanel()->rect().contains(b->geometry())) << b->Caption().toStdString();
     }
     EXPECT_FALSE(dialog.SendAsFileButton()->geometry().intersects(dialog.ContinueButton()->geometry()));
+    // The question reads in the size of the buttons' captions.
+    EXPECT_TRUE(testsupport::SameFont(label, dialog.SendAsFileButton()->Label()));
     // The light text panel inside its dark frame, and the grey button strip.
     const QPoint origin = dialog.ContentArea()->mapTo(&dialog, QPoint(0, 0));
     EXPECT_EQ(shot.pixelColor(origin + QPoint(0, 0)), QColor(56, 93, 138))

@@ -6,6 +6,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/controls/buttonlabel.h"
+#include "tests/common/samefont.h"
 #include "tests/common/taborder.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/directoryfixture.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,29 @@ TEST_F(DefGroupDialogs, CreateSendsWhatWasEntered)
         EXPECT_EQ(d.result(), 1);
         EXPECT_FALSE(d.isVisible());
     }
+}
+
+// The name and the introduction read in the size of their captions.
+TEST_F(DefGroupDialogs, FieldsReadInTheirCaptionsFont)
+{
+    const auto check = [](TDefGroupForm& d) {
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        const QList<QLabel*> labels = d.WorkArea()->findChildren<QLabel*>();
+        const auto caption =
+            std::find_if(labels.begin(), labels.end(), [](const QLabel* l) { return l->text() == LoadResText(882); });
+        ASSERT_NE(caption, labels.end());
+        EXPECT_TRUE(testsupport::SameFont(d.RichEdit1(), *caption));
+        EXPECT_TRUE(testsupport::SameFont(d.RichEdit2(), *caption));
+    };
+    TfrmCreateDefGroup create(nullptr, QStringLiteral("CO1"));
+    check(create);
+    tagEnumGroupParam g;
+    g.groupid = QStringLiteral("FG1");
+    g.groupname = QStringLiteral("销售小组");
+    g.memlevel = 10;
+    TfrmDefGroupInfo info(nullptr, &g);
+    check(info);
 }
 
 // The keyboard alone: Tab goes through the form as it reads, and Enter in the name creates.

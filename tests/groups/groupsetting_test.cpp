@@ -1,9 +1,11 @@
 // The group settings dialog: the record shown in the controls, what "modifygroup" receives, and
 // the caller's record after a success and after a refusal.
+#include "core/text/restext.h"
 #include "groups/groupoptions.h"
 #include "groups/groupsetting.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/samefont.h"
 #include "tests/common/screenshot.h"
 #include "tests/shell/accountfixture.h"
 
@@ -16,6 +18,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -210,6 +214,13 @@ TEST(GroupSettingLook, ThreeLanguages)
         EXPECT_LE(dialog.Options()->OrganisationGroup()->geometry().right(), dialog.Options()->width() - 1)
             << language.toStdString() << ": the organisation form fits its panel";
         EXPECT_GT(testsupport::ColourShare(shot, QRect(QPoint(0, 0), shot.size()), Qt::white), 0.5);
+        // The name and the introduction read in the size of their captions.
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        const auto caption =
+            std::find_if(labels.begin(), labels.end(), [](const QLabel* l) { return l->text() == LoadResText(435); });
+        ASSERT_NE(caption, labels.end());
+        EXPECT_TRUE(testsupport::SameFont(dialog.NameEdit(), *caption)) << language.toStdString();
+        EXPECT_TRUE(testsupport::SameFont(dialog.RemarkEdit(), *caption)) << language.toStdString();
     }
 }
 
