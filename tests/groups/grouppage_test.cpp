@@ -199,15 +199,23 @@ TEST_F(GroupPage, InvitationsFollowOnlyAnAnsweredApplicationsBox)
             TButtonLabel* decline = d.Frame()->DeclineAllButton();
             QTest::mouseClick(decline, Qt::LeftButton, {}, decline->rect().center());
         });
-        if (answered)
-            modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
-                note(d);
+        // The invitations box after an answer; after a box closed unanswered, a second box before
+        // the refresh is the fault: it is noted and closed, so the test fails rather than waits
+        // on it. After the refresh the same answer takes the applications box again.
+        bool refreshed = false;
+        modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
+            note(d);
+            if (refreshed)
+                d.done(1);
+            else
                 d.reject();
-            });
+        });
         auto page = MakePage();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return modals.Pending() == 0 && !QApplication::activeModalWidget(); }, 5000));
+        const int boxes = answered ? 2 : 1;
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return modals.Answered() >= boxes && !QApplication::activeModalWidget(); }, 5000));
         QTest::qWait(TfmGroup::kTimerMs * 20);  // well past the moment a second box would come up
-        EXPECT_EQ(shown, answered ? QStringList({"A1", "I1"}) : QStringList{"A1"});
+        ASSERT_EQ(shown, answered ? QStringList({"A1", "I1"}) : QStringList{"A1"});
         EXPECT_EQ(modes,
                   answered ? QList<TJoinRequestMode>({TJoinRequestMode::Application, TJoinRequestMode::Invitation})
                            : QList<TJoinRequestMode>{TJoinRequestMode::Application});
@@ -218,10 +226,7 @@ TEST_F(GroupPage, InvitationsFollowOnlyAnAnsweredApplicationsBox)
         QTest::qWait(TfmGroup::kTimerMs * 5);
         EXPECT_TRUE(modals.Unexpected().isEmpty());
         if (!answered) {
-            modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
-                note(d);
-                d.done(1);
-            });
+            refreshed = true;
             modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
                 note(d);
                 d.reject();
