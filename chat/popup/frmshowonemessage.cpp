@@ -45,6 +45,9 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmShowOneMessage"));
+    // It comes on its own while the user works elsewhere, often typing: the keyboard stays
+    // where the user put it, and a click on the notice is what makes it the active window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(kShowOneMessageClient);
     boxlook::Paint(this, kShowOneMessageFrame);
     UseSkinPalette(this);
@@ -168,5 +171,4 @@ void TfrmShowOneMessage::ShowPopup()
         move(target);
     }
     raise();
-    activateWindow();
 }

@@ -18,7 +18,8 @@ public:
     explicit TfrmShowOneMessage(QWidget* owner = nullptr);
 
     void SetMessage(const QString& text, int kind) override;
-    // Places the notice in the work area's corner, slides it in and brings it forward.
+    // Places the notice in the work area's corner, slides it in and brings it forward over
+    // other windows, leaving the active window and its keyboard focus as they are.
     void ShowPopup() override;
 
     int Kind() const { return kind_; }

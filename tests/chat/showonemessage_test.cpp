@@ -6,12 +6,14 @@
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/testsupport.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,9 @@ TEST(ShowOneMessage, TheKeyboardReachesTheMessageAndOpensIt)
         w.SetMessage(QStringLiteral("收到名片交换请求"), 2);
         w.ShowPopup();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        // The notice takes no keyboard of itself: the user makes it the active window.
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         w.CloseButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w.CloseButton(), Qt::Key_Tab);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.MessageLink()->hasFocus(); }, 2000));
@@ -85,6 +90,54 @@ TEST(ShowOneMessage, TheKeyboardReachesTheMessageAndOpensIt)
         EXPECT_EQ(clicked, QList<int>{2});
         EXPECT_FALSE(w.isVisible());
     }
+}
+
+// Runs under Xvfb (see below): the offscreen platform makes every window it shows active.
+TEST(ShowOneMessage, DISABLED_ANoticeLeavesTheKeyboardWithTheInputTheUserTypesIn)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    // The main window is out of view; the user writes in another window when messages arrive.
+    QWidget writing;
+    auto* input = new QTextEdit(&writing);
+    writing.resize(400, 200);
+    input->resize(400, 200);
+    writing.show();
+    writing.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&writing));
+    QTest::mouseClick(input->viewport(), Qt::LeftButton, {}, input->viewport()->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), input);
+
+    TfrmShowOneMessage notice;
+    const QString typed = QStringLiteral("hello world");
+    for (int i = 0; i < typed.size(); ++i) {
+        if (i % 4 == 2) {
+            // A new message, or an exchange request on top of a notice that still shows.
+            notice.SetMessage(LoadResText(491 + i / 4 % 2), 1 + i / 4 % 2);
+            notice.ShowPopup();
+            QCoreApplication::processEvents();
+        }
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "after key " << i;
+        QTest::keyClick(focus, typed.at(i).toLatin1());
+    }
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_EQ(input->toPlainText(), typed);
+    EXPECT_EQ(QApplication::activeWindow(), &writing);
+    EXPECT_EQ(QApplication::focusWidget(), input);
+}
+
+TEST(ShowOneMessage, UnderXANoticeLeavesTheKeyboardWithTheInputTheUserTypesIn)
+{
+    if (!testsupport::HaveTool("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is needed";
+    const auto r =
+        testsupport::Run("xvfb-run",
+                         {"-a", "-s", "-screen 0 800x600x24", "env", "QT_QPA_PLATFORM=xcb",
+                          QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                          "--gtest_filter=ShowOneMessage.DISABLED_ANoticeLeavesTheKeyboardWithTheInputTheUserTypesIn"},
+                         {}, 120000);
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(2000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(2000).constData();
 }
 
 TEST(ShowOneMessage, ClosePictureHidesWithoutActing)
