@@ -42,6 +42,7 @@
 
 namespace {
 constexpr int kCompanyTitleText = 772;
+constexpr int kCompanyListName = 772;
 constexpr int kCompanyRefreshHint = 859;
 constexpr int kNewDiscussText = 801;
 constexpr int kSendMessageText = 141;
@@ -160,6 +161,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     delegate_ = new TCompanyRowDelegate(*model_, this);
     companyList_ = new QListView(leftPane_);
     companyList_->setObjectName(QStringLiteral("ListView1"));
+    companyList_->setAccessibleName(LoadResText(kCompanyListName));
     companyList_->setModel(model_);
     companyList_->setItemDelegate(delegate_);
     companyList_->setFrameShape(QFrame::NoFrame);

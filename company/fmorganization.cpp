@@ -35,6 +35,7 @@ constexpr int kOrganizationExchangeText = 129;  // "交换名片"
 constexpr int kMessageText = 141;               // "发送消息"
 constexpr int kOrganizationDoneText = 146;      // "操作成功"
 constexpr int kOrganizationBarHeight = 41;
+constexpr int kDirectoryName = 762;
 constexpr int kButtonLeft = 20;
 constexpr int kOrganizationButtonTop = 8;
 constexpr int kOrganizationButtonGap = 12;
@@ -91,6 +92,7 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     connect(panelMsg_, &QAbstractButton::clicked, this, [this] { MessageClick(); });
 
     orgTree_ = new QTreeWidget;
+    orgTree_->setAccessibleName(LoadResText(kDirectoryName));
     orgTree_->setFrameShape(QFrame::NoFrame);
     orgTree_->setHeaderHidden(true);
     orgTree_->setColumnCount(1);

@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kGroupCreateWidth = 831;
+constexpr int kNameFieldName = 651;
+constexpr int kIntroFieldName = 652;
 constexpr int kHeight = 600;
 constexpr int kGroupCreateBarHeight = 41;
 constexpr int kLabelWidth = 85;
@@ -55,11 +57,13 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     Caption(work, 435, QRect(40 - 30, 38, kLabelWidth + 30, 41));
     nameEdit_ = new QLineEdit;
     nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    nameEdit_->setAccessibleName(LoadResText(kNameFieldName));
     nameEdit_->setFrame(false);
     boxlook::FrameEdit(work, nameEdit_, QRect(40 + kLabelWidth + 6, 38, 520, 41));
     Caption(work, 436, QRect(40 - 30, 38 + 41 + 10, kLabelWidth + 30, 81));
     remarkEdit_ = new TGuardedTextEdit;
     remarkEdit_->setObjectName(QStringLiteral("RichEdit2"));
+    remarkEdit_->setAccessibleName(LoadResText(kIntroFieldName));
     remarkEdit_->setAcceptRichText(false);
     remarkEdit_->setFrameStyle(QFrame::NoFrame);
     boxlook::FrameEdit(work, remarkEdit_, QRect(40 + kLabelWidth + 6, 38 + 41 + 10, 520, 81));

@@ -20,6 +20,7 @@ namespace {
 constexpr int kEnterTextHint = 381;
 constexpr int kRemarkSendName = 397;
 constexpr int kRemarkName = 379;
+constexpr int kRemarksShownName = 5113;
 constexpr int kRemarkSubmittingText = 110;
 constexpr int kRemarkLoadingText = 109;
 constexpr int kRemarkDoneText = 146;
@@ -46,6 +47,7 @@ TfmRemark::TfmRemark(QWidget* owner) : TfmBaseP(owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     browser_ = new TRemarkBrowser(this);
+    browser_->setAccessibleName(LoadResText(kRemarksShownName));
     layout->addWidget(browser_, 1);
 
     auto* panel1 = new QFrame(this);

@@ -12,6 +12,7 @@ TfrmText::TfrmText(QWidget* owner) : TFieldEditorDialog(owner, {383, 145}, 12, {
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setGeometry(8, 8, 361, 73);
     memo_->setTabChangesFocus(true);
+    memo_->setAccessibleName(windowTitle());
     SetFocusControl(memo_);
 }
 
@@ -21,6 +22,7 @@ void TfrmText::SetPrompt(const QString& prompt)
     SetTitle(prompt);
     memo_->setToolTip(prompt);
     memo_->setPlaceholderText(prompt);
+    memo_->setAccessibleName(prompt);
 }
 
 void TfrmText::SetText(const QString& text)

@@ -108,6 +108,8 @@ void TfmComdocAdd::BuildForm()
     // The form is sized by hand, so the scroll range is right as soon as a row comes or goes.
     scrollBox_->setWidgetResizable(false);
     scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The form's frame: its fields take the focus, and Tab scrolls to each.
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
     boxlook::Paint(scrollBox_->viewport(), Qt::white);
     form_ = new QWidget;
     boxlook::Paint(form_, Qt::white);
@@ -123,6 +125,7 @@ void TfmComdocAdd::BuildForm()
         inputLeft = std::max(inputLeft, kLabelLeft + label->width() + kLabelGap);
 
     typeCombo_ = new QComboBox(form_);
+    typeCombo_->setAccessibleName(LoadResText(kTypeLabel));
     typeCombo_->setGeometry(QRect(QPoint(inputLeft, 18), kComboSize));
     connect(typeCombo_, &QComboBox::currentIndexChanged, this, [this] { ComboBoxEx1Change(); });
 
@@ -136,6 +139,7 @@ void TfmComdocAdd::BuildForm()
     connect(approverButton_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ApproverClick);
 
     reasonEdit_ = new QPlainTextEdit(form_);
+    reasonEdit_->setAccessibleName(LoadResText(kReasonLabel));
     reasonEdit_->setGeometry(inputLeft, 93, std::min(kMemoSize.width(), kFormRight - inputLeft), kMemoSize.height());
     // Tab goes on to the next field, as in every text field of a document.
     reasonEdit_->setTabChangesFocus(true);

@@ -35,6 +35,8 @@ constexpr int kRowHeight = 32;
 constexpr int kTextGap = 5;
 constexpr int kSuffixGap = 10;
 constexpr int kSmallPoints = 10;
+constexpr int kCurrencyName = 5405;
+constexpr int kFieldName = 5406;
 
 const QColor kComDocItemAutoGenGrey{128, 128, 128};
 
@@ -71,6 +73,16 @@ void LimitLength(QPlainTextEdit* memo, int limit)
     });
 }
 
+// What a screen reader calls a field: its caption, else the text after it, else "填写项".
+QString FieldName(const tagComDocTypeDataParam& field)
+{
+    if (!field.prefix.trimmed().isEmpty())
+        return BoundedName(field.prefix);
+    if (!field.suffix.trimmed().isEmpty())
+        return BoundedName(field.suffix);
+    return LoadResText(kFieldName);
+}
+
 QDateTime TodayAt9()
 {
     return QDateTime(QDate::currentDate(), QTime(9, 0));
@@ -94,6 +106,8 @@ TfmComdocItemAutoGen::TfmComdocItemAutoGen(QWidget* owner) : TfmBaseP(owner)
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(false);
+    // A frame: the fields in it take the focus, and Tab scrolls to each.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     White(scroll_->viewport());
     content_ = new QWidget;
     White(content_);
@@ -210,6 +224,7 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
         // Tab goes on to the next field: a tab character would trap the keyboard here.
         memo->setTabChangesFocus(true);
         place(memo, kComDocItemAutoGenMemoSize, x);
+        memo->setAccessibleName(FieldName(f));
         c.input = memo;
         y += kComDocItemAutoGenMemoSize.height();
         if (!f.suffix.isEmpty()) {
@@ -239,6 +254,7 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
         if (f.datatype == fieldtype::kAmount) {
             LoadCurrencies(f);
             c.currencies = new QComboBox(content_);
+            c.currencies->setAccessibleName(LoadResText(kCurrencyName));
             for (const tagEnummoneytypeParam& m : f.currencies)
                 c.currencies->addItem(m.name);
             c.currencies->setCurrentIndex(f.currencies.isEmpty() ? -1 : 0);
@@ -257,6 +273,7 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
     default: break;
     }
     place(c.input, kInputSize, x);
+    c.input->setAccessibleName(FieldName(f));
     if (!f.suffix.isEmpty()) {
         const int left = x + (f.datatype == fieldtype::kAmount ? kAmountSuffixLeft : kSuffixLeft);
         c.suffix = MakeGrey(content_, f.suffix, QPoint(left, y + kComDocItemAutoGenLabelTop));

@@ -34,6 +34,7 @@
 
 namespace {
 constexpr int kListFailedText = 5479;
+constexpr int kDocumentListName = 891;
 
 std::shared_ptr<tagThreadPParam> Record(tagThreadPParam::Request request)
 {
@@ -60,6 +61,7 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     row->setSpacing(1);
     documentList_ = new QListView(top);
     documentList_->setObjectName(QStringLiteral("ListView1"));
+    documentList_->setAccessibleName(LoadResText(kDocumentListName));
     documentList_->setModel(model_);
     documentList_->setItemDelegate(delegate_);
     documentList_->setFont(delegate_->Font());

@@ -27,6 +27,8 @@ namespace {
 const QString kSeparator = QStringLiteral("\n--------------------\n");
 // Group and person names are short; the message is what a row says.
 constexpr int kNameColumnWidth = 120;
+constexpr int kApplicationsName = 642;
+constexpr int kInvitationsName = 643;
 constexpr int kLastColumnWidth = 100;
 constexpr int kCaptionPadding = 16;
 
@@ -106,6 +108,8 @@ void TfmGroupRequestDeal::SetRequests(const QList<tagEnumApplyParam>& requests, 
     const QStringList captions{LoadResText(519), LoadResText(mode == TJoinRequestMode::Application ? 515 : 517),
                                LoadResText(520), LoadResText(mode == TJoinRequestMode::Application ? 516 : 518)};
     model_->SetRequests({requests.begin(), requests.end()}, captions);
+    requestList_->setAccessibleName(
+        LoadResText(mode == TJoinRequestMode::Application ? kApplicationsName : kInvitationsName));
     // The last column is as wide as its caption needs; the message column takes what is left.
     const QFontMetrics captionFont(requestList_->header()->font());
     requestList_->setColumnWidth(

@@ -44,6 +44,8 @@
 namespace {
 
 constexpr QColor kPageBack{199, 201, 202};
+constexpr int kGroupTreeName = 309;
+constexpr int kMemberListName = 501;
 constexpr QColor kBarBack{237, 240, 247};
 constexpr QColor kText{62, 58, 57};
 constexpr QColor kTreeBack{235, 241, 245};
@@ -165,6 +167,7 @@ void TfmGroup::BuildLeft(QWidget* column)
 
     tree_ = new QTreeWidget(column);
     tree_->setObjectName(QStringLiteral("TreeView1"));
+    tree_->setAccessibleName(LoadResText(kGroupTreeName));
     tree_->setFrameShape(QFrame::NoFrame);
     tree_->setHeaderHidden(true);
     tree_->setIndentation(35);
@@ -243,6 +246,7 @@ void TfmGroup::BuildRight(QWidget* side)
     members_ = new TMemberListModel(this);
     memberList_ = new QListView(listColumn);
     memberList_->setObjectName(QStringLiteral("ListViewMembers"));
+    memberList_->setAccessibleName(LoadResText(kMemberListName));
     memberList_->setFrameShape(QFrame::NoFrame);
     memberList_->setUniformItemSizes(true);
     memberList_->setSelectionMode(QAbstractItemView::SingleSelection);

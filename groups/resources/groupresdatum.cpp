@@ -34,6 +34,8 @@
 namespace {
 
 constexpr QColor kTopLine{202, 201, 199};
+constexpr int kShareListName = 428;
+constexpr int kSelectAllName = 126;
 constexpr QColor kHeaderLine{237, 228, 224};
 constexpr QColor kHeaderText{88, 88, 88};
 constexpr QColor kPageBarBack{232, 232, 232};
@@ -89,6 +91,7 @@ TfmGroupResdatum::TfmGroupResdatum(QWidget* owner) : TfmBaseP(owner)
     rows_ = new TResourceListModel(this);
     resourceList_ = new QListView(listArea_);
     resourceList_->setObjectName(QStringLiteral("ListView1"));
+    resourceList_->setAccessibleName(LoadResText(kShareListName));
     resourceList_->setFrameShape(QFrame::NoFrame);
     resourceList_->setModel(rows_);
     resourceList_->setItemDelegate(new TResourceRowDelegate(look_, resourceList_));
@@ -163,6 +166,7 @@ void TfmGroupResdatum::BuildHeader(QWidget* header)
     SetTextColour(header, kHeaderText);
     selectAllPicture_ = new TImageButton(header);
     selectAllPicture_->setObjectName(QStringLiteral("Image5"));
+    selectAllPicture_->setAccessibleName(LoadResText(kSelectAllName));
     selectAllPicture_->setGeometry(18, 6, 14, 14);
     ShowSelectAll(false);
     connect(selectAllPicture_, &QAbstractButton::clicked, this, &TfmGroupResdatum::SelectAllClick);

@@ -52,6 +52,7 @@ TfrmInputBox::~TfrmInputBox() = default;
 void TfrmInputBox::SetTexts(const QString& prompt, const QString& initial)
 {
     promptLabel_->setText(prompt);
+    edit_->setAccessibleName(prompt);
     // The prompt has two lines of room; a longer one is shown whole in its tooltip.
     const QRect needed =
         promptLabel_->fontMetrics().boundingRect(QRect(0, 0, promptLabel_->width(), 10000), Qt::TextWordWrap, prompt);

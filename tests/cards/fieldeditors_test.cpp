@@ -5,6 +5,7 @@
 #include "cards/editors/frmtext.h"
 #include "core/text/restext.h"
 #include "tests/cards/cardlanguage.h"
+#include "tests/common/accessibletree.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 
@@ -49,6 +50,20 @@ TEST(FieldEditorText, GetTextFallsBackToTheCaption)
         dialog.SetText(QString::fromUtf8(c.memo));
         EXPECT_EQ(dialog.GetText(), QString::fromUtf8(c.expected));
     }
+}
+
+// The text box names its field by what it asks for ("请输入姓名" for a name), as a screen reader
+// reads it; without a prompt, by its caption.
+TEST(FieldEditorText, TheFieldIsNamedByThePrompt)
+{
+    TfrmText plain;
+    EXPECT_EQ(plain.Memo()->accessibleName(), plain.windowTitle());
+    TfrmText name;
+    name.SetPrompt(QStringLiteral("请输入姓名"));
+    name.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&name));
+    EXPECT_EQ(name.Memo()->accessibleName(), QStringLiteral("请输入姓名"));
+    EXPECT_EQ(testsupport::UnnamedControls(&name).join(u'\n').toStdString(), "");
 }
 
 TEST(FieldEditorTwoItems, EmailOnTheFrontAndEnterDoesNotClose)

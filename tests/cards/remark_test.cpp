@@ -7,6 +7,8 @@
 #include "shell/base/imagebutton.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/cards/collectionfixture.h"
+#include "tests/common/accessibletree.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/outsidetextcheck.h"
 
 #include <QApplication>
@@ -124,6 +126,20 @@ TEST(Remark, TabLeavesTheMemoForTheSendButton)
     EXPECT_EQ(frame.Memo()->toPlainText(), QStringLiteral("ok"));
     QTest::keyClick(frame.AddButton(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), frame.Memo());
+}
+
+// What a screen reader finds on the remark page, in each language: the remarks shown and the
+// field for a new one are named apart.
+TEST(Remark, EveryControlHasANameInEachLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfmRemark frame;
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        EXPECT_EQ(testsupport::UnnamedControls(&frame).join(u'\n').toStdString(), "") << language.toStdString();
+        EXPECT_NE(frame.Browser()->accessibleName(), frame.Memo()->accessibleName());
+    }
 }
 
 TEST(Remark, BrowserFetchesNothingAndFollowsNothing)

@@ -12,7 +12,9 @@
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
+#include "tests/common/accessibletree.h"
 #include "tests/common/joiningrunner.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/companyfixture.h"
@@ -231,6 +233,26 @@ TEST_F(ComdocEditor, ANewDocumentWithoutFilesIsSavedWithoutAttaches)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->remark, "出差");
     EXPECT_TRUE(stored->attachfiles.isEmpty());
+}
+
+// What a screen reader finds on the new-document form, in each language and for each type:
+// every control that takes the focus has a name (a field its caption's), and no frame takes
+// the focus.
+TEST_F(ComdocEditor, EveryControlOfTheNewDocumentFormHasANameInEachLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        auto editor = NewEditor();
+        QComboBox* types = editor->Frame()->ComboBoxEx1();
+        for (int type = 0; type < types->count(); ++type) {
+            types->setCurrentIndex(type);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(testsupport::UnnamedControls(editor.get()).join(u'\n').toStdString(), "")
+                << language.toStdString() << " type " << type;
+        }
+        // The types' forms asked for their currencies; the next editor starts afresh.
+        ClearRequests();
+    }
 }
 
 TEST_F(ComdocEditor, EachChosenFileIsJudgedByItself)

@@ -4,6 +4,7 @@
 #include "groups/groupcreate.h"
 #include "groups/groupoptions.h"
 #include "shell/controls/buttonlabel.h"
+#include "tests/common/accessibletree.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/samefont.h"
 #include "tests/common/screenshot.h"
@@ -188,6 +189,20 @@ TEST_F(GroupCreateTest, PlaceholdersAreGreyAndClearOnEntry)
     EXPECT_EQ(dialog.RemarkEdit()->palette().color(QPalette::Text), QColor(Qt::black));
     dialog.NameEdit()->setFocus();
     EXPECT_EQ(dialog.RemarkEdit()->toPlainText(), QStringLiteral("请输入简介"));
+}
+
+// A screen reader names the two fields by their captions, in each language.
+TEST_F(GroupCreateTest, EveryControlHasANameInEachLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfrmGroupCreate dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.NameEdit()->accessibleName(), LoadResText(651));
+        EXPECT_EQ(dialog.RemarkEdit()->accessibleName(), LoadResText(652));
+        EXPECT_EQ(testsupport::UnnamedControls(&dialog).join(u'\n').toStdString(), "") << language.toStdString();
+    }
 }
 
 TEST_F(GroupCreateTest, RefusedLogosAreDroppedWithAMessage)

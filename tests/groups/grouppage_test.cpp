@@ -23,6 +23,7 @@
 #include "shell/controls/liststate.h"
 #include "shell/tabs/pagebar.h"
 #include "shell/waitbox/showinfo.h"
+#include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
@@ -70,6 +71,23 @@ TEST_F(GroupPage, TheTreeShowsManagedAndJoinedGroupsAndNoOtherLevel)
     EXPECT_EQ(page->SelectedGroup(), nullptr);
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(Count("enumgroupmember"), 0) << "selecting a root fetches no members";
+}
+
+// What a screen reader finds on the page with a group chosen, in each language: the group tree,
+// the member list and every other control that takes the focus have names.
+TEST_F(GroupPage, EveryControlHasANameInEachLanguage)
+{
+    Seed({GroupJson("M", 10, 2)});
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        auto page = MakePage();
+        page->resize(1000, 640);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        Select(*page, ChildNamed(page->ManagedRoot(), "群M"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::UnnamedControls(page.get()).join(u'\n').toStdString(), "") << language.toStdString();
+    }
 }
 
 TEST_F(GroupPage, SubGroupsAreAskedAtTheFirstSelectionOnlyAndNeverForType100)

@@ -9,6 +9,7 @@
 #include "groups/join/grouprequestdeal.h"
 #include "groups/join/grouprequestpane.h"
 #include "shell/waitbox/wait.h"
+#include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
 #include "tests/common/fakehttptransport.h"
 #include "tests/common/languagescope.h"
@@ -124,6 +125,24 @@ TEST_F(RequestDeal, CaptionsAndRowsFollowTheMode)
         for (int column = 0; column < 4; ++column)
             row << model->index(1, column).data().toString();
         EXPECT_EQ(row, (QStringList{"群2", "申请人2", "留言2", "公司2"}));
+    }
+}
+
+// A screen reader names the list after what it holds: "群申请" or "群邀请", in each language.
+TEST_F(RequestDeal, TheListIsNamedByItsModeInEachLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        for (const auto& [mode, name] :
+             {std::pair{TJoinRequestMode::Application, 642}, std::pair{TJoinRequestMode::Invitation, 643}}) {
+            TfmGroupRequestDeal frame;
+            frame.SetRequests(MakeRequests(2), mode);
+            frame.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+            EXPECT_EQ(frame.RequestList()->accessibleName(), LoadResText(name));
+            EXPECT_EQ(testsupport::UnnamedControls(&frame).join(u'\n').toStdString(), "")
+                << language.toStdString() << " " << name;
+        }
     }
 }
 

@@ -15,6 +15,8 @@
 #include "shell/base/imagebutton.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/tabs/pagebar.h"
+#include "tests/common/accessibletree.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/groups/resourcestandin.h"
@@ -119,6 +121,25 @@ TEST_F(GroupResdatum, EachOwnerKindAsksItsOwnMethod)
         }
     }
     EXPECT_TRUE(prompter.asked.empty());
+}
+
+// What a screen reader finds on a manager's share page, in each language: the list of shares and
+// the select-all picture are named as every other control.
+TEST_F(GroupResdatum, EveryControlHasANameInEachLanguage)
+{
+    SeedResources(standin, 2, kShare);
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfmGroupResdatum page;
+        tagEnumGroupParam group;
+        group.groupid = "G1";
+        group.memlevel = 10;
+        page.resize(800, 500);
+        page.show();
+        page.SetGroup(group, kShare, kOwnerGroup);
+        ASSERT_TRUE(page.SelectAllPicture()->isVisible());
+        EXPECT_EQ(testsupport::UnnamedControls(&page).join(u'\n').toStdString(), "") << language.toStdString();
+    }
 }
 
 TEST_F(GroupResdatum, LinksAndTicksFollowTheViewersLevel)

@@ -1,12 +1,14 @@
 // What a screen reader finds in the account windows, the boxes and the about box, in each
 // language: every control that takes the focus has a name and a role, frames take none, and
 // each window is announced as a window or a dialog where it is shown.
+#include "core/text/restext.h"
 #include "shell/about/about.h"
 #include "shell/account/findpassword.h"
 #include "shell/account/modifypwd.h"
 #include "shell/account/regaccount.h"
 #include "shell/account/settings.h"
 #include "shell/boxes/definfobox.h"
+#include "shell/boxes/inputbox.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "tests/common/accessibletree.h"
@@ -44,6 +46,13 @@ const WindowCase kWindows[] = {
          return std::unique_ptr<QWidget>(std::move(settings));
      }},
     {"about", [] { return std::unique_ptr<QWidget>(std::make_unique<TfrmAbout>()); }},
+    {"password box",
+     [] {
+         auto box = std::make_unique<TfrmInputBox>();
+         box->SetPasswordMode(1);
+         box->SetTexts(LoadResText(460), QString());
+         return std::unique_ptr<QWidget>(std::move(box));
+     }},
     {"password change", [] { return std::unique_ptr<QWidget>(std::make_unique<TfrmModifyPwd>()); }},
     {"recovery", [] { return std::unique_ptr<QWidget>(std::make_unique<TfmFindPassword>()); }},
 };
