@@ -23,14 +23,16 @@ constexpr int kFontPixels = 13;
 constexpr int kDefGroupFormGap = 14;
 const QColor kBar{208, 228, 237};
 
-// A caption right-aligned before its edit; long captions wrap.
-void Caption(QWidget* parent, int text, int top, int height)
+// A caption right-aligned before its edit; long captions wrap. Its text names the edit for a
+// screen reader (the edit sits in a frame of its own, out of a buddy's reach).
+QLabel* Caption(QWidget* parent, int text, int top, int height)
 {
     auto* label = new QLabel(LoadResText(text), parent);
     label->setGeometry(TDefGroupForm::kLabelLeft, top, TDefGroupForm::kLabelWidth, height);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     label->setContentsMargins(0, 8, 0, 0);
     label->setWordWrap(true);
+    return label;
 }
 }  // namespace
 
@@ -49,13 +51,15 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     const int editLeft = kLabelLeft + kLabelWidth + 6;
     const int introTop = layout.rowTop + kRowHeight + kDefGroupFormGap;
     // A caption that wraps may reach into the gap below its row.
-    Caption(work_, kDefGroupFormNameText, layout.rowTop, kRowHeight + kDefGroupFormGap);
+    QLabel* nameCaption = Caption(work_, kDefGroupFormNameText, layout.rowTop, kRowHeight + kDefGroupFormGap);
     nameEdit_ = new QLineEdit;
+    nameEdit_->setAccessibleName(nameCaption->text());
     nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
     nameEdit_->setFrame(false);
     boxlook::FrameEdit(work_, nameEdit_, QRect(editLeft, layout.rowTop, layout.editWidth, kRowHeight));
-    Caption(work_, kIntroText, introTop, layout.introHeight);
+    QLabel* introCaption = Caption(work_, kIntroText, introTop, layout.introHeight);
     introEdit_ = new TGuardedTextEdit;
+    introEdit_->setAccessibleName(introCaption->text());
     introEdit_->setObjectName(QStringLiteral("RichEdit2"));
     introEdit_->setAcceptRichText(false);
     introEdit_->setFrameStyle(QFrame::NoFrame);

@@ -4,6 +4,7 @@
 #include "company/companyops.h"
 #include "company/deptcarddelegate.h"
 #include "company/panesplitter.h"
+#include "core/text/restext.h"
 #include "shell/areas/windowhooks.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
@@ -63,12 +64,15 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     imageleftarrow_->setGeometry(20, 7, 24, 24);
     imagerightarrow_ = new TImageButton(ArrowPictures(QStringLiteral("RIGHT")), navStrip_);
     imagerightarrow_->setGeometry(63, 7, 24, 24);
+    imageleftarrow_->setToolTip(LoadResText(130));
+    imagerightarrow_->setToolTip(LoadResText(131));
     connect(imageleftarrow_, &QAbstractButton::clicked, this, [this] { ImageleftarrowClick(); });
     connect(imagerightarrow_, &QAbstractButton::clicked, this, [this] { ImagerightarrowClick(); });
     navStrip_->hide();
 
     model_ = new TDeptCardModel(this);
     memberList_ = new QListView;
+    memberList_->setAccessibleName(LoadResText(773));
     memberList_->setFrameShape(QFrame::NoFrame);
     memberList_->setModel(model_);
     delegate_ = new TDeptCardDelegate(*model_, memberList_);

@@ -53,13 +53,16 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     labelGroupNo_->setObjectName(QStringLiteral("LabelGroupNo"));
     labelGroupNo_->setTextFormat(Qt::PlainText);
     labelGroupNo_->setGeometry(30, 38, kEditLeft - 120 - 30 - 6, 41);
-    GroupSettingCaption(content, 435, QRect(kEditLeft - 120 - 6, 38, 120, 41));
+    const QLabel* nameCaption = GroupSettingCaption(content, 435, QRect(kEditLeft - 120 - 6, 38, 120, 41));
     nameEdit_ = new QLineEdit;
+    // The captions name the edits for a screen reader: each edit sits in a frame of its own.
+    nameEdit_->setAccessibleName(nameCaption->text());
     nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
     nameEdit_->setFrame(false);
     boxlook::FrameEdit(content, nameEdit_, QRect(kEditLeft, 38, kEditWidth, 41));
-    GroupSettingCaption(content, 436, QRect(kEditLeft - 120 - 6, 89, 120, 81));
+    const QLabel* remarkCaption = GroupSettingCaption(content, 436, QRect(kEditLeft - 120 - 6, 89, 120, 81));
     remarkEdit_ = new TGuardedTextEdit;
+    remarkEdit_->setAccessibleName(remarkCaption->text());
     remarkEdit_->setObjectName(QStringLiteral("RichEdit2"));
     remarkEdit_->setAcceptRichText(false);
     remarkEdit_->setFrameStyle(QFrame::NoFrame);

@@ -62,6 +62,8 @@ TfrmEditFlods::TfrmEditFlods(QWidget* owner) : TBaseForm(owner)
     column->setSpacing(1);
     auto* scrollBox1 = new QScrollArea(panel1);
     scrollBox1->setFrameShape(QFrame::NoFrame);
+    // A frame: the rows in it take the focus, and Tab scrolls to each.
+    scrollBox1->setFocusPolicy(Qt::NoFocus);
     scrollBox1->setWidgetResizable(true);
     list_ = new QWidget;
     list_->setAutoFillBackground(true);

@@ -361,6 +361,7 @@ void TfmQuorel::BuildBody(QWidget* body)
     column->addWidget(myCardStrip_);
     cardList_ = new TCardListView(panel1);
     cardList_->setObjectName(QStringLiteral("ListView1"));
+    cardList_->setAccessibleName(LoadResText(672));
     cardList_->setModel(model_);
     cardList_->setItemDelegate(new TCardRowDelegate(*model_, look_, cardList_));
     cardList_->setUniformItemSizes(true);

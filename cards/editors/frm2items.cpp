@@ -1,15 +1,21 @@
 #include "cards/editors/frm2items.h"
 
 #include "card/itemkinds.h"
+#include "core/text/restext.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace {
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at)
+// A screen reader tells the item's caption ("电话:") from its value by these names.
+constexpr int kCaptionName = 598;
+constexpr int kValueName = 599;
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at, int accessibleName)
 {
     auto* edit = new QLineEdit(parent);
+    edit->setAccessibleName(LoadResText(accessibleName));
     edit->setObjectName(QLatin1StringView(name));
     edit->setGeometry(at);
     return edit;
@@ -19,8 +25,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at)
 
 Tfrm2Items::Tfrm2Items(QWidget* owner) : TFieldEditorDialog(owner, {525, 137}, 13, {88, 80}, {336, 80})
 {
-    labelEdit_ = MakeEdit(this, "Edit1", {8, 24, 121, 27});
-    valueEdit_ = MakeEdit(this, "Edit2", {135, 24, 361, 27});
+    labelEdit_ = MakeEdit(this, "Edit1", {8, 24, 121, 27}, kCaptionName);
+    valueEdit_ = MakeEdit(this, "Edit2", {135, 24, 361, 27}, kValueName);
     SetFocusControl(valueEdit_);
 }
 
@@ -46,9 +52,10 @@ QString Tfrm2Items::GetValue() const
 
 Tfrm2Itemsbig::Tfrm2Itemsbig(QWidget* owner) : TFieldEditorDialog(owner, {525, 165}, 13, {88, 121}, {336, 121})
 {
-    labelEdit_ = MakeEdit(this, "Edit1", {8, 24, 121, 27});
+    labelEdit_ = MakeEdit(this, "Edit1", {8, 24, 121, 27}, kCaptionName);
     valueMemo_ = new QPlainTextEdit(this);
     valueMemo_->setObjectName(QStringLiteral("Memo1"));
+    valueMemo_->setAccessibleName(LoadResText(kValueName));
     valueMemo_->setGeometry(135, 24, 361, 85);
     valueMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     valueMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -35,6 +35,7 @@ QListView* TfmCardListPage::MakeList(QWidget* parent, QAbstractItemModel* model,
 {
     rowList_ = new QListView(parent);
     rowList_->setObjectName(QStringLiteral("ListView1"));
+    rowList_->setAccessibleName(LoadResText(672));
     rowList_->setModel(model);
     rowList_->setItemDelegate(new TSymbolRowDelegate(std::move(symbols), rowHeight, textLeft, rowList_));
     rowList_->setUniformItemSizes(true);

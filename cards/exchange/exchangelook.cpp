@@ -1,5 +1,6 @@
 #include "cards/exchange/exchangelook.h"
 
+#include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 
 #include <QFontMetrics>
@@ -7,6 +8,8 @@
 
 namespace exchangelook {
 namespace {
+constexpr int kPreviousText = 5076;
+constexpr int kNextText = 5077;
 
 // The caption turns bold while the mouse is on the enabled button.
 class TBoldCaptionButton final : public TImageButton {
@@ -74,6 +77,7 @@ TImageButton* MakeArrow(QWidget* strip, bool next)
         next ? QStringLiteral("IDP_PNG_ICON_RIGHTARROW_DEF") : QStringLiteral("IDP_PNG_ICON_LEFTARROW_DEF");
     auto* arrow = new TImageButton({picture, picture, picture, {}, 0}, strip);
     arrow->setObjectName(next ? QStringLiteral("Imagenext") : QStringLiteral("Imagepre"));
+    arrow->setToolTip(LoadResText(next ? kNextText : kPreviousText));
     arrow->setFixedSize(kArrowPanelWidth, 48);
     arrow->hide();
     column->addWidget(arrow, 0, Qt::AlignCenter);

@@ -17,6 +17,7 @@
 
 namespace {
 constexpr int kMyCardsText = 402;
+constexpr int kBackText = 5074;
 constexpr int kRequestsText = 408;
 constexpr int kBackCode = 9;
 constexpr int kTabHeight = 36;
@@ -63,6 +64,7 @@ TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
                                     0},
                                    panel2);
     backButton_->setObjectName(QStringLiteral("Image4"));
+    backButton_->setToolTip(LoadResText(kBackText));
     backButton_->setFixedSize(24, 24);
     connect(backButton_, &QAbstractButton::clicked, this, [this] { BackClick(); });
     row->addWidget(backButton_, 0, Qt::AlignVCenter);

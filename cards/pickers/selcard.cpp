@@ -77,6 +77,7 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
     searchRow->setSpacing(0);
     editsearchparam_ = new QLineEdit(panel10);
     editsearchparam_->setObjectName(QStringLiteral("Editsearchparam"));
+    editsearchparam_->setAccessibleName(LoadResText(429));
     editsearchparam_->setFrame(false);
     editsearchparam_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 13));
     SetTextColour(editsearchparam_, kSearchText);
@@ -130,6 +131,7 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
     cards_ = new TCardPickModel(this);
     listViewflod_ = PickList(panel4, folders_, kFolderSelected, 12);
     listViewflod_->setObjectName(QStringLiteral("ListViewflod"));
+    listViewflod_->setAccessibleName(LoadResText(5199));
     listViewflod_->setFixedWidth(kFolderListWidth);
     connect(listViewflod_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -138,6 +140,7 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
             });
     cardList_ = PickList(panel4, cards_, kCardSelected, 13);
     cardList_->setObjectName(QStringLiteral("ListView1"));
+    cardList_->setAccessibleName(LoadResText(672));
     connect(cardList_, &QAbstractItemView::clicked, this, &TfmSelCard::CardRowClick);
     folderState_ = new TListState(listViewflod_);
     connect(folderState_, &TListState::RetryClicked, this, &TfmSelCard::LoadFolders);

@@ -53,6 +53,7 @@ TfrmSelMyquorel::TfrmSelMyquorel(QWidget* owner) : TBaseForm(owner)
     cardList_ = new QListWidget(panel1);
     cardList_->setObjectName(QStringLiteral("ListView1"));
     cardList_->setAccessibleName(LoadResText(672));
+    cardList_->setAccessibleName(LoadResText(672));
     cardList_->setGeometry(14, 15, 177, 366);
     cardList_->setFont(boxlook::YaHei(13));
     cardList_->setUniformItemSizes(true);

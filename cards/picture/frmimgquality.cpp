@@ -57,6 +57,7 @@ TfrmImgQuality::TfrmImgQuality(QWidget* owner) : QDialog(owner)
     const QLabel* label1 = Caption(this, LoadCardResText(10115), {11, 10});
     qualityBar_ = new QSlider(Qt::Horizontal, this);
     qualityBar_->setObjectName(QStringLiteral("TrackBar1"));
+    qualityBar_->setAccessibleName(label1->text());
     qualityBar_->setRange(0, 95);
     qualityBar_->setValue(quality_);
     qualityBar_->setTickPosition(QSlider::NoTicks);

@@ -91,6 +91,8 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
 
     itemScroll_ = new QScrollArea(content);
     itemScroll_->setFrameShape(QFrame::NoFrame);
+    // A frame: the rows in it take the focus, and Tab scrolls to each.
+    itemScroll_->setFocusPolicy(Qt::NoFocus);
     itemScroll_->setWidgetResizable(true);
     itemScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     items_ = new QWidget;

@@ -59,6 +59,7 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     delegate_ = new TClientCardDelegate(*model_, this);
     cardList_ = new QListView(splitter_);
     cardList_->setObjectName(QStringLiteral("ListView2"));
+    cardList_->setAccessibleName(LoadResText(672));
     cardList_->setModel(model_);
     cardList_->setItemDelegate(delegate_);
     cardList_->setFont(delegate_->NameFont());

@@ -28,6 +28,8 @@
 
 namespace {
 constexpr int kRootText = 763;
+constexpr int kBackText = 130;
+constexpr int kForwardText = 131;
 constexpr int kNameText = 774;
 constexpr int kClientFolderBrowserBarHeight = 39;
 constexpr int kArrowBlock = 104;
@@ -134,6 +136,8 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     back_->setObjectName(QStringLiteral("ImageBack"));
     forward_ = Arrow(arrows, kForwardAt, "IDP_PNG_ICON_RIGHTARROW_");
     forward_->setObjectName(QStringLiteral("ImageForward"));
+    back_->setToolTip(LoadResText(kBackText));
+    forward_->setToolTip(LoadResText(kForwardText));
     connect(back_, &QAbstractButton::clicked, this, [this] { BackClick(); });
     connect(forward_, &QAbstractButton::clicked, this, [this] { ForwardClick(); });
     topBar_->addWidget(arrows);
@@ -213,6 +217,7 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     delegate_->SetFirstColumnWidth(layout.splitterAt);
     listView_ = new QListView(folderPage_);
     listView_->setObjectName(QStringLiteral("ListView1"));
+    listView_->setAccessibleName(LoadResText(672));
     listView_->setModel(model_);
     listView_->setItemDelegate(delegate_);
     listView_->setFont(delegate_->Font());

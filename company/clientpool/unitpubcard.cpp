@@ -53,6 +53,8 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
     scrollBox_ = new QScrollArea(this);
     scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
     scrollBox_->setFrameShape(QFrame::NoFrame);
+    // A frame: the rows in it take the focus, and Tab scrolls to each.
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
     scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollBox_->setWidgetResizable(true);
     scrollBox_->setGeometry(0, kBandHeight, kUnitPubCardClient.width(), boxHeight);

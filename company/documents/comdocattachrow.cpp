@@ -2,6 +2,7 @@
 
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
+#include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 
 namespace {
+constexpr int kRemoveAttachmentText = 113;
 const QColor kComDocAttachRowLine{221, 221, 221};
 constexpr int kPictureWidth = 30;
 constexpr int kMargin = 10;
@@ -42,6 +44,7 @@ void BuildAttachRow(tagAttPanelDataParam& row, QWidget* rowsBox, int top, int wi
     const QString deletePicture = QStringLiteral("IDB_PNG_DELETEDEF");
     row.deleteImage = new TImageButton({deletePicture, deletePicture, deletePicture, {}, 0}, row.inner);
     row.deleteImage->setGeometry(deleteLeft, 0, kPictureWidth, h);
+    row.deleteImage->setToolTip(LoadResText(kRemoveAttachmentText));
 
     row.name = NewPlainLabel(row.inner);
     QFont font(QStringLiteral("微软雅黑"));

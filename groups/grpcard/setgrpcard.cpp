@@ -74,6 +74,7 @@ TfmSetGrpCard::TfmSetGrpCard(QWidget* owner) : TBaseForm(owner)
     model_ = new TGrpCardListModel(this);
     cardList_ = new QListView(listFrame);
     cardList_->setObjectName(QStringLiteral("ListView1"));
+    cardList_->setAccessibleName(LoadResText(672));
     cardList_->setFrameShape(QFrame::NoFrame);
     cardList_->setUniformItemSizes(true);
     cardList_->setSelectionMode(QAbstractItemView::SingleSelection);

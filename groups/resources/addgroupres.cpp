@@ -86,6 +86,7 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     BorderedBox(QRect(14, 14, 848, 40), &titleInner);
     titleEdit_ = new QLineEdit(titleInner);
     titleEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    titleEdit_->setAccessibleName(LoadResText(598));
     titleEdit_->setFrame(false);
     titleEdit_->setFont(boxlook::YaHei(16));
     auto* titleLayout = new QVBoxLayout(titleInner);
@@ -96,6 +97,7 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     BorderedBox(QRect(15, 80, 848, 250), &bodyInner);
     bodyEdit_ = new TGuardedTextEdit(bodyInner);
     bodyEdit_->setObjectName(QStringLiteral("RichEdit2"));
+    bodyEdit_->setAccessibleName(LoadResText(599));
     bodyEdit_->setAcceptRichText(false);
     bodyEdit_->setFrameShape(QFrame::NoFrame);
     bodyEdit_->setFont(boxlook::YaHei(16));
@@ -136,6 +138,8 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     BorderedBox(QRect(15, 374, 845, 104), &tilesInner);
     scrollBox_ = new QScrollArea(tilesInner);
     scrollBox_->setFrameShape(QFrame::NoFrame);
+    // A frame: the rows in it take the focus, and Tab scrolls to each.
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
     scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollBox_->setGeometry(tilesInner->rect());
     tileHost_ = new QWidget;

@@ -42,6 +42,7 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResource
 
     bodyText_ = new TRichEditURL(this);
     bodyText_->setObjectName(QStringLiteral("RichEdit1"));
+    bodyText_->setAccessibleName(LoadResText(599));
     bodyText_->setGeometry(0, 0, kResourceDetailWidth, kResourceDetailHeight - kListHeight - 1);
     bodyText_->setReadOnly(true);
     bodyText_->setFrameShape(QFrame::NoFrame);
@@ -53,6 +54,7 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResource
 
     attachmentList_ = new QTreeWidget(this);
     attachmentList_->setObjectName(QStringLiteral("ListView1"));
+    attachmentList_->setAccessibleName(LoadResText(600));
     attachmentList_->setGeometry(0, kResourceDetailHeight - kListHeight, kResourceDetailWidth, kListHeight);
     attachmentList_->setFrameShape(QFrame::NoFrame);
     attachmentList_->setRootIsDecorated(false);

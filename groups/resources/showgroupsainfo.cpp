@@ -2,6 +2,7 @@
 
 #include "core/base/timeutil.h"
 #include "core/text/outsidetext.h"
+#include "core/text/restext.h"
 #include "groups/resources/resourcetile.h"
 #include "groups/resources/savetarget.h"
 #include "shell/boxes/boxlook.h"
@@ -79,6 +80,7 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     bodyRow->setContentsMargins(21, 1, 62, 8);
     body_ = new TGuardedTextBrowser(bodyHolder);
     body_->setObjectName(QStringLiteral("RichEdit1"));
+    body_->setAccessibleName(LoadResText(599));
     body_->setFrameShape(QFrame::NoFrame);
     body_->setOpenLinks(false);
     body_->setOpenExternalLinks(false);

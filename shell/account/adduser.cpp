@@ -102,6 +102,7 @@ void TfmAddUser::SetEditHint(const QString& hint)
 {
     edtloginname_->setPlaceholderText(hint);
     edtloginname_->setToolTip(hint);
+    edtloginname_->setAccessibleName(hint);
 }
 
 void TfmAddUser::ShowMobileHint()

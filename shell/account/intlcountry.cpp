@@ -54,6 +54,7 @@ TfmIntlCountry::TfmIntlCountry(QWidget* owner, TIntlMobileStore* store)
     topRow->setSpacing(8);
     editSearchParam_ = new QLineEdit(panelTop);
     editSearchParam_->setMaxLength(30);
+    editSearchParam_->setAccessibleName(LoadResText(429));
     btnSearchGroup_ = MakeButton(LoadResText(429), panelTop);
     btnSearchGroup_->setDefault(true);
     topRow->addWidget(editSearchParam_, 1);
@@ -61,6 +62,7 @@ TfmIntlCountry::TfmIntlCountry(QWidget* owner, TIntlMobileStore* store)
     column->addWidget(panelTop);
 
     countryList_ = new QTableWidget(0, 2, this);
+    countryList_->setAccessibleName(LoadResText(711));
     countryList_->horizontalHeader()->hide();
     countryList_->verticalHeader()->hide();
     countryList_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -51,6 +51,9 @@ TfrmMultInputBox::TfrmMultInputBox(QWidget* owner) : TBaseForm(owner)
     secondEdit_ = new QLineEdit(fieldGroup_);
     secondEdit_->setFont(editFont);
     secondEdit_->setGeometry(kFieldLeft, 111, 320, 24);
+    // The captions name the fields for a screen reader.
+    firstCaption_->setBuddy(firstEdit_);
+    secondCaption_->setBuddy(secondEdit_);
 
     auto* panel2 = new QWidget(content);
     boxlook::Paint(panel2, boxlook::kButtonPanel);
