@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 
 #ifdef TESV_TEST_WIDGETS
+#include "tests/common/languagescope.h"
+#include "tests/common/windowaudit.h"
+
 #include <QApplication>
+
+#include <optional>
 using TestApplication = QApplication;
 #else
 #include <QGuiApplication>
@@ -56,5 +61,13 @@ int main(int argc, char** argv)
     TestApplication app(argc, argv);
     // As the program does at start: tests that count threads see the program's bound.
     BoundSharedThreadPool();
+#ifdef TESV_TEST_WIDGETS
+    testsupport::WindowAudit::Install();
+    // TESV_TEST_LANGUAGE=zh_TW or en starts the tests in that language, so the window audit
+    // reads every window in it.
+    std::optional<testsupport::LanguageScope> language;
+    if (!qEnvironmentVariableIsEmpty("TESV_TEST_LANGUAGE"))
+        language.emplace(qEnvironmentVariable("TESV_TEST_LANGUAGE"));
+#endif
     return RUN_ALL_TESTS();
 }
