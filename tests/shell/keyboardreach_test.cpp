@@ -1,5 +1,6 @@
 #include "shell/about/about.h"
 #include "shell/about/update.h"
+#include "shell/account/accounttab.h"
 #include "shell/account/bindmobile.h"
 #include "shell/account/intlcountry.h"
 #include "shell/account/modifypwd.h"
@@ -9,6 +10,7 @@
 #include "shell/boxes/multinputbox.h"
 #include "shell/cardpopup/datetimesel.h"
 #include "shell/cardpopup/shownewcard.h"
+#include "shell/controls/linklabel.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "shell/mainwindow/mainwindow.h"
@@ -17,6 +19,7 @@
 #include "tests/common/taborder.h"
 #include "tests/shell/accountfixture.h"
 
+#include <QAbstractButton>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -113,6 +116,44 @@ TEST_F(KeyboardReach, TabReachesEveryControlInReadingOrderAndTheKeysEndTheDialog
         EXPECT_FALSE(dialog->isVisible()) << "Enter presses the default button";
         EXPECT_EQ(dialog->result(), c.enterResult);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The login as one reads it with Tab pressed from the name field: the kind tabs, the dialling
+// code, the name field and on down; the focus goes against the reading order only once, where it
+// comes round from the title strip's close to the top.
+TEST_F(KeyboardReach, TabWalksTheLoginAsItReads)
+{
+    TfrmLogin window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TfmLogin& login = *window.LoginFrame();
+    // A remembered account may have opened another kind: the dialling code is the mobile's.
+    QTest::mouseClick(login.AccountTab()->MobileLink(), Qt::LeftButton);
+    ASSERT_TRUE(login.DialCodePicker()->isVisible());
+    const QList<QWidget*> walk = testsupport::TabWalk(&window, login.Edtloginname());
+    QStringList walked;
+    for (QWidget* w : walk)
+        walked << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->accessibleName();
+    SCOPED_TRACE(walked.join(u'\n').toStdString());
+
+    int turns = 0;
+    for (qsizetype i = 0; i < walk.size(); ++i) {
+        const QPoint a = walk[i]->mapTo(&window, QPoint(0, 0));
+        const QPoint b = walk[(i + 1) % walk.size()]->mapTo(&window, QPoint(0, 0));
+        const bool sameRow = std::abs(a.y() - b.y()) <= 8;
+        if ((sameRow && b.x() < a.x()) || (!sameRow && b.y() < a.y()))
+            ++turns;
+    }
+    EXPECT_EQ(turns, 1);
+    const qsizetype dial = walk.indexOf(login.DialCodePicker()->findChild<QAbstractButton*>());
+    ASSERT_GE(dial, 0) << "the dialling code takes the focus";
+    EXPECT_EQ(walk.value((dial + 1) % walk.size()), login.Edtloginname());
+    EXPECT_TRUE(login.AccountTab()->isAncestorOf(walk.value((dial + walk.size() - 1) % walk.size())));
 }
 
 }  // namespace
