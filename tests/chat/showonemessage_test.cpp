@@ -215,6 +215,7 @@ TEST_P(ShowOneMessageLook, FrameTitleBarAndTextInEveryLanguage)
     // The title and the text are whole or shortened with their full text in the tooltip.
     QLabel* title = w.TitleLabel();
     EXPECT_TRUE(title->fontMetrics().horizontalAdvance(title->text()) <= title->width() || !title->toolTip().isEmpty());
+    EXPECT_EQ(title->text(), LoadResText(669)) << "the program's own title fits its bar whole";
     QLabel* text = w.MessageText();
     EXPECT_LE(text->heightForWidth(text->width()), text->height()) << "the notice text is not cut off";
     EXPECT_FALSE(title->geometry().intersects(w.ClosePanel()->geometry()))
