@@ -21,7 +21,8 @@ endif()
 
 # Unity build: each target's sources are compiled in batches, so the Qt and GoogleTest headers
 # are read once per batch instead of once per file: about a quarter of the CPU time of one unit
-# per file. cmake/README.md says how a file stays fit to share a batch.
+# per file. cmake/README.md says how a file stays fit to share a batch. The targets' batches are
+# written by cmake/TesvUnity.cmake, which includes the sources by a path relative to the checkout.
 option(TESV_UNITY "Compile each target's sources in batches" ON)
 set(TESV_UNITY_BATCH 16 CACHE STRING "Sources per batch; 0 puts all of a target's sources in one")
 if(TESV_UNITY)
