@@ -5,26 +5,31 @@
 
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 
 namespace {
 
 // The user state of a piece that goes on the line of the piece before it.
 constexpr int kGoesOn = 1;
 
-// Where the piece of `line` that begins at `from` ends: after the last blank of its second
-// half when it has one, else at kPieceLength characters (a pair of surrogates kept whole).
-qsizetype PieceEnd(QStringView line, qsizetype from)
+// Where the piece of `line` that begins at `from` ends: at the last place within kPieceLength
+// characters where a line may break, so a piece never ends inside a word or before a mark that
+// may not begin a line; only a word longer than a piece is cut, between two characters as the
+// user sees them (a pair of surrogates or a letter and its accents kept whole).
+qsizetype PieceEnd(QTextBoundaryFinder& breaks, QTextBoundaryFinder& characters, qsizetype from)
 {
     constexpr qsizetype kLength = TWholeTextView::kPieceLength;
-    if (line.size() - from <= kLength)
-        return line.size();
-    const qsizetype blank = line.sliced(from, kLength).lastIndexOf(u' ');
-    if (blank >= kLength / 2)
-        return from + blank + 1;
-    qsizetype end = from + kLength;
-    if (line.at(end - 1).isHighSurrogate())
-        --end;
-    return end;
+    const qsizetype limit = from + kLength;
+    if (breaks.string().size() <= limit)
+        return breaks.string().size();
+    for (QTextBoundaryFinder* finder : {&breaks, &characters}) {
+        finder->setPosition(limit);
+        if (finder->isAtBoundary())
+            return limit;
+        if (const qsizetype end = finder->toPreviousBoundary(); end > from)
+            return end;
+    }
+    return limit;
 }
 
 }  // namespace
@@ -46,9 +51,11 @@ void TWholeTextView::SetWholeText(const QString& text)
     QList<bool> goesOn;
     for (const QStringView line : QStringView(lines).split(u'\n')) {
         const QString clean = ShownBodyText(line.toString());
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, clean);
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, clean);
         qsizetype from = 0;
         do {
-            const qsizetype end = PieceEnd(clean, from);
+            const qsizetype end = PieceEnd(breaks, characters, from);
             if (!goesOn.isEmpty())
                 shown.append(u'\n');
             goesOn.append(from > 0);
