@@ -744,15 +744,12 @@ void TfmCompany::OnDefGroupRequest(int code, const QString& groupId, const QStri
 
 void TfmCompany::ShowDefGroupInfo(QString groupId)
 {
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = groupId;
-    record->flag = 1;
+    auto record = std::make_shared<tagGroupInfo>();
+    record->groupId = groupId;
     auto thread = GroupOps::GroupInfo(record);
     std::unique_ptr<tagEnumGroupParam> info;
-    if (RunCompanyOp(*this, thread)) {
-        if (auto* got = std::get_if<std::unique_ptr<tagEnumGroupParam>>(&record->result))
-            info = std::move(*got);
-    }
+    if (RunCompanyOp(*this, thread))
+        info = std::move(record->result);
     if (!info) {
         ReportFailure(this, thread->ResultCode());
         return;

@@ -119,9 +119,8 @@ void TfmDefGroupPanel::popmnu_treeview_grManageClick()
 {
     if (!hasGroup_)
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = group_.groupid;
-    record->flag = 1;
+    auto record = std::make_shared<tagGroupInfo>();
+    record->groupId = group_.groupid;
     auto thread = GroupOps::GroupInfo(record);
     std::unique_ptr<tagEnumGroupParam> info;
     // The company page may rebuild its rows, and with them this panel, during any wait below.
@@ -130,8 +129,7 @@ void TfmDefGroupPanel::popmnu_treeview_grManageClick()
     if (!self)
         return;
     if (ended) {
-        if (auto* got = std::get_if<std::unique_ptr<tagEnumGroupParam>>(&record->result))
-            info = std::move(*got);
+        info = std::move(record->result);
     }
     if (!info) {
         ReportFailure(this, thread->ResultCode());
@@ -216,15 +214,16 @@ void TfmDefGroupPanel::popmnu_qrcodeClick()
     delete dialog;
 }
 
-bool TfmDefGroupPanel::RunGroupAction(GroupAction action, int& code)
+template <class R>
+bool TfmDefGroupPanel::RunGroupAction(Operation (*action)(std::shared_ptr<R>), int& code)
 {
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = group_.groupid;
+    auto record = std::make_shared<R>();
+    record->request.groupid = group_.groupid;
     auto thread = action(record);
     // The record is shared with the thread, so reading it is safe even if the panel went.
     const bool ended = RunCompanyOp(*this, thread, kSubmittingTextId);
     code = thread->ResultCode();
-    return ended && record->resultCode == 1;
+    return ended && record->result == 1;
 }
 
 void TfmDefGroupPanel::popmnu_treeview_exitgroupClick()

@@ -62,11 +62,11 @@ protected:
 
 private:
     QAction* AddItem(int textId, void (TfmDefGroupPanel::*handler)());
-    // A group operation that acts on one group id (GroupOps::Exit, GroupOps::Dismiss).
-    using GroupAction = Operation (*)(std::shared_ptr<tagGroupParam>);
-    // Runs `action` on the group's id behind the wait box; true when the service agreed.
-    // `code` receives the operation's code.
-    bool RunGroupAction(GroupAction action, int& code);
+    // Runs a group operation that acts on one group id (GroupOps::Exit, GroupOps::Dismiss) on
+    // the group's id behind the wait box; true when the service agreed. `code` receives the
+    // operation's code.
+    template <class R>
+    bool RunGroupAction(Operation (*action)(std::shared_ptr<R>), int& code);
 
     tagEnumGroupParam group_;
     bool hasGroup_ = false;

@@ -164,14 +164,14 @@ void TfmDeptCardView::popmnu_groutmemberClick()
     const QPointer<TfmDeptCardView> self(this);
     if (ShowInfoBox(this, QString(), question, 1) != 1 || !self)
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = member.groupid;
-    record->secondId = member.id;
+    auto record = std::make_shared<tagOutGroup>();
+    record->request.groupid = member.groupid;
+    record->request.generalid = member.id;
     auto thread = GroupOps::RemoveMember(record);
     const bool ended = RunCompanyOp(*this, thread, kSubmittingTextId);
     if (!self)
         return;
-    if (!ended || thread->ResultCode() != 0 || !record->resultCode) {
+    if (!ended || thread->ResultCode() != 0 || !record->result) {
         ReportFailure(this, thread->ResultCode());
         return;
     }
@@ -185,10 +185,10 @@ void TfmDeptCardView::popmnu_grexcardClick()
     const TDeptCardRow* row = SelectedGroupMember();
     if (!row || row->type != 0)
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = groupId_;
-    record->secondId = row->groupMember->member.id;
-    record->flag = 0;
+    auto record = std::make_shared<tagGroupInfo>();
+    record->groupId = groupId_;
+    record->askExchange = true;
+    record->exchangeCardId = row->groupMember->member.id;
     auto thread = GroupOps::GroupInfo(record);
     const QPointer<TfmDeptCardView> self(this);
     const bool ended = RunCompanyOp(*this, thread);
@@ -198,6 +198,6 @@ void TfmDeptCardView::popmnu_grexcardClick()
         ReportFailure(this, thread->ResultCode());
         return;
     }
-    if (record->resultCode)
+    if (record->exchangeAsked)
         ShowInfoBox(this, QString(), LoadResText(kDeptCardViewDoneText), 0);
 }

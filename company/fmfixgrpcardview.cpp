@@ -35,9 +35,9 @@ void TfmFixgrpCardView::Reload()
 
 bool TfmFixgrpCardView::FetchMembers()
 {
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = group_.groupid;
-    record->secondId = group_.companyid;
+    auto record = std::make_shared<tagEnumFixedGroupMembers>();
+    record->request.groupid = group_.groupid;
+    record->request.companyid = group_.companyid;
     auto thread = GroupOps::EnumFixedGroupMembers(record);
     const int generation = Generation();
     const QPointer<TfmFixgrpCardView> self(this);
@@ -49,9 +49,9 @@ bool TfmFixgrpCardView::FetchMembers()
         return false;
     }
     TFixMemberList members;
-    if (auto* list = std::get_if<FacadeList<tagEnumfixgroupmemberParam>>(&record->result); list && *list) {
-        members.reserve((*list)->size());
-        for (auto& m : **list) {
+    if (record->result) {
+        members.reserve(record->result->size());
+        for (auto& m : *record->result) {
             auto node = std::make_unique<TFixMemberNode>();
             node->member = std::move(*m);
             members.push_back(std::move(node));

@@ -644,10 +644,10 @@ void TfmSendMultMsg::LoadGroupTree()
     managed->setData(0, kKindRole, 0);
     joined->setData(0, kKindRole, 0);
 
-    auto record = std::make_shared<tagGroupParam>();
+    auto record = std::make_shared<tagEnumGroups>();
     auto thread = GroupOps::EnumGroups(record);
     const bool ended = RunOperation(thread, LoadingBox());
-    const tagGroupLists* lists = ended ? std::get_if<tagGroupLists>(&record->result) : nullptr;
+    const tagGroupLists* lists = ended ? &record->result : nullptr;
     if (lists && lists->groups) {
         for (const auto& g : *lists->groups)
             groups_.append(*g);

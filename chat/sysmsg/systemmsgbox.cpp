@@ -270,37 +270,30 @@ void TfmSystemMsgBox::ReloadRequests(int mode)
 
 std::shared_ptr<tagEnumcompanydocResults> TfmSystemMsgBox::FetchDocument(const tagSystemMsgParam& item, int& code)
 {
-    auto record = std::make_shared<tagThreadPParam>();
-    tagAddcompanydocParam request;
-    request.docid = item.userid;
-    request.companyid = item.id2.trimmed();
-    record->request = request;
+    auto record = std::make_shared<tagViewDocDetail>();
+    record->request.docid = item.userid;
+    record->request.companyid = item.id2.trimmed();
     auto thread = ComdocOps::ViewDocDetail(record);
     const bool ended = RunOperation(thread, LoadingRun());
     code = thread->ResultCode();
     if (!ended)
         return nullptr;
-    auto* found = std::get_if<std::unique_ptr<tagEnumcompanydocResults>>(&record->second);
-    if (!found || !*found)
-        return nullptr;
-    return std::shared_ptr<tagEnumcompanydocResults>(std::move(*found));
+    return std::shared_ptr<tagEnumcompanydocResults>(std::move(record->result));
 }
 
 QList<tagEnumcompanydocflowResults> TfmSystemMsgBox::LoadDocumentFlows(const QString& docid, const QString& companyid,
                                                                        bool& failed)
 {
-    auto record = std::make_shared<tagThreadPParam>();
-    tagEnumcompanydocflowParam request;
-    request.companyid = companyid;
-    request.docid = docid;
-    record->request = request;
+    auto record = std::make_shared<tagEnumDocFlow>();
+    record->request.companyid = companyid;
+    record->request.docid = docid;
     auto thread = ComdocOps::EnumDocFlow(record);
     QList<tagEnumcompanydocflowResults> flows;
     failed = !RunOperation(thread, LoadingRun());
     if (failed)
         return flows;
-    if (auto* found = std::get_if<ThreadPList<tagEnumcompanydocflowResults>>(&record->second)) {
-        for (const auto& step : *found)
+    if (record->result) {
+        for (const auto& step : *record->result)
             flows.append(*step);
     }
     return flows;

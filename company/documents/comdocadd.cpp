@@ -230,14 +230,14 @@ void TfmComdocAdd::SetDoc(const tagEnumcompanydocResults& doc)
 void TfmComdocAdd::LoadDocTypes()
 {
     firstLoadTimer_->stop();
-    auto record = std::make_shared<tagThreadPParam>();
-    record->text = companyId_;
+    auto record = std::make_shared<tagEnumDocTypes>();
+    record->companyId = companyId_;
     auto thread = ComdocOps::EnumDocTypes(record);
     const QPointer<TfmComdocAdd> self(this);
     const bool ended = RunCompanyOp(*this, thread);
     if (!self)
         return;
-    auto* list = ended ? std::get_if<ThreadPList<tagSetdoctypeParam>>(&record->second) : nullptr;
+    auto* list = ended && record->result ? &*record->result : nullptr;
     // Told now: "确定" would otherwise blame the user for choosing no type.
     if (!list)
         ReportFailure(this, thread->ResultCode());
@@ -402,17 +402,17 @@ void TfmComdocAdd::OkClick()
 
 QString TfmComdocAdd::SaveNew(const tagAddcompanydocParam& doc, int& code)
 {
-    auto record = std::make_shared<tagThreadPParam>();
+    auto record = std::make_shared<tagAddDoc>();
     record->request = doc;
     auto thread = ComdocOps::AddDoc(record);
     const bool ended = RunOperation(thread, Submitting());
     code = thread->ResultCode();
-    return ended ? record->text : QString();
+    return ended ? record->result : QString();
 }
 
 QString TfmComdocAdd::SaveChanged(const tagAddcompanydocParam& doc, int& code)
 {
-    auto record = std::make_shared<tagThreadPParam>();
+    auto record = std::make_shared<tagUpdateDoc>();
     record->request = doc;
     auto update = ComdocOps::UpdateDoc(record);
     const QPointer<TfmComdocAdd> self(this);
@@ -423,7 +423,7 @@ QString TfmComdocAdd::SaveChanged(const tagAddcompanydocParam& doc, int& code)
     if (removed_.isEmpty())
         return doc.docid;
     // The removal is an operation of its own: its refusal is the user's to see.
-    auto detach = std::make_shared<tagThreadPParam>();
+    auto detach = std::make_shared<tagDelDocAttach>();
     detach->request = tagDeldocattachParam{removed_, doc.docid};
     auto removal = ComdocOps::DelDocAttach(detach);
     const bool detached = RunOperation(removal, Submitting());

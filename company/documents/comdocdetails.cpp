@@ -281,16 +281,14 @@ bool TfmComdocDetails::ShowFields()
 
 QString TfmComdocDetails::FetchFieldList()
 {
-    auto record = std::make_shared<tagThreadPParam>();
-    tagGetdoctypeinfoParam request;
-    request.companyid = companyId_;
-    request.doctype = document_->doctype;
-    request.flag = 0;
-    record->request = request;
+    auto record = std::make_shared<tagGetDocTypeInfo>();
+    record->request.companyid = companyId_;
+    record->request.doctype = document_->doctype;
+    record->request.flag = 0;
     auto thread = ComdocOps::GetDocTypeInfo(record);
     if (!RunCompanyOp(*this, thread, kLoadingTextId))
         return QString();
-    return record->text;
+    return record->result;
 }
 
 void TfmComdocDetails::ClearAttachmentRows()
@@ -374,14 +372,12 @@ bool TfmComdocDetails::SubmitDocument(const QString& docid, const QString& appro
 bool TfmComdocDetails::CheckDocument(Verdict verdict, const QString& docid, const QString& remark,
                                      const QString& nextApprover, int& code)
 {
-    auto record = std::make_shared<tagThreadPParam>();
-    tagCheckcompanydocParam request;
-    request.flag = verdict == Verdict::Pass ? 1 : 0;
-    request.companyid = companyId_;
-    request.docid = docid;
-    request.remark = remark;
-    request.nextcheckcardid = nextApprover;
-    record->request = request;
+    auto record = std::make_shared<tagCheckDoc>();
+    record->request.flag = verdict == Verdict::Pass ? 1 : 0;
+    record->request.companyid = companyId_;
+    record->request.docid = docid;
+    record->request.remark = remark;
+    record->request.nextcheckcardid = nextApprover;
     auto thread = ComdocOps::CheckDoc(record);
     const bool ended = RunDocumentChange(*this, thread);
     code = thread->ResultCode();
@@ -516,8 +512,8 @@ void TfmComdocDetails::ButtonLabel5Click()
     QPointer<TfmComdocDetails> alive(this);
     if (ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1 || !alive)
         return;
-    auto record = std::make_shared<tagThreadPParam>();
-    record->request = QStringList{document->docid};
+    auto record = std::make_shared<tagDelDocs>();
+    record->ids = QStringList{document->docid};
     auto thread = ComdocOps::DelDocs(record);
     const bool done = RunDocumentChange(*this, thread) && record->result == 1;
     if (!alive)

@@ -31,9 +31,9 @@ void DownloadDocAttachment(TfmBaseP& owner, const tagChatAttachment& entry)
         ShowInfoBox(&owner, QString(), LoadResText(kFailedText), 0);
         return;
     }
-    auto record = std::make_shared<tagThreadPParam>();
-    record->text = entry.resid;
-    record->request = ThreadPStream(file);
+    auto record = std::make_shared<tagDocFileTransfer>();
+    record->resid = entry.resid;
+    record->file = file;
     WaitBoxRun run;
     run.text = LoadResText(kDownloadingText);
     run.progress = true;
@@ -45,7 +45,7 @@ void DownloadDocAttachment(TfmBaseP& owner, const tagChatAttachment& entry)
     // last share.
     bool saved = false;
     if (ended) {
-        if (record->result == kComplete) {
+        if (record->status == kComplete) {
             saved = CommitSaveFile(*file);
         } else {
             file->cancelWriting();

@@ -195,12 +195,12 @@ QLabel* TfmComdocItemAutoGen::MakePrefix(QWidget* parent, const tagComDocTypeDat
 void TfmComdocItemAutoGen::LoadCurrencies(tagComDocTypeDataParam& field)
 {
     field.currencies.clear();
-    auto record = std::make_shared<tagThreadPParam>();
+    auto record = std::make_shared<tagEnumMoneyTypes>();
     auto thread = ComdocOps::EnumMoneyTypes(record);
     if (!RunCompanyOp(*this, thread))
         return;
-    if (auto* list = std::get_if<ThreadPList<tagEnummoneytypeParam>>(&record->second))
-        for (const auto& c : *list)
+    if (record->result)
+        for (const auto& c : *record->result)
             field.currencies.append(*c);
 }
 

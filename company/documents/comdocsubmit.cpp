@@ -50,7 +50,7 @@ bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& co
                 return false;
             approverId = *chosen;
         }
-        auto record = std::make_shared<tagThreadPParam>();
+        auto record = std::make_shared<tagSubmitDoc>();
         record->request = tagSubmitcompanydocParam{companyId, docid, approverId};
         auto thread = ComdocOps::SubmitDoc(record);
         const bool ended = RunDocumentChange(owner, thread);

@@ -43,9 +43,9 @@ QString UploadOne(TfmBaseP& owner, const QString& path, const QString& docid, in
     request.checkdata1 = StreamCheckHead(*file);
     request.checkdata2 = StreamCheckTail(*file);
 
-    auto record = std::make_shared<tagThreadPParam>();
+    auto record = std::make_shared<tagUploadAttachment>();
     record->request = std::move(request);
-    record->second = ThreadPStream(file);
+    record->file = file;
     WaitBoxRun run;
     run.text = LoadResText(kUploadingText) + QLatin1Char('\n') + QFileInfo(path).fileName();
     run.progress = true;
@@ -54,7 +54,7 @@ QString UploadOne(TfmBaseP& owner, const QString& path, const QString& docid, in
     auto thread = ComdocOps::UploadAttachment(record);
     const bool ended = owner.RunOperation(thread, run);
     code = thread->ResultCode();
-    return ended ? record->text : QString();
+    return ended ? record->result : QString();
 }
 
 // The first row whose file is still to be uploaded; with `path`, the first of that file.

@@ -36,12 +36,6 @@ namespace {
 constexpr int kListFailedText = 5479;
 constexpr int kDocumentListName = 891;
 
-std::shared_ptr<tagThreadPParam> Record(tagThreadPParam::Request request)
-{
-    auto record = std::make_shared<tagThreadPParam>();
-    record->request = std::move(request);
-    return record;
-}
 }  // namespace
 
 TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
@@ -153,12 +147,11 @@ void TfmComdocViewPanel::ReloadFirstPage()
 void TfmComdocViewPanel::LoadPage(int page)
 {
     HideDetails();
-    tagEnumcompanydocParam request;
-    request.companyid = companyId_;
-    request.flag = RequestFlag(mode_);
-    request.pageno = page;
-    request.countperpage = pagebar_->PageSize;
-    auto record = Record(request);
+    auto record = std::make_shared<tagEnumDocs>();
+    record->request.companyid = companyId_;
+    record->request.flag = RequestFlag(mode_);
+    record->request.pageno = page;
+    record->request.countperpage = pagebar_->PageSize;
     auto thread = ComdocOps::EnumDocs(record);
     // The company page may drop this frame while the box waits.
     const QPointer<TfmComdocViewPanel> self(this);
@@ -167,9 +160,9 @@ void TfmComdocViewPanel::LoadPage(int page)
     ReloginIfSessionExpired(outcome);
     if (!self)
         return;
-    ThreadPList<tagEnumcompanydocResults>* found =
-        ended ? std::get_if<ThreadPList<tagEnumcompanydocResults>>(&record->second) : nullptr;
-    const int total = ended ? record->result : 0;
+    std::vector<std::unique_ptr<tagEnumcompanydocResults>>* found =
+        ended && record->result ? &*record->result : nullptr;
+    const int total = ended ? record->total : 0;
     setUpdatesEnabled(false);
     model_->Clear();
     // A list that did not come is told from an empty one: the user can ask again.
@@ -209,14 +202,13 @@ void TfmComdocViewPanel::LoadPage(int page)
 
 bool TfmComdocViewPanel::FetchFlows(tagEnumcompanydocResults& doc)
 {
-    tagEnumcompanydocflowParam request;
-    request.companyid = companyId_;
-    request.docid = doc.docid;
-    auto record = Record(request);
+    auto record = std::make_shared<tagEnumDocFlow>();
+    record->request.companyid = companyId_;
+    record->request.docid = doc.docid;
     auto thread = ComdocOps::EnumDocFlow(record);
     const bool ended = RunCompanyOp(*this, thread, kLoadingTextId);
     ReloginIfSessionExpired(thread->ResultCode());
-    auto* found = ended ? std::get_if<ThreadPList<tagEnumcompanydocflowResults>>(&record->second) : nullptr;
+    auto* found = ended && record->result ? &*record->result : nullptr;
     if (!found)
         return false;
     doc.flows.clear();

@@ -437,11 +437,11 @@ void TResourceListCore::DeleteTickedClick()
     }
     if (ShowInfoBox(this, QString(), LoadResText(kConfirmDeleteText), 1) != 1)
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->flag = owner_.kind;
-    record->idList = ids;
+    auto record = std::make_shared<tagDeleteResources>();
+    record->ownerKind = owner_.kind;
+    record->ids = ids;
     auto thread = GroupOps::DeleteResources(record);
-    if (!RunUnderWaitBox(this, waitBox_, thread, WaitFor(kSubmittingText)) || record->resultCode == 0) {
+    if (!RunUnderWaitBox(this, waitBox_, thread, WaitFor(kSubmittingText)) || record->result == 0) {
         ShowInfoBox(this, QString(), LoadResText(kResourceListCoreFailedText), 0);
         ReloginIfSessionExpired(thread->ResultCode());
         return;
@@ -452,17 +452,14 @@ void TResourceListCore::DeleteTickedClick()
 
 std::unique_ptr<tagGroupGetResourceInfoParam> TResourceListCore::FetchDetail(const QString& datumid)
 {
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = datumid;
-    record->flag = owner_.kind;
+    auto record = std::make_shared<tagResourceInfo>();
+    record->datumId = datumid;
+    record->ownerKind = owner_.kind;
     auto thread = GroupOps::ResourceInfo(record);
     const bool ended = RunUnderWaitBox(this, waitBox_, thread, WaitFor(kLoadingText));
     const int outcome = thread->ResultCode();
-    if (ended && outcome == 0) {
-        if (auto* detail = std::get_if<std::unique_ptr<tagGroupGetResourceInfoParam>>(&record->result);
-            detail && *detail)
-            return std::move(*detail);
-    }
+    if (ended && outcome == 0 && record->result)
+        return std::move(record->result);
     ShowFailure(outcome);
     return nullptr;
 }

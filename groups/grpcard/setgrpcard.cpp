@@ -175,12 +175,12 @@ void TfmSetGrpCard::OkClick()
     const TGrpCardRow* chosen = model_->Row(cardList_->currentIndex().row());
     if (!chosen)
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = groupId_;
-    record->secondId = chosen->card.cardid;
+    auto record = std::make_shared<tagSetGroupCard>();
+    record->request.groupid = groupId_;
+    record->request.newcardid = chosen->card.cardid;
     const auto thread = GroupOps::SetGroupCard(record);
     const bool ended = RunOperation(thread, Loading());
-    if (ended && record->resultCode == 1) {
+    if (ended && record->result == 1) {
         ShowInfoBox(this, QString(), LoadResText(146), 0);
         done(1);
         return;

@@ -166,15 +166,15 @@ void TfrmGroupSearch::SearchClick()
         RefuseKey();
         return;
     }
-    auto record = std::make_shared<tagGroupParam>();
-    record->secondId = key;
+    auto record = std::make_shared<tagSearchGroups>();
+    record->request.groupname = key;
     auto thread = GroupOps::Search(record);
     const bool ended = RunOperation(thread, Waiting(109));
     ReloginIfSessionExpired(thread->ResultCode());
     if (!ended)
         return;
-    if (auto* found = std::get_if<FacadeList<tagSearchGroupParam>>(&record->result); found && *found)
-        model_->SetRows(std::move(**found));
+    if (record->result)
+        model_->SetRows(std::move(*record->result));
 }
 
 void TfrmGroupSearch::popmnu_searchgr_joiningrClick()
@@ -190,12 +190,12 @@ void TfrmGroupSearch::popmnu_searchgr_joiningrClick()
             return;
         message = ask.Message();
     }
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = groupid;
-    record->secondId = message;
+    auto record = std::make_shared<tagJointoGroup>();
+    record->request.groupid = groupid;
+    record->request.remark = message;
     auto thread = GroupOps::Join(record);
     const bool ended = RunOperation(thread, Waiting(110));
-    const int code = ended ? record->resultCode : thread->ResultCode();
+    const int code = ended ? record->result : thread->ResultCode();
     if (code == 0) {
         ShowInfoBox(this, QString(), LoadResText(656), 0);
         joined_ = 1;

@@ -424,11 +424,11 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
 
     pendingOfLastLoad_ = pending;
     memberListState_->ShowRows();
-    auto record = std::make_shared<tagGroupParam>();
-    record->flag = int(pending);
+    auto record = std::make_shared<tagEnumGroups>();
+    record->withRequests = pending == TPendingRequests::Show;
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::EnumGroups(record), 109, code);
-    tagGroupLists* lists = ended ? std::get_if<tagGroupLists>(&record->result) : nullptr;
+    tagGroupLists* lists = ended ? &record->result : nullptr;
     const bool loaded = lists && lists->groups;
     const int groupsCode = lists ? lists->groupsCode : code;
     if (loaded) {
@@ -497,8 +497,8 @@ void TfmGroup::NodeSelected(TGroupTreeItem* item)
 bool TfmGroup::LoadSubGroups(TGroupTreeItem* item)
 {
     const std::shared_ptr<TGroupEntry> entry = item->Entry();
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = entry->group.groupid;
+    auto record = std::make_shared<tagEnumAdminGroups>();
+    record->request.parentid = entry->group.groupid;
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::EnumAdminGroups(record), 109, code);
     ReloginIfSessionExpired(code);
@@ -511,7 +511,7 @@ bool TfmGroup::LoadSubGroups(TGroupTreeItem* item)
         return false;
     }
     entry->subGroupsLoaded = true;
-    auto* found = std::get_if<FacadeList<tagEnumGroupParam>>(&record->result);
+    FacadeList<tagEnumGroupParam>* found = &record->result;
     const QSignalBlocker quiet(tree_);
     qDeleteAll(item->takeChildren());
     if (!found || !*found)
@@ -616,12 +616,11 @@ void TfmGroup::GroupSettingsClick()
     TGroupTreeItem* item = SelectedItem();
     if (!item || !item->Entry() || item->Image() == TGroupTreeItem::kManagedRoot)
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = item->Entry()->group.groupid;
-    record->flag = 1;
+    auto record = std::make_shared<tagGroupInfo>();
+    record->groupId = item->Entry()->group.groupid;
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::GroupInfo(record), 109, code);
-    auto* fresh = ended ? std::get_if<std::unique_ptr<tagEnumGroupParam>>(&record->result) : nullptr;
+    std::unique_ptr<tagEnumGroupParam>* fresh = ended ? &record->result : nullptr;
     if (!fresh || !*fresh) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
         ReloginIfSessionExpired(code);

@@ -246,13 +246,13 @@ void TfmGroup::CompanyToggle()
     member->arrowDown = !member->arrowDown;
     memberList_->update(members_->index(at));
     if (!member->contactsLoaded) {
-        auto record = std::make_shared<tagGroupParam>();
-        record->firstId = member->member.groupid;
-        record->secondId = member->member.id;
+        auto record = std::make_shared<tagEnumGroupContacts>();
+        record->request.groupid = member->member.groupid;
+        record->request.companyid = member->member.id;
         int code = 0;
         const bool ended = RunGroupOperation(*this, GroupOps::EnumContacts(record), 109, code);
         ReloginIfSessionExpired(code);
-        auto* found = ended ? std::get_if<FacadeList<tagEnumGroupContactParam>>(&record->result) : nullptr;
+        FacadeList<tagEnumGroupContactParam>* found = ended ? &record->result : nullptr;
         member->contacts.clear();
         if (found && *found)
             for (auto& c : **found) {

@@ -87,17 +87,17 @@ void TfmGroup::InviteClick()
     const TGroupEntry* g = SelectedGroup();
     if (!g)
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = g->group.groupid;
-    record->idList = *ids;
+    auto record = std::make_shared<tagInviteJoinGroup>();
+    record->request.groupid = g->group.groupid;
+    record->request.ids = *ids;
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::Invite(record), 110, code);
-    if (ended && record->resultCode == 1) {
+    if (ended && record->result == 1) {
         ShowInfoBox(this, QString(), LoadResText(506), 0);
         return;
     }
     // A request that never ended left no codes to read.
-    const QStringList lines = ended ? record->idList : QStringList();
+    const QStringList lines = ended ? record->request.ids : QStringList();
     const TfrmAssignCard* names = dialog.get();
     ShowInfoBox(this, QString(),
                 InviteFailureReport(
@@ -113,11 +113,11 @@ void TfmGroup::ExitClick()
     const QString groupid = g->group.groupid;
     if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(507), {IsolatedName(g->group.groupname)}), 1) != 1)
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = groupid;
+    auto record = std::make_shared<tagExitGroup>();
+    record->request.groupid = groupid;
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::Exit(record), 110, code);
-    if (ended && record->resultCode == 1) {
+    if (ended && record->result == 1) {
         ShowInfoBox(this, QString(), LoadResText(508), 0);
         LoadGroupTree(TPendingRequests::Skip);
         return;
@@ -134,11 +134,11 @@ void TfmGroup::DismissClick()
     const QString groupid = item->Entry()->group.groupid;
     if (ShowInfoBox(this, QString(), LoadResText(883), 1) != 1)
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = groupid;
+    auto record = std::make_shared<tagDismissGroup>();
+    record->request.groupid = groupid;
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::Dismiss(record), 110, code);
-    if (!(ended && record->resultCode == 1)) {
+    if (!(ended && record->result == 1)) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
         ReloginIfSessionExpired(code);
         return;

@@ -151,18 +151,18 @@ SelectedRecords RecordsOf(const TMemberRow* row)
 
 bool TfmGroup::FetchCard(TMemberCard& card, const QString& cardId, const QString& groupId)
 {
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = cardId;
-    record->secondId = groupId;
+    auto record = std::make_shared<tagDownMemberCard>();
+    record->cardId = cardId;
+    record->groupId = groupId;
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::DownMemberCard(record), 109, code);
     ReloginIfSessionExpired(code);
-    auto* reply = ended ? std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result) : nullptr;
-    if (!reply || !*reply)
+    const tagDownCardNewParam* reply = ended ? record->result.get() : nullptr;
+    if (!reply)
         return false;
-    card.xml = (*reply)->carddata;
-    card.cardType = (*reply)->cardtype;
-    card.hasex = (*reply)->hasex;
+    card.xml = reply->carddata;
+    card.cardType = reply->cardtype;
+    card.hasex = reply->hasex;
     return true;
 }
 
@@ -181,14 +181,13 @@ void TfmGroup::ShowCard(const TMemberCard& card, const QString& cardId)
 void TfmGroup::ShowCompany(TMemberEntry& member)
 {
     if (member.companyText.isEmpty()) {
-        auto record = std::make_shared<tagGroupParam>();
-        record->firstId = member.member.id;
+        auto record = std::make_shared<tagCompanyBaseinfo>();
+        record->request.companyid = member.member.id;
         int code = 0;
         const bool ended = RunGroupOperation(*this, GroupOps::CompanyBaseinfo(record), 109, code);
         ReloginIfSessionExpired(code);
-        auto* reply = ended ? std::get_if<std::unique_ptr<tagGetCompanyBaseinfoParam>>(&record->result) : nullptr;
         const tagGetCompanyBaseinfoParam none;
-        const tagGetCompanyBaseinfoParam& info = reply && *reply ? **reply : none;
+        const tagGetCompanyBaseinfoParam& info = ended && record->result ? *record->result : none;
         member.companyText =
             FillLiteral(LoadResText(511),
                         {IsolatedName(info.name), IsolatedName(info.contactperson), IsolatedName(info.contacttel)});
@@ -264,17 +263,17 @@ void TfmGroup::ExchangeCards()
     const TGroupTreeItem* node = GroupItem();
     if (!row || !node || (!row->member && !row->contact))
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = node->Entry()->group.groupid;
-    record->secondId = row->IsContact() ? row->contact->contact.cardid : row->member->member.id;
-    record->flag = 0;
+    auto record = std::make_shared<tagGroupInfo>();
+    record->groupId = node->Entry()->group.groupid;
+    record->askExchange = true;
+    record->exchangeCardId = row->IsContact() ? row->contact->contact.cardid : row->member->member.id;
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::GroupInfo(record), 109, code);
     if (code != 0) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
         ReloginIfSessionExpired(code);
     }
-    if (ended && record->resultCode == 1)
+    if (ended && record->exchangeAsked == 1)
         ShowInfoBox(this, QString(), LoadResText(146), 0);
 }
 
@@ -290,12 +289,12 @@ void TfmGroup::RemoveMember()
     }
     if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(510), {IsolatedName(member->member.name101)}), 1) != 1)
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = member->member.groupid;
-    record->secondId = member->member.id;
+    auto record = std::make_shared<tagOutGroup>();
+    record->request.groupid = member->member.groupid;
+    record->request.generalid = member->member.id;
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::RemoveMember(record), 110, code);
-    if (ended && record->resultCode == 1) {
+    if (ended && record->result == 1) {
         ShowInfoBox(this, QString(), LoadResText(146), 0);
         HidePanels();
         ShowMembers(1, MemberRead::Reload);

@@ -356,15 +356,13 @@ void TfmGroupResdatum::SetHot(const QModelIndex& row, bool overTitle)
 
 std::unique_ptr<tagGroupGetResourceInfoParam> TfmGroupResdatum::FetchDetail(const QString& datumid)
 {
-    auto record = std::make_shared<tagGroupParam>();
-    record->firstId = datumid;
-    record->flag = ownerKind_;
+    auto record = std::make_shared<tagResourceInfo>();
+    record->datumId = datumid;
+    record->ownerKind = ownerKind_;
     auto thread = GroupOps::ResourceInfo(record);
     std::unique_ptr<tagGroupGetResourceInfoParam> detail;
-    if (RunOperation(thread, WaitFor(109))) {
-        if (auto* got = std::get_if<std::unique_ptr<tagGroupGetResourceInfoParam>>(&record->result))
-            detail = std::move(*got);
-    }
+    if (RunOperation(thread, WaitFor(109)))
+        detail = std::move(record->result);
     if (thread->ResultCode() != 0 || !detail) {
         ShowFailure(thread->ResultCode());
         return {};
@@ -453,11 +451,11 @@ void TfmGroupResdatum::DeleteClick()
     }
     if (ShowInfoBox(this, QString(), LoadResText(544), 1) != 1)
         return;
-    auto record = std::make_shared<tagGroupParam>();
-    record->flag = ownerKind_;
-    record->idList = ids;
+    auto record = std::make_shared<tagDeleteResources>();
+    record->ownerKind = ownerKind_;
+    record->ids = ids;
     auto thread = GroupOps::DeleteResources(record);
-    if (!RunOperation(thread, WaitFor(110)) || record->resultCode == 0) {
+    if (!RunOperation(thread, WaitFor(110)) || record->result == 0) {
         ShowInfoBox(this, QString(), LoadResText(147), 0);
         ReloginIfSessionExpired(thread->ResultCode());
         return;

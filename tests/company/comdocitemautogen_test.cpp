@@ -226,13 +226,13 @@ namespace {
 // would fetch them.
 QString FormOfType(int doctype)
 {
-    auto record = std::make_shared<tagThreadPParam>();
+    auto record = std::make_shared<tagGetDocTypeInfo>();
     record->request = tagGetdoctypeinfoParam{"CO1", doctype, 0, {}, {}};
     auto thread = ComdocOps::GetDocTypeInfo(record);
     TfmBaseP owner;
     owner.show();
     EXPECT_TRUE(owner.RunOperation(thread, {}));
-    return record->text;
+    return record->result;
 }
 
 TEST_F(ComdocForm, TheServicesTypesAndDocumentBuildTheirForms)
@@ -242,20 +242,18 @@ TEST_F(ComdocForm, TheServicesTypesAndDocumentBuildTheirForms)
     ASSERT_FALSE(leave.isEmpty());
     ASSERT_FALSE(expense.isEmpty());
 
-    auto detail = std::make_shared<tagThreadPParam>();
-    tagAddcompanydocParam which;
-    which.companyid = "CO1";
-    which.docid = "DOC1";
-    detail->request = which;
+    auto detail = std::make_shared<tagViewDocDetail>();
+    detail->request.companyid = "CO1";
+    detail->request.docid = "DOC1";
     TfmBaseP owner;
     owner.show();
     ASSERT_TRUE(owner.RunOperation(ComdocOps::ViewDocDetail(detail), {}));
-    auto* doc = std::get_if<std::unique_ptr<tagEnumcompanydocResults>>(&detail->second);
-    ASSERT_TRUE(doc && *doc);
+    const std::unique_ptr<tagEnumcompanydocResults>& doc = detail->result;
+    ASSERT_TRUE(doc);
 
     TfmComdocItemAutoGen form;
     form.resize(760, 400);
-    form.ShowReadOnly(leave, (*doc)->data);
+    form.ShowReadOnly(leave, doc->data);
     QStringList texts;
     for (int i = 0; i < int(form.Model().Fields().size()); ++i)
         if (auto* label = qobject_cast<QLabel*>(form.InputOf(i)))

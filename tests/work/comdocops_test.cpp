@@ -17,8 +17,6 @@
 
 namespace {
 
-// A named document operation, as the tables of cases hold it.
-using ComdocOp = PostingOperation (*)(std::shared_ptr<tagThreadPParam>);
 using testsupport::HaveTool;
 
 // The user's companies when only the one that holds the seeded documents counts: the
@@ -41,7 +39,7 @@ QJsonObject Json(const char* text)
 }
 
 // A file on disk, opened as the window would hand it to the thread.
-ThreadPStream OpenFile(const QString& path, QIODevice::OpenMode mode)
+DocStream OpenFile(const QString& path, QIODevice::OpenMode mode)
 {
     auto file = std::make_shared<QFile>(path);
     EXPECT_TRUE(file->open(mode)) << path.toStdString();
@@ -78,6 +76,16 @@ struct Seen {
     QJsonObject content;
 };
 
+// A row of the table of every operation: `fill` makes the operation's record as the window
+// does and gives back the run, which runs the operation and checks the record.
+struct ComdocOperationCase {
+    const char* name;
+    std::function<std::function<void()>()> fill;
+    std::function<std::vector<Seen>()> want;
+    int lastResult;
+    const char* companies = nullptr;  // the user's companies as scripted; null: the service's own
+};
+
 class ComdocOpsTest : public StandinFixture {
 protected:
     void SetUp() override
@@ -89,11 +97,12 @@ protected:
     // Runs `op` on its own thread as a window does: the window holds the thread until the
     // report and the thread's end, then drops it. Checks the report: 1034 to the window, wParam
     // the record's address, lParam the operation's tag, the payload a share of the very record.
-    void Run(ComdocOp op, const std::shared_ptr<tagThreadPParam>& record)
+    template <class R>
+    void Run(PostingOperation (*op)(std::shared_ptr<R>), const std::shared_ptr<R>& record)
     {
         TestReceiver window;
-        std::shared_ptr<tagThreadPParam> reported;
-        window.onMessage = [&](WinMsgEvent& m) { reported = m.payload.Take<std::shared_ptr<tagThreadPParam>>(); };
+        std::shared_ptr<R> reported;
+        window.onMessage = [&](WinMsgEvent& m) { reported = m.payload.Take<std::shared_ptr<R>>(); };
         PostingOperation thread = op(record);
         thread->SetReplyWindow(window.Id());
         const int tag = thread->Op();
@@ -108,6 +117,23 @@ protected:
         EXPECT_EQ(window.seen[0].wParam, reinterpret_cast<qintptr>(record.get()));
         EXPECT_EQ(window.seen[0].lParam, tag);
         EXPECT_EQ(reported, record);
+    }
+
+    template <class R>
+    ComdocOperationCase
+    MakeCase(const char* name, PostingOperation (*op)(std::shared_ptr<R>),
+             std::type_identity_t<std::function<void(R&)>> fill, std::function<std::vector<Seen>()> want,
+             std::type_identity_t<std::function<void(const R&)>> check, int lastResult, const char* companies = nullptr)
+    {
+        auto start = [this, op, fill, check] {
+            auto record = std::make_shared<R>();
+            fill(*record);
+            return std::function<void()>([this, op, check, record] {
+                Run(op, record);
+                check(*record);
+            });
+        };
+        return {name, start, std::move(want), lastResult, companies};
     }
 
     // Every request since the last clear, oldest first.
@@ -176,19 +202,11 @@ protected:
 };
 
 template <class T>
-const ThreadPList<T>& ListIn(const tagThreadPParam& r)
+const std::vector<std::unique_ptr<T>>& ListIn(const FacadeList<T>& list)
 {
-    static const ThreadPList<T> none;
-    const auto* list = std::get_if<ThreadPList<T>>(&r.second);
-    EXPECT_TRUE(list) << "second holds no list of the kind";
+    static const std::vector<std::unique_ptr<T>> none;
+    EXPECT_TRUE(list) << "the operation found no list";
     return list ? *list : none;
-}
-
-template <class T>
-const T* ItemIn(const tagThreadPParam& r)
-{
-    const auto* item = std::get_if<std::unique_ptr<T>>(&r.second);
-    return item ? item->get() : nullptr;
 }
 
 // Every operation against the service: what the window puts in, what the service is
@@ -207,306 +225,314 @@ TEST_F(ComdocOpsTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
     QString spareDoc;     // made for SubmitDoc and DelDocs
     QString uploadedRes;  // stored by UploadAttachment, removed by UpdateAndDetach
 
-    struct Case {
-        const char* name;
-        ComdocOp op;
-        std::function<void(tagThreadPParam&)> fill;
-        std::function<std::vector<Seen>()> want;
-        std::function<void(const tagThreadPParam&)> check;
-        int lastResult;
-        const char* companies = nullptr;  // the user's companies as scripted; null: the service's own
-    };
-    const std::vector<Case> cases = {
-        {"document types of a company", ComdocOps::EnumDocTypes, [](tagThreadPParam& r) { r.text = "CO1"; },
-         [] {
-             return std::vector<Seen>{{"enumdoctype", Json(R"({"companyid":"CO1","flag":1})")}};
-         },
-         [](const tagThreadPParam& r) {
-             const auto& types = ListIn<tagSetdoctypeParam>(r);
-             ASSERT_EQ(types.size(), 2u);
-             EXPECT_EQ(types[0]->name, "请假单");
-             EXPECT_EQ(types[1]->doctype, 2);
-         },
-         0},
-        {"add a document", ComdocOps::AddDoc,
-         [](tagThreadPParam& r) {
-             tagAddcompanydocParam p;
-             p.companyid = "CO1";
-             p.title = "出差申请";
-             p.doctype = 1;
-             p.remark = "去杭州";
-             p.data = R"({"days":3})";
-             r.request = p;
-         },
-         [] {
-             return std::vector<Seen>{{"addcompanydoc", Json(R"({"companyid":"CO1","data":"{\"days\":3}","doctype":1,
+    const std::vector<ComdocOperationCase> cases = {
+        MakeCase(
+            "document types of a company", ComdocOps::EnumDocTypes, [](tagEnumDocTypes& r) { r.companyId = "CO1"; },
+            [] {
+                return std::vector<Seen>{{"enumdoctype", Json(R"({"companyid":"CO1","flag":1})")}};
+            },
+            [](const tagEnumDocTypes& r) {
+                const auto& types = ListIn(r.result);
+                ASSERT_EQ(types.size(), 2u);
+                EXPECT_EQ(types[0]->name, "请假单");
+                EXPECT_EQ(types[1]->doctype, 2);
+            },
+            0),
+        MakeCase(
+            "add a document", ComdocOps::AddDoc,
+            [](tagAddDoc& r) {
+                tagAddcompanydocParam p;
+                p.companyid = "CO1";
+                p.title = "出差申请";
+                p.doctype = 1;
+                p.remark = "去杭州";
+                p.data = R"({"days":3})";
+                r.request = p;
+            },
+            [] {
+                return std::vector<Seen>{{"addcompanydoc", Json(R"({"companyid":"CO1","data":"{\"days\":3}","doctype":1,
                                                                "remark":"去杭州","title":"出差申请"})")}};
-         },
-         [&](const tagThreadPParam& r) {
-             EXPECT_TRUE(r.text.startsWith("DOC"));
-             addedDoc = r.text;
-         },
-         0},
-        {"list of the user's documents with its total", ComdocOps::EnumDocs,
-         [](tagThreadPParam& r) {
-             tagEnumcompanydocParam p;
-             p.companyid = "CO1";
-             p.flag = 1;
-             p.pageno = 1;
-             p.countperpage = 1;
-             r.request = p;
-         },
-         [] {
-             return std::vector<Seen>{{"enumcompanydoc", Json(R"({"companyid":"CO1","countperpage":1,"doctype":0,
+            },
+            [&](const tagAddDoc& r) {
+                EXPECT_TRUE(r.result.startsWith("DOC"));
+                addedDoc = r.result;
+            },
+            0),
+        MakeCase(
+            "list of the user's documents with its total", ComdocOps::EnumDocs,
+            [](tagEnumDocs& r) {
+                tagEnumcompanydocParam p;
+                p.companyid = "CO1";
+                p.flag = 1;
+                p.pageno = 1;
+                p.countperpage = 1;
+                r.request = p;
+            },
+            [] {
+                return std::vector<Seen>{{"enumcompanydoc", Json(R"({"companyid":"CO1","countperpage":1,"doctype":0,
                                                                  "flag":1,"pageno":1,"statuses":0})")}};
-         },
-         [&](const tagThreadPParam& r) {
-             EXPECT_EQ(r.result, 5) << "DOC1 to DOC4 and the one just added";
-             const auto& docs = ListIn<tagEnumcompanydocResults>(r);
-             ASSERT_EQ(docs.size(), 1u) << "one page of one";
-             EXPECT_EQ(docs[0]->docid, addedDoc) << "newest first";
-         },
-         0},
-        {"submit for approval", ComdocOps::SubmitDoc,
-         [&](tagThreadPParam& r) {
-             spareDoc = NewDocument("备用");
-             r.request = tagSubmitcompanydocParam{"CO1", spareDoc, "CP3"};
-         },
-         [&] {
-             return std::vector<Seen>{
-                 {"submitcompanydoc", QJsonObject{{"companyid", "CO1"}, {"docid", spareDoc}, {"checkcardid", "CP3"}}}};
-         },
-         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"approve", ComdocOps::CheckDoc,
-         [](tagThreadPParam& r) {
-             r.request = tagCheckcompanydocParam{1, "CO1", "DOC1", "同意", ""};
-         },
-         [] {
-             return std::vector<Seen>{{"checkcompanydoc", Json(R"({"companyid":"CO1","docid":"DOC1","flag":1,
+            },
+            [&](const tagEnumDocs& r) {
+                EXPECT_EQ(r.total, 5) << "DOC1 to DOC4 and the one just added";
+                const auto& docs = ListIn(r.result);
+                ASSERT_EQ(docs.size(), 1u) << "one page of one";
+                EXPECT_EQ(docs[0]->docid, addedDoc) << "newest first";
+            },
+            0),
+        MakeCase(
+            "submit for approval", ComdocOps::SubmitDoc,
+            [&](tagSubmitDoc& r) {
+                spareDoc = NewDocument("备用");
+                r.request = tagSubmitcompanydocParam{"CO1", spareDoc, "CP3"};
+            },
+            [&] {
+                return std::vector<Seen>{
+                    {"submitcompanydoc",
+                     QJsonObject{{"companyid", "CO1"}, {"docid", spareDoc}, {"checkcardid", "CP3"}}}};
+            },
+            [](const tagSubmitDoc& r) { EXPECT_EQ(r.result, 1); }, 0),
+        MakeCase(
+            "approve", ComdocOps::CheckDoc,
+            [](tagCheckDoc& r) {
+                r.request = tagCheckcompanydocParam{1, "CO1", "DOC1", "同意", ""};
+            },
+            [] {
+                return std::vector<Seen>{{"checkcompanydoc", Json(R"({"companyid":"CO1","docid":"DOC1","flag":1,
                                                                   "nextcheckcardid":"","remark":"同意"})")}};
-         },
-         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"approval flow", ComdocOps::EnumDocFlow,
-         [](tagThreadPParam& r) {
-             r.request = tagEnumcompanydocflowParam{"CO1", "DOC1", 1, 20};
-         },
-         [] {
-             return std::vector<Seen>{
-                 {"enumcompanydocflow", Json(R"({"companyid":"CO1","countperpage":20,"docid":"DOC1","pageno":1})")}};
-         },
-         [](const tagThreadPParam& r) {
-             const auto& steps = ListIn<tagEnumcompanydocflowResults>(r);
-             ASSERT_EQ(steps.size(), 1u);
-             EXPECT_EQ(steps[0]->checkcardid, "CP3");
-             EXPECT_EQ(steps[0]->status, 2) << "approved by the row before";
-             EXPECT_EQ(steps[0]->remark, "同意");
-         },
-         0},
-        {"announce an attachment", ComdocOps::UploadDocFile,
-         [](tagThreadPParam& r) {
-             tagUploaddocfileParam p;
-             p.filename = "报价.xls";
-             p.checkstr = "C0FFEE";
-             p.checkdata1 = "01";
-             p.checkdata2 = "02";
-             p.docid = "DOC1";
-             r.request = p;
-         },
-         [] {
-             return std::vector<Seen>{
-                 {"uploaddocfile", Json(R"({"checkdata1":"01","checkdata2":"02","checkstr":"C0FFEE",
+            },
+            [](const tagCheckDoc& r) { EXPECT_EQ(r.result, 1); }, 0),
+        MakeCase(
+            "approval flow", ComdocOps::EnumDocFlow,
+            [](tagEnumDocFlow& r) {
+                r.request = tagEnumcompanydocflowParam{"CO1", "DOC1", 1, 20};
+            },
+            [] {
+                return std::vector<Seen>{
+                    {"enumcompanydocflow", Json(R"({"companyid":"CO1","countperpage":20,"docid":"DOC1","pageno":1})")}};
+            },
+            [](const tagEnumDocFlow& r) {
+                const auto& steps = ListIn(r.result);
+                ASSERT_EQ(steps.size(), 1u);
+                EXPECT_EQ(steps[0]->checkcardid, "CP3");
+                EXPECT_EQ(steps[0]->status, 2) << "approved by the row before";
+                EXPECT_EQ(steps[0]->remark, "同意");
+            },
+            0),
+        MakeCase(
+            "announce an attachment", ComdocOps::UploadDocFile,
+            [](tagUploadDocFile& r) {
+                tagUploaddocfileParam p;
+                p.filename = "报价.xls";
+                p.checkstr = "C0FFEE";
+                p.checkdata1 = "01";
+                p.checkdata2 = "02";
+                p.docid = "DOC1";
+                r.request = p;
+            },
+            [] {
+                return std::vector<Seen>{
+                    {"uploaddocfile", Json(R"({"checkdata1":"01","checkdata2":"02","checkstr":"C0FFEE",
                                                                 "docid":"DOC1","filename":"报价.xls"})")}};
-         },
-         [](const tagThreadPParam& r) {
-             const auto* reply = ItemIn<tagUploaddocfileParam>(r);
-             ASSERT_TRUE(reply);
-             EXPECT_TRUE(reply->resid.startsWith("R"));
-             EXPECT_EQ(reply->startpos, 0);
-             EXPECT_FALSE(reply->linkcode.isEmpty());
-             EXPECT_EQ(r.uploadCode, 0);
-         },
-         kUntouched},
-        {"send a file's bytes", ComdocOps::UploadDocFilePiece,
-         [&](tagThreadPParam& r) {
-             r.text = "RES7";
-             r.request = OpenFile(original, QIODevice::ReadOnly);
-         },
-         [] {
-             return std::vector<Seen>{{"uploaddocfile.qo", Json(R"({"resid":"RES7","startpos":"0"})")}};
-         },
-         [&](const tagThreadPParam& r) {
-             EXPECT_EQ(r.result, 200);
-             EXPECT_EQ(StoredMd5("uploaddocfile.qo"), Md5sum(original));
-         },
-         kUntouched},
-        {"fetch a file with progress", ComdocOps::DownloadDocFile,
-         [&](tagThreadPParam& r) {
-             r.text = "RES7";
-             r.request = OpenFile(copy, QIODevice::WriteOnly);
-             r.progress = downloadProgress.Sink();
-         },
-         [] {
-             return std::vector<Seen>{{"downloaddocfile.qo", Json(R"({"from":"1","resid":"RES7","startpos":"0"})")}};
-         },
-         [&](const tagThreadPParam& r) {
-             EXPECT_EQ(r.result, 200);
-             std::get<ThreadPStream>(r.request)->close();
-             EXPECT_EQ(Md5sum(copy), Md5sum(original));
-             EXPECT_EQ(downloadProgress.Last(), (std::pair<qint64, qint64>(attachment.size(), attachment.size())));
-         },
-         kUntouched},
-        {"remove an attachment", ComdocOps::DelDocAttach,
-         [](tagThreadPParam& r) {
-             r.request = tagDeldocattachParam{QStringList{"R900"}, "DOC1"};
-         },
-         [] {
-             return std::vector<Seen>{{"deldocattach", Json(R"({"attaches":["R900"],"docid":"DOC1"})")}};
-         },
-         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"delete documents", ComdocOps::DelDocs, [&](tagThreadPParam& r) { r.request = QStringList{spareDoc}; },
-         [&] {
-             return std::vector<Seen>{{"delcompanydoc", QJsonObject{{"docids", QJsonArray{spareDoc}}}}};
-         },
-         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"update a document", ComdocOps::UpdateDoc,
-         [&](tagThreadPParam& r) {
-             tagAddcompanydocParam p;
-             p.companyid = "CO1";
-             p.docid = addedDoc;
-             p.title = "出差申请（改）";
-             p.doctype = 1;
-             p.data = R"({"days":4})";
-             r.request = p;
-         },
-         [&] {
-             return std::vector<Seen>{{"updatecompanydoc",
-                                       QJsonObject{{"companyid", "CO1"},
-                                                   {"docid", addedDoc},
-                                                   {"title", "出差申请（改）"},
-                                                   {"doctype", 1},
-                                                   {"remark", ""},
-                                                   {"data", R"({"days":4})"}}}};
-         },
-         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"upload an attachment with progress", ComdocOps::UploadAttachment,
-         [&](tagThreadPParam& r) {
-             r.request = Announcement(original, "行程.bin", addedDoc);
-             r.second = OpenFile(original, QIODevice::ReadOnly);
-             r.progress = uploadProgress.Sink();
-         },
-         [&] {
-             const tagUploaddocfileParam a = Announcement(original, "行程.bin", addedDoc);
-             return std::vector<Seen>{{"uploaddocfile",
-                                       QJsonObject{{"filename", a.filename},
-                                                   {"checkstr", a.checkstr},
-                                                   {"checkdata1", a.checkdata1},
-                                                   {"checkdata2", a.checkdata2},
-                                                   {"docid", addedDoc}}},
-                                      {"uploaddocfile.qo", QJsonObject{{"resid", uploadedRes}, {"startpos", "0"}}}};
-         },
-         [&](const tagThreadPParam& r) {
-             ASSERT_TRUE(r.text.startsWith("R"));
-             uploadedRes = r.text;
-             EXPECT_EQ(Requests("uploaddocfile.qo").last()["length"].toInteger(), attachment.size());
-             EXPECT_EQ(StoredMd5("uploaddocfile.qo"), Md5sum(original));
-             EXPECT_EQ(uploadProgress.Last(), (std::pair<qint64, qint64>(attachment.size(), attachment.size())));
-         },
-         kUntouched},
-        {"update, then remove attachments", ComdocOps::UpdateAndDetach,
-         [&](tagThreadPParam& r) {
-             tagAddcompanydocParam p;
-             p.companyid = "CO1";
-             p.docid = addedDoc;
-             p.title = "出差";
-             p.doctype = 1;
-             r.request = p;
-             r.second = tagDeldocattachParam{QStringList{uploadedRes}, addedDoc};
-         },
-         [&] {
-             return std::vector<Seen>{
-                 {"updatecompanydoc",
-                  QJsonObject{{"companyid", "CO1"},
-                              {"docid", addedDoc},
-                              {"title", "出差"},
-                              {"doctype", 1},
-                              {"remark", ""},
-                              {"data", ""}}},
-                 {"deldocattach", QJsonObject{{"attaches", QJsonArray{uploadedRes}}, {"docid", addedDoc}}}};
-         },
-         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"document detail", ComdocOps::ViewDocDetail,
-         [&](tagThreadPParam& r) {
-             tagAddcompanydocParam p;
-             p.companyid = "CO1";
-             p.docid = addedDoc;
-             r.request = p;
-         },
-         [&] {
-             return std::vector<Seen>{{"viewdocdetail", QJsonObject{{"companyid", "CO1"}, {"docid", addedDoc}}}};
-         },
-         [&](const tagThreadPParam& r) {
-             const auto* doc = ItemIn<tagEnumcompanydocResults>(r);
-             ASSERT_TRUE(doc);
-             EXPECT_EQ(doc->title, "出差");
-             EXPECT_TRUE(doc->attachfiles.isEmpty()) << "the row before removed the attachment";
-         },
-         0},
-        {"document detail in the user's company", ComdocOps::MyCompanyDocDetail,
-         [](tagThreadPParam& r) {
-             tagAddcompanydocParam p;
-             p.docid = "DOC1";
-             r.request = p;
-         },
-         [] {
-             return std::vector<Seen>{{"enummycompany", {}},
-                                      {"viewdocdetail", Json(R"({"companyid":"CO1","docid":"DOC1"})")}};
-         },
-         [](const tagThreadPParam& r) {
-             EXPECT_EQ(std::get<tagAddcompanydocParam>(r.request).companyid, "CO1");
-             const auto* doc = ItemIn<tagEnumcompanydocResults>(r);
-             ASSERT_TRUE(doc);
-             EXPECT_EQ(doc->docid, "DOC1");
-             EXPECT_EQ(doc->status, 2);
-             EXPECT_EQ(doc->companyid, "CO1");
-             EXPECT_EQ(doc->companyname, "演示公司");
-         },
-         0, kOneCompany},
-        {"currencies", ComdocOps::EnumMoneyTypes, [](tagThreadPParam&) {},
-         [] {
-             return std::vector<Seen>{{"enummoneytype", {}}};
-         },
-         [](const tagThreadPParam& r) {
-             const auto& money = ListIn<tagEnummoneytypeParam>(r);
-             ASSERT_EQ(money.size(), 3u);
-             EXPECT_EQ(money[0]->code, "CNY");
-             EXPECT_EQ(money[0]->name, "人民币");
-         },
-         0},
-        {"document type's form", ComdocOps::GetDocTypeInfo,
-         [](tagThreadPParam& r) {
-             r.request = tagGetdoctypeinfoParam{"CO1", 2, 0, {}, {}};
-         },
-         [] {
-             return std::vector<Seen>{{"getdoctypeinfo", Json(R"({"companyid":"CO1","doctype":2,"flag":0})")}};
-         },
-         [](const tagThreadPParam& r) {
-             const QJsonArray form = QJsonDocument::fromJson(r.text.toUtf8()).array();
-             ASSERT_EQ(form.size(), 5);
-             EXPECT_EQ(form[0]["id"].toString(), "E1");
-             EXPECT_EQ(form[0]["datatype"].toInt(), 16);
-         },
-         0},
+            },
+            [](const tagUploadDocFile& r) {
+                const auto* reply = r.result.get();
+                ASSERT_TRUE(reply);
+                EXPECT_TRUE(reply->resid.startsWith("R"));
+                EXPECT_EQ(reply->startpos, 0);
+                EXPECT_FALSE(reply->linkcode.isEmpty());
+                EXPECT_EQ(r.uploadCode, 0);
+            },
+            kUntouched),
+        MakeCase(
+            "send a file's bytes", ComdocOps::UploadDocFilePiece,
+            [&](tagDocFileTransfer& r) {
+                r.resid = "RES7";
+                r.file = OpenFile(original, QIODevice::ReadOnly);
+            },
+            [] {
+                return std::vector<Seen>{{"uploaddocfile.qo", Json(R"({"resid":"RES7","startpos":"0"})")}};
+            },
+            [&](const tagDocFileTransfer& r) {
+                EXPECT_EQ(r.status, 200);
+                EXPECT_EQ(StoredMd5("uploaddocfile.qo"), Md5sum(original));
+            },
+            kUntouched),
+        MakeCase(
+            "fetch a file with progress", ComdocOps::DownloadDocFile,
+            [&](tagDocFileTransfer& r) {
+                r.resid = "RES7";
+                r.file = OpenFile(copy, QIODevice::WriteOnly);
+                r.progress = downloadProgress.Sink();
+            },
+            [] {
+                return std::vector<Seen>{{"downloaddocfile.qo", Json(R"({"from":"1","resid":"RES7","startpos":"0"})")}};
+            },
+            [&](const tagDocFileTransfer& r) {
+                EXPECT_EQ(r.status, 200);
+                r.file->close();
+                EXPECT_EQ(Md5sum(copy), Md5sum(original));
+                EXPECT_EQ(downloadProgress.Last(), (std::pair<qint64, qint64>(attachment.size(), attachment.size())));
+            },
+            kUntouched),
+        MakeCase(
+            "remove an attachment", ComdocOps::DelDocAttach,
+            [](tagDelDocAttach& r) {
+                r.request = tagDeldocattachParam{QStringList{"R900"}, "DOC1"};
+            },
+            [] {
+                return std::vector<Seen>{{"deldocattach", Json(R"({"attaches":["R900"],"docid":"DOC1"})")}};
+            },
+            [](const tagDelDocAttach& r) { EXPECT_EQ(r.result, 1); }, 0),
+        MakeCase(
+            "delete documents", ComdocOps::DelDocs, [&](tagDelDocs& r) { r.ids = QStringList{spareDoc}; },
+            [&] {
+                return std::vector<Seen>{{"delcompanydoc", QJsonObject{{"docids", QJsonArray{spareDoc}}}}};
+            },
+            [](const tagDelDocs& r) { EXPECT_EQ(r.result, 1); }, 0),
+        MakeCase(
+            "update a document", ComdocOps::UpdateDoc,
+            [&](tagUpdateDoc& r) {
+                tagAddcompanydocParam p;
+                p.companyid = "CO1";
+                p.docid = addedDoc;
+                p.title = "出差申请（改）";
+                p.doctype = 1;
+                p.data = R"({"days":4})";
+                r.request = p;
+            },
+            [&] {
+                return std::vector<Seen>{{"updatecompanydoc",
+                                          QJsonObject{{"companyid", "CO1"},
+                                                      {"docid", addedDoc},
+                                                      {"title", "出差申请（改）"},
+                                                      {"doctype", 1},
+                                                      {"remark", ""},
+                                                      {"data", R"({"days":4})"}}}};
+            },
+            [](const tagUpdateDoc& r) { EXPECT_EQ(r.result, 1); }, 0),
+        MakeCase(
+            "upload an attachment with progress", ComdocOps::UploadAttachment,
+            [&](tagUploadAttachment& r) {
+                r.request = Announcement(original, "行程.bin", addedDoc);
+                r.file = OpenFile(original, QIODevice::ReadOnly);
+                r.progress = uploadProgress.Sink();
+            },
+            [&] {
+                const tagUploaddocfileParam a = Announcement(original, "行程.bin", addedDoc);
+                return std::vector<Seen>{{"uploaddocfile",
+                                          QJsonObject{{"filename", a.filename},
+                                                      {"checkstr", a.checkstr},
+                                                      {"checkdata1", a.checkdata1},
+                                                      {"checkdata2", a.checkdata2},
+                                                      {"docid", addedDoc}}},
+                                         {"uploaddocfile.qo", QJsonObject{{"resid", uploadedRes}, {"startpos", "0"}}}};
+            },
+            [&](const tagUploadAttachment& r) {
+                ASSERT_TRUE(r.result.startsWith("R"));
+                uploadedRes = r.result;
+                EXPECT_EQ(Requests("uploaddocfile.qo").last()["length"].toInteger(), attachment.size());
+                EXPECT_EQ(StoredMd5("uploaddocfile.qo"), Md5sum(original));
+                EXPECT_EQ(uploadProgress.Last(), (std::pair<qint64, qint64>(attachment.size(), attachment.size())));
+            },
+            kUntouched),
+        MakeCase(
+            "update, then remove attachments", ComdocOps::UpdateAndDetach,
+            [&](tagUpdateAndDetach& r) {
+                tagAddcompanydocParam p;
+                p.companyid = "CO1";
+                p.docid = addedDoc;
+                p.title = "出差";
+                p.doctype = 1;
+                r.request = p;
+                r.detach = tagDeldocattachParam{QStringList{uploadedRes}, addedDoc};
+            },
+            [&] {
+                return std::vector<Seen>{
+                    {"updatecompanydoc",
+                     QJsonObject{{"companyid", "CO1"},
+                                 {"docid", addedDoc},
+                                 {"title", "出差"},
+                                 {"doctype", 1},
+                                 {"remark", ""},
+                                 {"data", ""}}},
+                    {"deldocattach", QJsonObject{{"attaches", QJsonArray{uploadedRes}}, {"docid", addedDoc}}}};
+            },
+            [](const tagUpdateAndDetach& r) { EXPECT_EQ(r.result, 1); }, 0),
+        MakeCase(
+            "document detail", ComdocOps::ViewDocDetail,
+            [&](tagViewDocDetail& r) {
+                tagAddcompanydocParam p;
+                p.companyid = "CO1";
+                p.docid = addedDoc;
+                r.request = p;
+            },
+            [&] {
+                return std::vector<Seen>{{"viewdocdetail", QJsonObject{{"companyid", "CO1"}, {"docid", addedDoc}}}};
+            },
+            [&](const tagViewDocDetail& r) {
+                const auto* doc = r.result.get();
+                ASSERT_TRUE(doc);
+                EXPECT_EQ(doc->title, "出差");
+                EXPECT_TRUE(doc->attachfiles.isEmpty()) << "the row before removed the attachment";
+            },
+            0),
+        MakeCase(
+            "document detail in the user's company", ComdocOps::MyCompanyDocDetail,
+            [](tagViewDocDetail& r) {
+                tagAddcompanydocParam p;
+                p.docid = "DOC1";
+                r.request = p;
+            },
+            [] {
+                return std::vector<Seen>{{"enummycompany", {}},
+                                         {"viewdocdetail", Json(R"({"companyid":"CO1","docid":"DOC1"})")}};
+            },
+            [](const tagViewDocDetail& r) {
+                EXPECT_EQ(r.request.companyid, "CO1");
+                const auto* doc = r.result.get();
+                ASSERT_TRUE(doc);
+                EXPECT_EQ(doc->docid, "DOC1");
+                EXPECT_EQ(doc->status, 2);
+                EXPECT_EQ(doc->companyid, "CO1");
+                EXPECT_EQ(doc->companyname, "演示公司");
+            },
+            0, kOneCompany),
+        MakeCase(
+            "currencies", ComdocOps::EnumMoneyTypes, [](tagEnumMoneyTypes&) {},
+            [] {
+                return std::vector<Seen>{{"enummoneytype", {}}};
+            },
+            [](const tagEnumMoneyTypes& r) {
+                const auto& money = ListIn(r.result);
+                ASSERT_EQ(money.size(), 3u);
+                EXPECT_EQ(money[0]->code, "CNY");
+                EXPECT_EQ(money[0]->name, "人民币");
+            },
+            0),
+        MakeCase(
+            "document type's form", ComdocOps::GetDocTypeInfo,
+            [](tagGetDocTypeInfo& r) {
+                r.request = tagGetdoctypeinfoParam{"CO1", 2, 0, {}, {}};
+            },
+            [] {
+                return std::vector<Seen>{{"getdoctypeinfo", Json(R"({"companyid":"CO1","doctype":2,"flag":0})")}};
+            },
+            [](const tagGetDocTypeInfo& r) {
+                const QJsonArray form = QJsonDocument::fromJson(r.result.toUtf8()).array();
+                ASSERT_EQ(form.size(), 5);
+                EXPECT_EQ(form[0]["id"].toString(), "E1");
+                EXPECT_EQ(form[0]["datatype"].toInt(), 16);
+            },
+            0),
     };
-    for (const Case& c : cases) {
+    for (const ComdocOperationCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto record = std::make_shared<tagThreadPParam>();
-        c.fill(*record);
+        const std::function<void()> runAndCheck = c.fill();
         if (c.companies)
             standin.Script("enummycompany", c.companies);
         ClearRequests();
         LastMethodResult = kUntouched;
-        Run(c.op, record);
-        c.check(*record);
+        runAndCheck();
         ExpectSeen(c.want());
         EXPECT_EQ(LastMethodResult, c.lastResult);
     }
@@ -516,34 +542,24 @@ TEST_F(ComdocOpsTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
 // time-out. Nothing is asked of the service and the record is left as it was.
 TEST_F(ComdocOpsTest, ReportsWithoutARequestWhenThereIsNothingToDo)
 {
-    const struct {
-        const char* name;
-        ComdocOp op;
-        std::function<void(tagThreadPParam&)> fill;
-    } cases[] = {
-        {"add without its request", ComdocOps::AddDoc, [](tagThreadPParam&) {}},
-        {"list with another op's request", ComdocOps::EnumDocs,
-         [](tagThreadPParam& r) { r.request = tagSubmitcompanydocParam{}; }},
-        {"send without a file", ComdocOps::UploadDocFilePiece, [](tagThreadPParam& r) { r.text = "RES"; }},
-        {"fetch into a null file", ComdocOps::DownloadDocFile,
-         [](tagThreadPParam& r) {
-             r.text = "RES";
-             r.request = ThreadPStream{};
-         }},
-        {"attachment without its file", ComdocOps::UploadAttachment,
-         [](tagThreadPParam& r) { r.request = tagUploaddocfileParam{}; }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto record = std::make_shared<tagThreadPParam>();
-        c.fill(*record);
+    auto expectNothingDone = [this](const char* name, auto op, auto record, auto untouched) {
+        SCOPED_TRACE(name);
         ClearRequests();
-        Run(c.op, record);
+        LastMethodResult = kUntouched;
+        Run(op, record);
         ExpectSeen({});
-        EXPECT_EQ(record->result, 0);
-        EXPECT_TRUE(std::holds_alternative<std::monostate>(record->second));
+        EXPECT_TRUE(untouched(*record));
         EXPECT_EQ(LastMethodResult, kUntouched);
-    }
+    };
+    const auto noStatus = [](const tagDocFileTransfer& r) { return r.status == 0; };
+    expectNothingDone("send without a file", ComdocOps::UploadDocFilePiece,
+                      std::make_shared<tagDocFileTransfer>(tagDocFileTransfer{.resid = "RES"}), noStatus);
+    expectNothingDone("fetch into a null file", ComdocOps::DownloadDocFile,
+                      std::make_shared<tagDocFileTransfer>(tagDocFileTransfer{.resid = "RES", .file = DocStream{}}),
+                      noStatus);
+    expectNothingDone("attachment without its file", ComdocOps::UploadAttachment,
+                      std::make_shared<tagUploadAttachment>(tagUploadAttachment{.request = tagUploaddocfileParam{}}),
+                      [](const tagUploadAttachment& r) { return r.result.isEmpty(); });
 
     // A thread started without a record reports too, with address 0.
     TestReceiver window;
@@ -559,38 +575,29 @@ TEST_F(ComdocOpsTest, ReportsWithoutARequestWhenThereIsNothingToDo)
 // Failed calls leave nothing in the record and their code in LastMethodResult.
 TEST_F(ComdocOpsTest, FailedCallsLeaveNothingAndTheirCode)
 {
-    const struct {
-        const char* name;
-        ComdocOp op;
-        const char* path;
-        const char* reply;
-        std::function<void(tagThreadPParam&)> fill;
-        int lastResult;
-    } cases[] = {
-        {"types refused", ComdocOps::EnumDocTypes, "enumdoctype", R"({"returnCode":-2601})",
-         [](tagThreadPParam& r) { r.text = "CO1"; }, -2601},
-        {"no currencies", ComdocOps::EnumMoneyTypes, "enummoneytype",
-         R"({"returnCode":0,"returnValue":{"moneytypes":[]}})", [](tagThreadPParam&) {}, 0},
-        {"detail of a missing document", ComdocOps::ViewDocDetail, "viewdocdetail", R"({"returnCode":-2602})",
-         [](tagThreadPParam& r) { r.request = tagAddcompanydocParam{"CO1", {}, 0, {}, {}, {}, "NONE"}; }, -2602},
+    auto expectNothingFound = [this](const char* name, const char* path, const char* reply, auto op, auto record,
+                                     int lastResult) {
+        SCOPED_TRACE(name);
+        standin.Script(path, reply);
+        Run(op, record);
+        EXPECT_FALSE(record->result);
+        EXPECT_EQ(LastMethodResult, lastResult);
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        standin.Script(c.path, c.reply);
-        auto record = std::make_shared<tagThreadPParam>();
-        c.fill(*record);
-        Run(c.op, record);
-        EXPECT_TRUE(std::holds_alternative<std::monostate>(record->second));
-        EXPECT_EQ(LastMethodResult, c.lastResult);
-    }
+    expectNothingFound("types refused", "enumdoctype", R"({"returnCode":-2601})", ComdocOps::EnumDocTypes,
+                       std::make_shared<tagEnumDocTypes>(tagEnumDocTypes{.companyId = "CO1"}), -2601);
+    expectNothingFound("no currencies", "enummoneytype", R"({"returnCode":0,"returnValue":{"moneytypes":[]}})",
+                       ComdocOps::EnumMoneyTypes, std::make_shared<tagEnumMoneyTypes>(), 0);
+    expectNothingFound(
+        "detail of a missing document", "viewdocdetail", R"({"returnCode":-2602})", ComdocOps::ViewDocDetail,
+        std::make_shared<tagViewDocDetail>(tagViewDocDetail{.request = {"CO1", {}, 0, {}, {}, {}, "NONE"}}), -2602);
 
     // A file the service does not have: its status is kept as it came.
-    auto record = std::make_shared<tagThreadPParam>();
-    record->text = "NOSUCH";
-    record->request = OpenFile(dir.filePath("nothing.bin"), QIODevice::WriteOnly);
+    auto record = std::make_shared<tagDocFileTransfer>();
+    record->resid = "NOSUCH";
+    record->file = OpenFile(dir.filePath("nothing.bin"), QIODevice::WriteOnly);
     LastMethodResult = kUntouched;
     Run(ComdocOps::DownloadDocFile, record);
-    EXPECT_EQ(record->result, 404);
+    EXPECT_EQ(record->status, 404);
     EXPECT_EQ(LastMethodResult, kUntouched);
 }
 
@@ -601,16 +608,16 @@ TEST_F(ComdocOpsTest, AttachmentUploadOutcomes)
     const QByteArray bytes = DocumentBytes(4096, 9);
     const QString path = WriteBytes("a.bin", bytes);
     auto upload = [&](std::vector<QString> wantPaths) {
-        auto record = std::make_shared<tagThreadPParam>();
+        auto record = std::make_shared<tagUploadAttachment>();
         record->request = Announcement(path, "a.bin", "DOC1");
-        record->second = OpenFile(path, QIODevice::ReadOnly);
+        record->file = OpenFile(path, QIODevice::ReadOnly);
         ClearRequests();
         Run(ComdocOps::UploadAttachment, record);
         std::vector<QString> paths;
         for (const Seen& s : SeenRequests())
             paths.push_back(s.path);
         EXPECT_EQ(paths, wantPaths);
-        return record->text;
+        return record->result;
     };
 
     const QString first = upload({"uploaddocfile", "uploaddocfile.qo"});
@@ -664,10 +671,10 @@ TEST_F(ComdocOpsTest, UpdateAndDetachKeepsTheUpdatesOutcome)
             standin.Script("updatecompanydoc", c.updateReply);
         else if (c.detach)
             standin.Script("deldocattach", R"({"returnCode":-2602})");
-        auto record = std::make_shared<tagThreadPParam>();
+        auto record = std::make_shared<tagUpdateAndDetach>();
         record->request = tagAddcompanydocParam{"CO1", "新标题", 1, {}, {}, {}, doc};
         if (c.detach)
-            record->second = tagDeldocattachParam{QStringList{"R900"}, "DOC1"};
+            record->detach = tagDeldocattachParam{QStringList{"R900"}, "DOC1"};
         ClearRequests();
         LastMethodResult = kUntouched;
         Run(ComdocOps::UpdateAndDetach, record);
@@ -706,12 +713,12 @@ TEST_F(ComdocOpsTest, MyCompanyDetailRetriesAndTakesTheLastCompany)
             standin.Script("enummycompany", R"({"returnCode":-1})", c.failures);
         if (*c.companies)
             standin.Script("enummycompany", c.companies);
-        auto record = std::make_shared<tagThreadPParam>();
+        auto record = std::make_shared<tagViewDocDetail>();
         record->request = tagAddcompanydocParam{{}, {}, 0, {}, {}, {}, "DOC1"};
         ClearRequests();
         Run(ComdocOps::MyCompanyDocDetail, record);
         EXPECT_EQ(Requests("enummycompany").size(), c.listCalls);
-        const auto* doc = ItemIn<tagEnumcompanydocResults>(*record);
+        const auto* doc = record->result.get();
         if (!c.askedCompany) {
             EXPECT_TRUE(Requests("viewdocdetail").isEmpty());
             EXPECT_FALSE(doc);
@@ -736,14 +743,14 @@ TEST_F(ComdocOpsTest, AbandonedThreadFinishesWithALiveFileAndFreesEverything)
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "uploaddocfile"}, {"delay", 0.3}}));
 
     auto window = std::make_unique<TestReceiver>();
-    auto record = std::make_shared<tagThreadPParam>();
+    auto record = std::make_shared<tagUploadAttachment>();
     record->request = Announcement(path, "late.bin", "DOC1");
     auto file = OpenFile(path, QIODevice::ReadOnly);
-    record->second = file;
+    record->file = file;
     auto thread = ComdocOps::UploadAttachment(record);
     thread->SetReplyWindow(window->Id());
     std::weak_ptr<TThreadBaseP> watchThread = thread;
-    std::weak_ptr<tagThreadPParam> watchRecord = record;
+    std::weak_ptr<tagUploadAttachment> watchRecord = record;
     std::weak_ptr<QIODevice> watchFile = file;
     thread->Resume();
     thread.reset();

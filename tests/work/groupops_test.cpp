@@ -25,7 +25,13 @@ struct RecordingProgress {
 
 // A record of any group operation, as the table of cases holds it.
 using GroupMethodRecord =
-    std::variant<std::shared_ptr<tagGroupParam>, std::shared_ptr<tagGroupMemberParam>, std::shared_ptr<tagCreateGroup>,
+    std::variant<std::shared_ptr<tagEnumGroups>, std::shared_ptr<tagOutGroup>, std::shared_ptr<tagEnumGroupContacts>,
+                 std::shared_ptr<tagCompanyBaseinfo>, std::shared_ptr<tagDownMemberCard>, std::shared_ptr<tagGroupInfo>,
+                 std::shared_ptr<tagInviteJoinGroup>, std::shared_ptr<tagSearchGroups>, std::shared_ptr<tagJointoGroup>,
+                 std::shared_ptr<tagExitGroup>, std::shared_ptr<tagDismissGroup>, std::shared_ptr<tagSetGroupCard>,
+                 std::shared_ptr<tagDeleteResources>, std::shared_ptr<tagResourceInfo>,
+                 std::shared_ptr<tagEnumFixedGroupMembers>, std::shared_ptr<tagEnumAdminGroups>,
+                 std::shared_ptr<tagGroupMemberParam>, std::shared_ptr<tagCreateGroup>,
                  std::shared_ptr<tagEnumResource>, std::shared_ptr<tagModifyGroup>, std::shared_ptr<tagSubmitResource>>;
 
 // A named operation started on a case's record.
@@ -47,15 +53,11 @@ struct GroupCase {
     std::optional<int> lastResult;  // unset: not looked at
 };
 
-std::shared_ptr<tagGroupParam> Param(const QString& first, const QString& second = {}, int flag = 0,
-                                     const QStringList& ids = {})
+// The record `r` as an operation shares it.
+template <class R>
+std::shared_ptr<R> Shared(R r)
 {
-    auto p = std::make_shared<tagGroupParam>();
-    p->firstId = first;
-    p->secondId = second;
-    p->flag = flag;
-    p->idList = ids;
-    return p;
+    return std::make_shared<R>(std::move(r));
 }
 
 std::shared_ptr<tagSubmitResource> Submit(const QString& owner, const QString& title,
@@ -83,10 +85,10 @@ R& Rec(const GroupMethodRecord& r)
     return *std::get<std::shared_ptr<R>>(r);
 }
 
-template <class T>
-const T& ResultOf(const GroupMethodRecord& r)
+template <class R>
+const auto& ResultOf(const GroupMethodRecord& r)
 {
-    return std::get<T>(Rec<tagGroupParam>(r).result);
+    return Rec<R>(r).result;
 }
 
 const auto kGroupId = [](const auto& g) { return g.groupid; };
@@ -119,11 +121,11 @@ TEST_F(GroupOpsTest, GroupListsMembersAndMembership)
     const std::vector<GroupCase> cases = {
         {"EnumGroups without pending lists: one request, slots 1 and 2 empty",
          Named(GroupOps::EnumGroups),
-         Param({}, {}, 0),
+         Shared(tagEnumGroups{.withRequests = false}),
          {},
          {{"enumgroup", R"({"countperpage":0,"pageno":0})"}},
          [](const GroupMethodRecord& r) {
-             const auto& l = ResultOf<tagGroupLists>(r);
+             const auto& l = ResultOf<tagEnumGroups>(r);
              EXPECT_EQ(IdsOf(l.groups, kGroupId), (QStringList{"G1", "G2", "CG1", "CG2", "G4", "CG3"}));
              EXPECT_FALSE(l.applications);
              EXPECT_FALSE(l.invitations);
@@ -131,24 +133,24 @@ TEST_F(GroupOpsTest, GroupListsMembersAndMembership)
          0},
         {"EnumGroups with pending lists",
          Named(GroupOps::EnumGroups),
-         Param({}, {}, 1),
+         Shared(tagEnumGroups{.withRequests = true}),
          {},
          {{"enumgroup", R"({"countperpage":0,"pageno":0})"},
           {"enumapplygroup", R"({"countperpage":0,"pageno":0})"},
           {"enuminvitegroup", R"({"countperpage":0,"pageno":0})"}},
          [](const GroupMethodRecord& r) {
-             const auto& l = ResultOf<tagGroupLists>(r);
+             const auto& l = ResultOf<tagEnumGroups>(r);
              EXPECT_EQ(IdsOf(l.applications, [](const auto& a) { return a.authid; }), QStringList{"A1"});
              EXPECT_EQ(IdsOf(l.invitations, [](const auto& a) { return a.authid; }), QStringList{"I1"});
          },
          0},
         {"EnumGroups whose group list failed still fills the others",
          Named(GroupOps::EnumGroups),
-         Param({}, {}, 1),
+         Shared(tagEnumGroups{.withRequests = true}),
          {{"enumgroup", R"({"returnCode":-5})"}},
          {{"enumgroup"}, {"enumapplygroup"}, {"enuminvitegroup"}},
          [](const GroupMethodRecord& r) {
-             const auto& l = ResultOf<tagGroupLists>(r);
+             const auto& l = ResultOf<tagEnumGroups>(r);
              EXPECT_FALSE(l.groups);
              EXPECT_TRUE(l.applications);
          },
@@ -176,145 +178,145 @@ TEST_F(GroupOpsTest, GroupListsMembersAndMembership)
          -2320},
         {"RemoveMember removes a member",
          Named(GroupOps::RemoveMember),
-         Param("G1", "P3"),
+         Shared(tagOutGroup{.request = {.groupid = "G1", .generalid = "P3"}}),
          {},
          {{"outgroup", R"({"generalid":"P3","groupid":"G1"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagOutGroup>(r).result, 1); },
          0},
         {"RemoveMember refused",
          Named(GroupOps::RemoveMember),
-         Param("G3", "10002"),
+         Shared(tagOutGroup{.request = {.groupid = "G3", .generalid = "10002"}}),
          {},
          {{"outgroup", R"({"generalid":"10002","groupid":"G3"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); },
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagOutGroup>(r).result, 0); },
          -5},
         {"EnumContacts contacts of a group in a company",
          Named(GroupOps::EnumContacts),
-         Param("G1", "CO1"),
+         Shared(tagEnumGroupContacts{.request = {.groupid = "G1", .companyid = "CO1"}}),
          {},
          {{"enumgroupcontact", R"({"companyid":"CO1","groupid":"G1"})"}},
          [](const GroupMethodRecord& r) {
-             EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagEnumGroupContactParam>>(r), [](const auto& c) { return c.cardid; }),
+             EXPECT_EQ(IdsOf(ResultOf<tagEnumGroupContacts>(r), [](const auto& c) { return c.cardid; }),
                        QStringList{"C900"});
          },
          0},
         {"CompanyBaseinfo a company's base information",
          Named(GroupOps::CompanyBaseinfo),
-         Param("CO1"),
+         Shared(tagCompanyBaseinfo{.request = {.companyid = "CO1"}}),
          {},
          {{"getcompanybaseinfo", R"({"companyid":"CO1"})"}},
          [](const GroupMethodRecord& r) {
-             const auto& info = ResultOf<std::unique_ptr<tagGetCompanyBaseinfoParam>>(r);
+             const auto& info = ResultOf<tagCompanyBaseinfo>(r);
              ASSERT_TRUE(info);
              EXPECT_EQ(info->name, "演示公司");
          },
          0},
         {"CompanyBaseinfo of an unknown company",
          Named(GroupOps::CompanyBaseinfo),
-         Param("CO9"),
+         Shared(tagCompanyBaseinfo{.request = {.companyid = "CO9"}}),
          {},
          {{"getcompanybaseinfo", R"({"companyid":"CO9"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_FALSE(ResultOf<std::unique_ptr<tagGetCompanyBaseinfoParam>>(r)); },
+         [](const GroupMethodRecord& r) { EXPECT_FALSE(ResultOf<tagCompanyBaseinfo>(r)); },
          -2501},
         {"DownMemberCard a member's card as a group card",
          Named(GroupOps::DownMemberCard),
-         Param("C10002", "G1"),
+         Shared(tagDownMemberCard{.cardId = "C10002", .groupId = "G1"}),
          {},
          {{"downcard", R"({"addtioninfo":"G1","cardclass":9,"cardid":"C10002","flag":1,"type":0})"}},
          [](const GroupMethodRecord& r) {
-             const auto& card = ResultOf<std::unique_ptr<tagDownCardNewParam>>(r);
+             const auto& card = ResultOf<tagDownMemberCard>(r);
              ASSERT_TRUE(card);
              EXPECT_TRUE(card->carddata.contains(QStringLiteral("<TP>101</TP><T>李四</T>"))) << "the card of 李四";
          },
          0},
-        {"GroupInfo flag 1: the group only",
+        {"GroupInfo: the group only",
          Named(GroupOps::GroupInfo),
-         Param("G1", "C10002", 1),
+         Shared(tagGroupInfo{.groupId = "G1", .askExchange = false, .exchangeCardId = "C10002"}),
          {},
          {{"getgroupinfo", R"({"flag":1,"groupid":"G1"})"}},
          [](const GroupMethodRecord& r) {
-             const auto& g = ResultOf<std::unique_ptr<tagEnumGroupParam>>(r);
+             const auto& g = ResultOf<tagGroupInfo>(r);
              ASSERT_TRUE(g);
              EXPECT_EQ(g->groupname, "产品讨论组");
-             EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0);
+             EXPECT_EQ(Rec<tagGroupInfo>(r).exchangeAsked, 0);
          },
          0},
-        {"GroupInfo flag 0: exchange asked with the user's group card",
+        {"GroupInfo: exchange asked with the user's group card",
          Named(GroupOps::GroupInfo),
-         Param("G1", "C10002", 0),
+         Shared(tagGroupInfo{.groupId = "G1", .askExchange = true, .exchangeCardId = "C10002"}),
          {},
          {{"getgroupinfo", R"({"flag":0,"groupid":"G1"})"},
           {"requestex", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002","remark":"","source":2})"}},
          [](const GroupMethodRecord& r) {
-             EXPECT_TRUE(ResultOf<std::unique_ptr<tagEnumGroupParam>>(r));
-             EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1);
+             EXPECT_TRUE(ResultOf<tagGroupInfo>(r));
+             EXPECT_EQ(Rec<tagGroupInfo>(r).exchangeAsked, 1);
          },
          0},
-        {"GroupInfo flag 0 without the group asks no exchange",
+        {"GroupInfo without the group asks no exchange",
          Named(GroupOps::GroupInfo),
-         Param("G404", "C10002", 0),
+         Shared(tagGroupInfo{.groupId = "G404", .askExchange = true, .exchangeCardId = "C10002"}),
          {},
          {{"getgroupinfo", R"({"flag":0,"groupid":"G404"})"}},
          [](const GroupMethodRecord& r) {
-             EXPECT_FALSE(ResultOf<std::unique_ptr<tagEnumGroupParam>>(r));
-             EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0);
+             EXPECT_FALSE(ResultOf<tagGroupInfo>(r));
+             EXPECT_EQ(Rec<tagGroupInfo>(r).exchangeAsked, 0);
          },
          -2314},
         {"Invite invitations mark every id",
          Named(GroupOps::Invite),
-         Param("G1", {}, 0, {"P5", "10002", "nobody"}),
+         Shared(tagInviteJoinGroup{.request = {.ids = {"P5", "10002", "nobody"}, .groupid = "G1"}}),
          {},
          {{"invitejoingroup", R"({"groupid":"G1","ids":["P5","10002","nobody"],"remark":""})"}},
          [](const GroupMethodRecord& r) {
-             EXPECT_EQ(Rec<tagGroupParam>(r).idList, (QStringList{"P5=0", "10002=-2318", "nobody=-911"}));
-             EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0);
+             EXPECT_EQ(Rec<tagInviteJoinGroup>(r).request.ids, (QStringList{"P5=0", "10002=-2318", "nobody=-911"}));
+             EXPECT_EQ(Rec<tagInviteJoinGroup>(r).result, 0);
          },
          -911},
-        {"Search search by the second text",
+        {"Search by the search text",
          Named(GroupOps::Search),
-         Param("ignored", "公开"),
+         Shared(tagSearchGroups{.request = {.groupname = "公开"}}),
          {},
          {{"searchgroup", R"({"like":"公开"})"}},
          [](const GroupMethodRecord& r) {
-             EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagSearchGroupParam>>(r), kGroupId), QStringList{"G3"});
+             EXPECT_EQ(IdsOf(ResultOf<tagSearchGroups>(r), kGroupId), QStringList{"G3"});
          },
          0},
         {"Join join keeps the service's code",
          Named(GroupOps::Join),
-         Param("G1", "让我进"),
+         Shared(tagJointoGroup{.request = {.remark = "让我进", .groupid = "G1"}}),
          {},
          {{"jointogroup", R"({"cardid":"","cardremark":"","groupid":"G1","remark":"让我进"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, -2318); },
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagJointoGroup>(r).result, -2318); },
          -2318},
         {"Exit leave a group",
          Named(GroupOps::Exit),
-         Param("CG1"),
+         Shared(tagExitGroup{.request = {.groupid = "CG1"}}),
          {},
          {{"exitgroup", R"({"groupid":"CG1"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagExitGroup>(r).result, 1); },
          0},
         {"EnumAdminGroups groups administered below a group",
          Named(GroupOps::EnumAdminGroups),
-         Param("G1"),
+         Shared(tagEnumAdminGroups{.request = {.parentid = "G1"}}),
          {},
          {{"enumadmingroup", R"({"countperpage":0,"pageno":0,"parentid":"G1"})"}},
          [](const GroupMethodRecord& r) {
-             EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagEnumGroupParam>>(r), kGroupId), QStringList{"G2"});
+             EXPECT_EQ(IdsOf(ResultOf<tagEnumAdminGroups>(r), kGroupId), QStringList{"G2"});
          },
          0},
         {"Dismiss dismiss a group",
          Named(GroupOps::Dismiss),
-         Param("G2"),
+         Shared(tagDismissGroup{.request = {.groupid = "G2"}}),
          {},
          {{"dismissgroup", R"({"groupid":"G2"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagDismissGroup>(r).result, 1); },
          0},
         {"Dismiss refused",
          Named(GroupOps::Dismiss),
-         Param("G3"),
+         Shared(tagDismissGroup{.request = {.groupid = "G3"}}),
          {},
          {{"dismissgroup", R"({"groupid":"G3"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); },
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagDismissGroup>(r).result, 0); },
          -5},
     };
     RunCases(cases);
@@ -392,18 +394,18 @@ TEST_F(GroupOpsTest, CreatingChangingAndGroupCards)
          -5},
         {"SetGroupCard sets the user's card in a group",
          Named(GroupOps::SetGroupCard),
-         Param("G1", "C10009"),
+         Shared(tagSetGroupCard{.request = {.groupid = "G1", .newcardid = "C10009"}}),
          {},
          {{"changecard", R"({"groupid":"G1","newcardid":"C10009"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagSetGroupCard>(r).result, 1); },
          0},
         {"EnumFixedGroupMembers every member of a fixed group",
          Named(GroupOps::EnumFixedGroupMembers),
-         Param("FG112", "CO1", 113),
+         Shared(tagEnumFixedGroupMembers{.request = {.companyid = "CO1", .groupid = "FG112"}}),
          {},
          {{"enumfixgroupmember", R"({"companyid":"CO1","countperpage":0,"groupid":"FG112","like":"","pageno":0})"}},
          [](const GroupMethodRecord& r) {
-             EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagEnumfixgroupmemberParam>>(r), [](const auto& m) { return m.id; }),
+             EXPECT_EQ(IdsOf(ResultOf<tagEnumFixedGroupMembers>(r), [](const auto& m) { return m.id; }),
                        (QStringList{"10001", "P3", "P5"}));
          },
          0},
@@ -461,25 +463,25 @@ TEST_F(GroupOpsTest, ResourcesOfEveryOwner)
          0},
         {"DeleteResources deletes a group's resources",
          Named(GroupOps::DeleteResources),
-         Param({}, {}, 0, {"D2"}),
+         Shared(tagDeleteResources{.ownerKind = 0, .ids = {"D2"}}),
          {},
          {{"delgroupresource", R"({"datumids":["D2"]})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagDeleteResources>(r).result, 1); },
          0},
         {"DeleteResources of another owner sends nothing",
          Named(GroupOps::DeleteResources),
-         Param({}, {}, 2, {"D4"}),
+         Shared(tagDeleteResources{.ownerKind = 2, .ids = {"D4"}}),
          {},
          {},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); },
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagDeleteResources>(r).result, 0); },
          kUntouched},
         {"ResourceInfo a resource's details, origin from the owner kind",
          Named(GroupOps::ResourceInfo),
-         Param("D1", {}, 1),
+         Shared(tagResourceInfo{.datumId = "D1", .ownerKind = 1}),
          {},
          {{"getdatuminfo", R"({"datumid":"D1","from":3})"}},
          [](const GroupMethodRecord& r) {
-             const auto& info = ResultOf<std::unique_ptr<tagGroupGetResourceInfoParam>>(r);
+             const auto& info = ResultOf<tagResourceInfo>(r);
              ASSERT_TRUE(info);
              EXPECT_EQ(info->title, "本周例会");
          },
@@ -660,7 +662,7 @@ TEST_F(GroupOpsTest, AnOperationWithoutItsRecordReportsAndRunsNothing)
 {
     RunCases({{"no record at all",
                Named(GroupOps::EnumGroups),
-               std::shared_ptr<tagGroupParam>(),
+               std::shared_ptr<tagEnumGroups>(),
                {},
                {},
                nullptr,
@@ -670,12 +672,12 @@ TEST_F(GroupOpsTest, AnOperationWithoutItsRecordReportsAndRunsNothing)
 
 TEST_F(GroupOpsTest, UnattachedOperationRunsAndReportsNowhere)
 {
-    auto rec = Param("G1", "C10009");
+    auto rec = Shared(tagSetGroupCard{.request = {.groupid = "G1", .newcardid = "C10009"}});
     auto thread = GroupOps::SetGroupCard(rec);
     EXPECT_EQ(thread->ReplyWindow(), 0u);
     thread->Resume();
     ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(20)));
-    EXPECT_EQ(rec->resultCode, 1);
+    EXPECT_EQ(rec->result, 1);
 }
 
 }  // namespace

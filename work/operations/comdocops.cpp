@@ -37,50 +37,21 @@ enum ReportTag : int {
     kGetDocTypeInfoTag = 17,
 };
 
-// The operation's input of kind T, or null (logged): the window filled the record for
-// another operation.
-template <class T>
-T* Input(tagThreadPParam::Request& request, const char* name)
-{
-    T* input = std::get_if<T>(&request);
-    if (!input)
-        WriteLog(
-            QStringLiteral("document operation %1: the record holds no input of its kind").arg(QLatin1String(name)));
-    return input;
-}
-
 // The file the record holds for the operation, or null (logged).
-QIODevice* FileIn(const ThreadPStream* stream, const char* name)
+QIODevice* FileIn(const DocStream& stream, const char* name)
 {
-    if (!stream || !*stream) {
+    if (!stream) {
         WriteLog(QStringLiteral("document operation %1: the record holds no file").arg(QLatin1String(name)));
         return nullptr;
     }
-    return stream->get();
-}
-
-// What a facade found, as the record keeps it: nothing when it gave nothing.
-template <class T>
-tagThreadPParam::Second Found(FacadeList<T> list)
-{
-    if (!list)
-        return std::monostate{};
-    return std::move(*list);
-}
-
-template <class T>
-tagThreadPParam::Second Found(std::unique_ptr<T> item)
-{
-    if (!item)
-        return std::monostate{};
-    return item;
+    return stream.get();
 }
 
 const QString kWholeFile = QStringLiteral("0");
 
 // The thread of operation `name`: `run` on the record, then the report with the record.
-template <class Run>
-PostingOperation On(ReportTag tag, const char* name, std::shared_ptr<tagThreadPParam> record, Run run)
+template <class R, class Run>
+PostingOperation On(ReportTag tag, const char* name, std::shared_ptr<R> record, Run run)
 {
     return std::make_shared<TPostingOperationThread>(tag, record, [name, record, run] {
         if (!record) {
@@ -96,120 +67,100 @@ PostingOperation On(ReportTag tag, const char* name, std::shared_ptr<tagThreadPP
     });
 }
 
-// The same for an operation that reads a request of kind Q from the record.
-template <class Q, class Run>
-PostingOperation OnRequest(ReportTag tag, const char* name, std::shared_ptr<tagThreadPParam> record, Run run)
-{
-    return On(tag, name, std::move(record), [name, run](tagThreadPParam& r) {
-        if (auto* q = Input<Q>(r.request, name))
-            run(r, *q);
-    });
-}
-
 }  // namespace
 
-PostingOperation EnumDocTypes(std::shared_ptr<tagThreadPParam> r)
+PostingOperation EnumDocTypes(std::shared_ptr<tagEnumDocTypes> r)
 {
     return On(kEnumDocTypesTag, "EnumDocTypes", std::move(r),
-              [](tagThreadPParam& p) { p.second = Found(CtrlEnumdoctype(p.text)); });
+              [](tagEnumDocTypes& p) { p.result = CtrlEnumdoctype(p.companyId); });
 }
 
-PostingOperation AddDoc(std::shared_ptr<tagThreadPParam> r)
+PostingOperation AddDoc(std::shared_ptr<tagAddDoc> r)
 {
-    return OnRequest<tagAddcompanydocParam>(
-        kAddDocTag, "AddDoc", std::move(r),
-        [](tagThreadPParam& p, tagAddcompanydocParam& q) { p.text = CtrlAddcompanydoc(q); });
+    return On(kAddDocTag, "AddDoc", std::move(r), [](tagAddDoc& p) { p.result = CtrlAddcompanydoc(p.request); });
 }
 
-PostingOperation EnumDocs(std::shared_ptr<tagThreadPParam> r)
+PostingOperation EnumDocs(std::shared_ptr<tagEnumDocs> r)
 {
-    return OnRequest<tagEnumcompanydocParam>(
-        kEnumDocsTag, "EnumDocs", std::move(r),
-        [](tagThreadPParam& p, tagEnumcompanydocParam& q) { p.second = Found(CtrlEnumcompanydoc(&p.result, q)); });
+    return On(kEnumDocsTag, "EnumDocs", std::move(r),
+              [](tagEnumDocs& p) { p.result = CtrlEnumcompanydoc(&p.total, p.request); });
 }
 
-PostingOperation SubmitDoc(std::shared_ptr<tagThreadPParam> r)
+PostingOperation SubmitDoc(std::shared_ptr<tagSubmitDoc> r)
 {
-    return OnRequest<tagSubmitcompanydocParam>(
-        kSubmitDocTag, "SubmitDoc", std::move(r),
-        [](tagThreadPParam& p, tagSubmitcompanydocParam& q) { p.result = ResultFlag(CtrlSubmitcompanydoc(q)); });
+    return On(kSubmitDocTag, "SubmitDoc", std::move(r),
+              [](tagSubmitDoc& p) { p.result = ResultFlag(CtrlSubmitcompanydoc(p.request)); });
 }
 
-PostingOperation CheckDoc(std::shared_ptr<tagThreadPParam> r)
+PostingOperation CheckDoc(std::shared_ptr<tagCheckDoc> r)
 {
-    return OnRequest<tagCheckcompanydocParam>(
-        kCheckDocTag, "CheckDoc", std::move(r),
-        [](tagThreadPParam& p, tagCheckcompanydocParam& q) { p.result = ResultFlag(CtrlCheckcompanydoc(q)); });
+    return On(kCheckDocTag, "CheckDoc", std::move(r),
+              [](tagCheckDoc& p) { p.result = ResultFlag(CtrlCheckcompanydoc(p.request)); });
 }
 
-PostingOperation EnumDocFlow(std::shared_ptr<tagThreadPParam> r)
+PostingOperation EnumDocFlow(std::shared_ptr<tagEnumDocFlow> r)
 {
-    return OnRequest<tagEnumcompanydocflowParam>(
-        kEnumDocFlowTag, "EnumDocFlow", std::move(r),
-        [](tagThreadPParam& p, tagEnumcompanydocflowParam& q) { p.second = Found(CtrlEnumcompanydocflow(q)); });
+    return On(kEnumDocFlowTag, "EnumDocFlow", std::move(r),
+              [](tagEnumDocFlow& p) { p.result = CtrlEnumcompanydocflow(p.request); });
 }
 
-PostingOperation UploadDocFile(std::shared_ptr<tagThreadPParam> r)
+PostingOperation UploadDocFile(std::shared_ptr<tagUploadDocFile> r)
 {
-    return OnRequest<tagUploaddocfileParam>(kUploadDocFileTag, "UploadDocFile", std::move(r),
-                                            [](tagThreadPParam& p, tagUploaddocfileParam& q) {
-                                                int code = 0;
-                                                p.second = Found(CtrlUploaddocfile(&code, q));
-                                                p.uploadCode = code;
-                                            });
-}
-
-PostingOperation UploadDocFilePiece(std::shared_ptr<tagThreadPParam> r)
-{
-    return On(kUploadDocFilePieceTag, "UploadDocFilePiece", std::move(r), [](tagThreadPParam& p) {
-        if (QIODevice* file = FileIn(std::get_if<ThreadPStream>(&p.request), "UploadDocFilePiece"))
-            p.result = CtrlUploadDocFilePiece(p.text, kWholeFile, file, nullptr);
+    return On(kUploadDocFileTag, "UploadDocFile", std::move(r), [](tagUploadDocFile& p) {
+        int code = 0;
+        p.result = CtrlUploaddocfile(&code, p.request);
+        p.uploadCode = code;
     });
 }
 
-PostingOperation DownloadDocFile(std::shared_ptr<tagThreadPParam> r)
+PostingOperation UploadDocFilePiece(std::shared_ptr<tagDocFileTransfer> r)
 {
-    return On(kDownloadDocFileTag, "DownloadDocFile", std::move(r), [](tagThreadPParam& p) {
-        if (QIODevice* file = FileIn(std::get_if<ThreadPStream>(&p.request), "DownloadDocFile")) {
+    return On(kUploadDocFilePieceTag, "UploadDocFilePiece", std::move(r), [](tagDocFileTransfer& p) {
+        if (QIODevice* file = FileIn(p.file, "UploadDocFilePiece"))
+            p.status = CtrlUploadDocFilePiece(p.resid, kWholeFile, file, nullptr);
+    });
+}
+
+PostingOperation DownloadDocFile(std::shared_ptr<tagDocFileTransfer> r)
+{
+    return On(kDownloadDocFileTag, "DownloadDocFile", std::move(r), [](tagDocFileTransfer& p) {
+        if (QIODevice* file = FileIn(p.file, "DownloadDocFile")) {
             ProgressRelay relay(p.progress);
-            p.result = CtrlDownloadDocFile(p.text, kWholeFile, file, relay.Bar());
+            p.status = CtrlDownloadDocFile(p.resid, kWholeFile, file, relay.Bar());
         }
     });
 }
 
-PostingOperation DelDocAttach(std::shared_ptr<tagThreadPParam> r)
+PostingOperation DelDocAttach(std::shared_ptr<tagDelDocAttach> r)
 {
-    return OnRequest<tagDeldocattachParam>(
-        kDelDocAttachTag, "DelDocAttach", std::move(r),
-        [](tagThreadPParam& p, tagDeldocattachParam& q) { p.result = ResultFlag(CtrlDeldocattach(q)); });
+    return On(kDelDocAttachTag, "DelDocAttach", std::move(r),
+              [](tagDelDocAttach& p) { p.result = ResultFlag(CtrlDeldocattach(p.request)); });
 }
 
-PostingOperation DelDocs(std::shared_ptr<tagThreadPParam> r)
+PostingOperation DelDocs(std::shared_ptr<tagDelDocs> r)
 {
-    return On(kDelDocsTag, "DelDocs", std::move(r), [](tagThreadPParam& p) {
+    return On(kDelDocsTag, "DelDocs", std::move(r), [](tagDelDocs& p) {
         // Without a list the request carries no ids, and the service says what that means.
-        p.result = ResultFlag(CtrlDelcompanydoc(std::get_if<QStringList>(&p.request)));
+        p.result = ResultFlag(CtrlDelcompanydoc(p.ids ? &*p.ids : nullptr));
     });
 }
 
-PostingOperation UpdateDoc(std::shared_ptr<tagThreadPParam> r)
+PostingOperation UpdateDoc(std::shared_ptr<tagUpdateDoc> r)
 {
-    return OnRequest<tagAddcompanydocParam>(
-        kUpdateDocTag, "UpdateDoc", std::move(r),
-        [](tagThreadPParam& p, tagAddcompanydocParam& q) { p.result = ResultFlag(CtrlUpdatecompanydoc(q)); });
+    return On(kUpdateDocTag, "UpdateDoc", std::move(r),
+              [](tagUpdateDoc& p) { p.result = ResultFlag(CtrlUpdatecompanydoc(p.request)); });
 }
 
-PostingOperation UploadAttachment(std::shared_ptr<tagThreadPParam> r)
+PostingOperation UploadAttachment(std::shared_ptr<tagUploadAttachment> r)
 {
-    return On(kUploadAttachmentTag, "UploadAttachment", std::move(r), [](tagThreadPParam& p) {
-        const auto* request = Input<tagUploaddocfileParam>(p.request, "UploadAttachment");
-        QIODevice* file = FileIn(std::get_if<ThreadPStream>(&p.second), "UploadAttachment");
+    return On(kUploadAttachmentTag, "UploadAttachment", std::move(r), [](tagUploadAttachment& p) {
         // Checked before the announcement, which would make the service expect bytes.
-        if (!request || !file)
+        QIODevice* file = FileIn(p.file, "UploadAttachment");
+        if (!file)
             return;
         int code = 0;
         int status = 0;
-        const auto reply = CtrlUploaddocfile(&code, *request);
+        const auto reply = CtrlUploaddocfile(&code, p.request);
         if (reply && code == 0) {
             ProgressRelay relay(p.progress);
             status = CtrlUploadDocFilePiece(reply->resid, QString::number(reply->startpos), file, relay.Bar());
@@ -217,64 +168,58 @@ PostingOperation UploadAttachment(std::shared_ptr<tagThreadPParam> r)
         if (code == kUploadAlreadyHeld)
             status = 200;
         if (reply && status == 200)
-            p.text = reply->resid;
+            p.result = reply->resid;
     });
 }
 
-PostingOperation UpdateAndDetach(std::shared_ptr<tagThreadPParam> r)
+PostingOperation UpdateAndDetach(std::shared_ptr<tagUpdateAndDetach> r)
 {
-    return OnRequest<tagAddcompanydocParam>(kUpdateAndDetachTag, "UpdateAndDetach", std::move(r),
-                                            [](tagThreadPParam& p, tagAddcompanydocParam& q) {
-                                                p.result = ResultFlag(CtrlUpdatecompanydoc(q));
-                                                const auto* detach = std::get_if<tagDeldocattachParam>(&p.second);
-                                                if (!detach)
-                                                    return;
-                                                // The removal's outcome is not the operation's: the
-                                                // window words the update's.
-                                                const int updateCode = ThreadMethodResult;
-                                                CtrlDeldocattach(*detach);
-                                                SetMethodResult(updateCode);
-                                            });
+    return On(kUpdateAndDetachTag, "UpdateAndDetach", std::move(r), [](tagUpdateAndDetach& p) {
+        p.result = ResultFlag(CtrlUpdatecompanydoc(p.request));
+        if (!p.detach)
+            return;
+        // The removal's outcome is not the operation's: the window words the update's.
+        const int updateCode = ThreadMethodResult;
+        CtrlDeldocattach(*p.detach);
+        SetMethodResult(updateCode);
+    });
 }
 
-PostingOperation ViewDocDetail(std::shared_ptr<tagThreadPParam> r)
+PostingOperation ViewDocDetail(std::shared_ptr<tagViewDocDetail> r)
 {
-    return OnRequest<tagAddcompanydocParam>(
-        kViewDocDetailTag, "ViewDocDetail", std::move(r),
-        [](tagThreadPParam& p, tagAddcompanydocParam& q) { p.second = Found(CtrlViewdocdetail(q)); });
+    return On(kViewDocDetailTag, "ViewDocDetail", std::move(r),
+              [](tagViewDocDetail& p) { p.result = CtrlViewdocdetail(p.request); });
 }
 
-PostingOperation MyCompanyDocDetail(std::shared_ptr<tagThreadPParam> r)
+PostingOperation MyCompanyDocDetail(std::shared_ptr<tagViewDocDetail> r)
 {
-    return OnRequest<tagAddcompanydocParam>(kMyCompanyDocDetailTag, "MyCompanyDocDetail", std::move(r),
-                                            [](tagThreadPParam& p, tagAddcompanydocParam& q) {
-                                                FacadeList<tagEnumMyCompanyParam> companies;
-                                                for (int i = 0; i < kCompanyTries && !companies; ++i)
-                                                    companies = CtrlEnumMyCompany();
-                                                if (!companies || companies->empty())
-                                                    return;
-                                                const tagEnumMyCompanyParam& company = *companies->back();
-                                                q.companyid = company.companyid;
-                                                auto detail = CtrlViewdocdetail(q);
-                                                if (detail) {
-                                                    detail->companyid = company.companyid;
-                                                    detail->companyname = company.name;
-                                                }
-                                                p.second = Found(std::move(detail));
-                                            });
+    return On(kMyCompanyDocDetailTag, "MyCompanyDocDetail", std::move(r), [](tagViewDocDetail& p) {
+        FacadeList<tagEnumMyCompanyParam> companies;
+        for (int i = 0; i < kCompanyTries && !companies; ++i)
+            companies = CtrlEnumMyCompany();
+        if (!companies || companies->empty())
+            return;
+        const tagEnumMyCompanyParam& company = *companies->back();
+        p.request.companyid = company.companyid;
+        auto detail = CtrlViewdocdetail(p.request);
+        if (detail) {
+            detail->companyid = company.companyid;
+            detail->companyname = company.name;
+        }
+        p.result = std::move(detail);
+    });
 }
 
-PostingOperation EnumMoneyTypes(std::shared_ptr<tagThreadPParam> r)
+PostingOperation EnumMoneyTypes(std::shared_ptr<tagEnumMoneyTypes> r)
 {
     return On(kEnumMoneyTypesTag, "EnumMoneyTypes", std::move(r),
-              [](tagThreadPParam& p) { p.second = Found(CtrlEnummoneytype()); });
+              [](tagEnumMoneyTypes& p) { p.result = CtrlEnummoneytype(); });
 }
 
-PostingOperation GetDocTypeInfo(std::shared_ptr<tagThreadPParam> r)
+PostingOperation GetDocTypeInfo(std::shared_ptr<tagGetDocTypeInfo> r)
 {
-    return OnRequest<tagGetdoctypeinfoParam>(
-        kGetDocTypeInfoTag, "GetDocTypeInfo", std::move(r),
-        [](tagThreadPParam& p, tagGetdoctypeinfoParam& q) { p.text = CtrlGetdoctypeinfo(q); });
+    return On(kGetDocTypeInfoTag, "GetDocTypeInfo", std::move(r),
+              [](tagGetDocTypeInfo& p) { p.result = CtrlGetdoctypeinfo(p.request); });
 }
 
 }  // namespace ComdocOps

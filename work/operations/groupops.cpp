@@ -35,13 +35,13 @@ Operation On(const char* name, std::shared_ptr<R> record, Run run)
 
 }  // namespace
 
-Operation EnumGroups(std::shared_ptr<tagGroupParam> p)
+Operation EnumGroups(std::shared_ptr<tagEnumGroups> p)
 {
-    return On("EnumGroups", std::move(p), [](tagGroupParam& r) {
+    return On("EnumGroups", std::move(p), [](tagEnumGroups& r) {
         tagGroupLists lists;
         lists.groups = CtrlEnumGroup(0, 0);
         lists.groupsCode = ThreadMethodResult;
-        if (r.flag == 1) {
+        if (r.withRequests) {
             lists.applications = CtrlEnumApplyGroup(0, 0);
             lists.invitations = CtrlEnumInviteGroup(0, 0);
         }
@@ -56,63 +56,66 @@ Operation EnumMembers(std::shared_ptr<tagGroupMemberParam> p)
     });
 }
 
-Operation RemoveMember(std::shared_ptr<tagGroupParam> p)
+Operation RemoveMember(std::shared_ptr<tagOutGroup> p)
 {
     return On("RemoveMember", std::move(p),
-              [](tagGroupParam& r) { r.resultCode = ResultFlag(CtrlOutGroup(r.firstId, r.secondId)); });
+              [](tagOutGroup& r) { r.result = ResultFlag(CtrlOutGroup(r.request.groupid, r.request.generalid)); });
 }
 
-Operation EnumContacts(std::shared_ptr<tagGroupParam> p)
+Operation EnumContacts(std::shared_ptr<tagEnumGroupContacts> p)
 {
     return On("EnumContacts", std::move(p),
-              [](tagGroupParam& r) { r.result = CtrlEnumGroupContact(r.firstId, r.secondId); });
+              [](tagEnumGroupContacts& r) { r.result = CtrlEnumGroupContact(r.request.groupid, r.request.companyid); });
 }
 
-Operation CompanyBaseinfo(std::shared_ptr<tagGroupParam> p)
+Operation CompanyBaseinfo(std::shared_ptr<tagCompanyBaseinfo> p)
 {
-    return On("CompanyBaseinfo", std::move(p), [](tagGroupParam& r) { r.result = CtrlGetCompanyBaseinfo(r.firstId); });
+    return On("CompanyBaseinfo", std::move(p),
+              [](tagCompanyBaseinfo& r) { r.result = CtrlGetCompanyBaseinfo(r.request.companyid); });
 }
 
-Operation DownMemberCard(std::shared_ptr<tagGroupParam> p)
+Operation DownMemberCard(std::shared_ptr<tagDownMemberCard> p)
 {
     return On("DownMemberCard", std::move(p),
-              [](tagGroupParam& r) { r.result = CtrlDownCardNew(r.firstId, kGroupMemberCardClass, r.secondId, 1); });
+              [](tagDownMemberCard& r) { r.result = CtrlDownCardNew(r.cardId, kGroupMemberCardClass, r.groupId, 1); });
 }
 
-Operation GroupInfo(std::shared_ptr<tagGroupParam> p)
+Operation GroupInfo(std::shared_ptr<tagGroupInfo> p)
 {
-    return On("GroupInfo", std::move(p), [](tagGroupParam& r) {
-        if (r.flag != 0) {
-            r.result = CtrlGetGroupInfo(r.firstId, 1);
+    return On("GroupInfo", std::move(p), [](tagGroupInfo& r) {
+        if (!r.askExchange) {
+            r.result = CtrlGetGroupInfo(r.groupId, 1);
             return;
         }
-        auto info = CtrlGetGroupInfo(r.firstId, 0);
+        auto info = CtrlGetGroupInfo(r.groupId, 0);
         if (info)
-            r.resultCode = ResultFlag(CtrlRequestex(info->mycardid, r.secondId, kExchangeFromGroup));
+            r.exchangeAsked = ResultFlag(CtrlRequestex(info->mycardid, r.exchangeCardId, kExchangeFromGroup));
         r.result = std::move(info);
     });
 }
 
-Operation Invite(std::shared_ptr<tagGroupParam> p)
+Operation Invite(std::shared_ptr<tagInviteJoinGroup> p)
 {
-    return On("Invite", std::move(p),
-              [](tagGroupParam& r) { r.resultCode = ResultFlag(CtrlInviteJoinGroup(r.idList, r.firstId, QString())); });
+    return On("Invite", std::move(p), [](tagInviteJoinGroup& r) {
+        r.result = ResultFlag(CtrlInviteJoinGroup(r.request.ids, r.request.groupid, r.request.remark));
+    });
 }
 
-Operation Search(std::shared_ptr<tagGroupParam> p)
+Operation Search(std::shared_ptr<tagSearchGroups> p)
 {
-    return On("Search", std::move(p), [](tagGroupParam& r) { r.result = CtrlSearchGroup(r.secondId); });
+    return On("Search", std::move(p), [](tagSearchGroups& r) { r.result = CtrlSearchGroup(r.request.groupname); });
 }
 
-Operation Join(std::shared_ptr<tagGroupParam> p)
+Operation Join(std::shared_ptr<tagJointoGroup> p)
 {
-    return On("Join", std::move(p),
-              [](tagGroupParam& r) { r.resultCode = CtrlJointoGroup(r.firstId, QString(), r.secondId); });
+    return On("Join", std::move(p), [](tagJointoGroup& r) {
+        r.result = CtrlJointoGroup(r.request.groupid, r.request.cardid, r.request.remark);
+    });
 }
 
-Operation Exit(std::shared_ptr<tagGroupParam> p)
+Operation Exit(std::shared_ptr<tagExitGroup> p)
 {
-    return On("Exit", std::move(p), [](tagGroupParam& r) { r.resultCode = ResultFlag(CtrlExitGroup(r.firstId)); });
+    return On("Exit", std::move(p), [](tagExitGroup& r) { r.result = ResultFlag(CtrlExitGroup(r.request.groupid)); });
 }
 
 Operation Create(std::shared_ptr<tagCreateGroup> p)
@@ -146,18 +149,19 @@ Operation EnumResources(std::shared_ptr<tagEnumResource> p)
     });
 }
 
-Operation DeleteResources(std::shared_ptr<tagGroupParam> p)
+Operation DeleteResources(std::shared_ptr<tagDeleteResources> p)
 {
-    return On("DeleteResources", std::move(p), [](tagGroupParam& r) {
-        if (r.flag == kGroupResourceOwner)
-            r.resultCode = ResultFlag(CtrlDelgroupresource(r.idList));
+    return On("DeleteResources", std::move(p), [](tagDeleteResources& r) {
+        if (r.ownerKind == kGroupResourceOwner)
+            r.result = ResultFlag(CtrlDelgroupresource(r.ids));
     });
 }
 
-Operation ResourceInfo(std::shared_ptr<tagGroupParam> p)
+Operation ResourceInfo(std::shared_ptr<tagResourceInfo> p)
 {
-    return On("ResourceInfo", std::move(p),
-              [](tagGroupParam& r) { r.result = CtrlGroupGetResourceInfo(r.firstId, r.flag + kResourceOriginBase); });
+    return On("ResourceInfo", std::move(p), [](tagResourceInfo& r) {
+        r.result = CtrlGroupGetResourceInfo(r.datumId, r.ownerKind + kResourceOriginBase);
+    });
 }
 
 Operation AddResource(std::shared_ptr<tagSubmitResource> p)
@@ -199,10 +203,11 @@ Operation Modify(std::shared_ptr<tagModifyGroup> p)
     });
 }
 
-Operation SetGroupCard(std::shared_ptr<tagGroupParam> p)
+Operation SetGroupCard(std::shared_ptr<tagSetGroupCard> p)
 {
-    return On("SetGroupCard", std::move(p),
-              [](tagGroupParam& r) { r.resultCode = ResultFlag(CtrlSetGroupCard(r.firstId, r.secondId)); });
+    return On("SetGroupCard", std::move(p), [](tagSetGroupCard& r) {
+        r.result = ResultFlag(CtrlSetGroupCard(r.request.groupid, r.request.newcardid));
+    });
 }
 
 Operation UploadFile(std::shared_ptr<tagSubmitResource> p)
@@ -233,22 +238,23 @@ Operation AddFixedGroupResource(std::shared_ptr<tagSubmitResource> p)
     });
 }
 
-Operation EnumFixedGroupMembers(std::shared_ptr<tagGroupParam> p)
+Operation EnumFixedGroupMembers(std::shared_ptr<tagEnumFixedGroupMembers> p)
 {
-    return On("EnumFixedGroupMembers", std::move(p),
-              [](tagGroupParam& r) { r.result = CtrlEnumfixgroupmember(r.firstId, r.secondId, QString(), 0, 0); });
+    return On("EnumFixedGroupMembers", std::move(p), [](tagEnumFixedGroupMembers& r) {
+        r.result = CtrlEnumfixgroupmember(r.request.groupid, r.request.companyid, QString(), 0, 0);
+    });
 }
 
-Operation EnumAdminGroups(std::shared_ptr<tagGroupParam> p)
+Operation EnumAdminGroups(std::shared_ptr<tagEnumAdminGroups> p)
 {
     return On("EnumAdminGroups", std::move(p),
-              [](tagGroupParam& r) { r.result = CtrlEnumAdminGroup(r.firstId, 0, 0); });
+              [](tagEnumAdminGroups& r) { r.result = CtrlEnumAdminGroup(r.request.parentid, 0, 0); });
 }
 
-Operation Dismiss(std::shared_ptr<tagGroupParam> p)
+Operation Dismiss(std::shared_ptr<tagDismissGroup> p)
 {
     return On("Dismiss", std::move(p),
-              [](tagGroupParam& r) { r.resultCode = ResultFlag(CtrlDismissGroup(r.firstId)); });
+              [](tagDismissGroup& r) { r.result = ResultFlag(CtrlDismissGroup(r.request.groupid)); });
 }
 
 }  // namespace GroupOps

@@ -13,15 +13,14 @@
 
 #include <memory>
 #include <optional>
-#include <variant>
 
 // The records a window fills for a group operation (GroupOps) and reads back after the
 // operation has reported. The window and the thread share each record (std::shared_ptr); the thread writes
 // only the "out" fields, and the window reads them only after the report, so a record needs
 // no lock. Whatever the thread stores in a record belongs to the record.
 
-// EnumGroups: the user's groups, and on request the open applications and invitations.
-// A list is nullopt when its request failed, came back empty or was not asked for.
+// What EnumGroups found. A list is nullopt when its request failed, came back empty or was not
+// asked for.
 struct tagGroupLists {
     FacadeList<tagEnumGroupParam> groups;
     int groupsCode = kResultRequestFailed;  // the group list's own code: 0 when the service gave it
@@ -29,27 +28,69 @@ struct tagGroupLists {
     FacadeList<tagEnumApplyParam> invitations;
 };
 
-// What an operation on tagGroupParam leaves in `result`; monostate until an operation that
-// fills it has run. Lists are nullopt and records null when the service gave none.
-using GroupParamResult = std::variant<std::monostate,
-                                      tagGroupLists,                                  // EnumGroups
-                                      FacadeList<tagEnumGroupContactParam>,           // EnumContacts
-                                      std::unique_ptr<tagGetCompanyBaseinfoParam>,    // CompanyBaseinfo
-                                      std::unique_ptr<tagDownCardNewParam>,           // DownMemberCard
-                                      std::unique_ptr<tagEnumGroupParam>,             // GroupInfo
-                                      FacadeList<tagSearchGroupParam>,                // Search
-                                      std::unique_ptr<tagGroupGetResourceInfoParam>,  // ResourceInfo
-                                      FacadeList<tagEnumfixgroupmemberParam>,         // EnumFixedGroupMembers
-                                      FacadeList<tagEnumGroupParam>>;                 // EnumAdminGroups
+// The record of an operation that calls one service method: the window fills the method's own
+// request record, the thread writes the operation's result. Each operation has its own, so
+// reading another operation's result does not compile.
+template <class Request, class Result>
+struct tagGroupMethodOp {
+    Request request;  // in
+    Result result{};  // out
+};
 
-// The general record of the operations that take a few ids.
-struct tagGroupParam {
-    GroupParamResult result;  // out
-    int resultCode = 0;       // out: success flag 1/0, or the code of Join
-    QString firstId;          // in: group, card, company or resource id, as the operation says
-    QString secondId;         // in: member, card, company id, remark or search text
-    int flag = 0;             // in
-    QStringList idList;       // in: invitees (Invite: each line ends "=code" afterwards), resources (DeleteResources)
+// EnumGroups: the user's groups, with the open applications and invitations on request.
+struct tagEnumGroups {
+    bool withRequests = false;  // in
+    tagGroupLists result;       // out
+};
+
+// RemoveMember, SetGroupCard, Invite, Exit, Dismiss: the success flag 1/0. Invite appends
+// "=code" to each of request.ids.
+using tagOutGroup = tagGroupMethodOp<tagOutGroupParam, int>;
+using tagSetGroupCard = tagGroupMethodOp<tagSetGroupCardParam, int>;
+using tagInviteJoinGroup = tagGroupMethodOp<tagInviteJoinGroupParam, int>;
+using tagExitGroup = tagGroupMethodOp<tagExitGroupParam, int>;
+using tagDismissGroup = tagGroupMethodOp<tagDismissGroupParam, int>;
+// Join: the service's code (request.groupid and remark).
+using tagJointoGroup = tagGroupMethodOp<tagJointoGroupParam, int>;
+// EnumContacts: the contacts of request.groupid in company request.companyid.
+using tagEnumGroupContacts = tagGroupMethodOp<tagEnumGroupContactParam, FacadeList<tagEnumGroupContactParam>>;
+// CompanyBaseinfo: company request.companyid; null when the service gave none.
+using tagCompanyBaseinfo = tagGroupMethodOp<tagGetCompanyBaseinfoParam, std::unique_ptr<tagGetCompanyBaseinfoParam>>;
+// Search: the groups whose names hold request.groupname.
+using tagSearchGroups = tagGroupMethodOp<tagSearchGroupParam, FacadeList<tagSearchGroupParam>>;
+// EnumFixedGroupMembers: every member of fixed group request.groupid of company request.companyid.
+using tagEnumFixedGroupMembers = tagGroupMethodOp<tagEnumfixgroupmemberParam, FacadeList<tagEnumfixgroupmemberParam>>;
+// EnumAdminGroups: the groups administered below group request.parentid.
+using tagEnumAdminGroups = tagGroupMethodOp<tagEnumGroupParam, FacadeList<tagEnumGroupParam>>;
+
+// DownMemberCard: card cardId as the member card shown in group groupId.
+struct tagDownMemberCard {
+    QString cardId;                               // in
+    QString groupId;                              // in
+    std::unique_ptr<tagDownCardNewParam> result;  // out: null when the service gave none
+};
+
+// GroupInfo: a group's record, and on request an exchange asked of a member's card.
+struct tagGroupInfo {
+    QString groupId;                            // in
+    bool askExchange = false;                   // in: also asks card exchangeCardId for an exchange
+    QString exchangeCardId;                     // in
+    std::unique_ptr<tagEnumGroupParam> result;  // out: null when the service gave none
+    int exchangeAsked = 0;                      // out: the exchange request's success flag 1/0
+};
+
+// DeleteResources: resources of a group's own (ownerKind 0); other owners send nothing.
+struct tagDeleteResources {
+    int ownerKind = 0;  // in
+    QStringList ids;    // in
+    int result = 0;     // out: success flag 1/0
+};
+
+// ResourceInfo: the details of resource datumId of owner kind ownerKind.
+struct tagResourceInfo {
+    QString datumId;                                       // in
+    int ownerKind = 0;                                     // in
+    std::unique_ptr<tagGroupGetResourceInfoParam> result;  // out: null when the service gave none
 };
 
 // EnumMembers: one page of a group's members.
