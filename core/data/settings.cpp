@@ -130,8 +130,7 @@ bool TSettings::HasServiceUrl() const
 
 bool TSettings::SetServiceUrl(const QString& url)
 {
-    return StoreAndNotify([this] { return ServiceUrl(); }, [&] { return Write(kServer, QStringLiteral("URL"), url); },
-                          [this](const QString& v) { emit ServiceUrlChanged(v); });
+    return Write(kServer, QStringLiteral("URL"), url);
 }
 
 int TSettings::LanguageId() const
@@ -141,21 +140,12 @@ int TSettings::LanguageId() const
 
 bool TSettings::SetLanguageId(int id)
 {
-    return StoreAndNotify([this] { return LanguageId(); },
-                          [&] { return Write(kSettings, QStringLiteral("LANGUAGEID"), QString::number(id)); },
-                          [this](int v) { emit LanguageIdChanged(v); });
+    return Write(kSettings, QStringLiteral("LANGUAGEID"), QString::number(id));
 }
 
 int TSettings::PrintLog() const
 {
     return ReadInt(kSettings, QStringLiteral("PRINTLOG"), kDefaultPrintLog);
-}
-
-bool TSettings::SetPrintLog(int on)
-{
-    return StoreAndNotify([this] { return PrintLog(); },
-                          [&] { return Write(kSettings, QStringLiteral("PRINTLOG"), QString::number(on)); },
-                          [this](int v) { emit PrintLogChanged(v); });
 }
 
 QString TSettings::OpenFilePath() const
@@ -165,9 +155,7 @@ QString TSettings::OpenFilePath() const
 
 bool TSettings::SetOpenFilePath(const QString& argument)
 {
-    return StoreAndNotify([this] { return OpenFilePath(); },
-                          [&] { return Write(kSettings, QStringLiteral("OPENFILEPATH"), argument); },
-                          [this](const QString& v) { emit OpenFilePathChanged(v); });
+    return Write(kSettings, QStringLiteral("OPENFILEPATH"), argument);
 }
 
 bool TSettings::SendCtrlEnter() const
@@ -177,21 +165,12 @@ bool TSettings::SendCtrlEnter() const
 
 bool TSettings::SetSendCtrlEnter(bool ctrlEnter)
 {
-    return StoreAndNotify([this] { return SendCtrlEnter(); },
-                          [&] { return Write(kSettings, QStringLiteral("SENDCTRLENTER"), OnOff(ctrlEnter)); },
-                          [this](bool v) { emit SendCtrlEnterChanged(v); });
+    return Write(kSettings, QStringLiteral("SENDCTRLENTER"), OnOff(ctrlEnter));
 }
 
 bool TSettings::ShowExportButton() const
 {
     return ReadInt(kSettings, QStringLiteral("SHOWEXPORTBTN"), 0) == 1;
-}
-
-bool TSettings::SetShowExportButton(bool show)
-{
-    return StoreAndNotify([this] { return ShowExportButton(); },
-                          [&] { return Write(kSettings, QStringLiteral("SHOWEXPORTBTN"), OnOff(show)); },
-                          [this](bool v) { emit ShowExportButtonChanged(v); });
 }
 
 std::optional<bool> TSettings::AutoRun() const
@@ -225,13 +204,6 @@ QStringList TSettings::WebDomains() const
     return Read(kSettings, QStringLiteral("WEBDOMAINS")).split(u',', Qt::SkipEmptyParts);
 }
 
-bool TSettings::SetWebDomains(const QStringList& domains)
-{
-    return StoreAndNotify([this] { return WebDomains(); },
-                          [&] { return Write(kSettings, QStringLiteral("WEBDOMAINS"), domains.join(u',')); },
-                          [this](const QStringList& v) { emit WebDomainsChanged(v); });
-}
-
 QString TSettings::SupportValue(const char* key, const char* builtIn) const
 {
     const QString value = Read(kSettings, QString::fromLatin1(key)).trimmed();
@@ -243,35 +215,14 @@ QString TSettings::SupportUserId() const
     return SupportValue("SUPPORTUSERID", kDefaultSupportUserId);
 }
 
-bool TSettings::SetSupportUserId(const QString& id)
-{
-    return StoreAndNotify([this] { return SupportUserId(); },
-                          [&] { return Write(kSettings, QStringLiteral("SUPPORTUSERID"), id); },
-                          [this](const QString& v) { emit SupportUserIdChanged(v); });
-}
-
 QString TSettings::SupportCardId() const
 {
     return SupportValue("SUPPORTCARDID", kDefaultSupportCardId);
 }
 
-bool TSettings::SetSupportCardId(const QString& id)
-{
-    return StoreAndNotify([this] { return SupportCardId(); },
-                          [&] { return Write(kSettings, QStringLiteral("SUPPORTCARDID"), id); },
-                          [this](const QString& v) { emit SupportCardIdChanged(v); });
-}
-
 QString TSettings::SupportCompany() const
 {
     return SupportValue("SUPPORTCOMPANY", kDefaultSupportCompany);
-}
-
-bool TSettings::SetSupportCompany(const QString& company)
-{
-    return StoreAndNotify([this] { return SupportCompany(); },
-                          [&] { return Write(kSettings, QStringLiteral("SUPPORTCOMPANY"), company); },
-                          [this](const QString& v) { emit SupportCompanyChanged(v); });
 }
 
 QByteArray TSettings::QocKeyConstant() const
@@ -283,13 +234,6 @@ QByteArray TSettings::QocKeyConstant() const
         return bytes;
     WriteLog(QStringLiteral("SETTINGS/QOCKEY is not three printable characters; using the built-in value"));
     return builtIn;
-}
-
-bool TSettings::SetQocKeyConstant(const QByteArray& constant)
-{
-    return StoreAndNotify([this] { return QocKeyConstant(); },
-                          [&] { return Write(kSettings, QStringLiteral("QOCKEY"), QString::fromLatin1(constant)); },
-                          [this](const QByteArray& v) { emit QocKeyConstantChanged(v); });
 }
 
 quint16 TSettings::SealConstant() const
@@ -304,14 +248,6 @@ quint16 TSettings::SealConstant() const
     return kDefaultSealConstant;
 }
 
-bool TSettings::SetSealConstant(quint16 constant)
-{
-    const QString text = QStringLiteral("%1").arg(constant, 4, 16, QLatin1Char('0')).toUpper();
-    return StoreAndNotify([this] { return SealConstant(); },
-                          [&] { return Write(kSettings, QStringLiteral("SEALCONSTANT"), text); },
-                          [this](quint16 v) { emit SealConstantChanged(v); });
-}
-
 QString TSettings::LastFolder(TFileKind kind) const
 {
     return Read(kFileDialog, FolderKey(kind));
@@ -319,9 +255,7 @@ QString TSettings::LastFolder(TFileKind kind) const
 
 bool TSettings::SetLastFolder(TFileKind kind, const QString& folder)
 {
-    return StoreAndNotify([this, kind] { return LastFolder(kind); },
-                          [&] { return Write(kFileDialog, FolderKey(kind), folder); },
-                          [this, kind](const QString& v) { emit LastFolderChanged(kind, v); });
+    return Write(kFileDialog, FolderKey(kind), folder);
 }
 
 QSize TSettings::FileDialogSize() const
@@ -333,12 +267,8 @@ QSize TSettings::FileDialogSize() const
 
 bool TSettings::SetFileDialogSize(const QSize& size)
 {
-    return StoreAndNotify([this] { return FileDialogSize(); },
-                          [&] {
-                              return Write(kFileDialog, QStringLiteral("WIDTH"), QString::number(size.width()))
-                                  && Write(kFileDialog, QStringLiteral("HEIGHT"), QString::number(size.height()));
-                          },
-                          [this](const QSize& v) { emit FileDialogSizeChanged(v); });
+    return Write(kFileDialog, QStringLiteral("WIDTH"), QString::number(size.width()))
+        && Write(kFileDialog, QStringLiteral("HEIGHT"), QString::number(size.height()));
 }
 
 QString TSettings::OwedOwnMessages(const QString& userId) const
@@ -348,9 +278,7 @@ QString TSettings::OwedOwnMessages(const QString& userId) const
 
 bool TSettings::SetOwedOwnMessages(const QString& userId, const QString& owed)
 {
-    return StoreAndNotify([&] { return OwedOwnMessages(userId); },
-                          [&] { return Write(kOwnMessageCheck, userId, owed); },
-                          [&](const QString& v) { emit OwedOwnMessagesChanged(userId, v); });
+    return Write(kOwnMessageCheck, userId, owed);
 }
 
 TSettings& ProgramSettings()

@@ -16,8 +16,10 @@
 // the file's bytes and reads them again only when the file changed on disk (its identity, size
 // or times), so another program's or another object's write is still seen at once. Every
 // setter writes through to the file and changes only its own line. A setter returns false when
-// the file could not be written and emits its key's signal when the value it stored differs
-// from the one before. What a missing or malformed value means is decided here, once per key,
+// the file could not be written; a key with a change signal emits it when the value it stored
+// differs from the one before. Keys the program only reads (the log switch, the support
+// account, the web domains, the export button, the two constants) have no setter: a user or an
+// administrator writes them. What a missing or malformed value means is decided here, once per key,
 // beside its getter. Getters and setters may be called from any thread.
 class TSettings : public QObject {
     Q_OBJECT
@@ -43,7 +45,6 @@ public:
 
     // SETTINGS/PRINTLOG: the log switch, 0 (off) when missing.
     int PrintLog() const;
-    bool SetPrintLog(int on);
 
     // SETTINGS/OPENFILEPATH: the start argument a second start hands to the running one.
     QString OpenFilePath() const;
@@ -55,7 +56,6 @@ public:
 
     // SETTINGS/SHOWEXPORTBTN: "1" shows the card collection's export button.
     bool ShowExportButton() const;
-    bool SetShowExportButton(bool show);
 
     // SETTINGS/AUTORUN and SETTINGS/FILEASSOCIATE: the start at login and the card-file
     // default; none while never decided (missing, malformed or -1), else the value is not 0.
@@ -66,26 +66,20 @@ public:
 
     // SETTINGS/WEBDOMAINS: the service's own web domains, as listed (separated by ",").
     QStringList WebDomains() const;
-    bool SetWebDomains(const QStringList& domains);
 
     // SETTINGS/SUPPORTUSERID, SUPPORTCARDID, SUPPORTCOMPANY: the support account, trimmed;
     // the built-in one when missing or blank.
     QString SupportUserId() const;
-    bool SetSupportUserId(const QString& id);
     QString SupportCardId() const;
-    bool SetSupportCardId(const QString& id);
     QString SupportCompany() const;
-    bool SetSupportCompany(const QString& company);
 
     // SETTINGS/QOCKEY: the card files' key constant, three printable ASCII characters; the
     // built-in one when missing or anything else (logged).
     QByteArray QocKeyConstant() const;
-    bool SetQocKeyConstant(const QByteArray& constant);
 
     // SETTINGS/SEALCONSTANT: the sealed texts' constant, four hex digits; the built-in one when
     // missing, blank or anything else (logged).
     quint16 SealConstant() const;
-    bool SetSealConstant(quint16 constant);
 
     // FILEDIALOG/PICTURES, DOCUMENTS, DOWNLOADS: the folder a file dialog of the kind last used.
     QString LastFolder(TFileKind kind) const;
@@ -109,23 +103,10 @@ public:
     static constexpr quint16 kDefaultSealConstant = 0x5AC3;
 
 signals:
-    void ServiceUrlChanged(const QString& url);
-    void LanguageIdChanged(int id);
-    void PrintLogChanged(int on);
-    void OpenFilePathChanged(const QString& argument);
-    void SendCtrlEnterChanged(bool ctrlEnter);
-    void ShowExportButtonChanged(bool show);
+    // The settings dialog shows these two and follows a change made while it is open. A key
+    // gets a signal only when something shows it and must follow a change made elsewhere.
     void AutoRunChanged(bool on);
     void FileAssociateChanged(bool on);
-    void WebDomainsChanged(const QStringList& domains);
-    void SupportUserIdChanged(const QString& id);
-    void SupportCardIdChanged(const QString& id);
-    void SupportCompanyChanged(const QString& company);
-    void QocKeyConstantChanged(const QByteArray& constant);
-    void SealConstantChanged(quint16 constant);
-    void LastFolderChanged(TFileKind kind, const QString& folder);
-    void FileDialogSizeChanged(const QSize& size);
-    void OwedOwnMessagesChanged(const QString& userId, const QString& owed);
 
 private:
     QString Read(const QString& section, const QString& key, const QString& def = {}) const;

@@ -11,6 +11,7 @@
 #include "cards/pickers/assigncard.h"
 #include "cards/pickers/selmyquorel.h"
 #include "core/base/globals.h"
+#include "core/base/inifile.h"
 #include "core/data/settings.h"
 #include "core/data/tdm.h"
 #include "core/text/restext.h"
@@ -590,7 +591,8 @@ class QuorelActionShots : public CollectionFixture, public ::testing::WithParamI
 TEST_P(QuorelActionShots, MultiSelectBar)
 {
     testsupport::CardLanguageScope language(GetParam());
-    ASSERT_TRUE(ProgramSettings().SetShowExportButton(true));
+    // The export button shows only when the user wrote the key by hand.
+    ASSERT_TRUE(TIniFile(ProgramSettings().FileName()).WriteString("SETTINGS", "SHOWEXPORTBTN", "1"));
     TfmQuorel page;
     page.StopFirstLoad();
     page.resize(1100, 680);

@@ -5,6 +5,7 @@
 #include "chat/conversations/supportaccount.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sysmsg/systemmsgbox.h"
+#include "core/base/inifile.h"
 #include "core/data/settings.h"
 #include "core/store/systemmsgstore.h"
 #include "core/text/restext.h"
@@ -106,8 +107,9 @@ TEST_F(ConversationList, ShownFrameReadsItsRowsAfterItsFirstPaint)
 
 TEST_F(ConversationList, SupportAccountComesFromTheSettingsWhenSet)
 {
-    ASSERT_TRUE(ProgramSettings().SetSupportUserId(QStringLiteral("helpdesk-1")));
-    ASSERT_TRUE(ProgramSettings().SetSupportCompany(QStringLiteral("某某公司")));
+    TIniFile config(ProgramSettings().FileName());
+    ASSERT_TRUE(config.WriteString("SETTINGS", "SUPPORTUSERID", QStringLiteral("helpdesk-1")));
+    ASSERT_TRUE(config.WriteString("SETTINGS", "SUPPORTCOMPANY", QStringLiteral("某某公司")));
     EXPECT_EQ(Order(), QStringList({QStringLiteral("systemid"), QStringLiteral("helpdesk-1")}));
     EXPECT_EQ(RowOf(QStringLiteral("helpdesk-1")).record.remark, QStringLiteral("某某公司"));
     EXPECT_EQ(RowOf(QStringLiteral("helpdesk-1")).record.senderid,

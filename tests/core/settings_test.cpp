@@ -146,8 +146,6 @@ TEST_F(SettingsFile, ASetterChangesOnlyItsOwnLine)
          QByteArray(kStored).replace("SENDCTRLENTER=1", "SENDCTRLENTER=0")},
         {"new key in its section", [](TSettings& s) { return s.SetFileAssociate(true); },
          QByteArray(kStored).replace("UNKNOWNKEY=keep me\r\n", "UNKNOWNKEY=keep me\r\nFILEASSOCIATE=1\r\n")},
-        {"seal constant", [](TSettings& s) { return s.SetSealConstant(0x0A1B); },
-         QByteArray(kStored).replace("UNKNOWNKEY=keep me\r\n", "UNKNOWNKEY=keep me\r\nSEALCONSTANT=0A1B\r\n")},
         {"last folder", [](TSettings& s) { return s.SetLastFolder(TFileKind::Pictures, "/tmp/p"); },
          QByteArray(kStored).replace("PICTURES=/home/u/\xE5\x9B\xBE\xE7\x89\x87", "PICTURES=/tmp/p")},
         {"file dialog size",
@@ -156,11 +154,6 @@ TEST_F(SettingsFile, ASetterChangesOnlyItsOwnLine)
          },
          QByteArray(kStored).replace("\xE5\x9B\xBE\xE7\x89\x87\r\n",
                                      "\xE5\x9B\xBE\xE7\x89\x87\r\nWIDTH=900\r\nHEIGHT=600\r\n")},
-        {"web domains",
-         [](TSettings& s) {
-             return s.SetWebDomains({"a.example", "b.example"});
-         },
-         QByteArray(kStored).replace("example.com,,cards.example", "a.example,b.example")},
         {"owed messages, last line", [](TSettings& s) { return s.SetOwedOwnMessages("user-1", "1:2:g"); },
          QByteArray(kStored).replace("user-1=0:1:peer", "user-1=1:2:g")},
     };
@@ -174,16 +167,8 @@ TEST_F(SettingsFile, ASetterChangesOnlyItsOwnLine)
 TEST_F(SettingsFile, TheSignalFiresOnceOnAChangeAndNotForTheSameValue)
 {
     TSettings settings(Path());
-    QSignalSpy language(&settings, &TSettings::LanguageIdChanged);
     QSignalSpy autoRun(&settings, &TSettings::AutoRunChanged);
-    QSignalSpy qocKey(&settings, &TSettings::QocKeyConstantChanged);
-
-    EXPECT_TRUE(settings.SetLanguageId(0));
-    EXPECT_EQ(language.count(), 0) << "0 is what a missing key reads as";
-    EXPECT_TRUE(settings.SetLanguageId(1033));
-    EXPECT_TRUE(settings.SetLanguageId(1033));
-    ASSERT_EQ(language.count(), 1);
-    EXPECT_EQ(language.at(0).at(0).toInt(), 1033);
+    QSignalSpy cardFiles(&settings, &TSettings::FileAssociateChanged);
 
     EXPECT_TRUE(settings.SetAutoRun(true));
     EXPECT_TRUE(settings.SetAutoRun(true));
@@ -191,11 +176,13 @@ TEST_F(SettingsFile, TheSignalFiresOnceOnAChangeAndNotForTheSameValue)
     EXPECT_TRUE(settings.SetAutoRun(false));
     ASSERT_EQ(autoRun.count(), 2);
     EXPECT_FALSE(autoRun.at(1).at(0).toBool());
+    EXPECT_EQ(cardFiles.count(), 0) << "each key tells only its own changes";
 
-    EXPECT_TRUE(settings.SetQocKeyConstant("ab"));
-    EXPECT_EQ(qocKey.count(), 0) << "a constant that reads as the built-in one changes nothing";
-    EXPECT_TRUE(settings.SetQocKeyConstant("xyz"));
-    EXPECT_EQ(qocKey.count(), 1);
+    ASSERT_TRUE(WriteFile(Path(), "[SETTINGS]\r\nFILEASSOCIATE=yes\r\n"));
+    EXPECT_TRUE(settings.SetFileAssociate(false));
+    EXPECT_EQ(cardFiles.count(), 1) << "a malformed value reads as never decided, so off is a change";
+    EXPECT_TRUE(settings.SetFileAssociate(false));
+    EXPECT_EQ(cardFiles.count(), 1);
 }
 
 TEST_F(SettingsFile, AFileDialogSizeIsKeptOnlyWhenBothSidesAreNumbersAboveNought)
@@ -216,21 +203,20 @@ TEST_F(SettingsFile, AFileDialogSizeIsKeptOnlyWhenBothSidesAreNumbersAboveNought
         EXPECT_EQ(TSettings(Path()).FileDialogSize(), c.size) << c.lines;
     }
     TSettings settings(Path());
-    QSignalSpy changed(&settings, &TSettings::FileDialogSizeChanged);
-    EXPECT_TRUE(settings.SetFileDialogSize({1000, 700}));
     EXPECT_TRUE(settings.SetFileDialogSize({1000, 700}));
     EXPECT_EQ(settings.FileDialogSize(), QSize(1000, 700));
-    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeWrittenGivesFalseAndNoSignal)
 {
     ASSERT_TRUE(QDir().mkpath(Path())) << "a folder where the file should be";
     TSettings settings(Path());
-    QSignalSpy sendKey(&settings, &TSettings::SendCtrlEnterChanged);
+    QSignalSpy autoRun(&settings, &TSettings::AutoRunChanged);
     EXPECT_FALSE(settings.SetSendCtrlEnter(true));
-    EXPECT_EQ(sendKey.count(), 0);
     EXPECT_FALSE(settings.SendCtrlEnter());
+    EXPECT_FALSE(settings.SetAutoRun(true));
+    EXPECT_EQ(autoRun.count(), 0);
+    EXPECT_FALSE(settings.AutoRun());
 }
 
 // The setup launcher, a second start and the running program each hold their own object.
