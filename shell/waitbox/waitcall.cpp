@@ -21,7 +21,7 @@ namespace {
 // A call that returns within this time never shows the box: no flash of a box, and no
 // repaint of its owner greyed and back, for a quick answer. Well below the time a click must
 // answer in.
-constexpr int kQuietWaitMs = 40;
+int g_quietWaitMs = 40;
 
 // The call on a worker of the process's pool: a thread left idle by an earlier worker takes
 // it at once, so the call pays no thread start. Quits `loop` once the call has returned or
@@ -114,10 +114,15 @@ bool RunBehindTextBox(QWidget* owner, const QString& text, const std::function<v
             box->ShowText(text);
             return box;
         },
-        kQuietWaitMs, call, code);
+        g_quietWaitMs, call, code);
 }
 
 }  // namespace
+
+void SetQuietWaitMs(int ms)
+{
+    g_quietWaitMs = ms;
+}
 
 bool RunBehindWait(QWidget* owner, const QString& text, const std::function<void()>& call, int* code)
 {

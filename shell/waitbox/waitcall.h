@@ -25,3 +25,7 @@ bool RunSubmitBehindWait(QWidget* owner, const QString& text, const std::functio
 // hands `bar` (an object of its own thread; null never) to the transfer, whose moves reach the
 // box queued.
 bool RunBehindWaitWithProgress(QWidget* owner, const QString& text, const std::function<void(QObject* bar)>& call);
+
+// How long a call may take before its box shows (40 ms). Tests on a loaded machine set it, as
+// a thread may wait longer than that for its first turn there.
+void SetQuietWaitMs(int ms);

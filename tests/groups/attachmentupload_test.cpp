@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +55,21 @@ QString Xxd(const QString& path, qint64 offset)
     return Tool("xxd", {"-s", QString::number(offset), "-l", "10", "-p", path}).toUpper();
 }
 
+// Records the text of each wait box as it shows.
+class ShownBoxes : public QObject {
+public:
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<TfrmShowInfo*>(watched); box && !texts.contains(box->TextLabel()->text()))
+                texts.append(box->TextLabel()->text());
+        return false;
+    }
+};
+
 class AttachmentUpload : public StandinFixture {
 protected:
     QString MakeFile(const QString& name, const QByteArray& bytes)
@@ -71,20 +85,15 @@ protected:
             texts.append(q.text);
         return texts;
     }
-    // The texts of the wait boxes seen while `run` ran.
+    // The texts of the wait boxes shown while `run` ran, read as each box shows: a box that
+    // shows late, under load, and closes at once is seen all the same.
     QStringList WaitTexts(const std::function<void()>& run)
     {
-        QStringList seen;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<TfrmShowInfo*>(w); box && box->isVisible())
-                    if (!seen.contains(box->TextLabel()->text()))
-                        seen.append(box->TextLabel()->text());
-        });
-        probe.start(5);
+        ShownBoxes shown;
+        qApp->installEventFilter(&shown);
         run();
-        return seen;
+        qApp->removeEventFilter(&shown);
+        return shown.texts;
     }
 
     testsupport::ScriptedPrompter prompter;

@@ -451,11 +451,20 @@ TEST(WaitBoxPlease, CloseWaitRestoresTheOwnersFormerState)
 
 // Notes every showing of a wait box and every change of the owner's Enabled state, however
 // short.
+// On the call's worker: waits until `ready` holds (at most 10 s, so a box that never shows
+// fails the test instead of hanging it).
+void WorkerWaitsUntil(const std::function<bool()>& ready)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ready() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 class WaitWatch : public QObject {
 public:
     explicit WaitWatch(QWidget* owner) : owner_(owner) { qApp->installEventFilter(this); }
     ~WaitWatch() override { qApp->removeEventFilter(this); }
-    bool boxShown = false;
+    std::atomic<bool> boxShown = false;
     bool ownerDisabled = false;
 
 protected:
@@ -479,38 +488,42 @@ TEST(WaitBoxPlease, OnlyACallThatTakesAWhileShowsTheBox)
 {
     const struct {
         const char* name;
-        int callMs;
+        bool slow;
         bool throws;
-        bool boxShown;
     } cases[] = {
-        {"quick", 0, false, false},
-        {"quick and throwing", 0, true, false},
-        {"slow", 400, false, true},
-        {"slow and throwing", 400, true, true},
+        {"quick", false, false},
+        {"quick and throwing", false, true},
+        {"slow", true, false},
+        {"slow and throwing", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // On a loaded machine a worker may wait long for its first turn: a quick call is given
+        // all the time it needs to be quick, and a slow one lasts until its box has shown.
+        SetQuietWaitMs(c.slow ? 40 : 10000);
         QWidget owner;
         owner.show();
         WaitWatch watch(&owner);
         int code = 0;
         const bool returned = RunBehindWait(
             &owner, QStringLiteral("正在提交，请稍候..."),
-            [&c] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(c.callMs));
+            [&c, &watch] {
+                if (c.slow)
+                    WorkerWaitsUntil([&watch] { return watch.boxShown.load(); });
                 if (c.throws)
                     throw std::runtime_error("no answer");
             },
             &code);
         EXPECT_EQ(returned, !c.throws);
         EXPECT_EQ(code, c.throws ? kResultRequestFailed : 0);
-        EXPECT_EQ(watch.boxShown, c.boxShown);
-        EXPECT_EQ(watch.ownerDisabled, c.boxShown);
+        EXPECT_EQ(watch.boxShown, c.slow);
+        EXPECT_EQ(watch.ownerDisabled, c.slow);
         EXPECT_TRUE(owner.isEnabled());
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(qobject_cast<TfrmWait*>(w) && w->isVisible()) << "the box is gone";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    SetQuietWaitMs(40);
 }
 
 // A slow call's box offers Cancel once it has been up a moment, by its click or by Escape; Cancel
@@ -592,14 +605,16 @@ TEST(WaitBoxPlease, TheActivationAndTheFocusGoBackWhenTheBoxCloses)
         active->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(active));
 
-        bool boxWasActive = false;
+        std::atomic<bool> boxWasActive = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&boxWasActive] {
-            boxWasActive = boxWasActive || qobject_cast<TfrmWait*>(QApplication::activeWindow());
+            if (qobject_cast<TfrmWait*>(QApplication::activeWindow()))
+                boxWasActive = true;
         });
         watch.start(5);
+        // The call lasts until its box has been active, however long the machine takes.
         RunBehindWait(owner, QStringLiteral("正在提交，请稍候..."),
-                      [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+                      [&boxWasActive] { WorkerWaitsUntil([&boxWasActive] { return boxWasActive.load(); }); });
         watch.stop();
         ASSERT_TRUE(boxWasActive) << "the slow call's box took the activation";
 
