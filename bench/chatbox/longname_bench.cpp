@@ -1,8 +1,9 @@
 // Person and group chat boxes over a stored conversation whose partner, member and file names
 // are 20 characters, 100,000 and 1,000,000 characters long: opening the conversation to its
-// first painted frame, and a hover tool tip's text of the name. Floor: the same box over the
-// 20-character names. Goal: a name of any length opens within 2x the floor and under 100 ms
-// (ratio_to_floor, goal_ms): only a bounded part of a name is ever laid out.
+// first painted frame, and a hover tool tip's text of the name. Floor: the same boxes over
+// conversations of 20-character names in the same store, opened in turn with them. Goal: a
+// name of any length opens within 2x the floor and under 100 ms (ratio_to_floor, goal_ms):
+// only a bounded part of a name is ever laid out.
 //
 // OpenLongWord: the person box over a conversation whose newest message is a single word of
 // 40,000 and 1,000,000 characters (a message frame holds at most a megabyte): the first frame,
@@ -48,22 +49,32 @@ QString Name(qsizetype length)
 }
 
 // A data folder with the person conversation "p1" and the group "g1": each row names a file,
-// each group row its sender, all with names of `length` characters.
+// each group row its sender, all with names of `length` characters. With `floorPeers`, the
+// same again as "p0" and "g0" with names of 20 characters, for a floor read from the same store.
 struct Store {
     QTemporaryDir dir;
     std::unique_ptr<TdmOtherStore> store;
 
-    explicit Store(qsizetype length)
+    explicit Store(qsizetype length, bool floorPeers = false)
     {
         tagLoginParam user;
         user.userid = QStringLiteral("u1");
         g_UserInfo.Set(user);
         store = std::make_unique<TdmOtherStore>(dir.path() + QLatin1Char('/'));
         store->OpenLocalDb();
+        Add(QStringLiteral("p1"), QStringLiteral("g1"), length);
+        if (floorPeers)
+            Add(QStringLiteral("p0"), QStringLiteral("g0"), 20);
+    }
+    ~Store() { g_UserInfo.Clear(); }
+
+private:
+    static void Add(const QString& person, const QString& group, qsizetype length)
+    {
         const std::int64_t start = QDateTime::currentMSecsSinceEpoch() - 86'400'000;
-        for (const char* peer : {"p1", "g1"}) {
+        for (const QString& peer : {person, group}) {
             tagEnumChatPersonParam item;
-            item.senduserid = QString::fromLatin1(peer);
+            item.senduserid = peer;
             item.name = Name(length);
             DbMsgListSave(item, 1);
         }
@@ -73,39 +84,39 @@ struct Store {
         for (int sn = 1; sn <= kRows; ++sn) {
             tagEnumChatParam m;
             m.id = sn;
-            m.chatid = QStringLiteral("c%1").arg(sn);
+            m.chatid = person + QStringLiteral("c%1").arg(sn);
             m.chatdate = start + sn * 60'000LL;
             m.remark = QStringLiteral("text");
             m.chattype = 1;
             m.chatobj = 1;
-            file.resid = QStringLiteral("r%1").arg(sn);
+            file.resid = person + QStringLiteral("r%1").arg(sn);
             m.attachfiles = {file};
             m.attachcount = 1;
-            DbMsgAdd(QStringLiteral("p1"), m, 0);
+            DbMsgAdd(person, m, 0);
             tagEnumGroupChatParam g;
             g.id = sn;
-            g.chatid = QStringLiteral("g%1").arg(sn);
+            g.chatid = group + QStringLiteral("g%1").arg(sn);
             g.chatdate = start + sn * 60'000LL;
             g.remark = QStringLiteral("text");
             g.chatobj = 1;
             g.senderuserid = QStringLiteral("u9");
             g.s101 = Name(length);
-            DbGroupMsgAdd(QStringLiteral("g1"), g, 0);
+            DbGroupMsgAdd(group, g, 0);
         }
     }
-    ~Store() { g_UserInfo.Clear(); }
 };
 
-// Opens both stored conversations in new boxes under `name`; the time to both first frames.
-// The name is made before: the program is handed it, as it is handed the stored rows.
-double OpenBoth(const QString& name)
+// Opens the stored conversations `person` and `group` in new boxes under `name`; the time to
+// both first frames. The name is made before: the program is handed it, as it is handed the
+// stored rows.
+double OpenBoth(const QString& name, const QString& person, const QString& group)
 {
     const auto start = std::chrono::steady_clock::now();
     {
         TfmMsgBox box;
         box.resize(kBox);
         box.show();
-        box.LoadConversation(std::move(*DbMsgPage(QStringLiteral("p1"), 0, 2, -1)), name, QStringLiteral("p1"));
+        box.LoadConversation(std::move(*DbMsgPage(person, 0, 2, -1)), name, person);
         QCoreApplication::sendPostedEvents();
         QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
         box.render(&frame);
@@ -115,7 +126,7 @@ double OpenBoth(const QString& name)
         TfmMsgGroupBox box;
         box.resize(kBox);
         box.show();
-        box.LoadConversation(std::move(*DbGroupMsgPage(QStringLiteral("g1"), 0, 2, -1)), name, QStringLiteral("g1"));
+        box.LoadConversation(std::move(*DbGroupMsgPage(group, 0, 2, -1)), name, group);
         QCoreApplication::sendPostedEvents();
         QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
         box.render(&frame);
@@ -124,22 +135,25 @@ double OpenBoth(const QString& name)
     return benchframe::MsSince(start);
 }
 
+// The floor and the long names are opened in turn, so a change of the machine's load between
+// them weighs on both alike.
 void BM_OpenLongNames(benchmark::State& state)
 {
     const qsizetype length = state.range(0);
-    double floorMs = 0;
-    {
-        Store shortNames(20);
-        const QString shortName = Name(20);
-        OpenBoth(shortName);
-        for (int i = 0; i < 3; ++i)
-            floorMs += OpenBoth(shortName) / 3;
-    }
-    Store store(length);
+    Store store(length, true);
+    const QString shortName = Name(20);
     const QString name = Name(length);
+    const auto openFloor = [&] { return OpenBoth(shortName, QStringLiteral("p0"), QStringLiteral("g0")); };
+    const auto openLong = [&] { return OpenBoth(name, QStringLiteral("p1"), QStringLiteral("g1")); };
+    openFloor();
+    openLong();
+    std::vector<double> floors;
     std::vector<double> opens;
-    for (auto _ : state)
-        opens.push_back(OpenBoth(name));
+    for (auto _ : state) {
+        floors.push_back(openFloor());
+        opens.push_back(openLong());
+    }
+    std::sort(floors.begin(), floors.end());
     std::sort(opens.begin(), opens.end());
     const auto tip = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(PlainToolTip(name));
@@ -147,8 +161,10 @@ void BM_OpenLongNames(benchmark::State& state)
     state.counters["open_min_ms"] = opens.front();
     state.counters["open_median_ms"] = opens[opens.size() / 2];
     state.counters["open_max_ms"] = opens.back();
-    state.counters["floor_ms"] = floorMs;
-    state.counters["ratio_to_floor"] = opens[opens.size() / 2] / floorMs;
+    state.counters["floor_min_ms"] = floors.front();
+    state.counters["floor_ms"] = floors[floors.size() / 2];
+    state.counters["floor_max_ms"] = floors.back();
+    state.counters["ratio_to_floor"] = opens[opens.size() / 2] / floors[floors.size() / 2];
     state.counters["goal_ms"] = 100;
 }
 
@@ -265,7 +281,7 @@ int main(int argc, char** argv)
         ->Arg(100'000)
         ->Arg(1'000'000)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
+        ->Iterations(9);
     benchmark::RegisterBenchmark("OpenLongWord", BM_OpenLongWord)
         ->Arg(40'000)
         ->Arg(1'000'000)

@@ -134,11 +134,13 @@ void TFileRow::BuildCommon(const QString& fileName)
     name_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     name_->setGeometry(5, 2, kNameWidth, kNameHeight);
     // As many lines as the label's height holds; a longer name is shortened in the middle
-    // (the extension stays readable) and shows whole in the tooltip.
+    // (the extension stays readable) and shows whole in the tooltip. Two lines hold no more
+    // than 2 * kNameWidth pixels: only that much of the name is ever measured.
     const QString shown = IsolatedName(fileName);
-    name_->setText(shown);
+    const QString fitting = NameWithinWidth(name_->fontMetrics(), shown, 2 * kNameWidth);
+    name_->setText(fitting);
     if (name_->heightForWidth(kNameWidth) > kNameHeight)
-        ShowFittingName(*name_, shown);
+        ShowFittingName(*name_, fitting);
     name_->setToolTip(PlainToolTip(shown));
     Colour(name_, kBlue);
 

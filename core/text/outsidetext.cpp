@@ -1,6 +1,7 @@
 #include "core/text/outsidetext.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 
@@ -95,7 +96,33 @@ QString StoredName(const QString& text)
 
 QString ElidedName(const QFontMetrics& metrics, const QString& text, Qt::TextElideMode mode, int width)
 {
-    return metrics.elidedText(BoundedName(text), mode, width);
+    return metrics.elidedText(NameWithinWidth(metrics, BoundedName(text), width), mode, width);
+}
+
+QString NameWithinWidth(const QFontMetrics& metrics, const QString& text, int width)
+{
+    // Advances as the layout adds them, unrounded: rounded, a dozen emoji came to a pixel more
+    // than the layout gives them, and an elided end could reach past the cut.
+    const QFontMetricsF exact(metrics);
+    // The advance of the character at `at`, a pair of surrogates as one.
+    const auto advance = [&exact, &text](qsizetype at, qsizetype length) {
+        return length == 1 ? exact.horizontalAdvance(text.at(at)) : exact.horizontalAdvance(text.mid(at, length));
+    };
+    qsizetype headEnd = 0;
+    for (qreal wide = 0; headEnd < text.size() && wide < width;) {
+        const qsizetype length = text.at(headEnd).isHighSurrogate() && headEnd + 1 < text.size() ? 2 : 1;
+        wide += advance(headEnd, length);
+        headEnd += length;
+    }
+    qsizetype tailStart = text.size();
+    for (qreal wide = 0; tailStart > headEnd && wide < width;) {
+        const qsizetype length = text.at(tailStart - 1).isLowSurrogate() && tailStart - 1 > headEnd ? 2 : 1;
+        tailStart -= length;
+        wide += advance(tailStart, length);
+    }
+    if (tailStart <= headEnd + 1)
+        return text;
+    return text.first(headEnd) + QChar(u'\u2026') + text.sliced(tailStart);
 }
 
 QString IsolatedName(const QString& name)

@@ -30,7 +30,15 @@ QString StoredName(const QString& text);
 
 // `text` elided to `width` pixels in `metrics`, of which no more than BoundedName keeps is
 // measured: QFontMetrics::elidedText lays out the whole text, seconds for a million characters.
+// Of that, only what NameWithinWidth keeps is laid out.
 QString ElidedName(const QFontMetrics& metrics, const QString& text, Qt::TextElideMode mode, int width);
+
+// `text` cut in the middle to what could show in `width` pixels of `metrics`: its start and its
+// end, each as many characters as measure `width` one by one, around an ellipsis; a text no
+// wider than that comes back as it is. Eliding the result to at most `width` gives what eliding
+// `text` gives, but lays out a line's worth of characters, not a few hundred: each character
+// is looked up alone, without shaping the text around it.
+QString NameWithinWidth(const QFontMetrics& metrics, const QString& text, int width);
 
 // The name set apart from the sentence around it: explicit bidi embeddings, overrides and
 // isolates are dropped and the rest is wrapped in FIRST STRONG ISOLATE .. POP DIRECTIONAL

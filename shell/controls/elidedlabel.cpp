@@ -23,7 +23,7 @@ void TElidedLabel::resizeEvent(QResizeEvent* event)
 void TElidedLabel::Elide()
 {
     const int room = contentsRect().width() - 2 * margin();
-    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(room, 0));
+    const QString shown = ElidedName(fontMetrics(), full_, Qt::ElideRight, std::max(room, 0));
     if (shown != text())
         setText(shown);
 }

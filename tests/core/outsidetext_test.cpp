@@ -4,6 +4,8 @@
 #include "core/text/outsidetext.h"
 #include "tests/common/testsupport.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,43 @@ TEST(PlainToolTip, LongLinesAreBrokenToFitTheScreen)
     // A break at a blank takes the blank; the words stay whole.
     for (const QString& line : PlainToolTip(words).split(u'\n'))
         EXPECT_TRUE(line.startsWith(QStringLiteral("word")) && line.endsWith(u'd')) << line.toStdString();
+}
+
+// Eliding the cut text gives what eliding the whole text gives, at every width and on every
+// side, while the cut lays out a line's worth of a long name only.
+TEST(NameWithinWidth, ElidingTheCutGivesWhatElidingTheWholeGives)
+{
+    const QFontMetrics metrics{QFont()};
+    const struct {
+        const char* name;
+        QString text;
+    } texts[] = {
+        {"chinese", QString(248, u'名') + QStringLiteral(".desktop")},
+        {"latin", QStringLiteral("abcdefghij").repeated(25) + QStringLiteral(".txt")},
+        {"narrow", QString(256, u'i')},
+        {"wide", QString(256, u'W')},
+        {"emoji", QStringLiteral("\U0001F600").repeated(128)},
+        {"accents", QStringLiteral("e\u0301").repeated(128)},
+        {"isolated", IsolatedName(QString(300, u'名') + QStringLiteral(".sh"))},
+        {"short", QStringLiteral("张三.txt")},
+    };
+    for (const auto& t : texts) {
+        for (const int width : {1, 40, 210, 420, 800}) {
+            const QString cut = NameWithinWidth(metrics, t.text, width);
+            for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideMiddle, Qt::ElideLeft}) {
+                EXPECT_EQ(metrics.elidedText(cut, mode, width), metrics.elidedText(t.text, mode, width))
+                    << t.name << " at " << width << " px, mode " << mode;
+            }
+            EXPECT_EQ(WithoutBadCharacters(cut), cut) << t.name << ": a pair of surrogates is split";
+            const int wide = metrics.horizontalAdvance(t.text);
+            if (wide > 3 * width) {
+                EXPECT_LT(cut.size(), t.text.size()) << t.name << " at " << width << " px";
+            }
+            if (wide <= width) {
+                EXPECT_EQ(cut, t.text) << t.name << " at " << width << " px";
+            }
+        }
+    }
 }
 
 TEST(WithoutIsolationMarks, DropsOnlyTheMarks)
