@@ -25,30 +25,30 @@ TfmcardTab::TfmcardTab(QWidget* owner) : TfmBaseP(owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* panel5 = new QWidget(this);
-    panel5->setFixedHeight(41);
-    auto* top = new QVBoxLayout(panel5);
+    auto* tabBar = new QWidget(this);
+    tabBar->setFixedHeight(41);
+    auto* top = new QVBoxLayout(tabBar);
     top->setContentsMargins(10, 0, 0, 0);
     top->setSpacing(0);
-    tabStrip_ = new TfmDefTabBtn(panel5);
+    tabStrip_ = new TfmDefTabBtn(tabBar);
     top->addWidget(tabStrip_, 1);
-    auto* label1 = new QFrame(panel5);
-    label1->setFixedHeight(1);
-    label1->setAutoFillBackground(true);
-    QPalette pal = label1->palette();
+    auto* tabUnderline = new QFrame(tabBar);
+    tabUnderline->setFixedHeight(1);
+    tabUnderline->setAutoFillBackground(true);
+    QPalette pal = tabUnderline->palette();
     pal.setColor(QPalette::Window, ColorFromBgr(13289927));
-    label1->setPalette(pal);
-    top->addWidget(label1);
-    layout->addWidget(panel5);
+    tabUnderline->setPalette(pal);
+    top->addWidget(tabUnderline);
+    layout->addWidget(tabBar);
 
-    auto* panel1 = new QStackedWidget(this);
-    remarkPage_ = new QWidget(panel1);
+    auto* pages = new QStackedWidget(this);
+    remarkPage_ = new QWidget(pages);
     auto* remarkLayout = new QVBoxLayout(remarkPage_);
     remarkLayout->setContentsMargins(0, 0, 0, 0);
-    cardView_ = new TfmViewCardDetail(panel1);
-    panel1->addWidget(cardView_);
-    panel1->addWidget(remarkPage_);
-    layout->addWidget(panel1, 1);
+    cardView_ = new TfmViewCardDetail(pages);
+    pages->addWidget(cardView_);
+    pages->addWidget(remarkPage_);
+    layout->addWidget(pages, 1);
 
     tabStrip_->OnRequestText = [this](const TFrameTextRequest& r) {
         tabIndex_ = r.kind;

@@ -49,22 +49,22 @@ TfrmEditFlods::TfrmEditFlods(QWidget* owner) : TBaseForm(owner)
     setPalette(pal);
     SetTitle(LoadResText(kTitleText));
 
-    auto* panel1 = new QWidget(this);
-    panel1->setGeometry(0, 0, 300, 480);
-    panel1->setAutoFillBackground(true);
+    auto* body = new QWidget(this);
+    body->setGeometry(0, 0, 300, 480);
+    body->setAutoFillBackground(true);
     pal.setColor(QPalette::Window, ColorFromBgr(15263976));
-    panel1->setPalette(pal);
+    body->setPalette(pal);
     QFont f(QStringLiteral("微软雅黑"));
     f.setPixelSize(13);
-    panel1->setFont(f);
-    auto* column = new QVBoxLayout(panel1);
+    body->setFont(f);
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
-    auto* scrollBox1 = new QScrollArea(panel1);
-    scrollBox1->setFrameShape(QFrame::NoFrame);
+    auto* folderScroll = new QScrollArea(body);
+    folderScroll->setFrameShape(QFrame::NoFrame);
     // A frame: the rows in it take the focus, and Tab scrolls to each.
-    scrollBox1->setFocusPolicy(Qt::NoFocus);
-    scrollBox1->setWidgetResizable(true);
+    folderScroll->setFocusPolicy(Qt::NoFocus);
+    folderScroll->setWidgetResizable(true);
     list_ = new QWidget;
     list_->setAutoFillBackground(true);
     pal.setColor(QPalette::Window, Qt::white);
@@ -73,21 +73,21 @@ TfrmEditFlods::TfrmEditFlods(QWidget* owner) : TBaseForm(owner)
     listLayout_->setContentsMargins(0, 0, 0, 0);
     listLayout_->setSpacing(0);
     listLayout_->addStretch(1);
-    scrollBox1->setWidget(list_);
-    column->addWidget(scrollBox1, 1);
+    folderScroll->setWidget(list_);
+    column->addWidget(folderScroll, 1);
 
-    auto* panel2 = new QWidget(panel1);
-    panel2->setFixedHeight(41);
-    panel2->setAutoFillBackground(true);
+    auto* buttonBar = new QWidget(body);
+    buttonBar->setFixedHeight(41);
+    buttonBar->setAutoFillBackground(true);
     pal.setColor(QPalette::Window, ColorFromBgr(13948884));
-    panel2->setPalette(pal);
-    newButton_ = new TButtonLabel(panel2);
+    buttonBar->setPalette(pal);
+    newButton_ = new TButtonLabel(buttonBar);
     newButton_->SetAutoSizeEx(true);
     newButton_->setGeometry(97, 7, 106, 28);
     newButton_->SetCaption(LoadResText(kNewFoldText));
     newButton_->move((300 - newButton_->width()) / 2, 7);
     connect(newButton_, &TButtonLabel::OnClick, this, [this] { NewFoldClick(); });
-    column->addWidget(panel2);
+    column->addWidget(buttonBar);
 
     fillTimer_.setSingleShot(true);
     fillTimer_.setInterval(10);

@@ -84,9 +84,10 @@ struct BarButton {
     bool hidden;
 };
 constexpr BarButton kActionButtons[] = {
-    {"Label8", 372, false},        {"Label10", 373, true},  {"Label3", 373, false}, {"Label9", 375, false},
-    {"Label11", 376, false},       {"Label12", 374, false}, {"Label13", 740, true}, {"Label14", 740, false},
-    {"Label5", kExportText, true}, {"Label7", 371, false},
+    {"moveToFolderButton", 372, false}, {"messageTickedButton", 373, true}, {"messageButton", 373, false},
+    {"giveBackButton", 375, false},     {"forwardButton", 376, false},      {"editButton", 374, false},
+    {"mailTickedButton", 740, true},    {"mailButton", 740, false},         {"exportButton", kExportText, true},
+    {"deleteButton", 371, false},
 };
 // The six buttons that follow the chosen row's kind, and the kinds that enable each (bit n:
 // kind n).
@@ -95,8 +96,8 @@ struct KindButton {
     unsigned kinds;
 };
 constexpr KindButton kKindButtons[] = {
-    {"Label7", 0b1111},  {"Label8", 0b1111}, {"Label11", 0b0111},
-    {"Label12", 0b0001}, {"Label9", 0b0010}, {"Label3", 0b0010},
+    {"deleteButton", 0b1111}, {"moveToFolderButton", 0b1111}, {"forwardButton", 0b0111},
+    {"editButton", 0b0001},   {"giveBackButton", 0b0010},     {"messageButton", 0b0010},
 };
 
 QFrame* Line(QWidget* parent, const QColor& colour)
@@ -151,27 +152,27 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     listPanel_ = new QWidget(this);
-    auto* panel7Layout = new QVBoxLayout(listPanel_);
-    panel7Layout->setContentsMargins(0, 0, 0, 0);
-    panel7Layout->setSpacing(0);
-    auto* panel22 = new QWidget(listPanel_);
-    panel22->setFixedHeight(40);
-    panel22->setAutoFillBackground(true);
-    QPalette pal = panel22->palette();
+    auto* listLayout = new QVBoxLayout(listPanel_);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    auto* topBar = new QWidget(listPanel_);
+    topBar->setFixedHeight(40);
+    topBar->setAutoFillBackground(true);
+    QPalette pal = topBar->palette();
     pal.setColor(QPalette::Window, kBarColour);
-    panel22->setPalette(pal);
-    BuildTopBar(panel22);
-    panel7Layout->addWidget(panel22);
-    panel7Layout->addWidget(Line(listPanel_, kLineColour));
+    topBar->setPalette(pal);
+    BuildTopBar(topBar);
+    listLayout->addWidget(topBar);
+    listLayout->addWidget(Line(listPanel_, kLineColour));
     auto* body = new QWidget(listPanel_);
     BuildBody(body);
-    panel7Layout->addWidget(body, 1);
+    listLayout->addWidget(body, 1);
     layout->addWidget(listPanel_);
 
     SetupTexts();
     UpdateActionButtons(-1);
-    ActionButton(QStringLiteral("Label10"))->SetEnabledEx(true);
-    ActionButton(QStringLiteral("Label5"))->setVisible(ProgramSettings().ShowExportButton());
+    ActionButton(QStringLiteral("messageTickedButton"))->SetEnabledEx(true);
+    ActionButton(QStringLiteral("exportButton"))->setVisible(ProgramSettings().ShowExportButton());
 
     detailTimer_.setSingleShot(true);
     detailTimer_.setInterval(0);
@@ -223,9 +224,9 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
-    imgFlod_ = PictureButton(bar, OnePicture(QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSOUT")), QSize(24, 24));
-    connect(imgFlod_, &QAbstractButton::clicked, this, [this] { ImgFlodClick(); });
-    row->addWidget(imgFlod_);
+    foldersButton_ = PictureButton(bar, OnePicture(QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSOUT")), QSize(24, 24));
+    connect(foldersButton_, &QAbstractButton::clicked, this, [this] { ToggleFoldersClick(); });
+    row->addWidget(foldersButton_);
     selectAllBox_ = new QCheckBox(bar);
     selectAllBox_->hide();
     connect(selectAllBox_, &QCheckBox::clicked, this, [this] { SelectAllClick(); });
@@ -261,22 +262,22 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     auto* search = new QHBoxLayout(searchFrame_);
     search->setContentsMargins(1, 1, 1, 1);
     search->setSpacing(0);
-    editsearchparam_ = new QLineEdit(searchFrame_);
-    editsearchparam_->setFrame(false);
+    searchEdit_ = new QLineEdit(searchFrame_);
+    searchEdit_->setFrame(false);
     // The search box's frame follows its focus.
-    editsearchparam_->installEventFilter(this);
-    connect(editsearchparam_, &QLineEdit::returnPressed, this, [this] { Search(); });
-    search->addWidget(editsearchparam_, 1);
-    imagesearchbtn_ = PictureButton(searchFrame_,
-                                    {QStringLiteral("IDP_PNG_SEARCHON"),
-                                     QStringLiteral("IDP_PNG_SEARCHDEF"),
-                                     QStringLiteral("IDP_PNG_SEARCHDOWN"),
-                                     {},
-                                     0},
-                                    QSize(24, 24));
-    imagesearchbtn_->setAutoFillBackground(true);
-    connect(imagesearchbtn_, &QAbstractButton::clicked, this, [this] { Search(); });
-    search->addWidget(imagesearchbtn_);
+    searchEdit_->installEventFilter(this);
+    connect(searchEdit_, &QLineEdit::returnPressed, this, [this] { Search(); });
+    search->addWidget(searchEdit_, 1);
+    searchButton_ = PictureButton(searchFrame_,
+                                  {QStringLiteral("IDP_PNG_SEARCHON"),
+                                   QStringLiteral("IDP_PNG_SEARCHDEF"),
+                                   QStringLiteral("IDP_PNG_SEARCHDOWN"),
+                                   {},
+                                   0},
+                                  QSize(24, 24));
+    searchButton_->setAutoFillBackground(true);
+    connect(searchButton_, &QAbstractButton::clicked, this, [this] { Search(); });
+    search->addWidget(searchButton_);
     SetSearchFrameColour(false);
     row->addWidget(searchFrame_);
 
@@ -291,24 +292,29 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
         row->addWidget(button);
     }
     const std::pair<const char*, void (TfmQuorel::*)()> handlers[] = {
-        {"Label7", &TfmQuorel::DeleteClick},      {"Label8", &TfmQuorel::MoveToFolderClick},
-        {"Label9", &TfmQuorel::GiveBackClick},    {"Label11", &TfmQuorel::ForwardClick},
-        {"Label3", &TfmQuorel::MessageClick},     {"Label10", &TfmQuorel::MessageTickedClick},
-        {"Label12", &TfmQuorel::EditClick},       {"Label14", &TfmQuorel::MailClick},
-        {"Label13", &TfmQuorel::MailTickedClick}, {"Label5", &TfmQuorel::ExportClick},
+        {"deleteButton", &TfmQuorel::DeleteClick},
+        {"moveToFolderButton", &TfmQuorel::MoveToFolderClick},
+        {"giveBackButton", &TfmQuorel::GiveBackClick},
+        {"forwardButton", &TfmQuorel::ForwardClick},
+        {"messageButton", &TfmQuorel::MessageClick},
+        {"messageTickedButton", &TfmQuorel::MessageTickedClick},
+        {"editButton", &TfmQuorel::EditClick},
+        {"mailButton", &TfmQuorel::MailClick},
+        {"mailTickedButton", &TfmQuorel::MailTickedClick},
+        {"exportButton", &TfmQuorel::ExportClick},
     };
     for (const auto& [name, handler] : handlers)
         connect(ActionButton(QString::fromLatin1(name)), &TButtonLabel::OnClick, this, handler);
     row->addStretch(1);
-    imagebtnfresh_ = PictureButton(bar,
+    refreshButton_ = PictureButton(bar,
                                    {QStringLiteral("IDB_PNG_FRESHON"),
                                     QStringLiteral("IDB_PNG_FRESHDEF"),
                                     QStringLiteral("IDB_PNG_FRESHDOWN"),
                                     {},
                                     0},
                                    QSize(24, 24));
-    connect(imagebtnfresh_, &QAbstractButton::clicked, this, [this] { ImagebtnfreshClick(); });
-    row->addWidget(imagebtnfresh_);
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { RefreshClick(); });
+    row->addWidget(refreshButton_);
 }
 
 void TfmQuorel::BuildBody(QWidget* body)
@@ -317,33 +323,33 @@ void TfmQuorel::BuildBody(QWidget* body)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    panelLeftflod_ = new QWidget(body);
-    panelLeftflod_->setFixedWidth(153);
-    panelLeftflod_->setAutoFillBackground(true);
-    QPalette pal = panelLeftflod_->palette();
+    folderPanel_ = new QWidget(body);
+    folderPanel_->setFixedWidth(153);
+    folderPanel_->setAutoFillBackground(true);
+    QPalette pal = folderPanel_->palette();
     pal.setColor(QPalette::Window, Qt::white);
-    panelLeftflod_->setPalette(pal);
-    auto* folds = new QVBoxLayout(panelLeftflod_);
+    folderPanel_->setPalette(pal);
+    auto* folds = new QVBoxLayout(folderPanel_);
     folds->setContentsMargins(0, 0, 0, 0);
     folds->setSpacing(0);
-    listViewflod_ = new QListWidget(panelLeftflod_);
-    listViewflod_->setFrameShape(QFrame::NoFrame);
-    listViewflod_->setItemDelegate(new TFolderRowDelegate(listViewflod_));
-    listViewflod_->setUniformItemSizes(true);
+    folderList_ = new QListWidget(folderPanel_);
+    folderList_->setFrameShape(QFrame::NoFrame);
+    folderList_->setItemDelegate(new TFolderRowDelegate(folderList_));
+    folderList_->setUniformItemSizes(true);
     QFont folderFont(QStringLiteral("微软雅黑"));
     folderFont.setPixelSize(13);
-    listViewflod_->setFont(folderFont);
-    folderListState_ = new TListState(listViewflod_);
+    folderList_->setFont(folderFont);
+    folderListState_ = new TListState(folderList_);
     connect(folderListState_, &TListState::RetryClicked, this, [this] { LoadFolders(nullptr); });
-    connect(listViewflod_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { SelectFolderRow(listViewflod_->row(item)); });
-    folds->addWidget(listViewflod_, 1);
-    imageCreatefold_ = new TImageButton(OnePicture(QStringLiteral("IDP_PNG_CARD_QOCARDEDITFOLDS")), panelLeftflod_);
-    imageCreatefold_->setFixedHeight(36);
-    connect(imageCreatefold_, &QAbstractButton::clicked, this, [this] { ImageCreatefoldClick(); });
-    folds->addWidget(imageCreatefold_);
-    panelLeftflod_->hide();
-    row->addWidget(panelLeftflod_);
+    connect(folderList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { SelectFolderRow(folderList_->row(item)); });
+    folds->addWidget(folderList_, 1);
+    createFolderButton_ = new TImageButton(OnePicture(QStringLiteral("IDP_PNG_CARD_QOCARDEDITFOLDS")), folderPanel_);
+    createFolderButton_->setFixedHeight(36);
+    connect(createFolderButton_, &QAbstractButton::clicked, this, [this] { CreateFolderClick(); });
+    folds->addWidget(createFolderButton_);
+    folderPanel_->hide();
+    row->addWidget(folderPanel_);
     auto* foldLine = new QFrame(body);
     foldLine->setFixedWidth(1);
     foldLine->setAutoFillBackground(true);
@@ -351,16 +357,16 @@ void TfmQuorel::BuildBody(QWidget* body)
     foldLine->setPalette(pal);
     row->addWidget(foldLine);
 
-    auto* panel1 = new QWidget(body);
-    panel1->setFixedWidth(300);
-    auto* column = new QVBoxLayout(panel1);
+    auto* listColumn = new QWidget(body);
+    listColumn->setFixedWidth(300);
+    auto* column = new QVBoxLayout(listColumn);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    myCardStrip_ = new TfmMyDefCard(panel1);
+    myCardStrip_ = new TfmMyDefCard(listColumn);
     myCardStrip_->OnRequestText = [this](const TFrameTextRequest& r) { OnDefCardRequest(r.kind); };
     column->addWidget(myCardStrip_);
-    cardList_ = new TCardListView(panel1);
-    cardList_->setObjectName(QStringLiteral("ListView1"));
+    cardList_ = new TCardListView(listColumn);
+    cardList_->setObjectName(QStringLiteral("cardList"));
     cardList_->setAccessibleName(LoadResText(672));
     cardList_->setModel(model_);
     cardList_->setItemDelegate(new TCardRowDelegate(*model_, look_, cardList_));
@@ -391,16 +397,16 @@ void TfmQuorel::BuildBody(QWidget* body)
     connect(cardList_, &QAbstractItemView::doubleClicked, this, [this] { MessageClick(); });
     cardList_->installEventFilter(this);
     column->addWidget(cardList_, 1);
-    auto* panel2 = new QWidget(panel1);
-    auto* bottom = new QVBoxLayout(panel2);
+    auto* pageBarHolder = new QWidget(listColumn);
+    auto* bottom = new QVBoxLayout(pageBarHolder);
     bottom->setContentsMargins(0, 0, 0, 0);
-    pageBar_ = new Tfmpagebar(panel2);
+    pageBar_ = new Tfmpagebar(pageBarHolder);
     pageBar_->setFixedHeight(40);
     pageBar_->PageSize = kPageSize;
     pageBar_->OnRequest = [this](TFrameRequest& r) { LoadCardPage(r.code, false); };
     bottom->addWidget(pageBar_);
-    column->addWidget(panel2);
-    row->addWidget(panel1);
+    column->addWidget(pageBarHolder);
+    row->addWidget(listColumn);
     auto* tabLine = new QFrame(body);
     tabLine->setFixedWidth(1);
     tabLine->setAutoFillBackground(true);
@@ -413,16 +419,16 @@ void TfmQuorel::BuildBody(QWidget* body)
 
 void TfmQuorel::SetupTexts()
 {
-    imagebtnfresh_->setToolTip(LoadResText(kRefreshHint));
-    imageCreatefold_->setToolTip(LoadResText(kEditFoldersHint));
-    listViewflod_->setAccessibleName(LoadResText(kFoldersName));
+    refreshButton_->setToolTip(LoadResText(kRefreshHint));
+    createFolderButton_->setToolTip(LoadResText(kEditFoldersHint));
+    folderList_->setAccessibleName(LoadResText(kFoldersName));
     multiSelectLink_->SetCaption(LoadResText(kMultiSelectText));
     selectAllBox_->setText(LoadResText(kSelectAllText));
-    editsearchparam_->setPlaceholderText(LoadResText(kSearchHint));
-    editsearchparam_->setToolTip(LoadResText(kSearchHint));
-    editsearchparam_->setAccessibleName(LoadResText(kSearchHint));
-    imagesearchbtn_->setToolTip(LoadResText(kSearchButtonName));
-    imgFlod_->setToolTip(LoadResText(kFoldersName));
+    searchEdit_->setPlaceholderText(LoadResText(kSearchHint));
+    searchEdit_->setToolTip(LoadResText(kSearchHint));
+    searchEdit_->setAccessibleName(LoadResText(kSearchHint));
+    searchButton_->setToolTip(LoadResText(kSearchButtonName));
+    foldersButton_->setToolTip(LoadResText(kFoldersName));
     sortByNameButton_->setToolTip(LoadResText(kSortByNameName));
     sortByTimeButton_->setToolTip(LoadResText(kSortByTimeName));
     cardList_->setAccessibleName(LoadResText(kCardListName));
@@ -486,7 +492,7 @@ void TfmQuorel::UpdateActionButtons(int kind)
         apply(ActionButton(QString::fromLatin1(b.name)), on);
     }
     if (kind < 0)
-        apply(ActionButton(QStringLiteral("Label14")), false);
+        apply(ActionButton(QStringLiteral("mailButton")), false);
     actionStatesApplied_ = true;
 }
 
@@ -504,8 +510,8 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
     ForgetThumbnailThreads();
     ClearCardRows();
     UpdateActionButtons(-1);
-    if (editsearchparam_->text() != searchText_)
-        editsearchparam_->setText(searchText_);
+    if (searchEdit_->text() != searchText_)
+        searchEdit_->setText(searchText_);
     const int serial = ++loadSerial_;
     std::vector<std::unique_ptr<tagBrowcard_oParam>> list;
     bool haveList = false;
@@ -674,7 +680,7 @@ void TfmQuorel::ShowCardDetail(int row, DetailLoad load)
     UpdateActionButtons(ActionKind(*e));
     // A card nobody owns has nobody to write to.
     if (e->userid.isEmpty())
-        ActionButton(QStringLiteral("Label3"))->SetEnabledEx(false);
+        ActionButton(QStringLiteral("messageButton"))->SetEnabledEx(false);
     const QString cardId = e->cardid;
     updateParam_.cardid = cardId;
     updateParam_.cardxml = e->cardxml;
@@ -743,7 +749,7 @@ void TfmQuorel::UpdateMailButton(int row)
         mails.sort();
         e.mails = mails;
     }
-    ActionButton(QStringLiteral("Label14"))->SetEnabledEx(!e.mails.isEmpty());
+    ActionButton(QStringLiteral("mailButton"))->SetEnabledEx(!e.mails.isEmpty());
 }
 
 void TfmQuorel::SelectRowByCardId(const QString& cardId)
@@ -812,7 +818,7 @@ void TfmQuorel::ShowMyDefaultCard(const QString& name)
 void TfmQuorel::OnDefCardRequest(int kind)
 {
     if (kind == 0) {
-        pop_makeothrecardClick();
+        EnterOtherCardClick();
         return;
     }
     RaiseRequest(kind, this);
@@ -841,18 +847,18 @@ void TfmQuorel::SortByTimeClick()
     ShowSortOrder(sortByTimeButton_);
     listMode_ = kLocalMode;
     searchText_.clear();
-    editsearchparam_->clear();
+    searchEdit_->clear();
     LoadCardPage(1, false);
 }
 
 void TfmQuorel::Search()
 {
-    searchText_ = editsearchparam_->text().trimmed();
+    searchText_ = searchEdit_->text().trimmed();
     SortByNameClick();
-    editsearchparam_->setFocus();
+    searchEdit_->setFocus();
 }
 
-void TfmQuorel::ImagebtnfreshClick()
+void TfmQuorel::RefreshClick()
 {
     LoadCardPage(1, true);
 }
@@ -863,17 +869,17 @@ void TfmQuorel::SetCheckBoxes(bool on)
     cardList_->viewport()->update();
 }
 
-void TfmQuorel::ImgFlodClick()
+void TfmQuorel::ToggleFoldersClick()
 {
-    imgFlod_->setEnabled(false);
-    const bool show = panelLeftflod_->isHidden();
-    panelLeftflod_->setVisible(show);
-    imgFlod_->SetPictures(OnePicture(show ? QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSIN")
-                                          : QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSOUT")));
+    foldersButton_->setEnabled(false);
+    const bool show = folderPanel_->isHidden();
+    folderPanel_->setVisible(show);
+    foldersButton_->SetPictures(OnePicture(show ? QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSIN")
+                                                : QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSOUT")));
     folderPanelShown_ = show;
     if (show)
         LoadFolders(nullptr);
-    imgFlod_->setEnabled(true);
+    foldersButton_->setEnabled(true);
 }
 
 void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
@@ -900,14 +906,14 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
         list = *folders;
     }
     folders_ = list;
-    listViewflod_->clear();
+    folderList_->clear();
     int sum = 0;
     auto* all = new QListWidgetItem(LoadResText(kAllCardsText));
-    listViewflod_->addItem(all);
+    folderList_->addItem(all);
     for (const tagEnumfoldParam& f : folders_) {
         auto* item = new QListWidgetItem(f.foldname);
         item->setToolTip(PlainToolTip(f.foldname));
-        listViewflod_->addItem(item);
+        folderList_->addItem(item);
         sum += f.cardcount;
     }
     all->setData(Qt::UserRole, sum);
@@ -922,7 +928,7 @@ void TfmQuorel::SelectFolderRow(int row)
     SortByNameClick();
 }
 
-void TfmQuorel::ImageCreatefoldClick()
+void TfmQuorel::CreateFolderClick()
 {
     TfrmEditFlods dialog(this);
     dialog.SetFolderList(folders_);
@@ -936,15 +942,15 @@ void TfmQuorel::SetSearchFrameColour(bool focused)
     QPalette pal = searchFrame_->palette();
     pal.setColor(QPalette::Window, focused ? kSearchFocused : kSearchUnfocused);
     searchFrame_->setPalette(pal);
-    pal = imagesearchbtn_->palette();
+    pal = searchButton_->palette();
     pal.setColor(QPalette::Window, Qt::white);
-    imagesearchbtn_->setPalette(pal);
+    searchButton_->setPalette(pal);
 }
 
 bool TfmQuorel::eventFilter(QObject* obj, QEvent* e)
 {
     // A line edit has no signal for its focus, so the search box watches it for its frame colour.
-    if (obj == editsearchparam_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+    if (obj == searchEdit_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
         SetSearchFrameColour(e->type() == QEvent::FocusIn);
     // Enter on a row acts as a double click on it; the list's own activation follows the
     // desktop's click setting, so it cannot stand for the key.

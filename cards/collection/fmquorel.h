@@ -72,9 +72,9 @@ public:
     void ClearCardRows();
     void SelectRowByCardId(const QString& cardId);
     void Search();
-    void ImagebtnfreshClick();
-    void ImgFlodClick();
-    void ImageCreatefoldClick();
+    void RefreshClick();
+    void ToggleFoldersClick();
+    void CreateFolderClick();
     void SelectFolderRow(int row);
     // Check boxes on the rows (multi-select mode).
     void SetCheckBoxes(bool on);
@@ -112,7 +112,7 @@ public:
     void MailClick();           // 发送邮件
     void MailTickedClick();     // 发送邮件, multi-select
     void ExportClick();         // 导出名片
-    void pop_makeothrecardClick();
+    void EnterOtherCardClick();
     // The edit page's report: 1 saved, 0 cancelled.
     void UpdateCardDone(QObject* sender, int code);
     // Fills the row menu for the selected row; empty in multi-select mode or without a row.
@@ -130,20 +130,20 @@ public:
 
     TCardListModel* Model() const { return model_; }
     QListView* CardList() const { return cardList_; }
-    QListWidget* ListViewflod() const { return listViewflod_; }
+    QListWidget* FolderList() const { return folderList_; }
     // What the card list and the folder list show when a read of theirs failed.
     TListState* CardListState() const { return cardListState_; }
     TListState* FolderListState() const { return folderListState_; }
     TfmMyDefCard* Strip() const { return myCardStrip_; }
     TfmcardTab* CardTab() const { return cardTab_; }
     Tfmpagebar* PageBar() const { return pageBar_; }
-    QLineEdit* SearchEdit() const { return editsearchparam_; }
+    QLineEdit* SearchEdit() const { return searchEdit_; }
     TImageButton* SortByName() const { return sortByNameButton_; }
     TImageButton* SortByTime() const { return sortByTimeButton_; }
-    TImageButton* RefreshImage() const { return imagebtnfresh_; }
-    TImageButton* FoldImage() const { return imgFlod_; }
-    TImageButton* CreateFoldImage() const { return imageCreatefold_; }
-    QWidget* FolderPanel() const { return panelLeftflod_; }
+    TImageButton* RefreshButton() const { return refreshButton_; }
+    TImageButton* FoldersButton() const { return foldersButton_; }
+    TImageButton* CreateFolderButton() const { return createFolderButton_; }
+    QWidget* FolderPanel() const { return folderPanel_; }
     QMenu* RowMenu() const { return rowMenu_; }
     QCheckBox* SelectAllBox() const { return selectAllBox_; }
     TLinkLabel* MultiSelectLabel() const { return multiSelectLink_; }
@@ -151,8 +151,9 @@ public:
     QWidget* ListPanel() const { return listPanel_; }
     TThumbnailStore& Thumbnails() { return thumbnails_; }
     const TCardRowLook& RowLook() const { return look_; }
-    // Label7 删除, Label8 分组, Label9 回赠, Label11 转发, Label12 编辑, Label3 消息, Label14 发送邮件,
-    // Label10 消息 and Label13 发送邮件 of multi-select mode, Label5 导出名片.
+    // deleteButton 删除, moveToFolderButton 分组, giveBackButton 回赠, forwardButton 转发, editButton 编辑,
+    // messageButton 消息, mailButton 发送邮件, messageTickedButton 消息 and mailTickedButton 发送邮件 of
+    // multi-select mode, exportButton 导出名片.
     TButtonLabel* ActionButton(const QString& name) const;
 
 protected:
@@ -203,21 +204,21 @@ private:
     bool folderPanelShown_ = false;
     bool detailBusy_ = false;
 
-    TImageButton* imgFlod_;
+    TImageButton* foldersButton_;
     QCheckBox* selectAllBox_;
     TLinkLabel* multiSelectLink_;
     TImageButton* sortByNameButton_;
     TImageButton* sortByTimeButton_;
     QWidget* searchFrame_;
-    QLineEdit* editsearchparam_;
-    TImageButton* imagesearchbtn_;
+    QLineEdit* searchEdit_;
+    TImageButton* searchButton_;
     QList<TButtonLabel*> actionButtons_;
-    TImageButton* imagebtnfresh_;
+    TImageButton* refreshButton_;
     QWidget* listPanel_;
-    QWidget* panelLeftflod_;
-    QListWidget* listViewflod_;
+    QWidget* folderPanel_;
+    QListWidget* folderList_;
     TListState* folderListState_;
-    TImageButton* imageCreatefold_;
+    TImageButton* createFolderButton_;
     TfmMyDefCard* myCardStrip_;
     QListView* cardList_;
     TListState* cardListState_;

@@ -62,9 +62,9 @@ TfmMyDefCard::TfmMyDefCard(QWidget* owner) : TfmBaseP(owner)
     f.setPixelSize(13);
     setFont(f);
 
-    QFrame* panel2 = Row(this, 0, 33, ColorFromBgr(13157824));
-    meLabel_ = Text(panel2, 14, 6, Qt::black);
-    countLabel_ = Text(panel2, 0, 6, ColorFromBgr(2302755));
+    QFrame* myCardTitleRow = Row(this, 0, 33, ColorFromBgr(13157824));
+    meLabel_ = Text(myCardTitleRow, 14, 6, Qt::black);
+    countLabel_ = Text(myCardTitleRow, 0, 6, ColorFromBgr(2302755));
 
     // The whole row opens my card: a button, with the photo and the texts drawn on it.
     myCardRow_ = Row<TImageButton>(this, 33, 52, ColorFromBgr(16118251));
@@ -80,18 +80,18 @@ TfmMyDefCard::TfmMyDefCard(QWidget* owner) : TfmBaseP(owner)
     requestDot_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_REDPOINT")));
     requestDot_->hide();
 
-    QFrame* panel5 = Row(this, 85, 33, ColorFromBgr(13157824));
-    contactsLabel_ = Text(panel5, 14, 6, Qt::black);
+    QFrame* contactsTitleRow = Row(this, 85, 33, ColorFromBgr(13157824));
+    contactsLabel_ = Text(contactsTitleRow, 14, 6, Qt::black);
     enterCardImage_ = new TImageButton({QStringLiteral("IDB_PNG_ADDATTACHON"),
                                         QStringLiteral("IDB_PNG_ADDATTACHDEF"),
                                         QStringLiteral("IDB_PNG_ADDATTACHDOWN"),
                                         {},
                                         0},
-                                       panel5);
+                                       contactsTitleRow);
     enterCardImage_->setGeometry(299 - 10 - 30, 2, 30, 28);
     enterCardImage_->hide();
     connect(enterCardImage_, &QAbstractButton::clicked, this, [this] { EnterCardClick(); });
-    enterButton_ = new TButtonLabel(panel5);
+    enterButton_ = new TButtonLabel(contactsTitleRow);
     enterButton_->setGeometry(168, 3, 121, 26);
     enterButton_->SetMinWidth(68);
     QPalette pal = enterButton_->palette();

@@ -50,10 +50,12 @@ constexpr int kTimeSortedMode = 3;
 constexpr int kEnteredCardSource = 11;
 
 // The bar's buttons, left to right, in and out of multi-select mode.
-constexpr const char* kMultiOrder[] = {"Label8", "Label10", "Label7", "Label11", "Label13",
-                                       "Label5", "Label3",  "Label9", "Label12", "Label14"};
-constexpr const char* kSingleOrder[] = {"Label8", "Label3",  "Label9", "Label12", "Label14",
-                                        "Label7", "Label11", "Label5", "Label10", "Label13"};
+constexpr const char* kMultiOrder[] = {"moveToFolderButton", "messageTickedButton", "deleteButton",  "forwardButton",
+                                       "mailTickedButton",   "exportButton",        "messageButton", "giveBackButton",
+                                       "editButton",         "mailButton"};
+constexpr const char* kSingleOrder[] = {"moveToFolderButton",  "messageButton",   "giveBackButton", "editButton",
+                                        "mailButton",          "deleteButton",    "forwardButton",  "exportButton",
+                                        "messageTickedButton", "mailTickedButton"};
 
 // The row menu: caption and the button whose handler it runs.
 struct MenuItem {
@@ -61,8 +63,8 @@ struct MenuItem {
     int text;
 };
 constexpr MenuItem kMenuItems[] = {
-    {"popmudeletecard", 371}, {"popmumovefold", 372}, {"popmureply", 375},  {"popmuforword", 376},
-    {"popmu1sendmsg", 373},   {"popmueditcard", 374}, {"popmumailto", 740},
+    {"deleteCardItem", 371}, {"moveToFolderItem", 372}, {"giveBackItem", 375}, {"forwardItem", 376},
+    {"messageItem", 373},    {"editCardItem", 374},     {"mailItem", 740},
 };
 
 std::shared_ptr<getCardListParam> ActionRecord()
@@ -113,7 +115,7 @@ void TfmQuorel::SetAllTicks(bool ticked)
 
 void TfmQuorel::ArrangeBar(bool multi)
 {
-    auto* row = static_cast<QHBoxLayout*>(ActionButton(QStringLiteral("Label8"))->parentWidget()->layout());
+    auto* row = static_cast<QHBoxLayout*>(ActionButton(QStringLiteral("moveToFolderButton"))->parentWidget()->layout());
     int first = row->count();
     for (TButtonLabel* b : actionButtons_)
         first = std::min(first, row->indexOf(b));
@@ -135,10 +137,10 @@ void TfmQuorel::MultiSelectClick()
     }
     SetAllTicks(false);
     multiSelectLink_->SetCaption(LoadResText(on ? kCancelText : kQuorelMultiSelectText));
-    for (const char* name : {"Label9", "Label12", "Label3", "Label14"})
+    for (const char* name : {"giveBackButton", "editButton", "messageButton", "mailButton"})
         ActionButton(QString::fromLatin1(name))->setVisible(!on);
-    ActionButton(QStringLiteral("Label10"))->setVisible(on);
-    ActionButton(QStringLiteral("Label13"))->setVisible(false);
+    ActionButton(QStringLiteral("messageTickedButton"))->setVisible(on);
+    ActionButton(QStringLiteral("mailTickedButton"))->setVisible(false);
     ArrangeBar(on);
 }
 
@@ -146,7 +148,7 @@ void TfmQuorel::SelectAllClick()
 {
     const bool ticked = selectAllBox_->isChecked();
     SetAllTicks(ticked);
-    ActionButton(QStringLiteral("Label13"))->setVisible(ticked);
+    ActionButton(QStringLiteral("mailTickedButton"))->setVisible(ticked);
 }
 
 void TfmQuorel::CardRowClick(const QModelIndex& index)
@@ -156,7 +158,7 @@ void TfmQuorel::CardRowClick(const QModelIndex& index)
     if (!MultiSelect() || !index.isValid() || index.row() >= model_->Count())
         return;
     model_->SetChecked(index.row(), !model_->Row(index.row()).checked);
-    ActionButton(QStringLiteral("Label13"))->setVisible(AnyCardTicked());
+    ActionButton(QStringLiteral("mailTickedButton"))->setVisible(AnyCardTicked());
 }
 
 bool TfmQuorel::AnyCardTicked() const
@@ -431,7 +433,7 @@ void TfmQuorel::UpdateCardDone(QObject* sender, int code)
         ShowCardDetail(SelectedRow(), DetailLoad::Refetch);
 }
 
-void TfmQuorel::pop_makeothrecardClick()
+void TfmQuorel::EnterOtherCardClick()
 {
     TfrmMakeOtherCard dialog(this, 0);
     if (dialog.exec() != 1)

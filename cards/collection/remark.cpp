@@ -50,16 +50,16 @@ TfmRemark::TfmRemark(QWidget* owner) : TfmBaseP(owner)
     browser_->setAccessibleName(LoadResText(kRemarksShownName));
     layout->addWidget(browser_, 1);
 
-    auto* panel1 = new QFrame(this);
-    panel1->setFixedHeight(65);
-    panel1->setAutoFillBackground(true);
-    QPalette pal = panel1->palette();
+    auto* memoBar = new QFrame(this);
+    memoBar->setFixedHeight(65);
+    memoBar->setAutoFillBackground(true);
+    QPalette pal = memoBar->palette();
     pal.setColor(QPalette::Window, ColorFromBgr(16118251));
-    panel1->setPalette(pal);
-    auto* row = new QHBoxLayout(panel1);
+    memoBar->setPalette(pal);
+    auto* row = new QHBoxLayout(memoBar);
     row->setContentsMargins(6, 6, 0, 6);
     row->setSpacing(0);
-    newRemarkEdit_ = new QPlainTextEdit(panel1);
+    newRemarkEdit_ = new QPlainTextEdit(memoBar);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(12);
     newRemarkEdit_->setFont(f);
@@ -71,13 +71,13 @@ TfmRemark::TfmRemark(QWidget* owner) : TfmBaseP(owner)
     newRemarkEdit_->setTabChangesFocus(true);
     connect(newRemarkEdit_, &QPlainTextEdit::textChanged, this, [this] { LimitMemo(); });
     row->addWidget(newRemarkEdit_, 1);
-    auto* panel2 = new QWidget(panel1);
-    panel2->setFixedWidth(62);
-    addButton_ = new TImageButton(panel2);
+    auto* addButtonHolder = new QWidget(memoBar);
+    addButtonHolder->setFixedWidth(62);
+    addButton_ = new TImageButton(addButtonHolder);
     addButton_->setGeometry(6, 4, 40, 40);
     connect(addButton_, &QAbstractButton::clicked, this, [this] { AddRemarkClick(); });
-    row->addWidget(panel2);
-    layout->addWidget(panel1);
+    row->addWidget(addButtonHolder);
+    layout->addWidget(memoBar);
     setAutoFillBackground(true);
 
     SetupTexts();

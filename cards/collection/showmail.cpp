@@ -59,20 +59,22 @@ TfmShowMail::TfmShowMail(QWidget* owner) : TBaseForm(owner)
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(13);
 
-    auto* panel1 = new QWidget(this);
-    panel1->setGeometry(0, 0, kWidth, kHeight - kBarHeight);
-    panel1->setAutoFillBackground(true);
-    panel1->setPalette(pal);
-    panel1->setFont(font);
+    auto* listsPanel = new QWidget(this);
+    listsPanel->setGeometry(0, 0, kWidth, kHeight - kBarHeight);
+    listsPanel->setAutoFillBackground(true);
+    listsPanel->setPalette(pal);
+    listsPanel->setFont(font);
     // The labels start where the lists do and may take the row to the right edge, two lines
     // when a language needs them.
-    withMailLabel_ = WrappedLabel(panel1, LoadResText(kWithMailText), QRect(71, 0, kWidth - 71 - 8, 28));
-    withMailMemo_ = FramedMemo(panel1, QRect(71, 30, 291, 195));
-    withoutMailLabel_ = WrappedLabel(panel1, LoadResText(kWithoutMailText), QRect(71, 227, kWidth - 71 - 8, 33));
+    withMailLabel_ = WrappedLabel(listsPanel, LoadResText(kWithMailText), QRect(71, 0, kWidth - 71 - 8, 28));
+    withMailMemo_ = FramedMemo(listsPanel, QRect(71, 30, 291, 195));
+    withMailMemo_->setAccessibleName(withMailLabel_->text());
+    withoutMailLabel_ = WrappedLabel(listsPanel, LoadResText(kWithoutMailText), QRect(71, 227, kWidth - 71 - 8, 33));
     QPalette greyText = withoutMailLabel_->palette();
     greyText.setColor(QPalette::WindowText, kGrey);
     withoutMailLabel_->setPalette(greyText);
-    withoutMailMemo_ = FramedMemo(panel1, QRect(72, 262, 290, 89));
+    withoutMailMemo_ = FramedMemo(listsPanel, QRect(72, 262, 290, 89));
+    withoutMailMemo_->setAccessibleName(withoutMailLabel_->text());
     QPalette memoText = withoutMailMemo_->palette();
     memoText.setColor(QPalette::Text, kGrey);
     withoutMailMemo_->setPalette(memoText);
@@ -80,18 +82,18 @@ TfmShowMail::TfmShowMail(QWidget* owner) : TBaseForm(owner)
     small.setPixelSize(11);
     withoutMailMemo_->setFont(small);
 
-    auto* panel2 = new QWidget(this);
-    panel2->setGeometry(0, kHeight - kBarHeight, kWidth, kBarHeight);
-    panel2->setAutoFillBackground(true);
-    QPalette bar = panel2->palette();
+    auto* buttonBar = new QWidget(this);
+    buttonBar->setGeometry(0, kHeight - kBarHeight, kWidth, kBarHeight);
+    buttonBar->setAutoFillBackground(true);
+    QPalette bar = buttonBar->palette();
     bar.setColor(QPalette::Window, ColorFromBgr(13948884));
-    panel2->setPalette(bar);
-    okButton_ = new TButtonLabel(panel2);
+    buttonBar->setPalette(bar);
+    okButton_ = new TButtonLabel(buttonBar);
     okButton_->SetAutoSizeEx(true);
     okButton_->SetMinWidth(80);
     okButton_->setGeometry(122, 7, 80, 26);
     okButton_->SetCaption(LoadResText(kShowMailOkText));
-    cancelButton_ = new TButtonLabel(panel2);
+    cancelButton_ = new TButtonLabel(buttonBar);
     cancelButton_->SetAutoSizeEx(true);
     cancelButton_->SetMinWidth(80);
     cancelButton_->setGeometry(228, 7, 80, 26);

@@ -47,7 +47,7 @@ TEST_P(CollectionShots, Page)
     page.resize(1100, 680);
     page.ShowMyDefaultCard(QStringLiteral("演示用户"));
     page.ShowExchangeDot();
-    page.FoldImage()->click();
+    page.FoldersButton()->click();
     page.LocateCard(1, QStringLiteral("S0005"));
     page.SortByTime()->click();
     ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QStringLiteral("S0005"); }));
@@ -63,7 +63,8 @@ TEST_P(CollectionShots, Page)
         0.9);
     EXPECT_GT(testsupport::ColourShare(shot, list, PhotoColour(1), 2), 0.0);
     EXPECT_GT(testsupport::ColourShare(shot, list, LogoColour(2), 2), 0.0);
-    for (const char* name : {"Label8", "Label3", "Label9", "Label11", "Label12", "Label14", "Label7"}) {
+    for (const char* name : {"moveToFolderButton", "messageButton", "giveBackButton", "forwardButton", "editButton",
+                             "mailButton", "deleteButton"}) {
         TButtonLabel* b = page.ActionButton(name);
         EXPECT_LE(b->fontMetrics().horizontalAdvance(b->Caption()), b->width()) << name;
     }
@@ -99,7 +100,7 @@ TEST_P(CollectionShots, EveryControlHasAName)
     page.StopFirstLoad();
     page.resize(1100, 680);
     page.ShowMyDefaultCard(QStringLiteral("演示用户"));
-    page.FoldImage()->click();
+    page.FoldersButton()->click();
     page.LocateCard(1, QStringLiteral("S0005"));
     page.SortByTime()->click();
     ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QStringLiteral("S0005"); }));

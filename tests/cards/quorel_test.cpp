@@ -126,7 +126,7 @@ TEST_F(CollectionPage, SortButtonsChooseServiceOrCache)
 TEST_F(CollectionPage, SearchSendsTheTrimmedWordsAndNoFolder)
 {
     Page p;
-    p.page.FoldImage()->click();
+    p.page.FoldersButton()->click();
     p.page.SelectFolderRow(1);  // F1
     ClearRequests();
     p.page.SearchEdit()->setText(QStringLiteral("  王  "));
@@ -151,10 +151,10 @@ TEST_F(CollectionPage, SearchSendsTheTrimmedWordsAndNoFolder)
 TEST_F(CollectionPage, FoldersFilterTheServiceList)
 {
     Page p;
-    p.page.FoldImage()->click();
+    p.page.FoldersButton()->click();
     EXPECT_TRUE(p.page.FolderPanelShown());
     EXPECT_EQ(Bodies("enumfold").size(), 1);
-    QListWidget* folds = p.page.ListViewflod();
+    QListWidget* folds = p.page.FolderList();
     ASSERT_EQ(folds->count(), 4);
     EXPECT_EQ(folds->item(0)->text(), LoadResText(5161));
     EXPECT_EQ(folds->item(1)->text(), QStringLiteral("客户"));
@@ -178,7 +178,7 @@ TEST_F(CollectionPage, FoldersFilterTheServiceList)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_FALSE(sent[0].contains("foldid")) << "全部名片 sends no folder";
 
-    p.page.FoldImage()->click();
+    p.page.FoldersButton()->click();
     EXPECT_FALSE(p.page.FolderPanelShown());
     EXPECT_FALSE(p.page.FolderPanel()->isVisible());
 }
@@ -463,10 +463,10 @@ TEST_F(CollectionPage, PictureCardIsConvertedInTheTabAndKeptRawInTheRow)
     EXPECT_EQ(p.page.UpdateParam().cardxml, p.page.CardTab()->ShownXml());
     EXPECT_EQ(p.page.UpdateParam().cardid, SeedId(245));
     // A picture card of source 100: delete, group and forward.
-    EXPECT_TRUE(p.page.ActionButton("Label7")->TLEnabled());
-    EXPECT_TRUE(p.page.ActionButton("Label8")->TLEnabled());
-    EXPECT_TRUE(p.page.ActionButton("Label11")->TLEnabled());
-    EXPECT_FALSE(p.page.ActionButton("Label12")->TLEnabled());
+    EXPECT_TRUE(p.page.ActionButton("deleteButton")->TLEnabled());
+    EXPECT_TRUE(p.page.ActionButton("moveToFolderButton")->TLEnabled());
+    EXPECT_TRUE(p.page.ActionButton("forwardButton")->TLEnabled());
+    EXPECT_FALSE(p.page.ActionButton("editButton")->TLEnabled());
 }
 
 TEST(CollectionActionKind, FollowsSourceAndFlags)
@@ -489,14 +489,15 @@ TEST(CollectionActionKind, EnablesTheButtonsOfTheKind)
 {
     TfmQuorel page;
     page.StopFirstLoad();
-    const QStringList names{"Label7", "Label8", "Label9", "Label11", "Label12", "Label3"};
+    const QStringList names{"deleteButton",  "moveToFolderButton", "giveBackButton",
+                            "forwardButton", "editButton",         "messageButton"};
     const struct {
         int kind;
         QStringList on;
-    } cases[] = {{0, {"Label7", "Label8", "Label11", "Label12"}},
-                 {1, {"Label7", "Label8", "Label9", "Label11", "Label3"}},
-                 {2, {"Label7", "Label8", "Label11"}},
-                 {3, {"Label7", "Label8"}},
+    } cases[] = {{0, {"deleteButton", "moveToFolderButton", "forwardButton", "editButton"}},
+                 {1, {"deleteButton", "moveToFolderButton", "giveBackButton", "forwardButton", "messageButton"}},
+                 {2, {"deleteButton", "moveToFolderButton", "forwardButton"}},
+                 {3, {"deleteButton", "moveToFolderButton"}},
                  {-1, {}}};
     for (const auto& c : cases) {
         page.UpdateActionButtons(c.kind);

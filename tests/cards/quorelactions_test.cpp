@@ -135,21 +135,21 @@ TEST_F(QuorelActions, MultiSelectShowsTicksAndClearsThemBothWays)
     EXPECT_TRUE(page.MultiSelect());
     EXPECT_FALSE(page.SelectAllBox()->isHidden());
     EXPECT_EQ(page.MultiSelectLabel()->text(), Text(101));
-    for (const char* hidden : {"Label9", "Label12", "Label3", "Label14", "Label13"})
+    for (const char* hidden : {"giveBackButton", "editButton", "messageButton", "mailButton", "mailTickedButton"})
         EXPECT_TRUE(page.ActionButton(QString::fromLatin1(hidden))->isHidden()) << hidden;
-    EXPECT_FALSE(page.ActionButton(QStringLiteral("Label10"))->isHidden());
+    EXPECT_FALSE(page.ActionButton(QStringLiteral("messageTickedButton"))->isHidden());
     // 分组, 消息, 删除, 转发 from the left.
     const auto x = [&](const char* name) { return page.ActionButton(QString::fromLatin1(name))->x(); };
     page.show();
     QCoreApplication::processEvents();
-    EXPECT_LT(x("Label8"), x("Label10"));
-    EXPECT_LT(x("Label10"), x("Label7"));
-    EXPECT_LT(x("Label7"), x("Label11"));
+    EXPECT_LT(x("moveToFolderButton"), x("messageTickedButton"));
+    EXPECT_LT(x("messageTickedButton"), x("deleteButton"));
+    EXPECT_LT(x("deleteButton"), x("forwardButton"));
 
     Tick(QuorelActionsSeedId(2));
     Tick(QuorelActionsSeedId(4));
     EXPECT_TRUE(page.AnyCardTicked());
-    EXPECT_FALSE(page.ActionButton(QStringLiteral("Label13"))->isHidden()) << "mail to the ticked cards";
+    EXPECT_FALSE(page.ActionButton(QStringLiteral("mailTickedButton"))->isHidden()) << "mail to the ticked cards";
     EXPECT_EQ(page.GetTickedCardIds(), (QStringList{QuorelActionsSeedId(2), QuorelActionsSeedId(4)}));
     Tick(QuorelActionsSeedId(4));
     EXPECT_EQ(page.GetTickedCardIds(), (QStringList{QuorelActionsSeedId(2)}));
@@ -160,11 +160,11 @@ TEST_F(QuorelActions, MultiSelectShowsTicksAndClearsThemBothWays)
     EXPECT_EQ(page.MultiSelectLabel()->text(), Text(370));
     QCoreApplication::processEvents();
     // 分组, 消息, 回赠, 编辑, 发送邮件, 删除.
-    EXPECT_LT(x("Label8"), x("Label3"));
-    EXPECT_LT(x("Label3"), x("Label9"));
-    EXPECT_LT(x("Label9"), x("Label12"));
-    EXPECT_LT(x("Label12"), x("Label14"));
-    EXPECT_LT(x("Label14"), x("Label7"));
+    EXPECT_LT(x("moveToFolderButton"), x("messageButton"));
+    EXPECT_LT(x("messageButton"), x("giveBackButton"));
+    EXPECT_LT(x("giveBackButton"), x("editButton"));
+    EXPECT_LT(x("editButton"), x("mailButton"));
+    EXPECT_LT(x("mailButton"), x("deleteButton"));
 
     page.MultiSelectLabel()->click();
     EXPECT_FALSE(page.AnyCardTicked()) << "turning it on again starts with no tick";
@@ -220,13 +220,13 @@ TEST_F(QuorelActions, RowMenuFollowsTheSelectedCard)
         for (QAction* a : page.RowMenu()->actions())
             enabled[a->objectName()] = a->isEnabled();
         ASSERT_EQ(enabled.size(), 7);
-        EXPECT_TRUE(enabled["popmudeletecard"]);
-        EXPECT_TRUE(enabled["popmumovefold"]);
-        EXPECT_TRUE(enabled["popmuforword"]);
-        EXPECT_EQ(enabled["popmureply"], c.peer);
-        EXPECT_EQ(enabled["popmu1sendmsg"], c.peer);
-        EXPECT_EQ(enabled["popmueditcard"], !c.peer);
-        EXPECT_EQ(enabled["popmumailto"], c.mails);
+        EXPECT_TRUE(enabled["deleteCardItem"]);
+        EXPECT_TRUE(enabled["moveToFolderItem"]);
+        EXPECT_TRUE(enabled["forwardItem"]);
+        EXPECT_EQ(enabled["giveBackItem"], c.peer);
+        EXPECT_EQ(enabled["messageItem"], c.peer);
+        EXPECT_EQ(enabled["editCardItem"], !c.peer);
+        EXPECT_EQ(enabled["mailItem"], c.mails);
     }
     page.MultiSelectLabel()->click();
     page.BuildRowMenu();
@@ -438,13 +438,13 @@ TEST_F(QuorelActions, MessageIsOffForACardWithoutOwner)
         e.userid = owned ? QStringLiteral("u77") : QString();
         page.CardList()->setCurrentIndex(page.Model()->index(row));
         ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == e.cardid && !page.WaitBox(); }));
-        TButtonLabel* message = page.ActionButton("Label3");
+        TButtonLabel* message = page.ActionButton("messageButton");
         EXPECT_EQ(message->TLEnabled(), owned);
         QTest::mouseClick(message, Qt::LeftButton);
         EXPECT_EQ(raised, owned ? std::vector<int>{2} : std::vector<int>{});
         page.BuildRowMenu();
         for (QAction* a : page.RowMenu()->actions())
-            if (a->objectName() == "popmu1sendmsg") {
+            if (a->objectName() == "messageItem") {
                 EXPECT_EQ(a->isEnabled(), owned);
             }
     }
@@ -546,10 +546,10 @@ TEST_F(QuorelActions, EnteringSomeoneElsesCardReloadsOnlyWhenOneWasMade)
     OpenByTime();
     page.CardList()->selectionModel()->clearSelection();
     testsupport::WhenUp<TfrmMakeOtherCard>([](TfrmMakeOtherCard& d) { d.done(2); });
-    page.pop_makeothrecardClick();
+    page.EnterOtherCardClick();
     EXPECT_EQ(page.SelectedRow(), -1) << "no reload";
     testsupport::WhenUp<TfrmMakeOtherCard>([](TfrmMakeOtherCard& d) { d.done(1); });
-    page.pop_makeothrecardClick();
+    page.EnterOtherCardClick();
     EXPECT_EQ(page.SelectedRow(), 0) << "page 1 filled again";
 }
 
@@ -605,13 +605,14 @@ TEST_P(QuorelActionShots, MultiSelectBar)
 
     QStringList shown;
     int right = 0;
-    for (const char* name : {"Label8", "Label10", "Label7", "Label11", "Label13", "Label5"}) {
+    for (const char* name : {"moveToFolderButton", "messageTickedButton", "deleteButton", "forwardButton",
+                             "mailTickedButton", "exportButton"}) {
         const TButtonLabel* b = page.ActionButton(QString::fromLatin1(name));
         ASSERT_FALSE(b->isHidden()) << name;
         EXPECT_GE(b->x(), right) << name << " overlaps the button before it";
         right = b->geometry().right();
     }
-    EXPECT_LT(right, page.RefreshImage()->x()) << "the bar fits before the refresh button";
+    EXPECT_LT(right, page.RefreshButton()->x()) << "the bar fits before the refresh button";
     EXPECT_FALSE(page.SelectAllBox()->isHidden());
     EXPECT_LE(page.MultiSelectLabel()->fontMetrics().horizontalAdvance(page.MultiSelectLabel()->text()),
               page.MultiSelectLabel()->width() + 1);

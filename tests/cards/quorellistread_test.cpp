@@ -54,7 +54,7 @@ TEST_F(CollectionListRead, AFailedCardPageIsToldWithRetryAndAnEmptyOneIsNot)
     for (const FailedAnswer& a : kFailedAnswers) {
         SCOPED_TRACE(a.name);
         ScriptNext("browcards_o", a.script);
-        QTest::mouseClick(page.RefreshImage(), Qt::LeftButton);
+        QTest::mouseClick(page.RefreshButton(), Qt::LeftButton);
         EXPECT_EQ(state.Shown(), ListRead::Failed);
         EXPECT_TRUE(state.TextLabel()->text().startsWith(LoadResText(kListFailedText)));
         EXPECT_EQ(page.Model()->Count(), 0);
@@ -69,7 +69,7 @@ TEST_F(CollectionListRead, AFailedCardPageIsToldWithRetryAndAnEmptyOneIsNot)
         "browcards_o",
         {{"reply",
           QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"cards", QJsonArray()}, {"tcount", 0}}}}}});
-    QTest::mouseClick(page.RefreshImage(), Qt::LeftButton);
+    QTest::mouseClick(page.RefreshButton(), Qt::LeftButton);
     EXPECT_EQ(state.Shown(), ListRead::Rows) << "no cards is no failure";
     EXPECT_EQ(page.Model()->Count(), 0);
 }
@@ -84,15 +84,15 @@ TEST_F(CollectionListRead, AFailedFolderListIsToldWithRetry)
     for (const FailedAnswer& a : kFailedAnswers) {
         SCOPED_TRACE(a.name);
         ScriptNext("enumfold", a.script);
-        page.FoldImage()->click();
+        page.FoldersButton()->click();
         ASSERT_TRUE(page.FolderPanelShown());
         EXPECT_EQ(state.Shown(), ListRead::Failed);
         EXPECT_TRUE(state.TextLabel()->text().startsWith(LoadResText(kListFailedText)));
 
         QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
         EXPECT_EQ(state.Shown(), ListRead::Rows);
-        EXPECT_EQ(page.ListViewflod()->count(), 4);
-        page.FoldImage()->click();
+        EXPECT_EQ(page.FolderList()->count(), 4);
+        page.FoldersButton()->click();
     }
     EXPECT_TRUE(prompter.asked.empty());
 }

@@ -127,7 +127,7 @@ TEST_F(QuorelMail, WithoutAMailProgramTheClickSaysSo)
     Entry(QuorelMailSeedId(2)).cardxml = MailCard(QStringLiteral("二"), {"two@example.com"});
     page.CardList()->setCurrentIndex(page.Model()->index(page.Model()->FindByCardId(QuorelMailSeedId(2))));
     ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QuorelMailSeedId(2) && !page.WaitBox(); }));
-    TButtonLabel* send = page.ActionButton(QStringLiteral("Label14"));
+    TButtonLabel* send = page.ActionButton(QStringLiteral("mailButton"));
     ASSERT_TRUE(send->TLEnabled());
 
     testsupport::FakeXdgOpen xdgOpen(3);
@@ -242,6 +242,9 @@ TEST_P(ShowMailShots, BothListsWhole)
     EXPECT_EQ(shot.pixelColor(grey), QColor(212, 212, 212)) << testsupport::PixelText(shot, grey).toStdString();
     EXPECT_FALSE(dialog.OkButton()->isHidden());
     EXPECT_LE(dialog.OkButton()->geometry().right(), dialog.CancelButton()->geometry().left());
+    // A screen reader reads each list by the caption above it.
+    EXPECT_EQ(dialog.WithMailMemo()->accessibleName(), dialog.WithMailLabel()->text());
+    EXPECT_EQ(dialog.WithoutMailMemo()->accessibleName(), dialog.WithoutMailLabel()->text());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShowMailShots, ::testing::ValuesIn(testsupport::WindowLanguages()),
@@ -405,7 +408,7 @@ TEST_F(QuorelExport, CancelStopsTheDownload)
         });
         poll->start(10);
     });
-    QTest::mouseClick(page.ActionButton(QStringLiteral("Label5")), Qt::LeftButton);
+    QTest::mouseClick(page.ActionButton(QStringLiteral("exportButton")), Qt::LeftButton);
     WaitFor([] { return false; }, 800);
     const int asked = int(Requests("getcardinfos").size());
     EXPECT_GE(asked, 2);
