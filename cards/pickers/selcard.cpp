@@ -62,105 +62,105 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
     column->setSpacing(0);
 
     // Search: a thin black frame round a white field with the search button at its right.
-    auto* panel9Holder = new QWidget(this);
-    auto* holderRow = new QVBoxLayout(panel9Holder);
+    auto* searchHolder = new QWidget(this);
+    auto* holderRow = new QVBoxLayout(searchHolder);
     holderRow->setContentsMargins(3, 6, 6, 0);
-    auto* panel9 = ColourPanel(panel9Holder, Qt::black);
-    panel9->setFixedHeight(29);
-    holderRow->addWidget(panel9);
-    auto* frameRow = new QHBoxLayout(panel9);
+    auto* searchFrame = ColourPanel(searchHolder, Qt::black);
+    searchFrame->setFixedHeight(29);
+    holderRow->addWidget(searchFrame);
+    auto* frameRow = new QHBoxLayout(searchFrame);
     frameRow->setContentsMargins(1, 1, 1, 1);
-    auto* panel10 = ColourPanel(panel9, Qt::white);
-    frameRow->addWidget(panel10);
-    auto* searchRow = new QHBoxLayout(panel10);
+    auto* searchField = ColourPanel(searchFrame, Qt::white);
+    frameRow->addWidget(searchField);
+    auto* searchRow = new QHBoxLayout(searchField);
     searchRow->setContentsMargins(2, 0, 0, 0);
     searchRow->setSpacing(0);
-    editsearchparam_ = new QLineEdit(panel10);
-    editsearchparam_->setObjectName(QStringLiteral("Editsearchparam"));
-    editsearchparam_->setAccessibleName(LoadResText(429));
-    editsearchparam_->setFrame(false);
-    editsearchparam_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 13));
-    SetTextColour(editsearchparam_, kSearchText);
-    editsearchparam_->setPlaceholderText(LoadResText(377));
-    connect(editsearchparam_, &QLineEdit::returnPressed, this, [this] { ImagesearchbtnClick(); });
-    imagesearchbtn_ = new TImageButton({QStringLiteral("IDP_PNG_SEARCHON"), QStringLiteral("IDP_PNG_SEARCHDEF"),
-                                        QStringLiteral("IDP_PNG_SEARCHDOWN"), QString(), 0},
-                                       panel10);
-    imagesearchbtn_->setObjectName(QStringLiteral("Imagesearchbtn"));
-    imagesearchbtn_->setFixedSize(24, 27);
-    imagesearchbtn_->setAccessibleName(editsearchparam_->placeholderText());
-    connect(imagesearchbtn_, &QAbstractButton::clicked, this, [this] { ImagesearchbtnClick(); });
-    searchRow->addWidget(editsearchparam_, 1);
-    searchRow->addWidget(imagesearchbtn_);
-    column->addWidget(panel9Holder);
+    searchEdit_ = new QLineEdit(searchField);
+    searchEdit_->setObjectName(QStringLiteral("searchEdit"));
+    searchEdit_->setAccessibleName(LoadResText(429));
+    searchEdit_->setFrame(false);
+    searchEdit_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 13));
+    SetTextColour(searchEdit_, kSearchText);
+    searchEdit_->setPlaceholderText(LoadResText(377));
+    connect(searchEdit_, &QLineEdit::returnPressed, this, [this] { SearchClick(); });
+    searchButton_ = new TImageButton({QStringLiteral("IDP_PNG_SEARCHON"), QStringLiteral("IDP_PNG_SEARCHDEF"),
+                                      QStringLiteral("IDP_PNG_SEARCHDOWN"), QString(), 0},
+                                     searchField);
+    searchButton_->setObjectName(QStringLiteral("searchButton"));
+    searchButton_->setFixedSize(24, 27);
+    searchButton_->setAccessibleName(searchEdit_->placeholderText());
+    connect(searchButton_, &QAbstractButton::clicked, this, [this] { SearchClick(); });
+    searchRow->addWidget(searchEdit_, 1);
+    searchRow->addWidget(searchButton_);
+    column->addWidget(searchHolder);
 
     // Folder caption, select-all and confirm.
-    auto* panel3 = ColourPanel(this, Qt::white);
-    panel3->setFixedHeight(32);
-    panel3->setFont(boxlook::YaHei(13));
-    SetTextColour(panel3, kTextColour);
-    folderLabel_ = new QLabel(LoadResText(563), panel3);
+    auto* captionBar = ColourPanel(this, Qt::white);
+    captionBar->setFixedHeight(32);
+    captionBar->setFont(boxlook::YaHei(13));
+    SetTextColour(captionBar, kTextColour);
+    folderLabel_ = new QLabel(LoadResText(563), captionBar);
     folderLabel_->move(7, 5);
     folderLabel_->adjustSize();
     folderLabel_->setFixedHeight(22);
-    selectAllBox_ = new QCheckBox(LoadResText(126), panel3);
-    selectAllBox_->setObjectName(QStringLiteral("CheckBox1"));
+    selectAllBox_ = new QCheckBox(LoadResText(126), captionBar);
+    selectAllBox_->setObjectName(QStringLiteral("selectAllBox"));
     selectAllBox_->move(104, 7);
     selectAllBox_->adjustSize();
     connect(selectAllBox_, &QCheckBox::clicked, this, [this] { SelectAllClick(); });
-    okButton_ = new TButtonLabel(panel3);
-    okButton_->setObjectName(QStringLiteral("Label2"));
+    okButton_ = new TButtonLabel(captionBar);
+    okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setCursor(Qt::PointingHandCursor);
     okButton_->SetMinWidth(68);
     okButton_->SetAutoSizeEx(true);
     okButton_->SetCaption(LoadResText(100));
     okButton_->setFixedSize(std::max(68, okButton_->width()), 24);
     connect(okButton_, &TButtonLabel::OnClick, this, [this] { OkClick(); });
-    auto* panel3Row = new QHBoxLayout(panel3);
-    panel3Row->setContentsMargins(0, 4, 6, 4);
-    panel3Row->addStretch(1);
-    panel3Row->addWidget(okButton_);
-    column->addWidget(panel3);
+    auto* captionRow = new QHBoxLayout(captionBar);
+    captionRow->setContentsMargins(0, 4, 6, 4);
+    captionRow->addStretch(1);
+    captionRow->addWidget(okButton_);
+    column->addWidget(captionBar);
 
     // Folders and cards.
-    auto* panel4 = ColourPanel(this, kSelCardBackColour);
-    auto* lists = new QHBoxLayout(panel4);
+    auto* listsPanel = ColourPanel(this, kSelCardBackColour);
+    auto* lists = new QHBoxLayout(listsPanel);
     lists->setContentsMargins(0, 1, 0, 1);
     lists->setSpacing(1);
     folders_ = new TFolderListModel(this);
     cards_ = new TCardPickModel(this);
-    listViewflod_ = PickList(panel4, folders_, kFolderSelected, 12);
-    listViewflod_->setObjectName(QStringLiteral("ListViewflod"));
-    listViewflod_->setAccessibleName(LoadResText(5199));
-    listViewflod_->setFixedWidth(kFolderListWidth);
-    connect(listViewflod_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    folderList_ = PickList(listsPanel, folders_, kFolderSelected, 12);
+    folderList_->setObjectName(QStringLiteral("folderList"));
+    folderList_->setAccessibleName(LoadResText(5199));
+    folderList_->setFixedWidth(kFolderListWidth);
+    connect(folderList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
-                    ListViewflodSelectItem(current.row());
+                    ShowFolderCards(current.row());
             });
-    cardList_ = PickList(panel4, cards_, kCardSelected, 13);
-    cardList_->setObjectName(QStringLiteral("ListView1"));
+    cardList_ = PickList(listsPanel, cards_, kCardSelected, 13);
+    cardList_->setObjectName(QStringLiteral("cardList"));
     cardList_->setAccessibleName(LoadResText(672));
     connect(cardList_, &QAbstractItemView::clicked, this, &TfmSelCard::CardRowClick);
-    folderState_ = new TListState(listViewflod_);
+    folderState_ = new TListState(folderList_);
     connect(folderState_, &TListState::RetryClicked, this, &TfmSelCard::LoadFolders);
     cardState_ = new TListState(cardList_);
     connect(cardState_, &TListState::RetryClicked, this, [this] { LoadCards(failedPage_); });
-    lists->addWidget(listViewflod_);
+    lists->addWidget(folderList_);
     lists->addWidget(cardList_, 1);
-    column->addWidget(panel4, 1);
+    column->addWidget(listsPanel, 1);
 
-    auto* panel2 = new QWidget(this);
-    panel2->setFixedHeight(46);
-    auto* barRow = new QHBoxLayout(panel2);
+    auto* pageBarHolder = new QWidget(this);
+    pageBarHolder->setFixedHeight(46);
+    auto* barRow = new QHBoxLayout(pageBarHolder);
     barRow->setContentsMargins(6, 0, 6, 0);
-    pageBar_ = new Tfmpagebar(panel2);
+    pageBar_ = new Tfmpagebar(pageBarHolder);
     pageBar_->PageSize = kPageSize;
     pageBar_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
     barRow->addStretch(1);
     barRow->addWidget(pageBar_, 0, Qt::AlignVCenter);
     barRow->addStretch(1);
-    column->addWidget(panel2);
+    column->addWidget(pageBarHolder);
 }
 
 TfmSelCard::~TfmSelCard() = default;
@@ -206,10 +206,10 @@ void TfmSelCard::LoadFolders()
     for (auto& f : *folds)
         rows.push_back(std::move(f));
     folders_->SetFolders(std::move(rows));
-    listViewflod_->setCurrentIndex(folders_->index(0));
+    folderList_->setCurrentIndex(folders_->index(0));
 }
 
-void TfmSelCard::ListViewflodSelectItem(int row)
+void TfmSelCard::ShowFolderCards(int row)
 {
     if (row < 0 || row >= folders_->rowCount())
         return;
@@ -218,9 +218,9 @@ void TfmSelCard::ListViewflodSelectItem(int row)
     LoadCards(1);
 }
 
-void TfmSelCard::ImagesearchbtnClick()
+void TfmSelCard::SearchClick()
 {
-    searchWords_ = editsearchparam_->text().trimmed();
+    searchWords_ = searchEdit_->text().trimmed();
     LoadCards(1);
 }
 

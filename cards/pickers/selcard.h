@@ -47,19 +47,19 @@ public:
     void SelectAllClick();
     // Toggles a row of the card list.
     void CardRowClick(const QModelIndex& index);
-    void ListViewflodSelectItem(int row);
-    void ImagesearchbtnClick();
+    void ShowFolderCards(int row);
+    void SearchClick();
     void PageChanged(int page);
 
     QString FolderId() const { return foldid_; }
     QString SearchWords() const { return searchWords_; }
     const QList<tagSelCardChoice>& Chosen() const { return chosen_; }
 
-    QLineEdit* Editsearchparam() const { return editsearchparam_; }
-    TImageButton* Imagesearchbtn() const { return imagesearchbtn_; }
+    QLineEdit* SearchEdit() const { return searchEdit_; }
+    TImageButton* SearchButton() const { return searchButton_; }
     QCheckBox* SelectAllBox() const { return selectAllBox_; }
     TButtonLabel* OkButton() const { return okButton_; }
-    QListView* ListViewflod() const { return listViewflod_; }
+    QListView* FolderList() const { return folderList_; }
     QListView* CardList() const { return cardList_; }
     TFolderListModel* Folders() const { return folders_; }
     TCardPickModel* Cards() const { return cards_; }
@@ -78,12 +78,12 @@ private:
     QList<tagSelCardChoice> chosen_;
     QString searchWords_;
 
-    QLineEdit* editsearchparam_;
-    TImageButton* imagesearchbtn_;
+    QLineEdit* searchEdit_;
+    TImageButton* searchButton_;
     QLabel* folderLabel_;
     QCheckBox* selectAllBox_;
     TButtonLabel* okButton_;
-    QListView* listViewflod_;
+    QListView* folderList_;
     QListView* cardList_;
     TFolderListModel* folders_;
     TCardPickModel* cards_;

@@ -46,12 +46,12 @@ TfrmSelMyquorel::TfrmSelMyquorel(QWidget* owner) : TBaseForm(owner)
 {
     resize(kSelMyquorelClient);
     setFont(boxlook::Font(QStringLiteral("Tahoma"), 11));
-    auto* panel1 = new QWidget(this);
-    panel1->setGeometry(0, 0, kSelMyquorelClient.width(), kSelMyquorelClient.height() - 41);
-    boxlook::Paint(panel1, kSelMyquorelFormColour);
+    auto* body = new QWidget(this);
+    body->setGeometry(0, 0, kSelMyquorelClient.width(), kSelMyquorelClient.height() - 41);
+    boxlook::Paint(body, kSelMyquorelFormColour);
 
-    cardList_ = new QListWidget(panel1);
-    cardList_->setObjectName(QStringLiteral("ListView1"));
+    cardList_ = new QListWidget(body);
+    cardList_->setObjectName(QStringLiteral("cardList"));
     cardList_->setAccessibleName(LoadResText(672));
     cardList_->setAccessibleName(LoadResText(672));
     cardList_->setGeometry(14, 15, 177, 366);
@@ -66,21 +66,21 @@ TfrmSelMyquorel::TfrmSelMyquorel(QWidget* owner) : TBaseForm(owner)
             CardChosen(row);
     });
 
-    auto* panel3 = new QWidget(panel1);
-    panel3->setGeometry(203, 15, 498, 366);
-    boxlook::Paint(panel3, kSelMyquorelFrameColour);
-    auto* frame = new QVBoxLayout(panel3);
+    auto* cardFrame = new QWidget(body);
+    cardFrame->setGeometry(203, 15, 498, 366);
+    boxlook::Paint(cardFrame, kSelMyquorelFrameColour);
+    auto* frame = new QVBoxLayout(cardFrame);
     frame->setContentsMargins(1, 1, 1, 1);
-    cardView_ = new TfmViewCardDetail(panel3);
-    cardView_->setObjectName(QStringLiteral("fmViewCardDetail1"));
+    cardView_ = new TfmViewCardDetail(cardFrame);
+    cardView_->setObjectName(QStringLiteral("cardView"));
     cardView_->SetZoom(kZoom);
     frame->addWidget(cardView_);
 
-    auto* panel2 = new QWidget(this);
-    panel2->setGeometry(0, kSelMyquorelClient.height() - 41, kSelMyquorelClient.width(), 41);
-    boxlook::Paint(panel2, kButtonPanel);
-    okButton_ = Button(panel2, QRect(128, 8, 80, 25), 100);
-    cancelButton_ = Button(panel2, QRect(520, 8, 80, 25), 101);
+    auto* buttonBar = new QWidget(this);
+    buttonBar->setGeometry(0, kSelMyquorelClient.height() - 41, kSelMyquorelClient.width(), 41);
+    boxlook::Paint(buttonBar, kButtonPanel);
+    okButton_ = Button(buttonBar, QRect(128, 8, 80, 25), 100);
+    cancelButton_ = Button(buttonBar, QRect(520, 8, 80, 25), 101);
     connect(okButton_, &TButtonLabel::OnClick, this, &TfrmSelMyquorel::OkClick);
     connect(cancelButton_, &TButtonLabel::OnClick, this, &TfrmSelMyquorel::CancelClick);
     SetDefaultButton(okButton_);

@@ -28,20 +28,20 @@ TfmSelUserNew::TfmSelUserNew(QWidget* owner) : TfmBaseP(owner)
     strip->setContentsMargins(10, 0, 0, 0);
     strip->setSpacing(0);
     tabStrip_ = new TfmDefTabBtn(panel);
-    tabStrip_->setObjectName(QStringLiteral("fmDefTabBtn1"));
+    tabStrip_->setObjectName(QStringLiteral("tabStrip"));
     strip->addWidget(tabStrip_, 1);
-    auto* label1 = ColourPanel(this, kSelUserNewLineColour);
-    label1->setFixedHeight(1);
+    auto* tabUnderline = ColourPanel(this, kSelUserNewLineColour);
+    tabUnderline->setFixedHeight(1);
     column->addWidget(panel);
-    column->addWidget(label1);
+    column->addWidget(tabUnderline);
 
-    auto* panel4 = ColourPanel(this, kSelUserNewLineColour);
-    auto* frame = new QVBoxLayout(panel4);
+    auto* pagesFrame = ColourPanel(this, kSelUserNewLineColour);
+    auto* frame = new QVBoxLayout(pagesFrame);
     frame->setContentsMargins(1, 0, 1, 1);
-    pages_ = new QStackedWidget(panel4);
+    pages_ = new QStackedWidget(pagesFrame);
     frame->addWidget(pages_);
     addPage_ = ColourPanel(pages_, Qt::white);
-    addPage_->setObjectName(QStringLiteral("Panel14"));
+    addPage_->setObjectName(QStringLiteral("addPage"));
     auto* addColumn = new QVBoxLayout(addPage_);
     addColumn->setContentsMargins(0, 0, 0, 0);
     accountEntry_ = new TfmAddUser(addPage_);
@@ -49,12 +49,12 @@ TfmSelUserNew::TfmSelUserNew(QWidget* owner) : TfmBaseP(owner)
     addColumn->addWidget(accountEntry_);
     addColumn->addStretch(1);
     pickPage_ = ColourPanel(pages_, Qt::white);
-    pickPage_->setObjectName(QStringLiteral("Panel3"));
+    pickPage_->setObjectName(QStringLiteral("pickPage"));
     auto* pickColumn = new QVBoxLayout(pickPage_);
     pickColumn->setContentsMargins(0, 0, 0, 0);
     pages_->addWidget(addPage_);
     pages_->addWidget(pickPage_);
-    column->addWidget(panel4, 1);
+    column->addWidget(pagesFrame, 1);
 
     accountEntry_->OnAccountEntered = [this](int kind, const QString& account) { AccountEntered(kind, account); };
     tabStrip_->OnRequest = [this](TFrameRequest& r) { TabChanged(qobject_cast<QWidget*>(r.sender), r.code); };

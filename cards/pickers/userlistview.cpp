@@ -6,6 +6,8 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -45,8 +47,13 @@ class TUserChipCanvas final : public QWidget {
 public:
     explicit TUserChipCanvas(TfmUserListView* view) : QWidget(nullptr), view_(view)
     {
+        static const bool roleInstalled = [] {
+            QAccessible::installFactory(ListRole);
+            return true;
+        }();
+        (void)roleInstalled;
         setMouseTracking(true);
-        setFocusPolicy(Qt::TabFocus);
+        setFocusPolicy(Qt::NoFocus);
         setAutoFillBackground(true);
         SetBackgroundColour(this, kBoxColour);
         close_ = QPixmap::fromImage(LoadPngResource(QStringLiteral("IDP_PNG_MSG_PEOPLECLOSE")));
@@ -164,6 +171,14 @@ protected:
     }
 
 private:
+    // Left to Qt the chips are a filler, which a screen reader does not take for a control: they
+    // are read as a list named for its current chip.
+    static QAccessibleInterface* ListRole(const QString& className, QObject* object)
+    {
+        auto* canvas = className == QLatin1String("QWidget") ? dynamic_cast<TUserChipCanvas*>(object) : nullptr;
+        return canvas ? new QAccessibleWidget(canvas, QAccessible::List) : nullptr;
+    }
+
     // Makes chip `index` (kept within the chips) the current one, in view and named to a screen
     // reader.
     void SetCurrent(int index)
@@ -171,6 +186,8 @@ private:
         const int count = view_->ChipCount();
         current_ = std::clamp(index, 0, std::max(0, count - 1));
         setAccessibleName(count == 0 ? QString() : view_->Chip(current_).name);
+        // Without a chip there is nothing for the keys to act on: Tab passes the empty box by.
+        setFocusPolicy(count == 0 ? Qt::NoFocus : Qt::TabFocus);
         if (count > 0 && hasFocus()) {
             const QRect chip = view_->ChipRect(current_);
             view_->ChipScroll()->ensureVisible(chip.center().x(), chip.center().y(), chip.width() / 2 + 2,
@@ -191,13 +208,13 @@ TfmUserListView::TfmUserListView(QWidget* owner) : TfmBaseP(owner)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     chipFrame_ = new QFrame(this);
-    chipFrame_->setObjectName(QStringLiteral("Panel15"));
+    chipFrame_->setObjectName(QStringLiteral("chipFrame"));
     chipFrame_->setAutoFillBackground(true);
     SetBackgroundColour(chipFrame_, kUserListViewFrameColour);
     auto* inner = new QVBoxLayout(chipFrame_);
     inner->setContentsMargins(1, 1, 1, 1);
     chipScroll_ = new QScrollArea(chipFrame_);
-    chipScroll_->setObjectName(QStringLiteral("ScrollBox1"));
+    chipScroll_->setObjectName(QStringLiteral("chipScroll"));
     chipScroll_->setFrameShape(QFrame::NoFrame);
     chipScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Tab stops on the chips, not on the box around them.

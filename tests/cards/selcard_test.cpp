@@ -67,7 +67,7 @@ TEST_F(SelCard, FoldersComeWithAllCardsFirstAndThePageOfAllCardsLoads)
     EXPECT_EQ(picker.Folders()->Folder(0).foldid, "");
     EXPECT_EQ(picker.Folders()->Folder(0).cardcount, 45);
     EXPECT_EQ(picker.Folders()->Folder(2).foldname, QStringLiteral("同事"));
-    EXPECT_EQ(picker.ListViewflod()->currentIndex().row(), 0);
+    EXPECT_EQ(picker.FolderList()->currentIndex().row(), 0);
 
     ASSERT_EQ(Bodies("browcards_o").size(), 1);
     const QJsonObject sent = LastBrowse();
@@ -149,12 +149,12 @@ TEST_F(SelCard, SearchKeepsTheFolderButSendsOnlyTheWordsAndAPageChangeDropsThem)
 {
     SeedCards(standin, 45, 25);
     Open();
-    picker.ListViewflod()->setCurrentIndex(picker.Folders()->index(1));
+    picker.FolderList()->setCurrentIndex(picker.Folders()->index(1));
     EXPECT_EQ(LastBrowse()["foldid"].toString(), "F1");
     EXPECT_EQ(ShownIds().size(), 20);
 
-    picker.Editsearchparam()->setText(QStringLiteral("  Card 02 "));
-    QTest::keyClick(picker.Editsearchparam(), Qt::Key_Return);
+    picker.SearchEdit()->setText(QStringLiteral("  Card 02 "));
+    QTest::keyClick(picker.SearchEdit(), Qt::Key_Return);
     EXPECT_EQ(LastBrowse()["like"].toString(), "Card 02");
     EXPECT_FALSE(LastBrowse().contains("foldid")) << "a search names no folder";
     EXPECT_EQ(picker.FolderId(), "F1");
@@ -169,8 +169,8 @@ TEST_F(SelCard, SearchKeepsTheFolderButSendsOnlyTheWordsAndAPageChangeDropsThem)
     EXPECT_EQ(picker.SearchWords(), "");
 
     // Choosing a folder clears a search too.
-    picker.Imagesearchbtn()->click();
-    picker.ListViewflod()->setCurrentIndex(picker.Folders()->index(2));
+    picker.SearchButton()->click();
+    picker.FolderList()->setCurrentIndex(picker.Folders()->index(2));
     EXPECT_FALSE(LastBrowse().contains("like"));
     EXPECT_EQ(LastBrowse()["foldid"].toString(), "F2");
 }

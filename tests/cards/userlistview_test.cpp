@@ -3,6 +3,7 @@
 #include "cards/pickers/userlistview.h"
 #include "tests/common/screenshot.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QHelpEvent>
@@ -232,6 +233,41 @@ TEST(UserListView, TheKeyboardReachesTheChipsMovesAlongThemAndRemovesOne)
     canvas->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(canvas->hasFocus());
     EXPECT_EQ(canvas->grab().toImage(), unfocused);
+}
+
+// A screen reader reads the chips as a list named for the current chip; once Clear empties the
+// box it stays on screen, but Tab passes it by, as there is nothing in it to act on.
+TEST(UserListView, ChipsAreReadAsAListAndAnEmptyBoxTakesNoFocus)
+{
+    QWidget host;
+    auto* edit = new QLineEdit(&host);
+    auto* view = new TfmUserListView(&host);
+    auto* after = new QLineEdit(&host);
+    auto* column = new QVBoxLayout(&host);
+    column->addWidget(edit);
+    column->addWidget(view);
+    column->addWidget(after);
+    host.resize(400, 200);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    view->AddUsers({"u0=User 0"});
+    QWidget* canvas = view->Canvas();
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(canvas);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->role(), QAccessible::List);
+    EXPECT_EQ(node->text(QAccessible::Name), "User 0");
+    EXPECT_TRUE(node->state().focusable);
+
+    view->Clear();
+    ASSERT_TRUE(canvas->isVisible()) << "the emptied box stays";
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_FALSE(node->state().focusable) << "an unnamed stop a reader would meet";
+    view->AddUsers({"u1=User 1"});
+    after->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(after, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), canvas) << "a new chip brings the stop back";
 }
 
 TEST(UserListView, AChipsHintIsItsWholeName)
