@@ -34,7 +34,7 @@ QListView* TfmCardListPage::MakeList(QWidget* parent, QAbstractItemModel* model,
                                      int textLeft)
 {
     rowList_ = new QListView(parent);
-    rowList_->setObjectName(QStringLiteral("ListView1"));
+    rowList_->setObjectName(QStringLiteral("rowList"));
     rowList_->setAccessibleName(LoadResText(672));
     rowList_->setModel(model);
     rowList_->setItemDelegate(new TSymbolRowDelegate(std::move(symbols), rowHeight, textLeft, rowList_));
@@ -62,16 +62,16 @@ QHBoxLayout* TfmCardListPage::MakeViewerRow(QWidget* parent)
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     auto* left = new QWidget(parent);
-    imagepre_ = MakeArrow(left, false);
-    connect(imagepre_, &QAbstractButton::clicked, this, [this] { ImagepreClick(); });
+    previousButton_ = MakeArrow(left, false);
+    connect(previousButton_, &QAbstractButton::clicked, this, [this] { ShowPreviousRow(); });
     row->addWidget(left);
     cardView_ = new TfmViewCardDetail(parent);
-    cardView_->setObjectName(QStringLiteral("fmViewCardDetail1"));
+    cardView_->setObjectName(QStringLiteral("cardView"));
     cardView_->SetZoom(kZoom);
     row->addWidget(cardView_, 1);
     auto* right = new QWidget(parent);
-    imagenext_ = MakeArrow(right, true);
-    connect(imagenext_, &QAbstractButton::clicked, this, [this] { ImagenextClick(); });
+    nextButton_ = MakeArrow(right, true);
+    connect(nextButton_, &QAbstractButton::clicked, this, [this] { ShowNextRow(); });
     row->addWidget(right);
     return row;
 }
@@ -81,14 +81,14 @@ bool TfmCardListPage::StartRow(int row)
     const int count = rowList_->model()->rowCount();
     if (row < 0 || row >= count)
         return false;
-    exchangelook::ShowArrows(imagepre_, imagenext_, row, count);
+    exchangelook::ShowArrows(previousButton_, nextButton_, row, count);
     cardView_->ClearCard();
     return true;
 }
 
 void TfmCardListPage::HideArrows()
 {
-    exchangelook::ShowArrows(imagepre_, imagenext_, -1, 0);
+    exchangelook::ShowArrows(previousButton_, nextButton_, -1, 0);
 }
 
 void TfmCardListPage::ChooseFirstRow()
@@ -103,14 +103,14 @@ int TfmCardListPage::SelectedRow() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TfmCardListPage::ImagenextClick()
+void TfmCardListPage::ShowNextRow()
 {
     const int row = SelectedRow();
     if (row >= 0 && row + 1 < rowList_->model()->rowCount())
         rowList_->setCurrentIndex(rowList_->model()->index(row + 1, 0));
 }
 
-void TfmCardListPage::ImagepreClick()
+void TfmCardListPage::ShowPreviousRow()
 {
     const int row = SelectedRow();
     if (row > 0)

@@ -26,14 +26,14 @@ public:
 
     ~TfmCardListPage() override;
 
-    void ImagenextClick();
-    void ImagepreClick();
+    void ShowNextRow();
+    void ShowPreviousRow();
     int SelectedRow() const;
 
     QListView* RowList() const { return rowList_; }
     TfmViewCardDetail* CardView() const { return cardView_; }
-    TImageButton* Imagepre() const { return imagepre_; }
-    TImageButton* Imagenext() const { return imagenext_; }
+    TImageButton* PreviousButton() const { return previousButton_; }
+    TImageButton* NextButton() const { return nextButton_; }
 
 protected:
     explicit TfmCardListPage(QWidget* owner);
@@ -77,6 +77,6 @@ protected:
 private:
     QListView* rowList_ = nullptr;
     TfmViewCardDetail* cardView_ = nullptr;
-    TImageButton* imagepre_ = nullptr;
-    TImageButton* imagenext_ = nullptr;
+    TImageButton* previousButton_ = nullptr;
+    TImageButton* nextButton_ = nullptr;
 };

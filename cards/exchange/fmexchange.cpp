@@ -46,15 +46,15 @@ TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* panel14 = new QWidget(this);
-    boxlook::Paint(panel14, kBarLine);
-    panel14->setFixedHeight(41);
-    auto* barLayout = new QVBoxLayout(panel14);
+    auto* barBorder = new QWidget(this);
+    boxlook::Paint(barBorder, kBarLine);
+    barBorder->setFixedHeight(41);
+    auto* barLayout = new QVBoxLayout(barBorder);
     barLayout->setContentsMargins(0, 0, 0, 1);
-    auto* panel2 = new QWidget(panel14);
-    boxlook::Paint(panel2, kExChangeBarColour);
-    barLayout->addWidget(panel2);
-    auto* row = new QHBoxLayout(panel2);
+    auto* bar = new QWidget(barBorder);
+    boxlook::Paint(bar, kExChangeBarColour);
+    barLayout->addWidget(bar);
+    auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 0, 0, 0);
     row->setSpacing(0);
     backButton_ = new TImageButton({QStringLiteral("IDP_PNG_BACKON"),
@@ -62,22 +62,22 @@ TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
                                     QStringLiteral("IDP_PNG_BACKDOWN"),
                                     {},
                                     0},
-                                   panel2);
-    backButton_->setObjectName(QStringLiteral("Image4"));
+                                   bar);
+    backButton_->setObjectName(QStringLiteral("backButton"));
     backButton_->setToolTip(LoadResText(kBackText));
     backButton_->setFixedSize(24, 24);
     connect(backButton_, &QAbstractButton::clicked, this, [this] { BackClick(); });
     row->addWidget(backButton_, 0, Qt::AlignVCenter);
     row->addSpacing(20);
 
-    paneltoptitletab_ = new QWidget(panel2);
-    paneltoptitletab_->setObjectName(QStringLiteral("Paneltoptitletab"));
-    boxlook::Paint(paneltoptitletab_, kTabPanelColour);
-    paneltoptitletab_->setFixedHeight(kTabHeight);
+    tabStrip_ = new QWidget(bar);
+    tabStrip_->setObjectName(QStringLiteral("tabStrip"));
+    boxlook::Paint(tabStrip_, kTabPanelColour);
+    tabStrip_->setFixedHeight(kTabHeight);
     QFont tabFont(QStringLiteral("微软雅黑"));
     tabFont.setPixelSize(15);
-    for (const char* name : {"Labellink1", "Labellink2"}) {
-        auto* tab = new TLinkLabel(paneltoptitletab_);
+    for (const char* name : {"myCardsTab", "requestsTab"}) {
+        auto* tab = new TLinkLabel(tabStrip_);
         tab->setObjectName(QString::fromLatin1(name));
         tab->setFont(tabFont);
         tab->SetAlignment(Qt::AlignCenter);
@@ -85,24 +85,24 @@ TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
         connect(tab, &QAbstractButton::clicked, this, [this, tab] { TabClick(tab); });
         tabs_.append(tab);
     }
-    tabSeparator_ = new QLabel(QStringLiteral("|"), paneltoptitletab_);
+    tabSeparator_ = new QLabel(QStringLiteral("|"), tabStrip_);
     tabSeparator_->setFont(tabFont);
     tabSeparator_->setAlignment(Qt::AlignCenter);
     SetTextColour(tabSeparator_, kSeparatorColour);
-    requestDot_ = new QLabel(paneltoptitletab_);
-    requestDot_->setObjectName(QStringLiteral("Image3"));
+    requestDot_ = new QLabel(tabStrip_);
+    requestDot_->setObjectName(QStringLiteral("requestDot"));
     requestDot_->setAlignment(Qt::AlignCenter);
     LoadPngResource(requestDot_, QStringLiteral("IDP_PNG_REDPOINT"));
     requestDot_->hide();
-    panelunderline_ = new QWidget(paneltoptitletab_);
-    panelunderline_->setObjectName(QStringLiteral("Panelunderline"));
-    boxlook::Paint(panelunderline_, kCurrentTab);
-    row->addWidget(paneltoptitletab_, 0, Qt::AlignBottom);
+    underline_ = new QWidget(tabStrip_);
+    underline_->setObjectName(QStringLiteral("underline"));
+    boxlook::Paint(underline_, kCurrentTab);
+    row->addWidget(tabStrip_, 0, Qt::AlignBottom);
     row->addStretch(1);
-    layout->addWidget(panel14);
+    layout->addWidget(barBorder);
 
     pagePanel_ = new QWidget(this);
-    pagePanel_->setObjectName(QStringLiteral("Panel4"));
+    pagePanel_->setObjectName(QStringLiteral("pagePanel"));
     auto* pages = new QVBoxLayout(pagePanel_);
     pages->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pagePanel_, 1);
@@ -137,10 +137,10 @@ void TfmExChange::PlaceTabs()
     x += kSeparatorMargin;
     place(tabs_[1], tabWidth(tabs_[1]));
     place(requestDot_, 16);
-    paneltoptitletab_->setFixedWidth(x);
+    tabStrip_->setFixedWidth(x);
     if (currentTab_ >= 0 && currentTab_ < tabs_.size())
-        panelunderline_->setGeometry(tabs_[currentTab_]->x(), kUnderlineTop, tabs_[currentTab_]->width(), 3);
-    panelunderline_->raise();
+        underline_->setGeometry(tabs_[currentTab_]->x(), kUnderlineTop, tabs_[currentTab_]->width(), 3);
+    underline_->raise();
 }
 
 void TfmExChange::InitTabs()
@@ -148,7 +148,7 @@ void TfmExChange::InitTabs()
     currentTab_ = -1;
     tabs_[0]->setProperty("Tag", 0);
     tabs_[1]->setProperty("Tag", 1);
-    panelunderline_->setGeometry(0, kUnderlineTop, tabs_[0]->width(), 3);
+    underline_->setGeometry(0, kUnderlineTop, tabs_[0]->width(), 3);
     HighlightTab(tabs_[0]);
 }
 
@@ -158,8 +158,8 @@ void TfmExChange::HighlightTab(TLinkLabel* tab)
     if (tag == currentTab_)
         return;
     currentTab_ = tag;
-    panelunderline_->setGeometry(tab->x(), kUnderlineTop, tab->width(), 3);
-    panelunderline_->raise();
+    underline_->setGeometry(tab->x(), kUnderlineTop, tab->width(), 3);
+    underline_->raise();
     for (TLinkLabel* t : tabs_)
         SetTextColour(t, t->property("Tag").toInt() == currentTab_ ? kCurrentTab : kOtherTab);
 }

@@ -37,7 +37,7 @@ public:
     TLinkLabel* RequestsTab() const { return tabs_[1]; }
     QLabel* RequestDot() const { return requestDot_; }
     TImageButton* BackButton() const { return backButton_; }
-    QWidget* Panelunderline() const { return panelunderline_; }
+    QWidget* Underline() const { return underline_; }
     QWidget* PagePanel() const { return pagePanel_; }
     TfmMyquorel* MyCards() const { return myCards_; }
     TfmExRequest* Requests() const { return requests_; }
@@ -52,10 +52,10 @@ private:
     TfmMyquorel* myCards_ = nullptr;
     std::function<void(const TFrameTextRequest&)> onMyCardText_;
     TImageButton* backButton_;
-    QWidget* paneltoptitletab_;
+    QWidget* tabStrip_;
     QLabel* tabSeparator_;
     QLabel* requestDot_;
-    QWidget* panelunderline_;
+    QWidget* underline_;
     QWidget* pagePanel_;
 };
 

@@ -53,7 +53,7 @@ TfmExRequest::TfmExRequest(QWidget* owner) : TfmCardListPage(owner)
     auto* stack = new QStackedLayout(this);
     stack->setStackingMode(QStackedLayout::StackAll);
     emptyNotice_ = new QLabel(this);
-    emptyNotice_->setObjectName(QStringLiteral("Panel1"));
+    emptyNotice_->setObjectName(QStringLiteral("emptyNotice"));
     emptyNotice_->setAlignment(Qt::AlignCenter);
     emptyNotice_->setAutoFillBackground(true);
     emptyNotice_->setFont(boxlook::YaHei(15));
@@ -76,24 +76,24 @@ TfmExRequest::~TfmExRequest() = default;
 QWidget* TfmExRequest::BuildContent()
 {
     using namespace exchangelook;
-    auto* panel4 = new QWidget(this);
-    panel4->setObjectName(QStringLiteral("Panel4"));
-    auto* column = new QVBoxLayout(panel4);
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("content"));
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* panel2 = new QWidget(panel4);
-    boxlook::Paint(panel2, kTopBarColour);
-    panel2->setFixedHeight(26);
-    auto* top = new QHBoxLayout(panel2);
+    auto* topBar = new QWidget(content);
+    boxlook::Paint(topBar, kTopBarColour);
+    topBar->setFixedHeight(26);
+    auto* top = new QHBoxLayout(topBar);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
-    auto* panel10 = new QWidget(panel2);
-    panel10->setFixedWidth(282);
-    auto* title = new QHBoxLayout(panel10);
+    auto* titlePanel = new QWidget(topBar);
+    titlePanel->setFixedWidth(282);
+    auto* title = new QHBoxLayout(titlePanel);
     title->setContentsMargins(0, 0, 0, 0);
     title->setSpacing(0);
-    titleLabel_ = new QLabel(panel10);
+    titleLabel_ = new QLabel(titlePanel);
     titleLabel_->setAlignment(Qt::AlignCenter);
     titleLabel_->setFont(boxlook::YaHei(13));
     QPalette pal = titleLabel_->palette();
@@ -105,37 +105,37 @@ QWidget* TfmExRequest::BuildContent()
                                        QStringLiteral("IDB_PNG_FRESHDOWN"),
                                        {},
                                        0},
-                                      panel10);
+                                      titlePanel);
     refreshButton_->setFixedSize(26, 24);
     connect(refreshButton_, &QAbstractButton::clicked, this, [this] { LoadRequests(); });
     title->addWidget(refreshButton_);
-    auto* image6 = new QWidget(panel10);
-    boxlook::Paint(image6, kFormColour);
-    image6->setFixedSize(2, 26);
-    title->addWidget(image6);
-    top->addWidget(panel10);
+    auto* titleGap = new QWidget(titlePanel);
+    boxlook::Paint(titleGap, kFormColour);
+    titleGap->setFixedSize(2, 26);
+    title->addWidget(titleGap);
+    top->addWidget(titlePanel);
     top->addStretch(1);
-    column->addWidget(panel2);
+    column->addWidget(topBar);
     column->addSpacing(1);
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
-    QListView* list = MakeList(panel4, model_, {LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD1"))}, kRowHeight,
+    QListView* list = MakeList(content, model_, {LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD1"))}, kRowHeight,
                                TSymbolRowDelegate::kPictureBox + 4);
     list->setFixedWidth(280);
     body->addWidget(list);
 
-    auto* panel5 = new QWidget(panel4);
-    auto* right = new QVBoxLayout(panel5);
+    auto* viewerColumn = new QWidget(content);
+    auto* right = new QVBoxLayout(viewerColumn);
     right->setContentsMargins(0, 0, 1, 0);
     right->setSpacing(0);
-    right->addLayout(MakeViewerRow(panel5), 1);
-    auto* panel6 = new QWidget(panel5);
-    boxlook::Paint(panel6, kExRequestListColour);
-    panel6->setFixedHeight(57);
-    auto* bottom = new QHBoxLayout(panel6);
-    answerBar_ = new QWidget(panel6);
-    answerBar_->setObjectName(QStringLiteral("Panel3"));
+    right->addLayout(MakeViewerRow(viewerColumn), 1);
+    auto* answerPanel = new QWidget(viewerColumn);
+    boxlook::Paint(answerPanel, kExRequestListColour);
+    answerPanel->setFixedHeight(57);
+    auto* bottom = new QHBoxLayout(answerPanel);
+    answerBar_ = new QWidget(answerPanel);
+    answerBar_->setObjectName(QStringLiteral("answerBar"));
     answerBar_->setFixedHeight(kButtonHeight);
     refuseButton_ = MakeCaptionedButton(answerBar_, 0,
                                         {QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYON"),
@@ -151,16 +151,16 @@ QWidget* TfmExRequest::BuildContent()
                                         {},
                                         0},
                                        Qt::white);
-    refuseButton_->setObjectName(QStringLiteral("Label2"));
-    agreeButton_->setObjectName(QStringLiteral("Label3"));
+    refuseButton_->setObjectName(QStringLiteral("refuseButton"));
+    agreeButton_->setObjectName(QStringLiteral("agreeButton"));
     connect(refuseButton_, &QAbstractButton::clicked, this, [this] { RefuseClick(); });
     connect(agreeButton_, &QAbstractButton::clicked, this, [this] { AgreeClick(); });
     answerBar_->setEnabled(false);
     bottom->addWidget(answerBar_, 0, Qt::AlignCenter);
-    right->addWidget(panel6);
-    body->addWidget(panel5, 1);
+    right->addWidget(answerPanel);
+    body->addWidget(viewerColumn, 1);
     column->addLayout(body, 1);
-    return panel4;
+    return content;
 }
 
 void TfmExRequest::LoadTexts()

@@ -91,7 +91,7 @@ TfmMyquorel::TfmMyquorel(QWidget* owner) : TfmCardListPage(owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     listPanel_ = new QWidget(this);
-    listPanel_->setObjectName(QStringLiteral("Panel15"));
+    listPanel_->setObjectName(QStringLiteral("listPanel"));
     auto* column = new QVBoxLayout(listPanel_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -104,7 +104,7 @@ TfmMyquorel::TfmMyquorel(QWidget* owner) : TfmCardListPage(owner)
     layout->addWidget(listPanel_);
 
     LoadTexts();
-    for (TLinkLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
+    for (TLinkLabel* button : {defaultCardButton_, editButton_, deleteButton_})
         SetTextButtonEnabled(button, false);
 
     loadTimer_.setSingleShot(true);
@@ -117,17 +117,17 @@ TfmMyquorel::~TfmMyquorel() = default;
 
 QWidget* TfmMyquorel::BuildTopBar()
 {
-    auto* panel2 = BoxPanel(this, kMyquorelTopBarColour);
-    panel2->setFixedHeight(26);
-    auto* row = new QHBoxLayout(panel2);
+    auto* topBar = BoxPanel(this, kMyquorelTopBarColour);
+    topBar->setFixedHeight(26);
+    auto* row = new QHBoxLayout(topBar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* panel1 = BoxPanel(panel2, kTitlePanelColour);
-    panel1->setFixedWidth(282);
-    auto* title = new QHBoxLayout(panel1);
+    auto* titlePanel = BoxPanel(topBar, kTitlePanelColour);
+    titlePanel->setFixedWidth(282);
+    auto* title = new QHBoxLayout(titlePanel);
     title->setContentsMargins(0, 0, 2, 0);
     title->setSpacing(0);
-    titleLabel_ = new QLabel(panel1);
+    titleLabel_ = new QLabel(titlePanel);
     titleLabel_->setAlignment(Qt::AlignCenter);
     titleLabel_->setFont(boxlook::YaHei(13));
     SetTextColour(titleLabel_, kMyquorelTitleColour);
@@ -137,74 +137,74 @@ QWidget* TfmMyquorel::BuildTopBar()
                                        QStringLiteral("IDB_PNG_FRESHDOWN"),
                                        {},
                                        0},
-                                      panel1);
+                                      titlePanel);
     refreshButton_->setFixedSize(26, 24);
     connect(refreshButton_, &QAbstractButton::clicked, this, [this] { RefreshClick(); });
     title->addWidget(refreshButton_);
-    auto* image6 = BoxPanel(panel1, kMyquorelFormColour);
-    image6->setFixedSize(2, 26);
-    title->addWidget(image6);
-    row->addWidget(panel1);
+    auto* titleGap = BoxPanel(titlePanel, kMyquorelFormColour);
+    titleGap->setFixedSize(2, 26);
+    title->addWidget(titleGap);
+    row->addWidget(titlePanel);
 
-    auto* panel11 = new QWidget(panel2);
-    panel11->setMinimumWidth(156);
-    auto* buttons = new QHBoxLayout(panel11);
+    auto* buttonPanel = new QWidget(topBar);
+    buttonPanel->setMinimumWidth(156);
+    auto* buttons = new QHBoxLayout(buttonPanel);
     // The links keep room for their focus frame, 2 pixels on each side of the text.
     buttons->setContentsMargins(10, 0, 10, 0);
     buttons->setSpacing(10);
-    for (TLinkLabel** button : {&labsetdefaultcard_, &labelmodifycard_, &labdeletecard_}) {
-        *button = NewBarTextButton(panel11);
+    for (TLinkLabel** button : {&defaultCardButton_, &editButton_, &deleteButton_}) {
+        *button = NewBarTextButton(buttonPanel);
         (*button)->setFont(boxlook::YaHei(12));
         buttons->addWidget(*button);
     }
-    connect(labsetdefaultcard_, &QAbstractButton::clicked, this, [this] { labsetdefaultcardClick(); });
-    connect(labelmodifycard_, &QAbstractButton::clicked, this, [this] { labelmodifycardClick(); });
-    connect(labdeletecard_, &QAbstractButton::clicked, this, [this] { labdeletecardClick(); });
-    labsetdefaultcard_->setObjectName(QStringLiteral("labsetdefaultcard"));
-    labelmodifycard_->setObjectName(QStringLiteral("labelmodifycard"));
-    labdeletecard_->setObjectName(QStringLiteral("labdeletecard"));
-    row->addWidget(panel11);
+    connect(defaultCardButton_, &QAbstractButton::clicked, this, [this] { SetDefaultCardClick(); });
+    connect(editButton_, &QAbstractButton::clicked, this, [this] { EditCardClick(); });
+    connect(deleteButton_, &QAbstractButton::clicked, this, [this] { DeleteCardClick(); });
+    defaultCardButton_->setObjectName(QStringLiteral("defaultCardButton"));
+    editButton_->setObjectName(QStringLiteral("editButton"));
+    deleteButton_->setObjectName(QStringLiteral("deleteButton"));
+    row->addWidget(buttonPanel);
     row->addStretch(1);
-    return panel2;
+    return topBar;
 }
 
 QWidget* TfmMyquorel::BuildList()
 {
-    auto* panel14 = BoxPanel(this, kMyquorelListColour);
-    panel14->setFixedWidth(280);
-    auto* column = new QVBoxLayout(panel14);
+    auto* listPanel = BoxPanel(this, kMyquorelListColour);
+    listPanel->setFixedWidth(280);
+    auto* column = new QVBoxLayout(listPanel);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(8);
-    column->addWidget(MakeList(panel14, model_,
+    column->addWidget(MakeList(listPanel, model_,
                                {LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD1")),
                                 LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD2"))},
                                kRowHeight, 2 + TSymbolRowDelegate::kPictureBox + 4),
                       1);
     listState_ = new TListState(RowList());
     connect(listState_, &TListState::RetryClicked, this, &TfmMyquorel::LoadMyCards);
-    addCardButton_ = new TButtonLabel(panel14);
-    addCardButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    addCardButton_ = new TButtonLabel(listPanel);
+    addCardButton_->setObjectName(QStringLiteral("addCardButton"));
     addCardButton_->setCursor(Qt::PointingHandCursor);
     addCardButton_->SetMinWidth(150);
     addCardButton_->setFixedSize(240, 33);
     connect(addCardButton_, &TButtonLabel::OnClick, this, &TfmMyquorel::AddCardClick);
     column->addWidget(addCardButton_, 0, Qt::AlignHCenter);
-    return panel14;
+    return listPanel;
 }
 
 QWidget* TfmMyquorel::BuildCardArea()
 {
     using namespace exchangelook;
-    auto* panel5 = BoxPanel(this, kMyquorelFormColour);
-    auto* column = new QVBoxLayout(panel5);
+    auto* cardArea = BoxPanel(this, kMyquorelFormColour);
+    auto* column = new QVBoxLayout(cardArea);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addLayout(MakeViewerRow(panel5), 1);
+    column->addLayout(MakeViewerRow(cardArea), 1);
 
-    auto* panel6 = BoxPanel(panel5, kMyquorelListColour);
-    panel6->setFixedHeight(62);
-    auto* bottom = new QHBoxLayout(panel6);
-    sendBar_ = new QWidget(panel6);
+    auto* sendPanel = BoxPanel(cardArea, kMyquorelListColour);
+    sendPanel->setFixedHeight(62);
+    auto* bottom = new QHBoxLayout(sendPanel);
+    sendBar_ = new QWidget(sendPanel);
     sendBar_->setFixedHeight(kButtonHeight);
     sendButton_ = MakeCaptionedButton(sendBar_, 0,
                                       {QStringLiteral("IDB_PNG_IMGBTNENTER"),
@@ -220,22 +220,22 @@ QWidget* TfmMyquorel::BuildCardArea()
                                                  {},
                                                  0},
                                                 kSendTemplateText);
-    sendButton_->setObjectName(QStringLiteral("Labelsendcard"));
-    sendAsTemplateButton_->setObjectName(QStringLiteral("Labelsendastmp"));
-    connect(sendButton_, &QAbstractButton::clicked, this, [this] { LabelsendcardClick(); });
-    connect(sendAsTemplateButton_, &QAbstractButton::clicked, this, [this] { LabelsendastmpClick(); });
+    sendButton_->setObjectName(QStringLiteral("sendButton"));
+    sendAsTemplateButton_->setObjectName(QStringLiteral("sendAsTemplateButton"));
+    connect(sendButton_, &QAbstractButton::clicked, this, [this] { SendCardClick(); });
+    connect(sendAsTemplateButton_, &QAbstractButton::clicked, this, [this] { SendAsTemplateClick(); });
     bottom->addWidget(sendBar_, 0, Qt::AlignCenter);
-    column->addWidget(panel6);
-    return panel5;
+    column->addWidget(sendPanel);
+    return cardArea;
 }
 
 void TfmMyquorel::LoadTexts()
 {
     titleLabel_->setText(LoadResText(kMyquorelTitleText));
     refreshButton_->setToolTip(LoadResText(kMyquorelRefreshHint));
-    labsetdefaultcard_->SetCaption(LoadResText(kSetDefaultText));
-    labelmodifycard_->SetCaption(LoadResText(kEditText));
-    labdeletecard_->SetCaption(LoadResText(kMyquorelDeleteText));
+    defaultCardButton_->SetCaption(LoadResText(kSetDefaultText));
+    editButton_->SetCaption(LoadResText(kEditText));
+    deleteButton_->SetCaption(LoadResText(kMyquorelDeleteText));
     addCardButton_->SetCaption(LoadResText(kAddOwnCardText));
     exchangelook::SetButtonCaptions(sendBar_, {sendButton_, sendAsTemplateButton_},
                                     {LoadResText(kSendText), LoadResText(kSendAsTemplateText)}, kMyquorelButtonGap);
@@ -256,7 +256,7 @@ void TfmMyquorel::SetTextButtonEnabled(TLinkLabel* button, bool enabled)
 void TfmMyquorel::LoadMyCards()
 {
     loadTimer_.stop();
-    for (TLinkLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
+    for (TLinkLabel* button : {defaultCardButton_, editButton_, deleteButton_})
         SetTextButtonEnabled(button, false);
     CardView()->ClearCard();
     model_->Clear();
@@ -305,7 +305,7 @@ void TfmMyquorel::ShowCardOfRow(int row)
 {
     if (!StartRow(row))
         return;
-    for (TLinkLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
+    for (TLinkLabel* button : {defaultCardButton_, editButton_, deleteButton_})
         SetTextButtonEnabled(button, false);
 
     const QString cardId = model_->Card(row).cardid;
@@ -329,17 +329,17 @@ void TfmMyquorel::ShowCardOfRow(int row)
         RaiseRequestText(0, this, GetCardItemText(xml, QStringLiteral("101")));
     updateParam_.cardxml = xml;
     updateParam_.cardtype = card.cardtype;
-    SetTextButtonEnabled(labsetdefaultcard_, row != 0);
-    SetTextButtonEnabled(labelmodifycard_, card.source != kFixedSource);
-    SetTextButtonEnabled(labdeletecard_, card.source != kFixedSource);
+    SetTextButtonEnabled(defaultCardButton_, row != 0);
+    SetTextButtonEnabled(editButton_, card.source != kFixedSource);
+    SetTextButtonEnabled(deleteButton_, card.source != kFixedSource);
 }
 
-void TfmMyquorel::LabelsendcardClick()
+void TfmMyquorel::SendCardClick()
 {
     SendCard(false);
 }
 
-void TfmMyquorel::LabelsendastmpClick()
+void TfmMyquorel::SendAsTemplateClick()
 {
     SendCard(true);
 }
@@ -381,7 +381,7 @@ void TfmMyquorel::SendCard(bool asTemplate)
     ReloginIfSessionExpired(code);
 }
 
-void TfmMyquorel::labelmodifycardClick()
+void TfmMyquorel::EditCardClick()
 {
     if (!updateFrame_) {
         updateFrame_ = new TfmUpdateCard(this);
@@ -406,18 +406,18 @@ void TfmMyquorel::OnUpdateCardRequest(QObject* sender, int code)
         LoadMyCards();
 }
 
-void TfmMyquorel::labdeletecardClick()
+void TfmMyquorel::DeleteCardClick()
 {
     const auto record = ChosenRecord();
     if (!record || ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1)
         return;
-    Submit(ExchangeOp::DeleteOwnCard, record, [this](bool on) { SetTextButtonEnabled(labdeletecard_, on); });
+    Submit(ExchangeOp::DeleteOwnCard, record, [this](bool on) { SetTextButtonEnabled(deleteButton_, on); });
 }
 
-void TfmMyquorel::labsetdefaultcardClick()
+void TfmMyquorel::SetDefaultCardClick()
 {
     if (const auto record = ChosenRecord())
-        Submit(ExchangeOp::SetDefault, record, [this](bool on) { SetTextButtonEnabled(labsetdefaultcard_, on); });
+        Submit(ExchangeOp::SetDefault, record, [this](bool on) { SetTextButtonEnabled(defaultCardButton_, on); });
 }
 
 void TfmMyquorel::AddCardClick()

@@ -25,12 +25,12 @@ public:
     void LoadMyCards();
     void ShowCardOfRow(int row);
     // 发送名片 and 作为模板发送.
-    void LabelsendcardClick();
-    void LabelsendastmpClick();
+    void SendCardClick();
+    void SendAsTemplateClick();
     // 编辑, 删除, 设为常用.
-    void labelmodifycardClick();
-    void labdeletecardClick();
-    void labsetdefaultcardClick();
+    void EditCardClick();
+    void DeleteCardClick();
+    void SetDefaultCardClick();
     // 添加自己的名片.
     void AddCardClick();
     void RefreshClick() { LoadMyCards(); }
@@ -41,11 +41,11 @@ public:
     const tagfmUpdateCardParam& UpdateParam() const { return updateParam_; }
     QWidget* ListPanel() const { return listPanel_; }
     TImageButton* RefreshButton() const { return refreshButton_; }
-    TLinkLabel* Labelsetdefaultcard() const { return labsetdefaultcard_; }
-    TLinkLabel* Labelmodifycard() const { return labelmodifycard_; }
-    TLinkLabel* Labdeletecard() const { return labdeletecard_; }
-    TImageButton* Labelsendcard() const { return sendButton_; }
-    TImageButton* Labelsendastmp() const { return sendAsTemplateButton_; }
+    TLinkLabel* DefaultCardButton() const { return defaultCardButton_; }
+    TLinkLabel* EditButton() const { return editButton_; }
+    TLinkLabel* DeleteButton() const { return deleteButton_; }
+    TImageButton* SendButton() const { return sendButton_; }
+    TImageButton* SendAsTemplateButton() const { return sendAsTemplateButton_; }
     TButtonLabel* AddCardButton() const { return addCardButton_; }
     QTimer& LoadTimer() { return loadTimer_; }
     // Over the list: cards that could not be read, with Retry, or the user's none.
@@ -70,9 +70,9 @@ private:
     QWidget* listPanel_;
     QLabel* titleLabel_;
     TImageButton* refreshButton_;
-    TLinkLabel* labsetdefaultcard_;
-    TLinkLabel* labelmodifycard_;
-    TLinkLabel* labdeletecard_;
+    TLinkLabel* defaultCardButton_;
+    TLinkLabel* editButton_;
+    TLinkLabel* deleteButton_;
     TButtonLabel* addCardButton_;
     QWidget* sendBar_;
     TImageButton* sendButton_;

@@ -88,8 +88,8 @@ TEST_F(ExRequestTest, EmptyPanelOrListWithArrowsPerIndex)
         EXPECT_EQ(page.AnswerBar()->isEnabled(), c.requests > 0);
         for (int i = 0; i < c.arrows.size(); ++i) {
             page.RowList()->setCurrentIndex(page.Model()->index(i));
-            EXPECT_EQ(page.Imagepre()->isVisible(), c.arrows[i].first) << i;
-            EXPECT_EQ(page.Imagenext()->isVisible(), c.arrows[i].second) << i;
+            EXPECT_EQ(page.PreviousButton()->isVisible(), c.arrows[i].first) << i;
+            EXPECT_EQ(page.NextButton()->isVisible(), c.arrows[i].second) << i;
             EXPECT_EQ(page.CardView()->CardId, page.Model()->Request(i).cardid);
         }
     }
@@ -294,7 +294,7 @@ TEST_F(ExChangeTest, RequestsTabHidesTheMarkAndReloadsEveryTime)
     EXPECT_EQ(frame.Requests()->Model()->Count(), 2);
     EXPECT_EQ(TextColour(frame.RequestsTab()), kCurrentTab);
     EXPECT_EQ(TextColour(frame.MyCardsTab()), kOtherTab);
-    EXPECT_EQ(frame.Panelunderline()->geometry(), QRect(frame.RequestsTab()->x(), 30, frame.RequestsTab()->width(), 3));
+    EXPECT_EQ(frame.Underline()->geometry(), QRect(frame.RequestsTab()->x(), 30, frame.RequestsTab()->width(), 3));
 
     frame.MyCardsTab()->click();
     EXPECT_TRUE(frame.MyCards()->isVisible());
@@ -310,14 +310,14 @@ TEST_F(ExChangeTest, RequestsTabHidesTheMarkAndReloadsEveryTime)
 TEST_F(ExChangeTest, ASecondClickOnTheCurrentTabChangesNothing)
 {
     frame.HighlightTab(frame.RequestsTab());
-    const QRect underline = frame.Panelunderline()->geometry();
+    const QRect underline = frame.Underline()->geometry();
     // Whatever a tab's colour was made, a click on the current tab leaves it.
     QPalette pal = frame.RequestsTab()->palette();
     pal.setColor(QPalette::WindowText, Qt::green);
     frame.RequestsTab()->setPalette(pal);
     frame.HighlightTab(frame.RequestsTab());
     EXPECT_EQ(TextColour(frame.RequestsTab()), QColor(Qt::green));
-    EXPECT_EQ(frame.Panelunderline()->geometry(), underline);
+    EXPECT_EQ(frame.Underline()->geometry(), underline);
     frame.HighlightTab(frame.MyCardsTab());
     EXPECT_EQ(TextColour(frame.MyCardsTab()), kCurrentTab);
     EXPECT_EQ(TextColour(frame.RequestsTab()), kOtherTab);
@@ -345,7 +345,7 @@ TEST_F(ExChangeTest, LooksRightInEveryLanguage)
         const QImage cards = testsupport::Screenshot(page, QStringLiteral("exchange_mycards_%1").arg(language));
         for (TLinkLabel* tab : {page.MyCardsTab(), page.RequestsTab()})
             EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text())) << language.toStdString();
-        const QRect underline(page.Panelunderline()->mapTo(&page, QPoint()), page.Panelunderline()->size());
+        const QRect underline(page.Underline()->mapTo(&page, QPoint()), page.Underline()->size());
         EXPECT_GT(testsupport::ColourShare(cards, underline, kCurrentTab, 2), 0.9) << language.toStdString();
         const QRect mark(page.RequestDot()->mapTo(&page, QPoint()), page.RequestDot()->size());
         EXPECT_GT(testsupport::ColourShare(cards, mark, page.RequestDot()->palette().color(QPalette::Window), 8), 0.0);

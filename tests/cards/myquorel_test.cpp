@@ -116,27 +116,27 @@ TEST_F(MyquorelTest, ButtonsAndArrowsFollowTheRowShownAndRowsDownloadOnce)
     for (const Case& c : cases) {
         page->RowList()->setCurrentIndex(page->Model()->index(c.row));
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(page->Labelsetdefaultcard()->isEnabled(), c.setDefault);
+        EXPECT_EQ(page->DefaultCardButton()->isEnabled(), c.setDefault);
         // Disabled buttons look it: the grey of disabled texts.
-        for (TLinkLabel* button : {page->Labelsetdefaultcard(), page->Labelmodifycard(), page->Labdeletecard()}) {
+        for (TLinkLabel* button : {page->DefaultCardButton(), page->EditButton(), page->DeleteButton()}) {
             const QColor shown = button->palette().color(QPalette::Disabled, QPalette::WindowText);
             if (!button->isEnabled()) {
                 EXPECT_EQ(shown, QColor(148, 148, 148)) << button->objectName().toStdString();
             }
         }
-        EXPECT_EQ(page->Labelmodifycard()->isEnabled(), c.edit);
-        EXPECT_EQ(page->Labdeletecard()->isEnabled(), c.edit);
-        EXPECT_EQ(page->Imagepre()->isVisible(), c.pre);
-        EXPECT_EQ(page->Imagenext()->isVisible(), c.next);
+        EXPECT_EQ(page->EditButton()->isEnabled(), c.edit);
+        EXPECT_EQ(page->DeleteButton()->isEnabled(), c.edit);
+        EXPECT_EQ(page->PreviousButton()->isVisible(), c.pre);
+        EXPECT_EQ(page->NextButton()->isVisible(), c.next);
         EXPECT_EQ(page->UpdateParam().cardid, page->Model()->Card(c.row).cardid);
     }
     // The second showing of the first row came from its cache.
     EXPECT_EQ(Downloads(), (QStringList{"M1", "M2", "M3"}));
 
-    page->Imagenext()->click();
+    page->NextButton()->click();
     EXPECT_EQ(page->SelectedRow(), 1);
-    page->Imagepre()->click();
-    page->Imagepre()->click();
+    page->PreviousButton()->click();
+    page->PreviousButton()->click();
     EXPECT_EQ(page->SelectedRow(), 0);
 }
 
@@ -146,8 +146,8 @@ TEST_F(MyquorelTest, OneCardHidesBothArrowsAndAPictureCardIsShownConverted)
     ASSERT_TRUE(IsImageCardXml(picture));
     SeedExchange(standin, {{"M1", "P", picture, 0x10}}, "M1");
     auto page = Open();
-    EXPECT_FALSE(page->Imagepre()->isVisible());
-    EXPECT_FALSE(page->Imagenext()->isVisible());
+    EXPECT_FALSE(page->PreviousButton()->isVisible());
+    EXPECT_FALSE(page->NextButton()->isVisible());
     EXPECT_EQ(page->UpdateParam().cardxml, ConvertImageCardXml(picture));
     EXPECT_EQ(page->UpdateParam().cardtype, 0x10);
     EXPECT_EQ(page->Model()->Card(0).cardxml, picture);
@@ -229,7 +229,7 @@ TEST_P(MyquorelSendTest, OnlyFailingRecipientsAreListed)
     else
         standin.Script(QStringLiteral("sendcard"), c.reply);
     PickRecipients({"a=Alice", "b=Bob", "c=Carol", "d=Dave"});
-    page->Labelsendcard()->click();
+    page->SendButton()->click();
 
     const QJsonObject body = Bodies(QStringLiteral("sendcard")).value(0);
     EXPECT_EQ(body.value("cardid").toString(), "M1");
@@ -268,10 +268,10 @@ TEST_F(MyquorelTest, SendingWithoutRecipientsOrCancelledSendsNothing)
     SeedExchange(standin, {{"M1", "A", NamedCard("A", {})}}, "M1");
     auto page = Open();
     PickRecipients({});
-    page->Labelsendcard()->click();
+    page->SendButton()->click();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(547)});
     driver.AnswerWith<TfrmAssignCard>([](TfrmAssignCard& d) { d.done(2); });
-    page->Labelsendastmp()->click();
+    page->SendAsTemplateButton()->click();
     EXPECT_TRUE(Bodies(QStringLiteral("sendcard")).isEmpty());
     EXPECT_TRUE(Bodies(QStringLiteral("sendcardfortemp")).isEmpty());
 }
@@ -282,7 +282,7 @@ TEST_F(MyquorelTest, SendAsTemplateNamesTheCardAndTakesAlreadySentAsSuccess)
     auto page = Open();
     standin.Script(QStringLiteral("sendcardfortemp"), R"({"returns":[{"peer":{"returnCode":-1502}}]})");
     PickRecipients({"peer=Peer"});
-    page->Labelsendastmp()->click();
+    page->SendAsTemplateButton()->click();
     const QJsonObject body = Bodies(QStringLiteral("sendcardfortemp")).value(0);
     EXPECT_EQ(body.value("cardid").toString(), "M1");
     EXPECT_EQ(body.value("name").toString(), QStringLiteral("演示用户发来的模板"));
@@ -296,18 +296,18 @@ TEST_F(MyquorelTest, DeleteAsksThenDeletesAndReloads)
     page->RowList()->setCurrentIndex(page->Model()->index(1));
 
     prompter.infoAnswers = {2};
-    page->Labdeletecard()->click();
+    page->DeleteButton()->click();
     EXPECT_TRUE(Bodies(QStringLiteral("deletecards_s")).isEmpty());
 
     standin.Script(QStringLiteral("deletecards_s"), R"({"returns":[{"M2":{"returnCode":-1401}}]})");
     prompter.infoAnswers = {1};
-    page->Labdeletecard()->click();
+    page->DeleteButton()->click();
     EXPECT_EQ(Boxes().last(), ErrorCodeText(-1401));
-    EXPECT_TRUE(page->Labdeletecard()->isEnabled());
+    EXPECT_TRUE(page->DeleteButton()->isEnabled());
     EXPECT_EQ(page->Model()->Count(), 2);
 
     prompter.infoAnswers = {1};
-    page->Labdeletecard()->click();
+    page->DeleteButton()->click();
     EXPECT_EQ(Bodies(QStringLiteral("deletecards_s")).last().value("cardids").toArray(), QJsonArray{"M2"});
     EXPECT_EQ(Boxes().last(), LoadResText(146));
     EXPECT_EQ(Captions(*page), QStringList{QStringLiteral("A") + LoadResText(403)});
@@ -319,18 +319,18 @@ TEST_F(MyquorelTest, SetDefaultMovesTheCardToTheTop)
     SeedExchange(standin, {{"M1", "A", NamedCard("A", {})}, {"M2", "B", NamedCard("B", {})}}, "M1");
     auto page = Open();
     page->RowList()->setCurrentIndex(page->Model()->index(1));
-    ASSERT_TRUE(page->Labelsetdefaultcard()->isEnabled());
-    page->Labelsetdefaultcard()->click();
+    ASSERT_TRUE(page->DefaultCardButton()->isEnabled());
+    page->DefaultCardButton()->click();
     EXPECT_EQ(Bodies(QStringLiteral("setdefaultcard")).value(0).value("cardid").toString(), "M2");
     EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
     EXPECT_EQ(Captions(*page), (QStringList{QStringLiteral("B") + LoadResText(403), "A"}));
-    EXPECT_FALSE(page->Labelsetdefaultcard()->isEnabled());
+    EXPECT_FALSE(page->DefaultCardButton()->isEnabled());
 
     standin.Script(QStringLiteral("setdefaultcard"), R"({"returnCode": -1401})");
     page->RowList()->setCurrentIndex(page->Model()->index(1));
-    page->Labelsetdefaultcard()->click();
+    page->DefaultCardButton()->click();
     EXPECT_EQ(Boxes().last(), ErrorCodeText(-1401));
-    EXPECT_TRUE(page->Labelsetdefaultcard()->isEnabled());
+    EXPECT_TRUE(page->DefaultCardButton()->isEnabled());
 }
 
 TEST_F(MyquorelTest, EditShowsTheUpdatePageWithTheCardShownAndComesBack)
@@ -338,7 +338,7 @@ TEST_F(MyquorelTest, EditShowsTheUpdatePageWithTheCardShownAndComesBack)
     SeedExchange(standin, {{"M1", "A", NamedCard("A", {})}, {"M2", "B", NamedCard("B", {})}}, "M1");
     auto page = Open();
     page->RowList()->setCurrentIndex(page->Model()->index(1));
-    page->Labelmodifycard()->click();
+    page->EditButton()->click();
     ASSERT_NE(page->UpdateFrame(), nullptr);
     EXPECT_TRUE(page->UpdateFrame()->isVisible());
     EXPECT_FALSE(page->ListPanel()->isVisible());
@@ -353,12 +353,12 @@ TEST_F(MyquorelTest, EditShowsTheUpdatePageWithTheCardShownAndComesBack)
         int loads;
     };
     for (const Case& c : {Case{2, false, 1}, Case{-1, false, 1}, Case{0, true, 1}}) {
-        page->Labelmodifycard()->click();
+        page->EditButton()->click();
         page->OnUpdateCardRequest(page->UpdateFrame(), c.code);
         EXPECT_EQ(page->ListPanel()->isVisible(), c.back) << c.code;
         EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), c.loads) << c.code;
     }
-    page->Labelmodifycard()->click();
+    page->EditButton()->click();
     TFrameRequest updated{page->UpdateFrame(), 1, {}};
     page->UpdateFrame()->OnRequest(updated);
     EXPECT_TRUE(page->ListPanel()->isVisible());
@@ -397,7 +397,7 @@ TEST_F(MyquorelTest, LooksRightInEveryLanguage)
         const QRect viewer(page->CardView()->mapTo(page.get(), QPoint()), page->CardView()->size());
         EXPECT_LT(testsupport::ColourShare(shot, viewer, shot.pixelColor(viewer.topLeft() + QPoint(2, 2)), 8), 0.99)
             << language.toStdString();
-        for (TImageButton* caption : {page->Labelsendcard(), page->Labelsendastmp()})
+        for (TImageButton* caption : {page->SendButton(), page->SendAsTemplateButton()})
             EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width())
                 << language.toStdString();
         EXPECT_GE(page->AddCardButton()->width(),
