@@ -149,22 +149,22 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* label2 = new QWidget(this);
-    label2->setObjectName(QStringLiteral("Label2"));
-    label2->setFixedHeight(1);
-    Paint(label2, kCardLineColour);
-    column->addWidget(label2);
+    auto* topLine = new QWidget(this);
+    topLine->setObjectName(QStringLiteral("topLine"));
+    topLine->setFixedHeight(1);
+    Paint(topLine, kCardLineColour);
+    column->addWidget(topLine);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     column->addLayout(row, 1);
 
     paletteFrame_ = new QWidget(this);
-    paletteFrame_->setObjectName(QStringLiteral("Panel1"));
+    paletteFrame_->setObjectName(QStringLiteral("paletteFrame"));
     paletteFrame_->setFixedWidth(kColumnWidth);
     firstColumn_ = new QLabel(paletteFrame_);
-    firstColumn_->setObjectName(QStringLiteral("Panel9"));
+    firstColumn_->setObjectName(QStringLiteral("firstColumn"));
     secondColumn_ = new QLabel(paletteFrame_);
-    secondColumn_->setObjectName(QStringLiteral("Panel8"));
+    secondColumn_->setObjectName(QStringLiteral("secondColumn"));
     secondColumn_->hide();
     for (QLabel* c : {firstColumn_, secondColumn_})
         c->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -173,31 +173,31 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     BuildPalette();
     row->addWidget(paletteFrame_);
 
-    auto* panel7 = new QWidget(this);
-    auto* canvasRow = new QVBoxLayout(panel7);
+    auto* canvasHolder = new QWidget(this);
+    auto* canvasRow = new QVBoxLayout(canvasHolder);
     canvasRow->setContentsMargins(0, 0, 0, 0);
-    scrollBox_ = new TCardScrollBox(panel7);
-    scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollBox_ = new TCardScrollBox(canvasHolder);
+    scrollBox_->setObjectName(QStringLiteral("scrollBox"));
     scrollBox_->SetTabStop(LoadResText(kCanvasName));
     canvasRow->addWidget(scrollBox_);
     scrollBox_->OnBoxResized = [this] { Centre(); };
     scrollBox_->OnCanvasMouse = [this](QMouseEvent& e) { CanvasMouse(e); };
     scrollBox_->HostPanel()->OnPanelSized = [this] { Centre(); };
-    row->addWidget(panel7, 1);
+    row->addWidget(canvasHolder, 1);
 
-    auto* panel2 = new QWidget(this);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    panel2->setFixedWidth(kPanelColumnWidth);
-    Paint(panel2, kCardLineColour);
-    auto* panelRow = new QHBoxLayout(panel2);
+    auto* panelBorder = new QWidget(this);
+    panelBorder->setObjectName(QStringLiteral("panelBorder"));
+    panelBorder->setFixedWidth(kPanelColumnWidth);
+    Paint(panelBorder, kCardLineColour);
+    auto* panelRow = new QHBoxLayout(panelBorder);
     panelRow->setContentsMargins(1, 0, 0, 0);
-    panelColumn_ = new QWidget(panel2);
-    panelColumn_->setObjectName(QStringLiteral("suiPanel2"));
+    panelColumn_ = new QWidget(panelBorder);
+    panelColumn_->setObjectName(QStringLiteral("panelColumn"));
     Paint(panelColumn_, kFrameColour);
     auto* panelStack = new QVBoxLayout(panelColumn_);
     panelStack->setContentsMargins(0, 0, 0, 0);
     panelRow->addWidget(panelColumn_);
-    row->addWidget(panel2);
+    row->addWidget(panelBorder);
 
     for (const TCardPanelKind kind :
          {TCardPanelKind::Side, TCardPanelKind::Text, TCardPanelKind::Line, TCardPanelKind::Logo}) {
@@ -245,7 +245,7 @@ void TfmCard::BuildPalette()
 void TfmCard::BuildMoreLink()
 {
     moreLink_ = new TLinkLabel(firstColumn_);
-    moreLink_->setObjectName(QStringLiteral("Label1"));
+    moreLink_->setObjectName(QStringLiteral("moreLink"));
     QFont link = font();
     link.setUnderline(true);
     moreLink_->setFont(link);

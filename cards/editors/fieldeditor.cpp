@@ -28,9 +28,9 @@ TFieldEditorDialog::TFieldEditorDialog(QWidget* owner, QSize clientSize, int fon
     setFont(font);
     setFixedSize(clientSize);
     okButton_ = MakeButton(this, 10031, okAt);
-    okButton_->setObjectName(QStringLiteral("BitBtn1"));
+    okButton_->setObjectName(QStringLiteral("okButton"));
     cancelButton_ = MakeButton(this, 10032, cancelAt);
-    cancelButton_->setObjectName(QStringLiteral("BitBtn2"));
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     connect(okButton_, &QPushButton::clicked, this, [this] { done(1); });
     connect(cancelButton_, &QPushButton::clicked, this, [this] { done(2); });
     SetCancelButton(cancelButton_);

@@ -25,8 +25,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at, int accessibleN
 
 Tfrm2Items::Tfrm2Items(QWidget* owner) : TFieldEditorDialog(owner, {525, 137}, 13, {88, 80}, {336, 80})
 {
-    labelEdit_ = MakeEdit(this, "Edit1", {8, 24, 121, 27}, kCaptionName);
-    valueEdit_ = MakeEdit(this, "Edit2", {135, 24, 361, 27}, kValueName);
+    labelEdit_ = MakeEdit(this, "labelEdit", {8, 24, 121, 27}, kCaptionName);
+    valueEdit_ = MakeEdit(this, "valueEdit", {135, 24, 361, 27}, kValueName);
     SetFocusControl(valueEdit_);
 }
 
@@ -52,9 +52,9 @@ QString Tfrm2Items::GetValue() const
 
 Tfrm2Itemsbig::Tfrm2Itemsbig(QWidget* owner) : TFieldEditorDialog(owner, {525, 165}, 13, {88, 121}, {336, 121})
 {
-    labelEdit_ = MakeEdit(this, "Edit1", {8, 24, 121, 27}, kCaptionName);
+    labelEdit_ = MakeEdit(this, "labelEdit", {8, 24, 121, 27}, kCaptionName);
     valueMemo_ = new QPlainTextEdit(this);
-    valueMemo_->setObjectName(QStringLiteral("Memo1"));
+    valueMemo_->setObjectName(QStringLiteral("valueMemo"));
     valueMemo_->setAccessibleName(LoadResText(kValueName));
     valueMemo_->setGeometry(135, 24, 361, 85);
     valueMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);

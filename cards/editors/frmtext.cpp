@@ -9,7 +9,7 @@ TfrmText::TfrmText(QWidget* owner) : TFieldEditorDialog(owner, {383, 145}, 12, {
     caption_ = LoadCardResText(10038);
     SetTitle(caption_);
     memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName(QStringLiteral("Memo1"));
+    memo_->setObjectName(QStringLiteral("memo"));
     memo_->setGeometry(8, 8, 361, 73);
     memo_->setTabChangesFocus(true);
     memo_->setAccessibleName(windowTitle());

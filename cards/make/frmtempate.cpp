@@ -31,11 +31,11 @@ TfrmTempate::TfrmTempate(QWidget* owner) : TBaseForm(owner)
     setMinimumSize(130, 50);
     setFont(boxlook::YaHei(13));
 
-    auto* panel1 = new QWidget(this);
-    panel1->setGeometry(0, 0, kTemplateWidth, kTemplateHeight - kStrip);
-    boxlook::Paint(panel1, kBackColour);
+    auto* body = new QWidget(this);
+    body->setGeometry(0, 0, kTemplateWidth, kTemplateHeight - kStrip);
+    boxlook::Paint(body, kBackColour);
 
-    templateList_ = new QListWidget(panel1);
+    templateList_ = new QListWidget(body);
     templateList_->setGeometry(14, 15, 177, 363);
     templateList_->setSelectionMode(QAbstractItemView::SingleSelection);
     templateList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -50,21 +50,21 @@ TfrmTempate::TfrmTempate(QWidget* owner) : TBaseForm(owner)
                        "QListWidget::item:selected { background: #3399ff; color: white; }"));
     connect(templateList_, &QListWidget::currentRowChanged, this, &TfrmTempate::TemplateSelected);
 
-    auto* panel3 = new QWidget(panel1);
-    panel3->setGeometry(203, 15, 494, 363);
-    boxlook::Paint(panel3, QColor(0xA0, 0xA0, 0xA0));
-    auto* inner = new QVBoxLayout(panel3);
+    auto* previewFrame = new QWidget(body);
+    previewFrame->setGeometry(203, 15, 494, 363);
+    boxlook::Paint(previewFrame, QColor(0xA0, 0xA0, 0xA0));
+    auto* inner = new QVBoxLayout(previewFrame);
     inner->setContentsMargins(1, 1, 1, 1);
-    preview_ = new TfmViewCard(panel3);
+    preview_ = new TfmViewCard(previewFrame);
     inner->addWidget(preview_);
     preview_->SetZoom(kZoom);
 
-    auto* panel2 = new QWidget(this);
-    panel2->setGeometry(0, kTemplateHeight - kStrip, kTemplateWidth, kStrip);
-    boxlook::Paint(panel2, kStripColour);
-    okButton_ = new TButtonLabel(panel2);
+    auto* buttonBar = new QWidget(this);
+    buttonBar->setGeometry(0, kTemplateHeight - kStrip, kTemplateWidth, kStrip);
+    boxlook::Paint(buttonBar, kStripColour);
+    okButton_ = new TButtonLabel(buttonBar);
     okButton_->setGeometry(128, 6, 80, 25);
-    cancelButton_ = new TButtonLabel(panel2);
+    cancelButton_ = new TButtonLabel(buttonBar);
     cancelButton_->setGeometry(520, 6, 80, 25);
     for (auto* button : {okButton_, cancelButton_}) {
         button->SetMinWidth(80);

@@ -10,21 +10,23 @@
 TfmLine::TfmLine(QWidget* owner) : TfmP(owner, {245, 411})
 {
     struct Row {
+        const char* name;
         int textId;
         void (TCarLine::*set)(double);
         double (TCarLine::*get)() const;
     };
-    const Row rows[] = {{10014, &TCarLine::SetX, &TCarLine::GetX},
-                        {10015, &TCarLine::SetY, &TCarLine::GetY},
-                        {10016, &TCarLine::SetThickness, &TCarLine::GetThickness},
-                        {10017, &TCarLine::SetLength, &TCarLine::GetLength}};
+    const Row rows[] = {{"left", 10014, &TCarLine::SetX, &TCarLine::GetX},
+                        {"top", 10015, &TCarLine::SetY, &TCarLine::GetY},
+                        {"thickness", 10016, &TCarLine::SetThickness, &TCarLine::GetThickness},
+                        {"length", 10017, &TCarLine::SetLength, &TCarLine::GetLength}};
     for (int i = 0; i < 4; ++i) {
         const Row row = rows[i];
-        AddCaption(QStringLiteral("Label%1").arg(i + 4), row.textId, {16, 2 + 28 * i}, kFieldX);
-        fields_[size_t(i)] = AddNumberField(QStringLiteral("qoNumberEdit%1").arg(i + 1), {kFieldX, 28 * i},
+        const QString name = QString::fromLatin1(row.name);
+        AddCaption(name + QStringLiteral("Caption"), row.textId, {16, 2 + 28 * i}, kFieldX);
+        fields_[size_t(i)] = AddNumberField(name + QStringLiteral("Field"), {kFieldX, 28 * i},
                                             [this, row](double mm) { return Apply(mm, row.set, row.get); });
     }
-    AddCaption(QStringLiteral("Label3"), 10018, {16, 145}, kGridX);
+    AddCaption(QStringLiteral("colourCaption"), 10018, {16, 145}, kGridX);
     colorGrid_ = AddColorGrid({kGridX, 145}, [this](const QColor& colour) {
         if (!item_)
             return;

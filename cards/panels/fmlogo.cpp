@@ -22,15 +22,15 @@ QPushButton* WideButton(QWidget* parent, const QString& name, int textId, int y)
 TfmLogo::TfmLogo(QWidget* owner) : TfmP(owner, {245, 429})
 {
     fields_ = AddGeometryFields(10020, {6, 30, 58, 86}, [this]() -> TCardItem* { return item_; });
-    fitButton_ = WideButton(Content(), QStringLiteral("BitBtn1"), 10024, 142);
-    fillButton_ = WideButton(Content(), QStringLiteral("BitBtn2"), 10025, 180);
-    backgroundButton_ = WideButton(Content(), QStringLiteral("BitBtn3"), 10121, 217);
+    fitButton_ = WideButton(Content(), QStringLiteral("fitButton"), 10024, 142);
+    fillButton_ = WideButton(Content(), QStringLiteral("fillButton"), 10025, 180);
+    backgroundButton_ = WideButton(Content(), QStringLiteral("backgroundButton"), 10121, 217);
     connect(fitButton_, &QPushButton::clicked, this, [this] { Fit(2); });
     connect(fillButton_, &QPushButton::clicked, this, [this] { Fit(1); });
     connect(backgroundButton_, &QPushButton::clicked, this, [this] { ToggleBackground(); });
-    AddCaption(QStringLiteral("Label8"), 10026, {16, 256}, 58);
+    AddCaption(QStringLiteral("kindCaption"), 10026, {16, 256}, 58);
     kindLabel_ = new QLabel(Content());
-    kindLabel_->setObjectName(QStringLiteral("Label9"));
+    kindLabel_->setObjectName(QStringLiteral("kindLabel"));
     kindLabel_->setGeometry(58, 256, 245 - 58 - 8, kindLabel_->sizeHint().height());
     PlaceNote(290);
 }

@@ -31,21 +31,21 @@ TfmP::TfmP(QWidget* owner, QSize size) : QFrame(owner)
     setFrameShape(QFrame::NoFrame);
     setFixedSize(size);
     body_ = new QWidget(this);
-    body_->setObjectName(QStringLiteral("Panel1"));
+    body_->setObjectName(QStringLiteral("body"));
     auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     topStrip_ = new QWidget(body_);
-    topStrip_->setObjectName(QStringLiteral("Panel2"));
+    topStrip_->setObjectName(QStringLiteral("topStrip"));
     topStrip_->setFixedHeight(kStripHeight);
     content_ = new QWidget(body_);
-    content_->setObjectName(QStringLiteral("Panel3"));
+    content_->setObjectName(QStringLiteral("content"));
     column->addWidget(topStrip_);
     column->addWidget(content_, 1);
     body_->setGeometry(rect());
 
     note_ = new QLabel(LoadResText(kNoteTextId), content_);
-    note_->setObjectName(QStringLiteral("Label1"));
+    note_->setObjectName(QStringLiteral("note"));
     QFont noteFont(QStringLiteral("微软雅黑"));
     noteFont.setPixelSize(13);
     note_->setFont(noteFont);
@@ -117,11 +117,14 @@ TfmP::TGeometryFields TfmP::AddGeometryFields(int firstTextId, const std::array<
                                                         {&TCardItem::SetWidthMM, &TCardControl::WidthMM},
                                                         {&TCardItem::SetHeightMM, &TCardControl::HeightMM}}};
     TGeometryFields fields{};
+    const std::array<QString, 4> names = {QStringLiteral("left"), QStringLiteral("top"), QStringLiteral("width"),
+                                          QStringLiteral("height")};
     for (int i = 0; i < 4; ++i) {
-        AddCaption(QStringLiteral("Label%1").arg(i + 4), firstTextId + i, {16, captionY[size_t(i)]}, kFieldX);
+        const QString& name = names[size_t(i)];
+        AddCaption(name + QStringLiteral("Caption"), firstTextId + i, {16, captionY[size_t(i)]}, kFieldX);
         const auto [set, get] = access[size_t(i)];
         fields[size_t(i)] =
-            AddNumberField(QStringLiteral("qoNumberEdit%1").arg(i + 1), {kFieldX, 28 * i}, [item, set, get](double mm) {
+            AddNumberField(name + QStringLiteral("Field"), {kFieldX, 28 * i}, [item, set, get](double mm) {
                 TCardItem* target = item();
                 if (!target)
                     return mm;
@@ -152,7 +155,7 @@ void TfmP::NameByLastCaption(QWidget* field)
 TqoColorGrid* TfmP::AddColorGrid(QPoint at, std::function<void(const QColor&)> picked)
 {
     auto* grid = new TqoColorGrid(content_);
-    grid->setObjectName(QStringLiteral("qoColorGrid1"));
+    grid->setObjectName(QStringLiteral("colourGrid"));
     NameByLastCaption(grid);
     grid->setGeometry(QRect(at, kGridSize));
     // Colours are chosen by keys too.

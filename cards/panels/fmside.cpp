@@ -29,21 +29,21 @@ TButtonLabel* SideButton(QWidget* parent, const QString& name, int textId, QPoin
 
 TfmSide::TfmSide(QWidget* owner) : TfmP(owner, {245, 388})
 {
-    AddCaption(QStringLiteral("Label4"), 10001, {16, 2}, kFieldX);
+    AddCaption(QStringLiteral("widthCaption"), 10001, {16, 2}, kFieldX);
     widthField_ =
-        AddNumberField(QStringLiteral("qoNumberEdit1"), {kFieldX, 0}, [this](double mm) { return ApplyWidth(mm); });
-    AddCaption(QStringLiteral("Label5"), 10002, {16, 30}, kFieldX);
+        AddNumberField(QStringLiteral("widthField"), {kFieldX, 0}, [this](double mm) { return ApplyWidth(mm); });
+    AddCaption(QStringLiteral("heightCaption"), 10002, {16, 30}, kFieldX);
     heightField_ =
-        AddNumberField(QStringLiteral("qoNumberEdit2"), {kFieldX, 28}, [this](double mm) { return ApplyHeight(mm); });
-    AddCaption(QStringLiteral("Label3"), 10003, {16, 58}, kGridX);
+        AddNumberField(QStringLiteral("heightField"), {kFieldX, 28}, [this](double mm) { return ApplyHeight(mm); });
+    AddCaption(QStringLiteral("colourCaption"), 10003, {16, 58}, kGridX);
     colorGrid_ = AddColorGrid({kGridX, 58}, [this](const QColor& colour) {
         if (!side_)
             return;
         side_->BackColor = BgrOf(colour);
         side_->Invalidate();
     });
-    backButton_ = SideButton(Content(), QStringLiteral("ButtonLabel1"), 10136, {81, 169});
-    deleteButton_ = SideButton(Content(), QStringLiteral("ButtonLabel2"), 10125, {81, 198});
+    backButton_ = SideButton(Content(), QStringLiteral("addBackButton"), 10136, {81, 169});
+    deleteButton_ = SideButton(Content(), QStringLiteral("deleteBackButton"), 10125, {81, 198});
     connect(backButton_, &TButtonLabel::OnClick, this, [this] {
         if (TfmCard* designer = Designer())
             designer->AddBackSide();

@@ -40,22 +40,22 @@ bool AllSame(const std::vector<TCardText*>& items, Value value)
 TfmText::TfmText(QWidget* owner) : TfmP(owner, {245, 535})
 {
     fields_ = AddGeometryFields(10004, {2, 30, 58, 86}, [this]() -> TCardItem* { return item_; });
-    AddCaption(QStringLiteral("Label1"), 10008, {16, 148}, kGridX);
-    fontBox_ = ListBox(Content(), QStringLiteral("ComboBox1"), {kGridX, 145});
-    AddCaption(QStringLiteral("Label2"), 10009, {16, 179}, kGridX);
-    sizeBox_ = ListBox(Content(), QStringLiteral("ComboBox2"), {kGridX, 176});
+    AddCaption(QStringLiteral("fontCaption"), 10008, {16, 148}, kGridX);
+    fontBox_ = ListBox(Content(), QStringLiteral("fontBox"), {kGridX, 145});
+    AddCaption(QStringLiteral("sizeCaption"), 10009, {16, 179}, kGridX);
+    sizeBox_ = ListBox(Content(), QStringLiteral("sizeBox"), {kGridX, 176});
     for (const char* size : kSizes)
         sizeBox_->addItem(QString::fromLatin1(size));
     SelectComboText(sizeBox_, QStringLiteral("9"));
-    AddCaption(QStringLiteral("Label3"), 10010, {16, 209}, kGridX);
+    AddCaption(QStringLiteral("colourCaption"), 10010, {16, 209}, kGridX);
     colorGrid_ = AddColorGrid({kGridX, 209}, [this](const QColor& colour) { ColourPicked(colour); });
     boldBox_ = new QCheckBox(LoadCardResText(10011), Content());
-    boldBox_->setObjectName(QStringLiteral("CheckBox1"));
+    boldBox_->setObjectName(QStringLiteral("boldBox"));
     boldBox_->move(16, 325);
     boldBox_->adjustSize();
-    AddCaption(QStringLiteral("Label8"), 10012, {16, 359}, 58);
+    AddCaption(QStringLiteral("kindCaption"), 10012, {16, 359}, 58);
     kindLabel_ = new QLabel(Content());
-    kindLabel_->setObjectName(QStringLiteral("Label9"));
+    kindLabel_->setObjectName(QStringLiteral("kindLabel"));
     QFont bold = kindLabel_->font();
     bold.setBold(true);
     kindLabel_->setFont(bold);

@@ -101,27 +101,27 @@ TfrmImageEx::TfrmImageEx(QWidget* owner) : QDialog(owner)
     font.setPixelSize(11);
     setFont(font);
 
-    auto* panel1 = new QWidget(this);
-    panel1->setObjectName(QStringLiteral("Panel1"));
-    panel1->setGeometry(32, 16, kAreaSize.width() + 2, kAreaSize.height() + 2);
-    SetBackgroundColour(panel1, Qt::black);
-    panel1->setAutoFillBackground(true);
-    area_ = new TPictureArea(panel1);
-    area_->setObjectName(QStringLiteral("Panel2"));
+    auto* areaFrame = new QWidget(this);
+    areaFrame->setObjectName(QStringLiteral("areaFrame"));
+    areaFrame->setGeometry(32, 16, kAreaSize.width() + 2, kAreaSize.height() + 2);
+    SetBackgroundColour(areaFrame, Qt::black);
+    areaFrame->setAutoFillBackground(true);
+    area_ = new TPictureArea(areaFrame);
+    area_->setObjectName(QStringLiteral("area"));
     area_->setGeometry(QRect(QPoint(1, 1), kAreaSize));
 
-    okButton_ = ImageExButton(this, QStringLiteral("Button1"), 10031, {137, 288});
-    cancelButton_ = ImageExButton(this, QStringLiteral("Button2"), 10032, {262, 288});
-    openButton_ = ImageExButton(this, QStringLiteral("Button3"), 10127, {465, 81});
-    clearButton_ = ImageExButton(this, QStringLiteral("Button4"), 10029, {465, 129});
-    saveButton_ = ImageExButton(this, QStringLiteral("Button5"), 10030, {465, 177});
+    okButton_ = ImageExButton(this, QStringLiteral("okButton"), 10031, {137, 288});
+    cancelButton_ = ImageExButton(this, QStringLiteral("cancelButton"), 10032, {262, 288});
+    openButton_ = ImageExButton(this, QStringLiteral("openButton"), 10127, {465, 81});
+    clearButton_ = ImageExButton(this, QStringLiteral("clearButton"), 10029, {465, 129});
+    saveButton_ = ImageExButton(this, QStringLiteral("saveButton"), 10030, {465, 177});
     okButton_->setEnabled(false);
     saveButton_->setEnabled(false);
-    auto* label1 = new QLabel(LoadCardResText(10124), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    SetTextColour(label1, Qt::red);
-    label1->setWordWrap(true);
-    label1->setGeometry(32, 341, 558 - 32 - 8, label1->heightForWidth(558 - 40));
+    auto* hintLabel = new QLabel(LoadCardResText(10124), this);
+    hintLabel->setObjectName(QStringLiteral("hintLabel"));
+    SetTextColour(hintLabel, Qt::red);
+    hintLabel->setWordWrap(true);
+    hintLabel->setGeometry(32, 341, 558 - 32 - 8, hintLabel->heightForWidth(558 - 40));
 
     selectionMenu_ = new QMenu(this);
     popNosel_ = selectionMenu_->addAction(LoadCardResText(10032));

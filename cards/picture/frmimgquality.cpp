@@ -54,34 +54,34 @@ TfrmImgQuality::TfrmImgQuality(QWidget* owner) : QDialog(owner)
     font.setPixelSize(13);
     setFont(font);
 
-    const QLabel* label1 = Caption(this, LoadCardResText(10115), {11, 10});
+    const QLabel* qualityCaption = Caption(this, LoadCardResText(10115), {11, 10});
     qualityBar_ = new QSlider(Qt::Horizontal, this);
-    qualityBar_->setObjectName(QStringLiteral("TrackBar1"));
-    qualityBar_->setAccessibleName(label1->text());
+    qualityBar_->setObjectName(QStringLiteral("qualityBar"));
+    qualityBar_->setAccessibleName(qualityCaption->text());
     qualityBar_->setRange(0, 95);
     qualityBar_->setValue(quality_);
     qualityBar_->setTickPosition(QSlider::NoTicks);
     // The caption may be wider in other languages: the bar starts after it.
-    const int barLeft = std::max(85, label1->geometry().right() + 6);
+    const int barLeft = std::max(85, qualityCaption->geometry().right() + 6);
     qualityBar_->setGeometry(barLeft, 11, 385 - barLeft, 25);
     qualityLabel_ = Caption(this, QStringLiteral("30%"), {389, 12});
-    qualityLabel_->setObjectName(QStringLiteral("Label2"));
-    const QLabel* label5 = Caption(this, LoadCardResText(10117), {11, 37});
-    originalSizeLabel_ = Caption(this, QString(), {std::max(60, label5->geometry().right() + 6), 36});
-    originalSizeLabel_->setObjectName(QStringLiteral("Label6"));
-    const QLabel* label3 = Caption(this, LoadCardResText(10118), {304, 37});
-    previewSizeLabel_ = Caption(this, QString(), {std::max(372, label3->geometry().right() + 6), 37});
-    previewSizeLabel_->setObjectName(QStringLiteral("Label4"));
-    originalImage_ = ImagePanel(this, QStringLiteral("Panel1"), {11, 57});
-    previewImage_ = ImagePanel(this, QStringLiteral("Panel2"), {302, 57});
-    previewImage_->setObjectName(QStringLiteral("Image2"));
+    qualityLabel_->setObjectName(QStringLiteral("qualityLabel"));
+    const QLabel* originalCaption = Caption(this, LoadCardResText(10117), {11, 37});
+    originalSizeLabel_ = Caption(this, QString(), {std::max(60, originalCaption->geometry().right() + 6), 36});
+    originalSizeLabel_->setObjectName(QStringLiteral("originalSizeLabel"));
+    const QLabel* previewCaption = Caption(this, LoadCardResText(10118), {304, 37});
+    previewSizeLabel_ = Caption(this, QString(), {std::max(372, previewCaption->geometry().right() + 6), 37});
+    previewSizeLabel_->setObjectName(QStringLiteral("previewSizeLabel"));
+    originalImage_ = ImagePanel(this, QStringLiteral("originalFrame"), {11, 57});
+    previewImage_ = ImagePanel(this, QStringLiteral("previewFrame"), {302, 57});
+    previewImage_->setObjectName(QStringLiteral("previewImage"));
 
     previewButton_ = new QPushButton(LoadCardResText(10116), this);
-    previewButton_->setObjectName(QStringLiteral("Button2"));
+    previewButton_->setObjectName(QStringLiteral("previewButton"));
     previewButton_->setGeometry(431, 9, 75, 25);
     previewButton_->setDefault(true);
     okButton_ = new QPushButton(LoadCardResText(10031), this);
-    okButton_->setObjectName(QStringLiteral("Button1"));
+    okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setGeometry(512, 9, 75, 25);
     okButton_->setAutoDefault(false);
 

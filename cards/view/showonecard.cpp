@@ -15,7 +15,7 @@ TfmShowOneCard::TfmShowOneCard(QWidget* owner) : TBaseForm(owner)
     auto* layout = new QVBoxLayout(ContentArea());
     layout->setContentsMargins(0, 0, 0, 0);
     detailView_ = new TfmViewCardDetail(ContentArea());
-    detailView_->setObjectName(QStringLiteral("fmViewCardDetail1"));
+    detailView_->setObjectName(QStringLiteral("detailView"));
     layout->addWidget(detailView_);
 }
 

@@ -36,7 +36,7 @@ TfmViewCard::TfmViewCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultD
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     scrollBox_ = new TCardScrollBox(this);
-    scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollBox_->setObjectName(QStringLiteral("scrollBox"));
     layout->addWidget(scrollBox_);
     scrollBox_->OnBoxResized = [this] { Centre(); };
 

@@ -13,7 +13,7 @@ TfmViewCardDetail::TfmViewCardDetail(QWidget* owner) : TfmBaseP(owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new TfmViewCard(this);
-    view_->setObjectName(QStringLiteral("fmViewCard1"));
+    view_->setObjectName(QStringLiteral("view"));
     layout->addWidget(view_);
     view_->OnItemClick = [this](QObject* sender, int kind) { OpenCardProducts(sender, kind); };
 }
