@@ -42,10 +42,10 @@ TQuitSignals::TQuitSignals(std::function<void()> onQuit) : onQuit_(std::move(onQ
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    installed_ = true;
+    bool installed = true;
     for (const int number : kQuitSignals)
-        installed_ = sigaction(number, &action, nullptr) == 0 && installed_;
-    if (!installed_)
+        installed = sigaction(number, &action, nullptr) == 0 && installed;
+    if (!installed)
         WriteLog(QStringLiteral("quit signals: sigaction: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
 }
 

@@ -59,7 +59,6 @@ public:
     int LanguageId() const { return languageId_; }
     // One line per language table: its hex id (string 97), "=", its name (string 96).
     const std::optional<QStringList>& LanguageList() const { return languageList_; }
-    QString LanguageFolder() const { return languageFolder_; }
     // A start-up failure was shown to the user; the program ends when its event loop starts.
     bool TerminateRequested() const { return terminateRequested_; }
 

@@ -13,7 +13,6 @@ class Scan {
 public:
     Scan(std::string_view text, size_t pos) : text_(text), pos_(pos) {}
 
-    size_t Pos() const { return pos_; }
     void SkipSpace()
     {
         while (pos_ < text_.size()

@@ -35,7 +35,6 @@ public:
     void LicenceClick();
 
     QFrame* PanelWndTitle() const { return panelWndTitle_; }
-    QLabel* LabelWndTitle() const { return labelWndTitle_; }
     TImageButton* Imagebtnclose() const { return imagebtnclose_; }
     TImageButton* UpdateButton() const { return updateButton_; }
     TLinkLabel* SiteLink() const { return siteLink_; }

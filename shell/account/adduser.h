@@ -30,7 +30,6 @@ public:
     std::function<void(int kind, const QString& account)> OnAccountEntered;
 
     QString IntlCode() const { return intlCode_; }
-    QString HeadCode() const { return headCode_; }
 
     TfmAccountTab* AccountTab() const { return accountTab_; }
     QLineEdit* Edtloginname() const { return edtloginname_; }

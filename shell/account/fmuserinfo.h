@@ -37,7 +37,6 @@ public:
     void PhotoLinkClick();
 
     QString MobileAccount() const { return mobileAccount_; }
-    QString Mail() const { return mail_; }
     QString UserName() const { return userName_; }
 
     // The row captions: user name, mobile, e-mail.

@@ -34,7 +34,6 @@ public:
     // Lists the countries of the language whose code or name holds `text`; a store that
     // cannot answer leaves the list as it was.
     void Search(const QString& text, int languageId);
-    const std::vector<tagIntlCountryParam>& Countries() const { return countries_; }
 
     QLineEdit* EditSearchParam() const { return editSearchParam_; }
     QPushButton* BtnSearchGroup() const { return btnSearchGroup_; }

@@ -44,13 +44,11 @@ public:
     QLabel* AppWayLabel() const { return appWayLabel_; }
     // The second way's picture: the QR code of the service's site.
     QLabel* SiteQrImage() const { return siteQrImage_; }
-    QLabel* SmsWayLabel() const { return smsWayLabel_; }
     TLinkLabel* CheckNameLink() const { return checkNameLink_; }
     TLinkLabel* LabelXieYi() const { return labelXieYi_; }
     TBgEdit* AccountEdit() const { return accountEdit_; }
     TBgEdit* EdtPassword() const { return edtPassword_; }
     TBgEdit* EdtconPassword() const { return edtconPassword_; }
-    TBgEdit* Edtimage() const { return edtimage_; }
     TBgEdit* EditPwd() const { return newPasswordBox_->Password(); }
     TBgEdit* EditPwdConfirm() const { return newPasswordBox_->Confirm(); }
     TImageButton* Imagebtnok() const { return newPasswordBox_->Button(); }

@@ -85,7 +85,6 @@ void TfrmDefInfoBox::Setup(const QString& caption, const QString& message, int b
 {
     caption_ = caption;
     message_ = message;
-    buttons_ = buttons;
     SetTitle(caption);
     LayoutText(message, buttons);
 }

@@ -20,7 +20,6 @@ public:
 
     QString Caption() const { return caption_; }
     QString Message() const { return message_; }
-    int Buttons() const { return buttons_; }
     // The content below the title strip, and its parts.
     QWidget* ContentPanel() const { return contentPanel_; }
     QWidget* ButtonPanel() const { return buttonPanel_; }
@@ -40,7 +39,6 @@ private:
 
     QString caption_;
     QString message_;
-    int buttons_ = 0;
     QWidget* contentPanel_;
     QWidget* buttonPanel_;
     QWidget* textPanel_;

@@ -23,7 +23,6 @@ public:
 
     // The colour at rest is the text colour (SetTextColour, controlcolours.h), RGB(13,111,184)
     // until the owner sets another; under the mouse the text takes the hover colour.
-    QColor HoverColour() const { return hoverColour_; }
     void SetHoverColour(const QColor& colour);
     // The colour the text is drawn in now.
     QColor ShownColour() const;

@@ -84,7 +84,6 @@ public:
     QWidget* DefaultPanel() const { return paneldefault_; }
     QWidget* RegistrationPanel() const { return panelreg_; }
     QWidget* RecoveryPanel() const { return panelFindpwd_; }
-    QLabel* ShadowPanel() const { return panelShadow_; }
     TImageButton* CloseButton() const { return imagebtnclose_; }
     TImageButton* MinimiseButton() const { return imagebtnmin_; }
     TImageButton* SettingsButton() const { return imagebtnsettings_; }

@@ -65,7 +65,6 @@ public:
     QLineEdit* Edtloginname() const { return edtloginname_; }
     QLineEdit* Edtpassword() const { return edtpassword_; }
     QCheckBox* CheckBoxSetPwd() const { return checkBoxSetPwd_; }
-    QWidget* AccountField() const { return accountField_; }
     QWidget* PasswordField() const { return passwordField_; }
     QWidget* DialCodePicker() const { return dialCodePicker_; }
     QWidget* LoginButtonHolder() const { return loginButtonHolder_; }
@@ -84,7 +83,6 @@ public:
     // The rows of the remembered-account list that are still there, top first.
     QList<TAccountRow*> AccountRows() const;
     QTimer* RememberedLoadTimer() const { return rememberedLoadTimer_; }
-    QTimer* LoginDotsTimer() const { return loginDotsTimer_; }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;

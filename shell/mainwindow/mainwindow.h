@@ -92,7 +92,6 @@ public:
     void ShowAccountSettings();
 
     int CurrentArea() const { return currentArea_; }
-    int LastRequestedArea() const { return lastRequestedArea_; }
     TfmBaseP* AreaFrame(int area) const;
     // What the content panel shows for the area: its frame, else its placeholder (or null).
     QWidget* AreaPage(int area) const;

@@ -19,7 +19,6 @@ public:
     int Height = 110;
 
     void SetLimit(QSize canvas) { limit_ = canvas; }
-    QSize Limit() const { return limit_; }
     // The smallest side a resize leaves: 50, or the canvas's smaller side when that is less,
     // so a frame on a small picture still fits it.
     int MinimumSide() const;
@@ -27,8 +26,6 @@ public:
     // Recomputes the frame rectangle (right and bottom inclusive) from the geometry and paints
     // the handles and the outline in red.
     void Draw(QPainter& painter);
-    // The frame rectangle of the last Draw (or Layout).
-    TRect FrameRect() const { return frame_; }
     void Layout();
 
     // 1..8 a handle (tried in that order), 0 inside, -1 outside; kept as LastHit.

@@ -20,7 +20,6 @@ public:
     void SetHeight(double height);
 
     TSetPhotoSide* Canvas() const { return canvas_; }
-    QWidget* ParentPanel() const { return panel_; }
     double Width() const { return width_; }
     double Height() const { return height_; }
 

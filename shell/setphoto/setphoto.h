@@ -29,8 +29,6 @@ public:
     const QImage& SourceBitmap() const { return sourceBitmap_; }
     const QImage& Preview() const { return preview_; }
     TSetPhotoSide* Canvas() const;
-    QWidget* CanvasHolder() const { return canvasHolder_; }
-    QLabel* PreviewLabel() const { return previewLabel_; }
     TButtonLabel* ChooseButton() const { return chooseButton_; }
     TButtonLabel* OkButton() const { return okButton_; }
 

@@ -21,7 +21,6 @@ public:
     void SetSelection(std::unique_ptr<TSelectedItem> frame);
     void SetImageItem(std::unique_ptr<TPhotoImageItem> item);
     TSelectedItem* Selection() const { return frame_.get(); }
-    TPhotoImageItem* ImageItem() const { return item_.get(); }
 
     // The frame's new rectangle (left, top, right, bottom) after every drag step.
     std::function<void(int, int, int, int)> OnSelChange;
@@ -33,8 +32,6 @@ public:
     const QImage& BackBuffer() const { return buffer_; }
 
     bool Dragging() const { return dragging_; }
-    int HoverHit() const { return hoverHit_; }
-    int DragMode() const { return dragMode_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -58,7 +58,6 @@ public:
     TButtonLabel* CancelButton() const { return cancelButton_; }
     bool BusyIndicatorVisible() const;
 
-    void SetTimeoutMs(int ms) { timeoutTimer_.setInterval(ms); }
     // The time-out of boxes made from now on (30000 ms in the program; tests shorten it).
     static void SetDefaultTimeoutMs(int ms);
     static int DefaultTimeoutMs();

@@ -15,7 +15,6 @@ public:
     // Builds the home address for the current session and user and goes there.
     void GoHome();
 
-    QString HomeAddress() const { return home_; }
     IWebView* View() const { return view_; }
     TImageButton* BackButton() const { return backButton_; }
     TImageButton* ForwardButton() const { return forwardButton_; }

@@ -29,7 +29,6 @@ public:
     void SetProgress(TransferProgress progress) { progress_ = std::move(progress); }
     // Any thread.
     void Cancel() { cancel_ = true; }
-    bool Cancelled() const { return cancel_; }
 
 protected:
     void Execute() override;

@@ -36,7 +36,6 @@ public:
 
     // Any thread. The transport gives up within one tick, even when no byte moves.
     void Cancel() { cancel_ = true; }
-    bool Cancelled() const { return cancel_; }
 
     // Main thread, on kResDownProgressMsg: the latest counters. The next move posts again.
     Moved TakeMoved();
