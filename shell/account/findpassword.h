@@ -38,7 +38,6 @@ public:
     void SetIntlCountry(const QString& intlCode, const QString& headCode);
 
     QString IntlCode() const { return intlCode_; }
-    QString HeadCode() const { return headCode_; }
     QString MobileAccount() const { return mobileAccount_; }
     QString AuthCode() const { return authCode_; }
 
