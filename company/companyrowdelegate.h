@@ -36,7 +36,6 @@ public:
     // The row under the mouse (-1 when none) and whether the mouse is in its administrator icon.
     void SetHot(int row, bool inAdminIcon);
     int HotRow() const { return hotRow_; }
-    bool HotInAdminIcon() const { return hotInIcon_; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -31,8 +31,6 @@ public:
     int HotRow() const { return hotRow_; }
     bool OverName() const { return overName_; }
     const QFont& Font() const { return font_; }
-    const QFont& SecondFont() const { return secondFont_; }
-    const QString& AdminTag() const { return adminTag_; }
 
 private:
     const TDeptCardModel& model_;

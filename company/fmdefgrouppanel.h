@@ -45,7 +45,6 @@ public:
     void popmnu_treeview_deletediscussClick();
 
     const tagEnumGroupParam& Group() const { return group_; }
-    bool HasGroup() const { return hasGroup_; }
     const QString& CompanyId() const { return companyId_; }
     TfmDeptCardView* MemberView() const { return memberView_; }
     TImageButton* Imagemenu() const { return imagemenu_; }

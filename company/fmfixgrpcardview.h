@@ -21,7 +21,6 @@ public:
     // A fixed group's members offer no menu.
     bool PopupMenu1Popup() override;
 
-    const TFixGroupCache& Cache() const { return *cache_; }
     // The kind of the group's own node: the company page's row kind of the fixed group.
     int RootKind() const { return rootKind_; }
 

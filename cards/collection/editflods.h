@@ -18,7 +18,6 @@ public:
     ~TfrmEditFlods() override;
 
     void SetFolderList(const QList<tagEnumfoldParam>& folders);
-    bool HasFolderList() const { return hasList_; }
     const QList<tagEnumfoldParam>& FolderList() const { return folders_; }
 
     void FillFolders();

@@ -33,7 +33,6 @@
 #include "work/workers/threadgetuserimg.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -660,7 +659,6 @@ void TfmQuorel::OnThumbnailReady(int tag, const QImage& thumbnail)
 
 void TfmQuorel::OnRowSelected(int row)
 {
-    selectPoint_ = cardList_->viewport()->mapFromGlobal(QCursor::pos());
     cardTab_->raise();
     if (row < 0 || row >= model_->Count())
         return;

@@ -123,7 +123,6 @@ public:
     QString SearchText() const { return searchText_; }
     int LocateState() const { return locateState_; }
     int SelectedRow() const;
-    QPoint SelectPoint() const { return selectPoint_; }
     const tagfmUpdateCardParam& UpdateParam() const { return updateParam_; }
     const QList<tagEnumfoldParam>& Folders() const { return folders_; }
     bool FolderPanelShown() const { return folderPanelShown_; }
@@ -142,7 +141,6 @@ public:
     TImageButton* SortByTime() const { return sortByTimeButton_; }
     TImageButton* RefreshButton() const { return refreshButton_; }
     TImageButton* FoldersButton() const { return foldersButton_; }
-    TImageButton* CreateFolderButton() const { return createFolderButton_; }
     QWidget* FolderPanel() const { return folderPanel_; }
     QMenu* RowMenu() const { return rowMenu_; }
     QCheckBox* SelectAllBox() const { return selectAllBox_; }
@@ -191,7 +189,6 @@ private:
     QString folderId_;
     QString searchText_;
     QString locateId_;
-    QPoint selectPoint_;
     QString detailCardId_;
     int listMode_ = 0;
     int locateState_ = 0;

@@ -31,7 +31,6 @@ public:
     QLabel* WithoutMailLabel() const { return withoutMailLabel_; }
     TButtonLabel* OkButton() const { return okButton_; }
     TButtonLabel* CancelButton() const { return cancelButton_; }
-    QTimer& FillTimer() { return fillTimer_; }
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -73,7 +73,6 @@ public:
     ICardPropertyPanel* VisiblePanel() const;
     QMenu* PictureMenu() const { return pictureMenu_; }
     QMenu* RegionMenu() const { return regionMenu_; }
-    QMenu* RetypeMenu() const { return retypeMenu_; }
     // The palette button of `kind` (the hover picture in its pixmap while hovered).
     TPaletteButton* PaletteButton(int kind) const;
     QImage PaletteHover(int kind) const;

@@ -23,7 +23,6 @@ public:
 
     int Count() const { return int(rows_.size()); }
     const tagEnumcard_sParam& Card(int row) const { return rows_[size_t(row)].card; }
-    bool IsDefault(int row) const { return rows_[size_t(row)].isDefault; }
     // Keeps the downloaded card with its row.
     void CacheCard(int row, const QString& xml, int cardtype);
     // -1 when no row has it.

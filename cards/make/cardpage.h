@@ -26,7 +26,6 @@ public:
 
     TfmCard* Designer() const { return designer_; }
     QScrollArea* ScrollBox() const { return scrollBox_; }
-    QWidget* ToolBar() const { return toolBar_; }
     const std::vector<TButtonLabel*>& ToolButtons() const { return buttons_; }
 
     // 新建: asks before dropping a card that holds anything.

@@ -36,7 +36,6 @@ public:
     // A colour value of the card (blue in the high byte).
     static int BgrOf(const QColor& colour);
 
-    QWidget* TopStrip() const { return topStrip_; }
     QWidget* Content() const { return content_; }
     QLabel* Note() const { return note_; }
 

@@ -28,7 +28,6 @@ public:
 
     TfmSelUserNew* UserPicker() const { return userPicker_; }
     TfmUserListView* RecipientList() const { return recipientList_; }
-    QLabel* RecipientsTitle() const { return recipientsTitle_; }
     TButtonLabel* SubmitButton() const { return submitButton_; }
 
 protected:

@@ -53,7 +53,6 @@ public:
 
     QString FolderId() const { return foldid_; }
     QString SearchWords() const { return searchWords_; }
-    const QList<tagSelCardChoice>& Chosen() const { return chosen_; }
 
     QLineEdit* SearchEdit() const { return searchEdit_; }
     TImageButton* SearchButton() const { return searchButton_; }

@@ -23,7 +23,6 @@ public:
     TClientCardDelegate(const TClientNodeModel& model, QObject* parent);
 
     const QFont& NameFont() const { return font_; }
-    const QFont& CompanyFont() const { return companyFont_; }
     // Where the cut name of a row is drawn: from 20 pixels in, its cut width wide, from 10
     // pixels down as high as a line of the list's font.
     QRect NameRect(const QRect& row, const QString& name) const;

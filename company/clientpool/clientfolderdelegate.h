@@ -30,7 +30,6 @@ public:
 
     const QFont& Font() const { return font_; }
     const Look& RowLook() const { return look_; }
-    int Column0() const { return firstColumnWidth_; }
     void SetFirstColumnWidth(int width) { firstColumnWidth_ = width; }
     // Where the row's cut name is drawn, vertically centred.
     QRect NameRect(const QRect& row, const QString& name) const;

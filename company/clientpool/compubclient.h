@@ -56,7 +56,6 @@ public:
     QString CompanyId() const { return companyId_; }
     QString DepartId() const { return departId_; }
     TButtonLabel* UploadButton() const { return uploadButton_; }
-    TImageButton* FilterImage() const { return imagebtnfilter_; }
     TImageButton* RefreshImage() const { return imagebtnfrush_; }
     QMenu* PopupMenu1() const { return viewMenu_; }
     QAction* MenuItem(int view) const { return items_[size_t(view)]; }

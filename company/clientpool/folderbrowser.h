@@ -51,7 +51,6 @@ public:
     const TNavHistory& History() const { return history_; }
     TImageButton* BackArrow() const { return back_; }
     TImageButton* ForwardArrow() const { return forward_; }
-    TLinkLabel* RootLabel() const { return rootLabel_; }
     QWidget* PathStrip() const { return pathStrip_; }
     // The captions of the path strip's visible items, left to right (the root label first).
     QStringList PathCaptions() const;

@@ -26,7 +26,6 @@ public:
 
     void reject() override { done(2); }
 
-    QLabel* BandLabel() const { return bandLabel_; }
     QScrollArea* ScrollBox() const { return scrollBox_; }
     TButtonLabel* OkButton() const { return labelbtnok_; }
 

@@ -43,10 +43,6 @@ inline constexpr int kNumber = 15;
 inline constexpr int kAmount = 16;
 inline constexpr int kChoice = 17;
 
-constexpr bool IsMoment(int t)
-{
-    return t >= kDate && t <= kDateTime;
-}
 constexpr bool IsEdit(int t)
 {
     return t >= kInteger && t <= kAmount;

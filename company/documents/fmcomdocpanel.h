@@ -24,7 +24,6 @@ public:
     void SetCompanyId(const QString& id);
     void SetCompanyName(const QString& name);
     QString CompanyId() const { return companyId_; }
-    QString CompanyName() const { return companyName_; }
 
     int CurrentTab() const { return currentTab_; }
     // The list on tab `tab`, or null.

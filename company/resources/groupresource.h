@@ -16,7 +16,6 @@ public:
     TfrmGroupResource(QWidget* owner, const OwnerRef& ownerRef, int restype);
 
     TResourceListCore* Core() const { return core_; }
-    QString TitleText() const { return title_; }
 
 private:
     TResourceListCore* core_;

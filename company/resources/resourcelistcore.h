@@ -65,7 +65,6 @@ public:
     const OwnerRef& Owner() const { return owner_; }
     int ResType() const { return restype_; }
     const TResourceListLayout& Layout() const { return layout_; }
-    const TResourceRights& Rights() const { return rights_; }
     bool DeleteMode() const { return deleteMode_; }
     bool SelectAll() const { return selectAll_; }
     bool Ticked(int row) const;
@@ -77,7 +76,6 @@ public:
     QLabel* DeleteCaption() const { return deleteCaption_; }
     TImageButton* RefreshButton() const { return refresh_; }
     QWidget* Header() const { return header_; }
-    QLabel* HeaderKind() const { return headerKind_; }
     QLabel* HeaderSeparator() const { return separator_; }
     QLabel* HeaderDate() const { return headerDate_; }
     QTreeWidget* List() const { return list_; }

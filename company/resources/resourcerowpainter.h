@@ -28,7 +28,6 @@ public:
     TResourceRowPainter(int restype, QObject* parent);
 
     void SetChecks(bool on) { checks_ = on; }
-    bool Checks() const { return checks_; }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

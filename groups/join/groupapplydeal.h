@@ -20,10 +20,6 @@ public:
 
     QLabel* RequesterCaption() const { return requesterCaption_; }
     QLabel* GroupCaption() const { return groupCaption_; }
-    QLabel* LabelName() const { return labelName_; }
-    QLabel* Labelgroupname() const { return labelgroupname_; }
-    TButtonLabel* AcceptButton() const { return acceptButton_; }
-    TButtonLabel* DeclineButton() const { return declineButton_; }
 
 private:
     void Answer(TJoinAnswer answer);

@@ -37,7 +37,6 @@ public:
     TButtonLabel* DeclineAllButton() const { return declineAllButton_; }
     QLabel* HintLabel() const { return hintLabel_; }
     QTreeView* RequestList() const { return requestList_; }
-    QAction* PopmnuChakan() const { return popmnuChakan_; }
 
 private:
     void ShowRowMenu(const QPoint& pos);

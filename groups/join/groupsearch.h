@@ -32,7 +32,6 @@ public:
 
     QLineEdit* KeyEdit() const { return keyEdit_; }
     TImageButton* SearchButton() const { return searchButton_; }
-    QLabel* SearchIcon() const { return searchIcon_; }
     QLabel* EmptyPicture() const { return emptyPicture_; }
     QWidget* ResultHeader() const { return resultHeader_; }
     QLabel* Splitter(int i) const { return splitters_[size_t(i)]; }

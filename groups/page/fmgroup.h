@@ -160,7 +160,6 @@ public:
     QTextEdit* CompanyText() const { return companyText_; }
     QMenu* MemberMenu() const { return memberMenu_; }
     QAction* MemberMenuItem(const QString& name) const;
-    TAvatarStarter* Avatars() const { return avatars_; }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;

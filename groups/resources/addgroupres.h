@@ -48,7 +48,6 @@ public:
     TImageButton* AttachPicture() const { return attachPicture_; }
     TLinkLabel* AttachLink() const { return attachLink_; }
     TImageButton* PublishButton() const { return publishButton_; }
-    QScrollArea* TileBox() const { return scrollBox_; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;

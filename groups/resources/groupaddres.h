@@ -37,7 +37,6 @@ public:
     QPushButton* ClearButton() const { return clearButton_; }
     QPushButton* SubmitButton() const { return submitButton_; }
     QWidget* BottomBar() const { return bottomBar_; }
-    QMenu* AttachmentMenu() const { return attachmentMenu_; }
     QAction* DeleteItem() const { return popmnudelsel_; }
     QLabel* FieldLabel(int n) const { return labels_[n]; }
 

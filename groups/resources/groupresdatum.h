@@ -50,9 +50,6 @@ public:
     void LoadFirstPage();
 
     const tagEnumGroupParam& Group() const { return group_; }
-    QString OwnerId() const { return ownerId_; }
-    int ViewerLevel() const { return level_; }
-    int OwnerKind() const { return ownerKind_; }
     int ResType() const { return restype_; }
     bool SelectAll() const { return selectAll_; }
     const TResourceRowLook& Look() const { return look_; }

@@ -24,7 +24,6 @@ public:
     QLabel* Picture() const { return picture_; }
     QLabel* NameLabel() const { return name_; }
     TImageButton* ActionButton() const { return action_; }
-    bool Hovered() const { return hovered_; }
 
     // Where the download bar sits on the inner panel.
     static constexpr QRect kBarRect{55, 37, 100, 3};
