@@ -4,6 +4,7 @@
 #include "chat/emoji/emojiresources.h"
 #include "chat/emojipanel/emojisheet.h"
 #include "core/base/log.h"
+#include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 
@@ -26,16 +27,20 @@ constexpr int kWheelNotch = 120;
 
 const QColor kSelectedTab(0xE4, 0xE7, 0xEB);
 
-// Tab pictures, category (index into the dictionary's tables) and sheet, from the left.
+constexpr int kSheetName = 394;
+
+// Tab pictures, category (index into the dictionary's tables), sheet and the text naming the
+// category, from the left.
 struct TabDef {
     const char* picture;
     int category;
     const char* sprite;
+    int name;
 };
 constexpr TabDef kTabDefs[kTabCount] = {
-    {"EMOJI_INDEX_PEOPLE", 0, "IDP_PNG_EMOTIONPNG1"},  {"EMOJI_INDEX_OBJECTS", 1, "IDP_PNG_EMOTIONPNG2"},
-    {"EMOJI_INDEX_NATURE", 2, "IDP_PNG_EMOTIONPNG3"},  {"EMOJI_INDEX_PLACES", 3, "IDP_PNG_EMOTIONPNG4"},
-    {"EMOJI_INDEX_SYMBOLS", 4, "IDP_PNG_EMOTIONPNG5"},
+    {"EMOJI_INDEX_PEOPLE", 0, "IDP_PNG_EMOTIONPNG1", 5201},  {"EMOJI_INDEX_OBJECTS", 1, "IDP_PNG_EMOTIONPNG2", 5202},
+    {"EMOJI_INDEX_NATURE", 2, "IDP_PNG_EMOTIONPNG3", 5203},  {"EMOJI_INDEX_PLACES", 3, "IDP_PNG_EMOTIONPNG4", 5204},
+    {"EMOJI_INDEX_SYMBOLS", 4, "IDP_PNG_EMOTIONPNG5", 5205},
 };
 
 QFrame* WhitePanel(QWidget* parent)
@@ -75,6 +80,8 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
     for (int i = 0; i < kTabCount; ++i) {
         auto* tab = new TImageButton(tabStrip);
         tab->setGeometry(i * kTabWidth, 0, kTabWidth, kStripHeight);
+        // The hint names the picture for the mouse and a screen reader alike.
+        tab->setToolTip(LoadResText(kTabDefs[i].name));
         connect(tab, &QAbstractButton::clicked, this, [this, i] { ImagepeopleClick(i); });
         tabImages_.append(tab);
     }
@@ -87,7 +94,8 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
     sheetScroll_->setFrameShape(QFrame::NoFrame);
     // The panel is only 96 pixels high: the scroll box takes what is left, however little.
     sheetScroll_->setMinimumSize(1, 1);
-    sheetScroll_->setFocusPolicy(Qt::StrongFocus);
+    // A frame: the sheet in it takes the focus.
+    sheetScroll_->setFocusPolicy(Qt::NoFocus);
     sheetScroll_->setPalette(sheetPanel->palette());
     sheetScroll_->viewport()->installEventFilter(this);
     sheetLayout->addWidget(sheetScroll_);
@@ -97,6 +105,7 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
     paddedLayout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     paddedLayout->setSizeConstraint(QLayout::SetFixedSize);
     sheet_ = new TEmojiSheet(padded);
+    sheet_->setAccessibleName(LoadResText(kSheetName));
     paddedLayout->addWidget(sheet_);
     sheetScroll_->setWidget(padded);
     // A wheel notch scrolls one row of pictures.

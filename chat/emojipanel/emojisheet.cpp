@@ -2,6 +2,8 @@
 
 #include "shell/base/imagebutton.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,13 +14,27 @@ namespace {
 const QColor kFrameFill(0x2F, 0x80, 0xED, 40);
 const QColor kFrameLine(0x2F, 0x80, 0xED);
 
+// Left to Qt the sheet is a filler, which a screen reader does not take for a control.
+QAccessibleInterface* PictureListRole(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("TEmojiSheet") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::List);
+}
+
 }  // namespace
 
 TEmojiSheet::TEmojiSheet(QWidget* parent) : QWidget(parent)
 {
+    static const bool roleInstalled = [] {
+        QAccessible::installFactory(PictureListRole);
+        return true;
+    }();
+    (void)roleInstalled;
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::TabFocus);
+    // The sheet is the control: a click on it takes the keys, as Tab does.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TEmojiSheet::SetSheet(const QPixmap& sheet, int count)

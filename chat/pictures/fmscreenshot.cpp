@@ -28,6 +28,7 @@ const QColor kFrame(6, 85, 144);
 const QColor kHint(0, 0, 255);
 // Long enough for a window the caller hid to be gone from the screen.
 constexpr int kGrabDelayMs = 300;
+constexpr int kScreenshotTitle = 745;
 
 }  // namespace
 
@@ -35,6 +36,8 @@ TfmScreenShot::TfmScreenShot(QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("fmScreenShot"));
+    // No title bar shows it, but a screen reader and the window list name the window by it.
+    setWindowTitle(LoadResText(kScreenshotTitle));
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);

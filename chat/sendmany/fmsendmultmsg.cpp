@@ -97,6 +97,11 @@ constexpr int kNoGroupsText = 503;
 constexpr int kVoiceHint = 725;
 constexpr int kPictureHint = 732;
 constexpr int kScreenHint = 745;
+constexpr int kSendManyBackName = 5074;
+constexpr int kSendManyCloseName = 5070;
+constexpr int kSendManyMembersName = 501;
+constexpr int kSendManyLogName = 5207;
+constexpr int kSendManyInputName = 5298;
 
 constexpr int kSessionExpired = -903;
 
@@ -475,6 +480,13 @@ void TfmSendMultMsg::InitTexts()
 {
     sendKey_->SetTexts(LoadResText(kEnterText), LoadResText(kCtrlEnterText));
     refreshButton_->setToolTip(LoadResText(kRefreshText));
+    backButton_->setAccessibleName(LoadResText(kSendManyBackName));
+    closeListButton_->setAccessibleName(LoadResText(kSendManyCloseName));
+    imagexialabtn_->setAccessibleName(LoadResText(kEnterText) + u'/' + LoadResText(kCtrlEnterText));
+    groupTree_->setAccessibleName(LoadResText(kGroupsTab));
+    memberList_->setAccessibleName(LoadResText(kSendManyMembersName));
+    sentLog_->setAccessibleName(LoadResText(kSendManyLogName));
+    input_->setAccessibleName(LoadResText(kSendManyInputName));
     imagebtnemotion_->setToolTip(LoadResText(kEmotionHint));
     imagebtnsendfile_->setToolTip(LoadResText(kSendFileText));
     imagePic_->setToolTip(LoadResText(kPictureHint));

@@ -114,6 +114,7 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
     pages_->addWidget(emptyPage_);
     richedtchatmsg_ = new TRichEditURL(detailPane_);
     richedtchatmsg_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    richedtchatmsg_->setAccessibleName(LoadResText(5206));
     QFont textFont(QStringLiteral("Tahoma"));
     textFont.setPixelSize(16);
     richedtchatmsg_->setFont(textFont);

@@ -13,6 +13,7 @@
 #include "shell/controls/panelimage.h"
 #include "work/workers/threadwavtoamr.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
@@ -30,6 +31,9 @@ const QString kRecord = QStringLiteral("IDP_PNG_LUYIN");
 const QString kRecordStop = QStringLiteral("IDP_PNG_LUYIN_STOP");
 const QString kPlay = QStringLiteral("IDP_PNG_PLAY");
 const QString kPlayStop = QStringLiteral("IDP_PNG_PLAY_STOP");
+constexpr int kRecordName = 5208;
+constexpr int kPlayName = 150;
+constexpr int kStopName = 151;
 
 // A disabled button keeps its picture, faded to grey.
 QPixmap Faded(const QPixmap& picture)
@@ -129,6 +133,10 @@ void TfrmVoiceProgress::SetPanelPicture(TPanelImage* panel, QString& shown, cons
     const QPixmap picture = SkinPixmap(name);
     panel->SetPicDisable(Faded(picture));
     panel->SetPicture(picture);
+    // The picture says what a click does; the name says it to a screen reader.
+    panel->Image()->setAccessibleName(LoadResText(name == kRecord     ? kRecordName
+                                                      : name == kPlay ? kPlayName
+                                                                      : kStopName));
     if (!panel->isEnabled())
         panel->SetEnabledEx(false);
     shown = name;

@@ -22,6 +22,7 @@ constexpr int kUpdateWidth = 511;
 constexpr int kUpdateHeight = 309;
 constexpr int kUpdateStrip = 41;
 constexpr int kMargin = 20;
+constexpr int kNotesName = 5011;
 
 QLabel* TextLabel(QWidget* parent, const QRect& geometry)
 {
@@ -51,11 +52,14 @@ TfrmUpdate::TfrmUpdate(QWidget* owner) : TBaseForm(owner)
     SetTextColour(addressLink_, QColor(0, 0, 255));
     addressLink_->SetHoverColour(QColor(0, 0, 255));
     connect(addressLink_, &QAbstractButton::clicked, this, &TfrmUpdate::AddressClick);
+    // Without an address there is nothing to open: no empty link takes the focus.
+    addressLink_->hide();
     richEditUpdatecontent_ = new TGuardedTextBrowser(panel);
     richEditUpdatecontent_->setGeometry(kMargin, 104, inner, kUpdateHeight - kUpdateStrip - 104 - 10);
     richEditUpdatecontent_->setReadOnly(true);
     richEditUpdatecontent_->setOpenLinks(false);
     richEditUpdatecontent_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    richEditUpdatecontent_->setAccessibleName(LoadResText(kNotesName));
 
     auto* panel3 = new QWidget(this);
     panel3->setGeometry(0, kUpdateHeight - kUpdateStrip, kUpdateWidth, kUpdateStrip);
@@ -97,6 +101,7 @@ void TfrmUpdate::Setup(const QString& headline, const QString& address, const QS
     const QString shown = addressLink_->fontMetrics().elidedText(address, Qt::ElideMiddle, addressLink_->width() - 4);
     addressLink_->SetCaption(shown);
     addressLink_->setToolTip(shown == address ? QString() : PlainToolTip(address));
+    addressLink_->setVisible(!address.isEmpty());
     richEditUpdatecontent_->clear();
     richEditUpdatecontent_->setPlainText(notes);
 }

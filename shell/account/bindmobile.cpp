@@ -65,6 +65,8 @@ TfrmBindMobile::~TfrmBindMobile() = default;
 void TfrmBindMobile::LoadTexts()
 {
     setWindowTitle(LoadResText(415));
+    // The instruction takes the focus for its link; a screen reader hears what it is for.
+    smsInstruction_->setAccessibleName(windowTitle());
     okButton_->SetCaption(LoadResText(100));
     SetTitle(windowTitle());
 }

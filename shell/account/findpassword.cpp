@@ -129,6 +129,10 @@ void TfmFindPassword::LoadTexts()
     smsLinkText_ = LoadResText(329);
     mailPrompt_->setText(LoadResText(334));
     mailEdit_->SetHints(LoadResText(335));
+    // The prompts above the fields name them for a screen reader; a buddy cannot, as each
+    // field sits in a frame of its own.
+    mobileEdit_->setAccessibleName(numberPrompt_->text());
+    mailEdit_->setAccessibleName(mailPrompt_->text());
     supportText_->setText(LoadResText(336));
     mailButton_->SetCaption(LoadResText(100));
     for (QLabel* l : {numberPrompt_, mailPrompt_})

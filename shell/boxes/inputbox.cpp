@@ -9,6 +9,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int kInputBoxFieldName = 381;
+}  // namespace
+
 TfrmInputBox::TfrmInputBox(QWidget* owner) : TBaseForm(owner)
 {
     setMinimumSize(130, 50);
@@ -31,6 +35,8 @@ TfrmInputBox::TfrmInputBox(QWidget* owner) : TBaseForm(owner)
     promptLabel_->setWordWrap(true);
     edit_ = new QLineEdit(panel1);
     edit_->setGeometry(23, 65, 354, 27);
+    // Named before its prompt comes, so the field is never read out as nothing.
+    edit_->setAccessibleName(LoadResText(kInputBoxFieldName));
 
     auto* panel2 = new QWidget(panel3);
     boxlook::Paint(panel2, boxlook::kButtonPanel);
@@ -52,7 +58,8 @@ TfrmInputBox::~TfrmInputBox() = default;
 void TfrmInputBox::SetTexts(const QString& prompt, const QString& initial)
 {
     promptLabel_->setText(prompt);
-    edit_->setAccessibleName(prompt);
+    if (!prompt.isEmpty())
+        edit_->setAccessibleName(prompt);
     // The prompt has two lines of room; a longer one is shown whole in its tooltip.
     const QRect needed =
         promptLabel_->fontMetrics().boundingRect(QRect(0, 0, promptLabel_->width(), 10000), Qt::TextWordWrap, prompt);

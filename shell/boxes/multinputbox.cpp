@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kFieldLeft = 40;
+constexpr int kMultInputFieldName = 381;
 
 }  // namespace
 
@@ -51,9 +52,12 @@ TfrmMultInputBox::TfrmMultInputBox(QWidget* owner) : TBaseForm(owner)
     secondEdit_ = new QLineEdit(fieldGroup_);
     secondEdit_->setFont(editFont);
     secondEdit_->setGeometry(kFieldLeft, 111, 320, 24);
-    // The captions name the fields for a screen reader.
+    // The captions name the fields for a screen reader (SetTexts); until they come, the fields
+    // are named as what they ask for.
     firstCaption_->setBuddy(firstEdit_);
     secondCaption_->setBuddy(secondEdit_);
+    firstEdit_->setAccessibleName(LoadResText(kMultInputFieldName));
+    secondEdit_->setAccessibleName(LoadResText(kMultInputFieldName));
 
     auto* panel2 = new QWidget(content);
     boxlook::Paint(panel2, boxlook::kButtonPanel);
@@ -87,6 +91,9 @@ void TfrmMultInputBox::PlaceCaption(QLabel* label, const QString& text)
 
 void TfrmMultInputBox::SetTexts(const QString& caption1, const QString& caption2)
 {
+    // The whole caption names its field, though the label may show it cut short.
+    firstEdit_->setAccessibleName(caption1.isEmpty() ? firstEdit_->accessibleName() : caption1);
+    secondEdit_->setAccessibleName(caption2.isEmpty() ? secondEdit_->accessibleName() : caption2);
     PlaceCaption(firstCaption_, caption1);
     PlaceCaption(secondCaption_, caption2);
     boxlook::CentreOn(this, parentWidget(), size() + (TitleBarBuilt() ? QSize() : QSize(2, 42)));

@@ -6,6 +6,10 @@
 
 #include <QDateEdit>
 
+namespace {
+constexpr int kDatePickerName = 5010;
+}  // namespace
+
 TfrmDateTimeSel::TfrmDateTimeSel(QWidget* owner) : TBaseForm(owner)
 {
     resize(297, 211);
@@ -17,6 +21,7 @@ TfrmDateTimeSel::TfrmDateTimeSel(QWidget* owner) : TBaseForm(owner)
     dateEdit_->setGeometry(41, 58, 216, 24);
     dateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateEdit_->setCalendarPopup(true);
+    dateEdit_->setAccessibleName(LoadResText(kDatePickerName));
     okButton_ = new TButtonLabel(panel1);
     okButton_->setGeometry(89, 165, 120, 30);
     okButton_->SetMinWidth(68);

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr int kAccountButtonName = 720;
+
 bool IsLeftPress(QEvent* e)
 {
     return e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
@@ -112,7 +114,8 @@ void TfrmMainWindow::CloseClick()
 void TfrmMainWindow::SetUserName(const QString& text)
 {
     labelUsername_->setText(text);
-    accountBox_->setAccessibleName(text);
+    // Before the name is known the button still says what it opens.
+    accountBox_->setAccessibleName(text.isEmpty() ? LoadResText(kAccountButtonName) : text);
     accountStrip_->setFixedWidth(labelUsername_->fontMetrics().horizontalAdvance(text) + 36);
     PlaceUserPanel();
 }

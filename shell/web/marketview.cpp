@@ -149,6 +149,7 @@ QWidget* TfmMarketView::MakeMarketPage()
     left->setContentsMargins(0, 0, 1, 0);
     sectionList_ = new QListView(panelleft);
     sectionList_->setObjectName(QStringLiteral("ListView1"));
+    sectionList_->setAccessibleName(LoadResText(kMarketTitle));
     sectionList_->setFrameShape(QFrame::NoFrame);
     sectionList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sectionList_->setSelectionMode(QAbstractItemView::NoSelection);

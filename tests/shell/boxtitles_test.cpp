@@ -86,8 +86,21 @@ TEST(BoxTitles, EveryBoxShowsWithATitle)
         std::function<std::unique_ptr<TBaseForm>()> make;
         QString title;
     } cases[] = {
-        {"input box", [] { return std::make_unique<TfrmInputBox>(); }, program},
-        {"two inputs", [] { return std::make_unique<TfrmMultInputBox>(); }, program},
+        // The input boxes as their callers show them: with their prompts.
+        {"input box",
+         [] {
+             auto box = std::make_unique<TfrmInputBox>();
+             box->SetTexts(LoadResText(381), QString());
+             return box;
+         },
+         program},
+        {"two inputs",
+         [] {
+             auto box = std::make_unique<TfrmMultInputBox>();
+             box->SetTexts(LoadResText(381), LoadResText(5079));
+             return box;
+         },
+         program},
         {"untitled dialog", [] { return std::make_unique<TBaseForm>(); }, program},
         {"titled dialog",
          [] {

@@ -186,6 +186,7 @@ TEST(FirstField, ADialogOpensWithItsFieldFocusedAndItsTextWhole)
     auto* edit = new QLineEdit(&dialog);
     edit->setGeometry(10, 50, 200, 24);
     edit->setText(QStringLiteral("13800000000"));
+    edit->setAccessibleName(QStringLiteral("mobile number"));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     DrainEvents();

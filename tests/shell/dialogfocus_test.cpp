@@ -93,8 +93,21 @@ TEST_F(DialogFocusTest, EnterGivesTheDefaultResultAndEscapeTheCancelOne)
         {"info box", [] { return InfoBox(0); }, "TButtonLabel", 1, 2},
         {"OK and Cancel box", [] { return InfoBox(1); }, "TButtonLabel", 1, 2},
         {"Yes and No box", [] { return InfoBox(2); }, "TButtonLabel", 1, 2},
-        {"input box", [] { return std::unique_ptr<QDialog>(new TfrmInputBox); }, "QLineEdit", 1, 0},
-        {"two-field input box", [] { return std::unique_ptr<QDialog>(new TfrmMultInputBox); }, "QLineEdit", -1, 0},
+        // The input boxes as their callers show them: with their prompts.
+        {"input box",
+         [] {
+             auto box = std::make_unique<TfrmInputBox>();
+             box->SetTexts(LoadResText(381), QString());
+             return std::unique_ptr<QDialog>(std::move(box));
+         },
+         "QLineEdit", 1, 0},
+        {"two-field input box",
+         [] {
+             auto box = std::make_unique<TfrmMultInputBox>();
+             box->SetTexts(LoadResText(381), LoadResText(5079));
+             return std::unique_ptr<QDialog>(std::move(box));
+         },
+         "QLineEdit", -1, 0},
         {"update box", update, "TButtonLabel", -1, 2},
         {"settings", [] { return std::unique_ptr<QDialog>(new TfrmSettings); }, "TLinkLabel", -1, 0},
         {"about box", [] { return std::unique_ptr<QDialog>(new TfrmAbout); }, "TImageButton", -1, 0},
@@ -121,8 +134,10 @@ public:
         resize(300, 120);
         first = new QLineEdit(this);
         first->setGeometry(10, 10, 200, 24);
+        first->setAccessibleName(QStringLiteral("first field"));
         second = new QLineEdit(this);
         second->setGeometry(10, 50, 200, 24);
+        second->setAccessibleName(QStringLiteral("second field"));
     }
     QLineEdit* first;
     QLineEdit* second;
