@@ -56,7 +56,6 @@ public:
     // Also names the company in the records already shown.
     void SetCompanyName(const QString& name);
     QString CompanyId() const { return companyId_; }
-    QString CompanyName() const { return companyName_; }
 
     void SetMode(int mode);
     int Mode() const { return mode_; }

@@ -17,7 +17,6 @@ public:
 
     TRichEditURL* RichEdit() const { return bodyText_; }
     QTreeWidget* AttachmentList() const { return attachmentList_; }
-    QMenu* AttachmentMenu() const { return attachmentMenu_; }
 
     // Downloads the attachment of the selected row; nothing without one.
     void popmnudownloadresClick();
