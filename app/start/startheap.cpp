@@ -19,6 +19,8 @@ constexpr std::uintptr_t kPage = 4096;
 
 void PrepareStartHeap()
 {
+    // Before any other thread allocates: the allocator settles its limit at the first new arena.
+    mallopt(M_ARENA_MAX, kMostHeapArenas);
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
     void* block = std::malloc(kStartHeapBytes);

@@ -1,6 +1,15 @@
 #pragma once
 
-// Maps, in one call, the heap that the making and first painting of the start window fill, so
-// that those pages are not faulted in one at a time (on a virtual machine a page fault can cost
-// ten times the mapping of a page ahead). Called first in main(), on the main thread.
+// The allocator's arenas, the main thread's included. A new thread that allocates while every
+// arena serves another thread would otherwise get one of its own, up to eight for each core,
+// and an arena keeps the blocks its threads freed (below the trim threshold PrepareStartHeap
+// sets): each burst of threads (a login, a reconnection, a service that stalled) that made a
+// new arena left that memory held for the rest of the run. Two: the main thread's and one that
+// the workers share; they are few and spend their time waiting on the network.
+inline constexpr int kMostHeapArenas = 2;
+
+// Bounds the allocator's arenas to kMostHeapArenas, and maps in one call the heap that the
+// making and first painting of the start window fill, so that those pages are not faulted in
+// one at a time (on a virtual machine a page fault can cost ten times the mapping of a page
+// ahead). Called first in main(), on the main thread.
 void PrepareStartHeap();
