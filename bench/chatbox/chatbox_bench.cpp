@@ -14,6 +14,7 @@
 // (scroll_up_ms). The timed rounds come after one untimed round (reported as cold_open_ms) that
 // loads the fonts and pictures, as the program has done by the time a user opens a
 // conversation; the floor gets the same.
+#include "app/start/startheap.h"
 #include "bench/common/frametiming.h"
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/conversations/olderunreadmarker.h"
@@ -335,6 +336,10 @@ void BM_FramesOn1000(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program's main() sets it up: what the program takes from its heap would
+    // otherwise be a fresh mapping each time, faulted in page by page, which on a loaded
+    // machine costs more than the work measured.
+    PrepareStartHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InitEmojiResources();

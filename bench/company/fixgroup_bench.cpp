@@ -2,6 +2,7 @@
 // list with the first paint after it, against the floor of a QListView over a QStringListModel
 // of the same names (goal: within 2x), and scrolling the list by one page a frame (goal: 16 ms
 // a step). Each benchmark reports its ratio to the goal (below 1 passes).
+#include "app/start/startheap.h"
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/fmfixgrpcardview.h"
@@ -141,6 +142,10 @@ void BM_FloorScrollByOnePage(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program's main() sets it up: what the program takes from its heap would
+    // otherwise be a fresh mapping each time, faulted in page by page, which on a loaded
+    // machine costs more than the work measured.
+    PrepareStartHeap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InstallCardFontSubstitutes();
