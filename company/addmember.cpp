@@ -3,6 +3,7 @@
 #include "company/captionorder.h"
 #include "company/companyops.h"
 #include "company/pickerrowdelegate.h"
+#include "company/readablecaption.h"
 #include "core/picture/picture.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
@@ -119,6 +120,12 @@ void ExpandAll(QTreeWidgetItem* item)
     item->setExpanded(true);
     for (int i = 0; i < item->childCount(); ++i)
         ExpandAll(item->child(i));
+}
+
+// A person whose name came blank is still read as a row.
+void NameForReader(QListWidgetItem* item)
+{
+    item->setData(Qt::AccessibleTextRole, ReadableCaption(item->text()));
 }
 }  // namespace
 
@@ -351,6 +358,8 @@ void TfrmAddMember::FillPeople(int node)
     const DepartNode& depart = *nodes_[size_t(node)];
     rowTicks_.assign(depart.people.size(), 0);
     lvUnAuthUser_->addItems(depart.captions);
+    for (int row = 0; row < lvUnAuthUser_->count(); ++row)
+        NameForReader(lvUnAuthUser_->item(row));
 }
 
 const tagEnumDepartMemberParam* TfrmAddMember::MemberOfRow(int row) const
@@ -397,6 +406,7 @@ bool TfrmAddMember::TakeChosen(const tagEnumDepartMemberParam& m)
 void TfrmAddMember::AppendChosenRow(const TChosenMember& m)
 {
     lvAuthUser_->addItem(m.name);
+    NameForReader(lvAuthUser_->item(lvAuthUser_->count() - 1));
 }
 
 void TfrmAddMember::RemoveChosen(int index)

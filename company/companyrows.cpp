@@ -1,5 +1,7 @@
 #include "company/companyrows.h"
 
+#include "company/readablecaption.h"
+
 #include <iterator>
 
 int TCompanyRowModel::rowCount(const QModelIndex& parent) const
@@ -14,6 +16,8 @@ QVariant TCompanyRowModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return r->caption;
+    if (role == Qt::AccessibleTextRole)
+        return ReadableCaption(r->caption);
     return {};
 }
 

@@ -220,6 +220,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     richLayout->setContentsMargins(20, 50, 20, 0);
     noCompanyText_ = new TRichEditURL(richPage_);
     noCompanyText_->setObjectName(QStringLiteral("RichEditURL1"));
+    noCompanyText_->setAccessibleName(titleLabel_->text());
     noCompanyText_->setFrameShape(QFrame::NoFrame);
     noCompanyText_->setReadOnly(true);
     noCompanyText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -7,6 +7,7 @@
 #include "company/documents/comdocflowview.h"
 #include "company/documents/comdocitemautogen.h"
 #include "company/documents/comdocsubmit.h"
+#include "company/documents/focusscrollarea.h"
 #include "core/base/globals.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
@@ -38,6 +39,7 @@ constexpr QColor kFlowColour{234, 234, 234};
 constexpr QColor kComDocDetailsGrey{119, 119, 119};
 constexpr QColor kComDocDetailsLinkColour{69, 154, 247};
 constexpr int kComDocDetailsBarHeight = 41;
+constexpr int kComDocDetailsAreaText = 649;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonTop = 7;
 constexpr int kFirstButtonLeft = 15;
@@ -93,7 +95,8 @@ TfmComdocDetails::TfmComdocDetails(QWidget* owner) : TfmBaseP(owner)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    scroll_ = new QScrollArea(this);
+    scroll_ = new TFocusScrollArea(this);
+    scroll_->setAccessibleName(LoadResText(kComDocDetailsAreaText));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -221,6 +224,8 @@ void TfmComdocDetails::ShowDoc(std::shared_ptr<tagEnumcompanydocResults> documen
         IsolatedName(document_->upload101) + QStringLiteral(" : ") + BoundedName(document_->doctypename);
     titleLabel_->setText(title);
     reasonLabel_->setText(ShownBodyText(document_->remark));
+    // An empty reason has nothing to select, and a control without a text would be read as nothing.
+    reasonLabel_->setFocusPolicy(reasonLabel_->text().isEmpty() ? Qt::NoFocus : Qt::ClickFocus);
     if (!ShowFields())
         return;
     BuildAttachmentRows();

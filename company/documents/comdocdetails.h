@@ -10,11 +10,11 @@
 #include <memory>
 
 class QLabel;
-class QScrollArea;
 class QVBoxLayout;
 class TButtonLabel;
 class TLinkLabel;
 class TComdocFlowView;
+class TFocusScrollArea;
 class TfmComdocItemAutoGen;
 
 // One company document with what its user may do to it: the initiator and type, the reason,
@@ -68,7 +68,7 @@ public:
 
     TButtonLabel* Button(ComdocAction action) const { return buttons_.at(action); }
     QWidget* ButtonBar() const { return buttonBar_; }
-    QScrollArea* ScrollBox() const { return scroll_; }
+    TFocusScrollArea* ScrollBox() const { return scroll_; }
     QWidget* DocumentCard() const { return docCard_; }
     QLabel* TitleLabel() const { return titleLabel_; }
     QLabel* ReasonLabel() const { return reasonLabel_; }
@@ -105,7 +105,7 @@ private:
     QString companyId_;
     QString companyName_;
 
-    QScrollArea* scroll_ = nullptr;
+    TFocusScrollArea* scroll_ = nullptr;
     QWidget* docCard_ = nullptr;
     QLabel* titleLabel_ = nullptr;
     QLabel* reasonLabel_ = nullptr;

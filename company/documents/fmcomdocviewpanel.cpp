@@ -35,6 +35,8 @@
 namespace {
 constexpr int kListFailedText = 5479;
 constexpr int kDocumentListName = 891;
+constexpr int kShowDetailsText = 432;
+constexpr int kHideDetailsText = 5407;
 
 }  // namespace
 
@@ -331,5 +333,6 @@ void TfmComdocViewPanel::ShowArrow()
         expanded_ ? QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKLEFT") : QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKRIGHT");
     const QString on = arrow + QStringLiteral("ON");
     detailsArrow_->SetPictures({on, arrow, on, {}, 0});
+    detailsArrow_->setToolTip(LoadResText(expanded_ ? kHideDetailsText : kShowDetailsText));
     detailsArrow_->resize(detailsArrow_->sizeHint());
 }

@@ -124,6 +124,7 @@ TResourceListCore::TResourceListCore(const TResourceListLayout& layout, QWidget*
 
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("ListView1"));
+    list_->setAccessibleName(KindName());
     list_->setColumnCount(2);
     list_->setHeaderHidden(true);
     list_->setRootIsDecorated(false);
@@ -277,6 +278,7 @@ void TResourceListCore::Init(const OwnerRef& owner, int restype)
     headerKind_->adjustSize();
     headerKind_->setFixedHeight(kResourceListCoreHeaderHeight);
     list_->setHeaderLabels({KindName(), LoadResText(kDateText)});
+    list_->setAccessibleName(KindName());
 
     rights_ = ResourceRights(owner_, restype_, layout_.place);
     SetButtonEnabled(addImage_, addCaption_, rights_.addEnabled, false);

@@ -20,6 +20,7 @@ TfrmGroupjoinmessage::TfrmGroupjoinmessage(QWidget* owner) : TBaseForm(owner)
     promptLabel_->setGeometry(19, 10, 275, 22);
     messageEdit_ = new QPlainTextEdit(panel);
     messageEdit_->setGeometry(19, 38, 275, 108);
+    messageEdit_->setAccessibleName(promptLabel_->text());
     messageEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab goes on to the buttons: a join message has no use for a tab character.
     messageEdit_->setTabChangesFocus(true);

@@ -24,6 +24,7 @@
 
 namespace {
 
+constexpr int kGroupsFoundText = 5302;
 constexpr int kClientWidth = 782;
 constexpr int kClientHeight = 460;
 constexpr int kTopHeight = 60;
@@ -78,6 +79,7 @@ TfrmGroupSearch::TfrmGroupSearch(QWidget* owner) : TBaseForm(owner)
     editPalette.setColor(QPalette::Text, Qt::black);
     keyEdit_->setPalette(editPalette);
     keyEdit_->setPlaceholderText(LoadResText(653));
+    keyEdit_->setAccessibleName(keyEdit_->placeholderText());
     connect(keyEdit_, &QLineEdit::returnPressed, this, &TfrmGroupSearch::SearchClick);
 
     searchButton_ = new TImageButton(top);
@@ -120,6 +122,7 @@ TfrmGroupSearch::TfrmGroupSearch(QWidget* owner) : TBaseForm(owner)
     model_ = new TGroupSearchModel(this);
     resultList_ = new QListView(this);
     resultList_->setGeometry(0, kTopHeight + kHeaderHeight, kClientWidth, kClientHeight - kTopHeight - kHeaderHeight);
+    resultList_->setAccessibleName(LoadResText(kGroupsFoundText));
     resultList_->setFrameShape(QFrame::NoFrame);
     resultList_->setUniformItemSizes(true);
     resultList_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -87,6 +87,7 @@ void TfmGroup::BuildPanels(QWidget* area)
     SetTextColour(companyTitle_, Qt::white);
     companyText_ = new TGuardedTextEdit(companyPanel_);
     companyText_->setObjectName(QStringLiteral("CompanyText"));
+    companyText_->setAccessibleName(companyTitle_->text());
     companyText_->setReadOnly(true);
     companyText_->setFrameShape(QFrame::NoFrame);
     companyText_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 13));

@@ -4,9 +4,11 @@
 #include "company/documents/comdocdetailspane.h"
 #include "company/documents/comdocflowview.h"
 #include "company/documents/comdocitemautogen.h"
+#include "company/documents/focusscrollarea.h"
 #include "core/base/timeutil.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "shell/base/focusframebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
@@ -15,6 +17,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -222,6 +225,42 @@ TEST_F(ComdocDetails, ShowsTheDocumentItsAttachmentsAndItsRecord)
     EXPECT_TRUE(frame->FlowCard()->isVisible());
     ASSERT_EQ(frame->FlowView()->Entries().size(), 2u);
     EXPECT_EQ(frame->FlowView()->height(), 2 * TComdocFlowView::kEntryHeight);
+}
+
+// A record longer than the frame is read by the keyboard: Tab brings the focus to the scroll
+// area, which shows the focus mark and scrolls with Down; a click's focus shows no mark.
+TEST_F(ComdocDetails, TheKeyboardScrollsALongDocumentAndSeesWhereItIs)
+{
+    auto frame = Frame();
+    frame->resize(576, 300);
+    auto doc = Doc("DOC9", 0, 1);
+    doc->remark = QStringLiteral("出差\n\n\n\n\n\n\n\n\n\n三天");
+    for (int i = 0; i < 12; ++i)
+        doc->flows.push_back(Step("张三", 2));
+    frame->ShowDoc(doc);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    TFocusScrollArea* scroll = frame->ScrollBox();
+    EXPECT_EQ(scroll->accessibleName(), LoadResText(649));
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the document is longer than the frame";
+
+    // Shift+Tab from the first button goes back into the document.
+    TButtonLabel* pass = frame->Button(ComdocAction::Pass);
+    ASSERT_TRUE(pass->isVisible());
+    pass->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(pass, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(scroll->hasFocus());
+    EXPECT_TRUE(scroll->FocusMarkShown());
+    const QImage marked = frame->grab().toImage();
+    const QPoint corner = scroll->mapTo(frame.get(), QPoint(0, 0));
+    EXPECT_EQ(marked.pixelColor(corner), kFocusRingDark);
+    QTest::keyClick(scroll, Qt::Key_Down);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+
+    frame->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(scroll->FocusMarkShown());
+    scroll->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(scroll->FocusMarkShown()) << "a click marks nothing";
 }
 
 TEST_F(ComdocDetails, LongNamesAreCutToTheWidthAndFollowIt)
