@@ -24,6 +24,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kTabWidth = 82;
@@ -414,6 +416,23 @@ void TfrmMainWindow::LoadTexts()
     photoButton_->setToolTip(LoadResText(5060));
 }
 
+namespace {
+
+// The logical size whose device pixels fit in the screen's. At a fractional scale the screen's
+// logical size is rounded up (1600 pixels at 1.5 are 1066.67, given out as 1067), and a window
+// of that size would take 1601: a window of one logical pixel less fits.
+QSize FittingSize(QSize logical, qreal ratio)
+{
+    if (std::floor(ratio) == ratio)
+        return logical;
+    const auto fit = [ratio](int length) {
+        return length * ratio > std::ceil((length - 0.5) * ratio) ? length - 1 : length;
+    };
+    return {fit(logical.width()), fit(logical.height())};
+}
+
+}  // namespace
+
 void TfrmMainWindow::CentreOnScreen()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -424,8 +443,9 @@ void TfrmMainWindow::CentreOnScreen()
     // Larger fonts or scaling leave a screen fewer logical pixels: the window takes what the
     // screen offers, never more, and lays out in it.
     const QRect available = screen->availableGeometry();
-    QRect frame(QPoint(), kOpeningSize.boundedTo(available.size()));
-    frame.moveCenter(available.center());
+    const QRect usable(available.topLeft(), FittingSize(available.size(), screen->devicePixelRatio()));
+    QRect frame(QPoint(), kOpeningSize.boundedTo(usable.size()));
+    frame.moveCenter(usable.center());
     resize(frame.size());
     move(frame.topLeft());
 }

@@ -33,6 +33,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFrame>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,6 +42,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -127,6 +129,50 @@ TEST_F(MainWindowTitleTest, TheWindowOpensInsideTheScreensAvailableArea)
         << w.frameGeometry().x() << ',' << w.frameGeometry().y() << ' ' << w.width() << 'x' << w.height();
     EXPECT_LE(w.minimumSizeHint().width(), available.width());
     EXPECT_LE(w.minimumSizeHint().height(), available.height());
+}
+
+// Run by the case after it, on a 1600 x 1000 screen with fonts at 144 dpi: Qt scales the screen
+// by 1.5, to 1066.67 x 666.67 logical pixels, which it gives out as 1067 x 667.
+TEST_F(MainWindowTitleTest, DISABLED_AtOneAndAHalfTheWindowFitsTheScreensPixels)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen->devicePixelRatio();
+    ASSERT_EQ(ratio, 1.5) << "QT_FONT_DPI=144 scales the screen";
+    TfrmMainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRectF shown(QPointF(w.frameGeometry().topLeft()) * ratio, QSizeF(w.frameGeometry().size()) * ratio);
+    EXPECT_GE(shown.left(), 0);
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.right(), 1600) << "the window ends " << shown.right() - 1600 << " pixels past the screen";
+    EXPECT_LE(shown.bottom(), 1000) << "the window ends " << shown.bottom() - 1000 << " pixels below the screen";
+    EXPECT_GE(shown.width(), 1600 - 2 * ratio) << "the window takes what the screen offers";
+    EXPECT_LE(w.minimumSizeHint().width(), w.width());
+    EXPECT_LE(w.minimumSizeHint().height(), w.height());
+}
+
+TEST(MainWindowAtLargeFonts, TheWindowFitsTheScreensPixels)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString config = folder.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1600,"height":1000,"logicalDpi":96,)"
+               R"("logicalBaseDpi":96,"dpr":1}]})");
+    file.close();
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
+    qputenv("QT_FONT_DPI", "144");
+    const auto r =
+        testsupport::Run(QCoreApplication::applicationFilePath(),
+                         {"--gtest_also_run_disabled_tests",
+                          "--gtest_filter=MainWindowTitleTest.DISABLED_AtOneAndAHalfTheWindowFitsTheScreensPixels"},
+                         {}, 120000);
+    qputenv("QT_QPA_PLATFORM", platform);
+    qunsetenv("QT_FONT_DPI");
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
 }
 
 TEST_F(MainWindowTitleTest, TheTitleStripDragsTheWindow)
