@@ -66,7 +66,8 @@ TfrmWholeMessage::TfrmWholeMessage(const QString& text, QWidget* owner) : TBaseF
     connect(closeButton_, &TButtonLabel::OnClick, this, [this] { done(2); });
     SetDefaultButton(copyButton_);
     SetCancelButton(closeButton_);
-    textView_->setFocus();
+    // What the user types next selects and copies in the text; Enter still copies it all.
+    SetOpeningFocus(textView_);
 }
 
 TfrmWholeMessage::~TfrmWholeMessage() = default;

@@ -91,6 +91,8 @@ void TBaseForm::setVisible(bool visible)
 
 QWidget* TBaseForm::OpeningFocus() const
 {
+    if (openingFocus_ && openingFocus_->isEnabled() && openingFocus_->isVisibleTo(this))
+        return openingFocus_;
     if (QWidget* field = FirstField(const_cast<TBaseForm*>(this)))
         return field;
     if (defaultButton_ && defaultButton_->isEnabled() && defaultButton_->isVisibleTo(this)
@@ -207,6 +209,11 @@ void TBaseForm::SetDefaultButton(QAbstractButton* button)
 void TBaseForm::SetCancelButton(QAbstractButton* button)
 {
     cancelButton_ = button;
+}
+
+void TBaseForm::SetOpeningFocus(QWidget* control)
+{
+    openingFocus_ = control;
 }
 
 void TBaseForm::moveEvent(QMoveEvent* e)

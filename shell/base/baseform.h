@@ -56,6 +56,9 @@ public:
     void SetDefaultButton(QAbstractButton* button);
     // Escape clicks `button`; without one Escape closes the dialog as its close button does.
     void SetCancelButton(QAbstractButton* button);
+    // The dialog opens with the focus in `control` rather than in its first field or default
+    // button: a text to read, select and copy that takes no typing.
+    void SetOpeningFocus(QWidget* control);
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
@@ -69,13 +72,14 @@ protected:
 
 private:
     TImageButton* MakeTitleButton(const QString& picture, int name);
-    // The control a dialog opening gives the focus: its first field, else its default button,
-    // else its first control below the title strip.
+    // The control a dialog opening gives the focus: the one SetOpeningFocus named, else its
+    // first field, else its default button, else its first control below the title strip.
     QWidget* OpeningFocus() const;
 
     QPointer<TfrmShowInfo> waitBox_;
     QPointer<QAbstractButton> defaultButton_;
     QPointer<QAbstractButton> cancelButton_;
+    QPointer<QWidget> openingFocus_;
     // The control that had the focus when the dialog opened: it gets it back on close.
     QPointer<QWidget> focusBefore_;
     QFrame* clientPanel_ = nullptr;

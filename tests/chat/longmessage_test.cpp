@@ -127,11 +127,18 @@ TEST_P(LongMessage, TheBoxShowsTheHeadAndEveryCopyGivesTheWhole)
     EXPECT_GT(all->document()->blockCount(), text.size() / TWholeTextView::kPieceLength / 2);
     for (QTextBlock b = all->document()->begin(); b.isValid(); b = b.next())
         ASSERT_LE(b.length(), TWholeTextView::kPieceLength + 1);
+    // The window opened by the click has the keyboard in its text: what the user types next
+    // selects and copies there.
     QApplication::clipboard()->clear();
-    all->setFocus();
-    QTest::keyClick(all, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(all, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY(window->isActiveWindow());
+    ASSERT_EQ(QApplication::focusWidget(), all);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), whole);
+    // Enter there is still "复制全文", the window's default.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
 
     // Escape closes it; the box is still there.
     QTest::keyClick(window, Qt::Key_Escape);
