@@ -42,17 +42,17 @@ struct DocPage {
         list.resize(1000, 640);
         list.show();
         list.Model()->SetRows(std::move(rows));
-        list.ListView1()->doItemsLayout();
+        list.DocumentList()->doItemsLayout();
         QApplication::processEvents();
     }
-    QPoint RowCentre(int row) const { return list.ListView1()->visualRect(list.Model()->index(row)).center(); }
+    QPoint RowCentre(int row) const { return list.DocumentList()->visualRect(list.Model()->index(row)).center(); }
     TfmComdocViewPanel list;
 };
 
 void BM_ClickRow(benchmark::State& state)
 {
     DocPage page(int(state.range(0)));
-    QWidget* viewport = page.list.ListView1()->viewport();
+    QWidget* viewport = page.list.DocumentList()->viewport();
     const QPoint at[2] = {page.RowCentre(2), page.RowCentre(3)};
     benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
         benchframe::Click(viewport, at[i % 2]);
@@ -64,7 +64,7 @@ void BM_ClickRow(benchmark::State& state)
 void BM_HoverRow(benchmark::State& state)
 {
     DocPage page(int(state.range(0)));
-    QWidget* viewport = page.list.ListView1()->viewport();
+    QWidget* viewport = page.list.DocumentList()->viewport();
     const QPoint over[2] = {page.RowCentre(1), page.RowCentre(4)};
     benchframe::TimeSteps(state, benchframe::kFrameGoalMs, [&](int i) {
         benchframe::SendMouse(viewport, QEvent::MouseMove, over[i % 2]);
@@ -75,7 +75,7 @@ void BM_HoverRow(benchmark::State& state)
 void BM_Scroll(benchmark::State& state)
 {
     DocPage page(int(state.range(0)));
-    benchframe::ScrollFrames(state, page.list.ListView1());
+    benchframe::ScrollFrames(state, page.list.DocumentList());
 }
 
 }  // namespace

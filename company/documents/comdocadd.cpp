@@ -127,7 +127,7 @@ void TfmComdocAdd::BuildForm()
     typeCombo_ = new QComboBox(form_);
     typeCombo_->setAccessibleName(LoadResText(kTypeLabel));
     typeCombo_->setGeometry(QRect(QPoint(inputLeft, 18), kComboSize));
-    connect(typeCombo_, &QComboBox::currentIndexChanged, this, [this] { ComboBoxEx1Change(); });
+    connect(typeCombo_, &QComboBox::currentIndexChanged, this, [this] { ShowTypeFields(); });
 
     approverButton_ = new TButtonLabel(form_);
     approverButton_->setGeometry(inputLeft, 55, 68, kApproverHeight);
@@ -158,7 +158,7 @@ void TfmComdocAdd::BuildForm()
     addPictureButton_->setGeometry(10, 5, 30, kAttachBar - 10);
     // The link beside it is the same action and takes the focus for both.
     addPictureButton_->setFocusPolicy(Qt::NoFocus);
-    connect(addPictureButton_, &QAbstractButton::clicked, this, [this] { Label4Click(); });
+    connect(addPictureButton_, &QAbstractButton::clicked, this, [this] { AddAttachmentsClick(); });
     addAttachmentLink_ = new TUnderlineLink(LoadResText(kAddAttachmentText), bar);
     addAttachmentLink_->setFont(boxlook::YaHei(15));
     SetTextColour(addAttachmentLink_, bar->palette().color(QPalette::WindowText));
@@ -170,7 +170,7 @@ void TfmComdocAdd::BuildForm()
         / 2;
     addAttachmentLink_->move(addPictureButton_->geometry().right() + 1 - frameRoom.width(),
                              (kAttachBar - addAttachmentLink_->fontMetrics().height()) / 2 - frameRoom.height());
-    connect(addAttachmentLink_, &QAbstractButton::clicked, this, [this] { Label4Click(); });
+    connect(addAttachmentLink_, &QAbstractButton::clicked, this, [this] { AddAttachmentsClick(); });
     rowsBox_ = new QWidget(attachPanel_);
     boxlook::Paint(rowsBox_, Qt::white);
     rowsBox_->setGeometry(1, 1 + kAttachBar, kAttachWidth - 2, 0);
@@ -220,7 +220,7 @@ void TfmComdocAdd::SetDoc(const tagEnumcompanydocResults& doc)
         const QSignalBlocker quiet(typeCombo_);
         typeCombo_->setCurrentIndex(match);
     }
-    ComboBoxEx1Change();
+    ShowTypeFields();
     itemAutoGen_->SetValues(own.data);
     reasonEdit_->setPlainText(own.remark);
     for (const tagChatAttachment& a : own.attachfiles)
@@ -251,7 +251,7 @@ void TfmComdocAdd::LoadDocTypes()
             typeCombo_->addItem(t->name);
         typeCombo_->setCurrentIndex(docTypes_.empty() ? -1 : 0);
     }
-    ComboBoxEx1Change();
+    ShowTypeFields();
     reasonEdit_->setFocus();
 }
 
@@ -261,7 +261,7 @@ const tagSetdoctypeParam* TfmComdocAdd::SelectedType() const
     return i >= 0 && i < int(docTypes_.size()) ? docTypes_[size_t(i)].get() : nullptr;
 }
 
-void TfmComdocAdd::ComboBoxEx1Change()
+void TfmComdocAdd::ShowTypeFields()
 {
     // Without a type no fields are shown: those of another type would be taken for its own.
     const tagSetdoctypeParam* type = SelectedType();
@@ -288,7 +288,7 @@ void TfmComdocAdd::ApproverClick()
     delete picker;
 }
 
-void TfmComdocAdd::Label4Click()
+void TfmComdocAdd::AddAttachmentsClick()
 {
     const QStringList paths = Prompter().OpenFileNames(this, TFileKind::Documents, LoadResText(kChooseFilesTitle),
                                                        LoadResText(kAllFilesFilter));

@@ -38,9 +38,9 @@ public:
 
     // The handlers of the form's controls.
     void LoadDocTypes();
-    void ComboBoxEx1Change();
+    void ShowTypeFields();
     void ApproverClick();
-    void Label4Click();
+    void AddAttachmentsClick();
     void OkClick();
     // A click on a row's delete picture; false when `deleteImage` is no row's.
     bool RemoveRow(const TImageButton* deleteImage);
@@ -51,15 +51,15 @@ public:
     const std::vector<std::unique_ptr<tagAttPanelDataParam>>& Rows() const { return rows_; }
     const QStringList& RemovedAttachments() const { return removed_; }
 
-    QComboBox* ComboBoxEx1() const { return typeCombo_; }
-    TButtonLabel* ButtonLabel2() const { return approverButton_; }
-    QPlainTextEdit* Memo1() const { return reasonEdit_; }
+    QComboBox* TypeCombo() const { return typeCombo_; }
+    TButtonLabel* ApproverButton() const { return approverButton_; }
+    QPlainTextEdit* ReasonEdit() const { return reasonEdit_; }
     TfmComdocItemAutoGen* ItemAutoGen() const { return itemAutoGen_; }
     QWidget* AttachPanel() const { return attachPanel_; }
     QWidget* RowsBox() const { return rowsBox_; }
-    TLinkLabel* Label4() const { return addAttachmentLink_; }
-    TImageButton* Image1() const { return addPictureButton_; }
-    TButtonLabel* ButtonLabel1() const { return okButton_; }
+    TLinkLabel* AddAttachmentLink() const { return addAttachmentLink_; }
+    TImageButton* AddPictureButton() const { return addPictureButton_; }
+    TButtonLabel* OkButton() const { return okButton_; }
     QScrollArea* ScrollBox() const { return scrollBox_; }
     QTimer* FirstLoadTimer() const { return firstLoadTimer_; }
 

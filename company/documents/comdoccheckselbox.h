@@ -13,9 +13,9 @@ public:
 
     bool IsPassToOther() const;
 
-    QRadioButton* RadioButton1() const { return passOnChoice_; }
-    QRadioButton* RadioButton2() const { return endChoice_; }
-    TButtonLabel* ButtonLabel1() const { return okButton_; }
+    QRadioButton* PassOnChoice() const { return passOnChoice_; }
+    QRadioButton* EndChoice() const { return endChoice_; }
+    TButtonLabel* OkButton() const { return okButton_; }
 
 private:
     QRadioButton* passOnChoice_;

@@ -69,7 +69,7 @@ TfmComdocCheckUserlist::TfmComdocCheckUserlist(QWidget* owner)
         },
         [this](const QModelIndex& index) { return HotItem() == index; }, approverList_));
     TrackListViewHover(approverList_);
-    connect(approverList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ListView1Click(item); });
+    connect(approverList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ListClick(item); });
     PlaceParts();
 
     LoadHistory();
@@ -124,7 +124,7 @@ void TfmComdocCheckUserlist::Choose(const QString& name, const QString& id)
     RaiseRequestText(0, this, id);
 }
 
-void TfmComdocCheckUserlist::ListView1Click(const QListWidgetItem* item)
+void TfmComdocCheckUserlist::ListClick(const QListWidgetItem* item)
 {
     Choose(item->data(kNameRole).toString(), item->data(kIdRole).toString());
 }

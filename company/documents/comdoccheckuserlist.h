@@ -35,13 +35,13 @@ public:
     }
 
     // A click on the list at `pos` (viewport coordinates): the row there is chosen.
-    void ListView1Click(const QListWidgetItem* item);
+    void ListClick(const QListWidgetItem* item);
     void ChooseClick();
 
     QString HistoryPath() const { return historyPath_; }
     const CheckHistory& Rows() const { return rows_; }
-    QListWidget* ListView1() const { return approverList_; }
-    TButtonLabel* ButtonLabel1() const { return chooseButton_; }
+    QListWidget* ApproverList() const { return approverList_; }
+    TButtonLabel* ChooseButton() const { return chooseButton_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -80,9 +80,9 @@ const struct {
 } kButtons[] = {
     {ComdocAction::Pass, 910, &TfmComdocDetails::PassClick},
     {ComdocAction::Reject, 911, &TfmComdocDetails::RejectClick},
-    {ComdocAction::Modify, 913, &TfmComdocDetails::ButtonLabel3Click},
-    {ComdocAction::Submit, 912, &TfmComdocDetails::ButtonLabel4Click},
-    {ComdocAction::Delete, 914, &TfmComdocDetails::ButtonLabel5Click},
+    {ComdocAction::Modify, 913, &TfmComdocDetails::ModifyClick},
+    {ComdocAction::Submit, 912, &TfmComdocDetails::SubmitClick},
+    {ComdocAction::Delete, 914, &TfmComdocDetails::DeleteClick},
 };
 }  // namespace
 
@@ -472,7 +472,7 @@ void TfmComdocDetails::DecisionAnswered(bool taken, int failure,
         Report(code, document, reason);
 }
 
-void TfmComdocDetails::ButtonLabel3Click()
+void TfmComdocDetails::ModifyClick()
 {
     const auto document = document_;
     if (!document)
@@ -497,7 +497,7 @@ void TfmComdocDetails::ButtonLabel3Click()
     }
 }
 
-void TfmComdocDetails::ButtonLabel4Click()
+void TfmComdocDetails::SubmitClick()
 {
     const auto document = document_;
     if (!document)
@@ -509,7 +509,7 @@ void TfmComdocDetails::ButtonLabel4Click()
         Report(submitted ? kSubmitted : kOutcomeUnknown, document);
 }
 
-void TfmComdocDetails::ButtonLabel5Click()
+void TfmComdocDetails::DeleteClick()
 {
     const auto document = document_;
     if (!document)

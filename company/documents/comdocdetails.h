@@ -60,11 +60,11 @@ public:
     // Saves the shown document's attachment `index`.
     void DownloadAttachment(int index);
 
-    void PassClick();          // 通过
-    void RejectClick();        // 打回
-    void ButtonLabel3Click();  // 修改
-    void ButtonLabel4Click();  // 提交
-    void ButtonLabel5Click();  // 删除
+    void PassClick();    // 通过
+    void RejectClick();  // 打回
+    void ModifyClick();  // 修改
+    void SubmitClick();  // 提交
+    void DeleteClick();  // 删除
 
     TButtonLabel* Button(ComdocAction action) const { return buttons_.at(action); }
     QWidget* ButtonBar() const { return buttonBar_; }

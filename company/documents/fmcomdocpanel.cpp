@@ -37,20 +37,20 @@ TfmComdocPanel::TfmComdocPanel(QWidget* owner) : TfmBaseP(owner)
     column->setSpacing(0);
 
     topBar_ = new QWidget(this);
-    topBar_->setObjectName(QStringLiteral("Panel1"));
+    topBar_->setObjectName(QStringLiteral("TopBar"));
     topBar_->setFixedHeight(kBarHeight);
     boxlook::Paint(topBar_, kBarColour);
     auto* bar = new QHBoxLayout(topBar_);
     bar->setContentsMargins(0, 0, 0, 1);
     bar->setSpacing(0);
     tabs_ = new TfmDefTabBtn(topBar_);
-    tabs_->setObjectName(QStringLiteral("fmDefTabBtn1"));
+    tabs_->setObjectName(QStringLiteral("Tabs"));
     bar->addWidget(tabs_, 1, Qt::AlignTop);
     buttonPanel_ = new QWidget(topBar_);
     auto* buttonRow = new QHBoxLayout(buttonPanel_);
     buttonRow->setContentsMargins(kButtonMargins);
     newDocumentButton_ = new TButtonLabel(buttonPanel_);
-    newDocumentButton_->setObjectName(QStringLiteral("ButtonLabel6"));
+    newDocumentButton_->setObjectName(QStringLiteral("NewDocumentButton"));
     newDocumentButton_->resize(kButtonMinWidth, kComDocPanelButtonHeight);
     newDocumentButton_->SetMinWidth(kButtonMinWidth);
     newDocumentButton_->SetAutoSizeEx(true);
@@ -58,7 +58,7 @@ TfmComdocPanel::TfmComdocPanel(QWidget* owner) : TfmBaseP(owner)
     newDocumentButton_->setFixedSize(newDocumentButton_->size());
     newDocumentButton_->setCursor(Qt::PointingHandCursor);
     // Queued: the editor's modal loop may outlive the button that was clicked.
-    connect(newDocumentButton_, &TButtonLabel::OnClick, this, &TfmComdocPanel::ButtonLabel6Click, Qt::QueuedConnection);
+    connect(newDocumentButton_, &TButtonLabel::OnClick, this, &TfmComdocPanel::NewDocumentClick, Qt::QueuedConnection);
     buttonRow->addStretch(1);
     buttonRow->addWidget(newDocumentButton_);
     buttonPanel_->setFixedWidth(
@@ -113,7 +113,7 @@ void TfmComdocPanel::TabChanged(int index)
     list->ReloadFirstPage();
 }
 
-void TfmComdocPanel::ButtonLabel6Click()
+void TfmComdocPanel::NewDocumentClick()
 {
     // A second click delivered while the editor is up (posted calls run inside its modal
     // loop) would open a second editor over the first.

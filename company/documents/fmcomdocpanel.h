@@ -32,10 +32,10 @@ public:
     // "新建审批": a new document through the list of "我发起的", which reloads when it is
     // the tab shown and the document was saved, submitted or not. Does nothing while an
     // earlier click's editor is still up.
-    void ButtonLabel6Click();
+    void NewDocumentClick();
 
     TfmDefTabBtn* Tabs() const { return tabs_; }
-    TButtonLabel* ButtonLabel6() const { return newDocumentButton_; }
+    TButtonLabel* NewDocumentButton() const { return newDocumentButton_; }
 
 private:
     void TabChanged(int index);

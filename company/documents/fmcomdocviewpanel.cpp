@@ -56,7 +56,7 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
     documentList_ = new QListView(top);
-    documentList_->setObjectName(QStringLiteral("ListView1"));
+    documentList_->setObjectName(QStringLiteral("DocumentList"));
     documentList_->setAccessibleName(LoadResText(kDocumentListName));
     documentList_->setModel(model_);
     documentList_->setItemDelegate(delegate_);
@@ -70,7 +70,7 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     boxlook::Paint(documentList_->viewport(), Qt::white);
     TrackListViewHover(documentList_);
     // A click on the list's empty space closes the details, which a list view does not report.
-    new TViewportClicks(documentList_, {{}, {}, [this](const QPoint& pos) { ListView1Click(pos); }});
+    new TViewportClicks(documentList_, {{}, {}, [this](const QPoint& pos) { ListClick(pos); }});
     // After the click that selected the row has been handled: the approval record is fetched
     // behind a modal wait box.
     connect(documentList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -90,13 +90,13 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     strip->setFixedWidth(kStripWidth);
     boxlook::Paint(strip, kDetailsColour);
     detailsArrow_ = new TImageButton(strip);
-    detailsArrow_->setObjectName(QStringLiteral("Image1"));
+    detailsArrow_->setObjectName(QStringLiteral("DetailsArrow"));
     detailsArrow_->move(kArrowAt);
-    connect(detailsArrow_, &QAbstractButton::clicked, this, [this] { Image1Click(); });
+    connect(detailsArrow_, &QAbstractButton::clicked, this, [this] { ToggleDetails(); });
     ShowArrow();
     pane->addWidget(strip);
     details_ = new TfmComdocDetails(detailPane_);
-    details_->setObjectName(QStringLiteral("fmComdocDetails1"));
+    details_->setObjectName(QStringLiteral("Details"));
     boxlook::Paint(details_, kDetailsColour);
     // Queued: a reload waits behind a box, and the company page may drop this panel in that
     // wait; the action that reported, its button and this very callback must then no longer be
@@ -220,7 +220,7 @@ bool TfmComdocViewPanel::FetchFlows(tagEnumcompanydocResults& doc)
     return true;
 }
 
-void TfmComdocViewPanel::ListView1SelectItem(int row)
+void TfmComdocViewPanel::SelectDocument(int row)
 {
     const TComdocRow* chosen = model_->Row(row);
     if (!chosen)
@@ -239,7 +239,7 @@ void TfmComdocViewPanel::ListView1SelectItem(int row)
         again->flowsLoaded = fetched;
     }
     if (!expanded_)
-        Image1Click();
+        ToggleDetails();
     detailPane_->show();
     ShowDetails(doc);
 }
@@ -248,10 +248,10 @@ void TfmComdocViewPanel::SelectionChanged()
 {
     const QModelIndexList chosen = documentList_->selectionModel()->selectedRows();
     if (!chosen.isEmpty())
-        ListView1SelectItem(chosen.first().row());
+        SelectDocument(chosen.first().row());
 }
 
-void TfmComdocViewPanel::ListView1Click(const QPoint& pos)
+void TfmComdocViewPanel::ListClick(const QPoint& pos)
 {
     if (documentList_->indexAt(pos).isValid())
         return;
@@ -319,7 +319,7 @@ void TfmComdocViewPanel::ShowDetails(const std::shared_ptr<tagEnumcompanydocResu
     details_->ShowDoc(doc);
 }
 
-void TfmComdocViewPanel::Image1Click()
+void TfmComdocViewPanel::ToggleDetails()
 {
     expanded_ = !expanded_;
     detailPane_->setFixedWidth(expanded_ ? kPaneWidth : kStripWidth);

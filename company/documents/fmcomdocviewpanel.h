@@ -79,15 +79,15 @@ public:
 
     // A row became the selected one: its approval record is fetched the first time (not for a
     // document never submitted), then the details pane shows it.
-    void ListView1SelectItem(int row);
+    void SelectDocument(int row);
     // A click at `pos` (viewport coordinates) that hits no row clears the selection.
-    void ListView1Click(const QPoint& pos);
-    void Image1Click();
+    void ListClick(const QPoint& pos);
+    void ToggleDetails();
 
     bool Expanded() const { return expanded_; }
     // The document the details pane shows, or null.
     std::shared_ptr<tagEnumcompanydocResults> ShownDoc() const { return shown_; }
-    QListView* ListView1() const { return documentList_; }
+    QListView* DocumentList() const { return documentList_; }
     TComdocListModel* Model() const { return model_; }
     TComdocRowDelegate* Delegate() const { return delegate_; }
     Tfmpagebar* PageBar() const { return pagebar_; }

@@ -36,7 +36,7 @@ protected:
     void AnswerPassChoice(bool passOn, int result = 1)
     {
         driver->AnswerWith<TfrmComdocCheckSelBox>([passOn, result](TfrmComdocCheckSelBox& box) {
-            (passOn ? box.RadioButton1() : box.RadioButton2())->setChecked(true);
+            (passOn ? box.PassOnChoice() : box.EndChoice())->setChecked(true);
             box.done(result);
         });
     }
@@ -166,11 +166,11 @@ TEST_F(ComdocActions, DeleteAsksFirstAndReportsCodeZeroWithoutABox)
     auto frame = Frame();
     frame->ShowDoc(Doc(docid, 1, 0));
     prompter.infoAnswers = {2};
-    frame->ButtonLabel5Click();
+    frame->DeleteClick();
     EXPECT_TRUE(Requests("delcompanydoc").isEmpty()) << "cancelled";
 
     prompter.infoAnswers = {1};
-    frame->ButtonLabel5Click();
+    frame->DeleteClick();
     Settle();
     const QList<QJsonObject> sent = Bodies("delcompanydoc");
     ASSERT_EQ(sent.size(), 1);
@@ -189,7 +189,7 @@ TEST_F(ComdocActions, RefusedDeleteShowsItsText)
     auto frame = Frame();
     frame->ShowDoc(Doc("DOC1", 1, 3));
     prompter.infoAnswers = {1};
-    frame->ButtonLabel5Click();
+    frame->DeleteClick();
     Settle();
     EXPECT_EQ(InfoTexts(), (QStringList{LoadResText(544), LoadResText(927)}));
     EXPECT_TRUE(reports.empty());
@@ -205,7 +205,7 @@ TEST_F(ComdocActions, SubmitPicksAnApproverAndRetriesAfterARefusal)
     AnswerApprover(QStringLiteral("P3"));
     AnswerApprover(QString());  // chosen nobody: asked again
     AnswerApprover(QStringLiteral("P3"));
-    frame->ButtonLabel4Click();
+    frame->SubmitClick();
     Settle();
     EXPECT_EQ(driver->Pending(), 0);
     const QList<QJsonObject> sent = Bodies("submitcompanydoc");
@@ -250,7 +250,7 @@ TEST_F(ComdocActions, ModifyOpensTheEditorOnTheDocumentAndACancelChangesNothing)
         title = editor.windowTitle();
         editor.done(2);
     });
-    frame->ButtonLabel3Click();
+    frame->ModifyClick();
     Settle();
     EXPECT_EQ(driver->Pending(), 0);
     EXPECT_EQ(title, LoadResText(909)) << "the editor in its change mode";
@@ -313,7 +313,7 @@ TEST_F(ComdocActions, ASlowChangeIsWaitedForAndToldOnceAsDone)
          0,
          [this](TfmComdocDetails& f) {
              AnswerApprover("P3");
-             f.ButtonLabel4Click();
+             f.SubmitClick();
          },
          TfmComdocDetails::kSubmitted,
          {LoadResText(146)}},
@@ -323,7 +323,7 @@ TEST_F(ComdocActions, ASlowChangeIsWaitedForAndToldOnceAsDone)
          0,
          [this](TfmComdocDetails& f) {
              prompter.infoAnswers = {1};
-             f.ButtonLabel5Click();
+             f.DeleteClick();
          },
          TfmComdocDetails::kDeleted,
          {LoadResText(544)}},
@@ -376,13 +376,13 @@ TEST_F(ComdocActions, AnOwnerClosedDuringAWaitTakesThePageAndNothingIsToldOnIt)
          [this](TfmComdocDetails& f, const auto& doc) {
              f.ShowDoc(doc);
              AnswerApprover("P3");
-             f.ButtonLabel4Click();
+             f.SubmitClick();
          }},
         {"a delete", "delcompanydoc", 1, 0,
          [this](TfmComdocDetails& f, const auto& doc) {
              f.ShowDoc(doc);
              prompter.infoAnswers = {1};
-             f.ButtonLabel5Click();
+             f.DeleteClick();
          }},
     };
     testsupport::JoiningOperationRunner threads;

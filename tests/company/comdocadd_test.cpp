@@ -162,14 +162,14 @@ protected:
     // A form that passes every check before the uploads.
     void Ready(TfmComdocAdd& frame)
     {
-        frame.Memo1()->setPlainText("  出差  ");
+        frame.ReasonEdit()->setPlainText("  出差  ");
         FillLeaveForm(frame);
         ChooseApprover(frame);
     }
     void Choose(TfmComdocAdd& frame, const QStringList& paths)
     {
         prompter.filesAnswers.push_back(paths);
-        QTest::mouseClick(frame.Label4(), Qt::LeftButton);
+        QTest::mouseClick(frame.AddAttachmentLink(), Qt::LeftButton);
     }
     QStringList Messages() const
     {
@@ -205,14 +205,14 @@ TEST_F(ComdocEditor, ANewDocumentWithoutFilesIsSavedWithoutAttaches)
 {
     auto editor = NewEditor();
     TfmComdocAdd& frame = *editor->Frame();
-    ASSERT_EQ(frame.ComboBoxEx1()->count(), 2);
-    EXPECT_EQ(frame.ComboBoxEx1()->currentText(), "请假单");
-    EXPECT_TRUE(frame.ComboBoxEx1()->isEnabled());
-    EXPECT_EQ(frame.ButtonLabel2()->Caption(), LoadResText(905));
+    ASSERT_EQ(frame.TypeCombo()->count(), 2);
+    EXPECT_EQ(frame.TypeCombo()->currentText(), "请假单");
+    EXPECT_TRUE(frame.TypeCombo()->isEnabled());
+    EXPECT_EQ(frame.ApproverButton()->Caption(), LoadResText(905));
     EXPECT_EQ(frame.AttachPanel()->y(), 170 + frame.ItemAutoGen()->BuiltHeight() + 10)
         << "the attachments follow the fields of the chosen type";
     Ready(frame);
-    EXPECT_EQ(frame.ButtonLabel2()->Caption(), "张三");
+    EXPECT_EQ(frame.ApproverButton()->Caption(), "张三");
 
     frame.OkClick();
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
@@ -243,7 +243,7 @@ TEST_F(ComdocEditor, EveryControlOfTheNewDocumentFormHasANameInEachLanguage)
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
         auto editor = NewEditor();
-        QComboBox* types = editor->Frame()->ComboBoxEx1();
+        QComboBox* types = editor->Frame()->TypeCombo();
         for (int type = 0; type < types->count(); ++type) {
             types->setCurrentIndex(type);
             QCoreApplication::processEvents();
@@ -340,11 +340,11 @@ TEST_F(ComdocEditor, ChangingADocumentUpdatesItThenRemovesTheTakenAttachments)
     const auto doc = WrittenDocument();
     auto editor = ChangeEditor(*doc);
     TfmComdocAdd& frame = *editor->Frame();
-    EXPECT_EQ(frame.ComboBoxEx1()->currentText(), "请假单");
-    EXPECT_FALSE(frame.ComboBoxEx1()->isEnabled());
-    EXPECT_EQ(frame.Memo1()->toPlainText(), "出差");
+    EXPECT_EQ(frame.TypeCombo()->currentText(), "请假单");
+    EXPECT_FALSE(frame.TypeCombo()->isEnabled());
+    EXPECT_EQ(frame.ReasonEdit()->toPlainText(), "出差");
     EXPECT_EQ(qobject_cast<QLineEdit*>(frame.ItemAutoGen()->InputOf(4))->text(), "3");
-    EXPECT_EQ(frame.ButtonLabel2()->Caption(), LoadResText(905)) << "the approver is chosen anew";
+    EXPECT_EQ(frame.ApproverButton()->Caption(), LoadResText(905)) << "the approver is chosen anew";
     ASSERT_EQ(RowNames(frame), (QStringList{QStringLiteral("假条.jpg"), "RPLAN"}));
     EXPECT_EQ(frame.Rows()[0]->existing, 1);
     EXPECT_EQ(frame.Rows()[0]->resid, "R900");
@@ -493,7 +493,7 @@ TEST_F(ComdocEditor, TheChecksComeInTheirOrderAndSendNothing)
             standin.Script("enumdoctype", R"({"returnCode":0,"returnValue":{"doctypes":[],"tcount":0}})");
         auto editor = NewEditor();
         TfmComdocAdd& frame = *editor->Frame();
-        frame.Memo1()->setPlainText(c.reason);
+        frame.ReasonEdit()->setPlainText(c.reason);
         if (c.approver)
             ChooseApprover(frame);
         if (c.fields)
@@ -508,7 +508,7 @@ TEST_F(ComdocEditor, TheChecksComeInTheirOrderAndSendNothing)
         EXPECT_EQ(Messages(), QStringList{LoadResText(c.message)});
         EXPECT_EQ(driver.Pending(), 0);
         EXPECT_TRUE(frame.ApproverId().isEmpty() || c.approver);
-        EXPECT_EQ(frame.Memo1()->toPlainText(), c.reason.trimmed());
+        EXPECT_EQ(frame.ReasonEdit()->toPlainText(), c.reason.trimmed());
         EXPECT_EQ(Paths(), "");
         EXPECT_EQ(editor->result(), 0);
     }
@@ -522,10 +522,10 @@ TEST_F(ComdocEditor, ATypeListThatFailedIsToldBeforeTheMissingType)
     TfmComdocAdd& frame = *editor.Frame();
     frame.LoadDocTypes();
     EXPECT_EQ(Messages(), QStringList{ErrorCodeText(-3001)});
-    EXPECT_EQ(frame.ComboBoxEx1()->count(), 0);
+    EXPECT_EQ(frame.TypeCombo()->count(), 0);
 
     ChooseApprover(frame);
-    frame.Memo1()->setPlainText("出差");
+    frame.ReasonEdit()->setPlainText("出差");
     frame.OkClick();
     EXPECT_EQ(Messages(), (QStringList{ErrorCodeText(-3001), LoadResText(902)}));
 }
@@ -608,7 +608,7 @@ TEST_F(ComdocEditor, ADocumentOfAVanishedTypeHasNoTypeSelected)
     doc->doctype = 77;
     auto editor = ChangeEditor(*doc);
     TfmComdocAdd& frame = *editor->Frame();
-    EXPECT_EQ(frame.ComboBoxEx1()->currentIndex(), -1);
+    EXPECT_EQ(frame.TypeCombo()->currentIndex(), -1);
     EXPECT_FALSE(frame.ItemAutoGen()->isVisible()) << "no fields of another type";
     EXPECT_EQ(frame.AttachPanel()->y(), 180);
     ChooseApprover(frame);

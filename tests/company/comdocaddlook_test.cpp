@@ -64,13 +64,13 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
         for (QLabel* label : frame.findChildren<QLabel*>()) {
             if (label->text() == LoadResText(917) || label->text() == LoadResText(941)
                 || label->text() == LoadResText(916)) {
-                EXPECT_LT(label->geometry().right(), frame.ComboBoxEx1()->x()) << label->text().toStdString();
+                EXPECT_LT(label->geometry().right(), frame.TypeCombo()->x()) << label->text().toStdString();
                 EXPECT_GE(label->width(), label->sizeHint().width());
             }
         }
-        EXPECT_EQ(frame.ComboBoxEx1()->x(), frame.Memo1()->x());
+        EXPECT_EQ(frame.TypeCombo()->x(), frame.ReasonEdit()->x());
         // The generated fields' inputs line up with them.
-        const int fixedLeft = frame.ComboBoxEx1()->mapTo(&frame, QPoint(0, 0)).x();
+        const int fixedLeft = frame.TypeCombo()->mapTo(&frame, QPoint(0, 0)).x();
         int lined = 0;
         for (int field = 0; field < int(frame.ItemAutoGen()->Model().Fields().size()); ++field) {
             QWidget* input = frame.ItemAutoGen()->InputOf(field);
@@ -80,10 +80,10 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
             ++lined;
         }
         EXPECT_GT(lined, 0) << "the document's type has captioned fields";
-        EXPECT_LE(frame.Memo1()->geometry().right(), 657);
-        EXPECT_GE(frame.Label4()->width(), frame.Label4()->sizeHint().width());
-        EXPECT_GE(frame.ButtonLabel1()->Label()->width(), frame.ButtonLabel1()->Label()->sizeHint().width());
-        EXPECT_GE(frame.ButtonLabel2()->Label()->width(), frame.ButtonLabel2()->Label()->sizeHint().width());
+        EXPECT_LE(frame.ReasonEdit()->geometry().right(), 657);
+        EXPECT_GE(frame.AddAttachmentLink()->width(), frame.AddAttachmentLink()->sizeHint().width());
+        EXPECT_GE(frame.OkButton()->Label()->width(), frame.OkButton()->Label()->sizeHint().width());
+        EXPECT_GE(frame.ApproverButton()->Label()->width(), frame.ApproverButton()->Label()->sizeHint().width());
 
         const tagAttPanelDataParam& longRow = *frame.Rows()[1];
         EXPECT_TRUE(longRow.name->text().endsWith("...")) << longRow.name->text().toStdString();

@@ -97,7 +97,7 @@ TEST_F(CheckUserlist, AHistoryRowIsChosenWithoutRewritingTheFile)
 
     TfrmComdocCheckUserlist below;
     below.show();
-    QListWidget* list = below.Frame()->ListView1();
+    QListWidget* list = below.Frame()->ApproverList();
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(0)->text(), "张三") << "newest first";
     const QRect last = list->visualItemRect(list->item(2));
@@ -120,10 +120,10 @@ TEST_F(CheckUserlist, AnApproverFromThePickerIsRememberedFirst)
     TfrmComdocCheckUserlist dialog;
     dialog.SetRoot("CO1", "演示公司");
     dialog.show();
-    EXPECT_EQ(dialog.Frame()->ListView1()->count(), 0);
+    EXPECT_EQ(dialog.Frame()->ApproverList()->count(), 0);
     testsupport::ModalDriver driver;
     driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { ChooseZhangSan(picker); });
-    QTest::mouseClick(dialog.Frame()->ButtonLabel1(), Qt::LeftButton);
+    QTest::mouseClick(dialog.Frame()->ChooseButton(), Qt::LeftButton);
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_FALSE(dialog.isVisible());
@@ -142,10 +142,10 @@ TEST_F(CheckUserlist, AnApproverFromThePickerIsRememberedFirst)
     TfrmComdocCheckUserlist again;
     again.SetRoot("CO1", "演示公司");
     again.show();
-    ASSERT_EQ(again.Frame()->ListView1()->count(), 1);
-    EXPECT_EQ(again.Frame()->ListView1()->item(0)->text(), "张三");
+    ASSERT_EQ(again.Frame()->ApproverList()->count(), 1);
+    EXPECT_EQ(again.Frame()->ApproverList()->item(0)->text(), "张三");
     driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { ChooseZhangSan(picker); });
-    QTest::mouseClick(again.Frame()->ButtonLabel1(), Qt::LeftButton);
+    QTest::mouseClick(again.Frame()->ChooseButton(), Qt::LeftButton);
     EXPECT_EQ(Unsealed(path),
               QByteArray(R"([{"id":"P3","name":"张三","sort":0}])"
                          "\n"));
@@ -160,11 +160,11 @@ TEST_F(CheckUserlist, ACancelledPickerKeepsTheDialogOpen)
     dialog.show();
     testsupport::ModalDriver driver;
     driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { picker.done(2); });
-    QTest::mouseClick(dialog.Frame()->ButtonLabel1(), Qt::LeftButton);
+    QTest::mouseClick(dialog.Frame()->ChooseButton(), Qt::LeftButton);
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.ChosenId.isEmpty());
-    EXPECT_EQ(dialog.Frame()->ListView1()->count(), 1);
+    EXPECT_EQ(dialog.Frame()->ApproverList()->count(), 1);
     EXPECT_EQ(testsupport::ReadFile(CheckHistoryPath()), before);
 }
 
@@ -177,7 +177,7 @@ TEST_F(CheckUserlist, AnUnwritableHistoryStillGivesTheChoice)
     dialog.show();
     testsupport::ModalDriver driver;
     driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { ChooseZhangSan(picker); });
-    QTest::mouseClick(dialog.Frame()->ButtonLabel1(), Qt::LeftButton);
+    QTest::mouseClick(dialog.Frame()->ChooseButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_EQ(dialog.ChosenId, "P3");
     EXPECT_EQ(testsupport::ReadFile(data_.path() + "/cache"), "x");
@@ -191,7 +191,7 @@ TEST_F(CheckUserlist, AUserIdFromTheServiceStaysInsideTheUsersFolder)
     dialog.show();
     testsupport::ModalDriver driver;
     driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { ChooseZhangSan(picker); });
-    QTest::mouseClick(dialog.Frame()->ButtonLabel1(), Qt::LeftButton);
+    QTest::mouseClick(dialog.Frame()->ChooseButton(), Qt::LeftButton);
     const QString path = dialog.Frame()->HistoryPath();
     EXPECT_TRUE(path.startsWith(data_.path() + "/cache/users/")) << path.toStdString();
     EXPECT_FALSE(path.contains("..")) << path.toStdString();
@@ -205,10 +205,10 @@ TEST(CheckSelBox, TheChoiceToEndIsMadeAtTheStart)
         TfrmComdocCheckSelBox box;
         box.show();
         EXPECT_EQ(box.TitleLabel()->text(), LoadResText(105));
-        EXPECT_TRUE(box.RadioButton2()->isChecked());
+        EXPECT_TRUE(box.EndChoice()->isChecked());
         if (passOn)
-            QTest::mouseClick(box.RadioButton1(), Qt::LeftButton, {}, QPoint(8, box.RadioButton1()->height() / 2));
-        QTest::mouseClick(box.ButtonLabel1(), Qt::LeftButton);
+            QTest::mouseClick(box.PassOnChoice(), Qt::LeftButton, {}, QPoint(8, box.PassOnChoice()->height() / 2));
+        QTest::mouseClick(box.OkButton(), Qt::LeftButton);
         EXPECT_EQ(box.result(), 1);
         EXPECT_FALSE(box.isVisible());
         EXPECT_EQ(box.IsPassToOther(), passOn);

@@ -355,7 +355,7 @@ TEST_F(ComdocDetails, SystemMessageBoxGetsTheFrameThroughItsHook)
     pane->ShowDoc(doc);
     EXPECT_EQ(frame->Document(), doc) << "the box's record is shared, not copied";
     prompter.infoAnswers = {1};
-    frame->ButtonLabel5Click();
+    frame->DeleteClick();
     EXPECT_EQ(told, (std::vector<std::pair<int, QString>>{{TfmComdocDetails::kDeleted, docid}}));
 
     pane.reset();

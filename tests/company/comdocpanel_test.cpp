@@ -117,7 +117,7 @@ protected:
     // Selects `row` as a click does and lets the queued selection handler run.
     static void Select(TfmComdocViewPanel& list, int row)
     {
-        list.ListView1()->setCurrentIndex(list.Model()->index(row));
+        list.DocumentList()->setCurrentIndex(list.Model()->index(row));
         QCoreApplication::processEvents();
     }
 
@@ -145,7 +145,7 @@ protected:
                 return;
             }
             WhenEditorReady(*editor.Frame(), TypesLoaded, [](TfmComdocAdd& frame) {
-                frame.Memo1()->setPlainText(QStringLiteral("探亲"));
+                frame.ReasonEdit()->setPlainText(QStringLiteral("探亲"));
                 qobject_cast<QLineEdit*>(frame.ItemAutoGen()->InputOf(4))->setText("2");
                 qobject_cast<QPlainTextEdit*>(frame.ItemAutoGen()->InputOf(5))->setPlainText(QStringLiteral("回家"));
                 frame.ApproverClick();
@@ -367,11 +367,12 @@ TEST_F(ComdocList, ClickBesideTheRowsHidesThePane)
     list->ReloadFirstPage();
     Select(*list, 0);
     ASSERT_TRUE(list->DetailPane()->isVisible());
-    const QRect row = list->ListView1()->visualRect(list->Model()->index(0));
-    QTest::mouseClick(list->ListView1()->viewport(), Qt::LeftButton, {}, QPoint(row.center().x(), row.bottom() + 40));
+    const QRect row = list->DocumentList()->visualRect(list->Model()->index(0));
+    QTest::mouseClick(list->DocumentList()->viewport(), Qt::LeftButton, {},
+                      QPoint(row.center().x(), row.bottom() + 40));
     QCoreApplication::processEvents();
     EXPECT_FALSE(list->DetailPane()->isVisible());
-    EXPECT_FALSE(list->ListView1()->selectionModel()->hasSelection());
+    EXPECT_FALSE(list->DocumentList()->selectionModel()->hasSelection());
 }
 
 // What each report of the details frame does to the rows and the page.
@@ -483,7 +484,7 @@ TEST_F(ComdocList, ADetailsActionsReloadRunsAfterTheActionAndMayLoseItsList)
         delete list.data();
     });
     watch.start();
-    details->ButtonLabel4Click();
+    details->SubmitClick();
     actionEnded = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.isNull(); }));
     EXPECT_TRUE(endedBeforeTheReload);
@@ -520,7 +521,7 @@ TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
 
     ClearRequests();
     AnswerApprover("P3");
-    details->ButtonLabel4Click();
+    details->SubmitClick();
     QCoreApplication::processEvents();
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(StoredDoc(draft)["status"].toInt(), 1);
@@ -538,7 +539,7 @@ TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
     ClearRequests();
     prompter.asked.clear();
     prompter.infoAnswers.push_back(1);
-    details->ButtonLabel5Click();
+    details->DeleteClick();
     QCoreApplication::processEvents();
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(544)});
     EXPECT_TRUE(StoredDoc(second).isEmpty());
@@ -559,12 +560,12 @@ TEST_F(ComdocList, ADetailsChangeWhoseAnswerWasCutReadsTheListAgainBeforeSayingS
         {"submission", "submitcompanydoc",
          [this](TfmComdocDetails& d) {
              AnswerApprover("P3");
-             d.ButtonLabel4Click();
+             d.SubmitClick();
          }},
         {"deletion", "delcompanydoc",
          [this](TfmComdocDetails& d) {
              prompter.infoAnswers.push_back(1);
-             d.ButtonLabel5Click();
+             d.DeleteClick();
          }},
     };
     for (const auto& c : cases) {
@@ -605,9 +606,9 @@ TEST_F(ComdocList, AListClosedDuringAWaitTouchesNothingAfterIt)
         {"a page loading", "enumcompanydoc", [](TfmComdocViewPanel& l) { l.ReloadFirstPage(); }},
         {"a reload after an action", "enumcompanydoc",
          [](TfmComdocViewPanel& l) { l.OnDetailsRequest(TfmComdocViewPanel::DocPassed, "DOC1"); }},
-        {"an approval record loading", "enumcompanydocflow", [](TfmComdocViewPanel& l) { l.ListView1SelectItem(1); }},
+        {"an approval record loading", "enumcompanydocflow", [](TfmComdocViewPanel& l) { l.SelectDocument(1); }},
         // A draft has no approval record: its form's field list is the only wait.
-        {"a field list loading", "getdoctypeinfo", [](TfmComdocViewPanel& l) { l.ListView1SelectItem(0); }},
+        {"a field list loading", "getdoctypeinfo", [](TfmComdocViewPanel& l) { l.SelectDocument(0); }},
     };
     tagAddcompanydocParam draft;
     draft.companyid = "CO1";
@@ -679,7 +680,7 @@ TEST_F(ComdocList, NewDocumentOutcomes)
         }
         if (c.cut)
             standin.Admin("script", QJsonDocument(QJsonObject{{"path", c.cut}, {"dropafter", true}}));
-        QTest::mouseClick(panel.ButtonLabel6(), Qt::LeftButton);
+        QTest::mouseClick(panel.NewDocumentButton(), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Pending() == 0 && !QApplication::activeModalWidget(); }));
         QCoreApplication::processEvents();
 
@@ -730,7 +731,7 @@ TEST_F(ComdocList, TabReadsTheTabsBeforeTheList)
     }
     ASSERT_EQ(walked.size(), 4);
     EXPECT_EQ(walked.mid(0, 3),
-              (QList<QWidget*>{panel.Tabs()->TabLabel(0), panel.Tabs()->TabLabel(1), panel.ButtonLabel6()}));
+              (QList<QWidget*>{panel.Tabs()->TabLabel(0), panel.Tabs()->TabLabel(1), panel.NewDocumentButton()}));
     EXPECT_TRUE(panel.List(TfmComdocPanel::ApprovalTab)->isAncestorOf(walked[3]))
         << walked[3]->metaObject()->className();
     EXPECT_EQ(testsupport::TabOrderFault(&panel).toStdString(), "");
@@ -747,15 +748,15 @@ TEST_F(ComdocList, ASecondNewDocumentClickWhileTheEditorIsUpOpensNoSecondEditor)
     panel.SetCompanyName(QStringLiteral("演示公司"));
     AnswerEditor(false);
     AnswerEditor(false);
-    QTest::mouseClick(panel.ButtonLabel6(), Qt::LeftButton);
-    QTest::mouseClick(panel.ButtonLabel6(), Qt::LeftButton);
+    QTest::mouseClick(panel.NewDocumentButton(), Qt::LeftButton);
+    QTest::mouseClick(panel.NewDocumentButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Answered() >= 1 && !QApplication::activeModalWidget(); }));
     QTest::qWait(100);
     EXPECT_EQ(driver.Answered(), 1);
     EXPECT_EQ(driver.Pending(), 1);
 
     // Once the editor is closed, the button works again.
-    QTest::mouseClick(panel.ButtonLabel6(), Qt::LeftButton);
+    QTest::mouseClick(panel.NewDocumentButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Pending() == 0 && !QApplication::activeModalWidget(); }));
     EXPECT_EQ(driver.Answered(), 2);
 }
@@ -910,7 +911,7 @@ TEST_F(ComdocList, LooksInEveryLanguage)
         TfmComdocDetails* details = list->DetailsFrame();
         ASSERT_EQ(details->Document()->docid, "D3");
         ASSERT_EQ(details->FlowView()->Entries().size(), 2u);
-        QListView* view = list->ListView1();
+        QListView* view = list->DocumentList();
         const auto rowRect = [&](int row) {
             const QRect r = view->visualRect(list->Model()->index(row));
             return QRect(view->viewport()->mapTo(&panel, r.topLeft()), r.size());
@@ -943,7 +944,7 @@ TEST_F(ComdocList, LooksInEveryLanguage)
             const TLinkLabel* caption = panel.Tabs()->TabLabel(tab);
             EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
         }
-        const TButtonLabel* button = panel.ButtonLabel6();
+        const TButtonLabel* button = panel.NewDocumentButton();
         EXPECT_GE(button->width(), button->Label()->fontMetrics().horizontalAdvance(button->Caption()));
         EXPECT_LE(button->mapTo(&panel, QPoint(button->width(), 0)).x(), panel.width() - 10);
         EXPECT_TRUE(list->DetailPane()->isVisible());

@@ -112,8 +112,8 @@ protected:
     {
         TfmComdocViewPanel* list = panel.List(panel.CurrentTab());
         const QModelIndex index = list->Model()->index(list->Model()->RowOfDoc(docid));
-        QTest::mouseClick(list->ListView1()->viewport(), Qt::LeftButton, {},
-                          list->ListView1()->visualRect(index).center());
+        QTest::mouseClick(list->DocumentList()->viewport(), Qt::LeftButton, {},
+                          list->DocumentList()->visualRect(index).center());
         QCoreApplication::processEvents();
         EXPECT_TRUE(list->DetailPane()->isVisible());
         EXPECT_EQ(list->DetailsFrame()->Document() ? list->DetailsFrame()->Document()->docid : QString(), docid);
@@ -137,7 +137,7 @@ protected:
     void AnswerPassChoice(bool passOn)
     {
         driver.AnswerWith<TfrmComdocCheckSelBox>([passOn](TfrmComdocCheckSelBox& box) {
-            (passOn ? box.RadioButton1() : box.RadioButton2())->setChecked(true);
+            (passOn ? box.PassOnChoice() : box.EndChoice())->setChecked(true);
             box.done(1);
         });
     }
@@ -165,12 +165,12 @@ protected:
     void Attach(TfmComdocAdd& frame, const QString& path)
     {
         prompter.filesAnswers.push_back({path});
-        QTest::mouseClick(frame.Label4(), Qt::LeftButton);
+        QTest::mouseClick(frame.AddAttachmentLink(), Qt::LeftButton);
     }
     // An expense claim: 1280.5 in 人民币, a hospitality expense, its reason and `file`.
     void FillExpense(TfmComdocAdd& frame, const QString& file)
     {
-        frame.ComboBoxEx1()->setCurrentIndex(frame.ComboBoxEx1()->findText(QStringLiteral("报销单")));
+        frame.TypeCombo()->setCurrentIndex(frame.TypeCombo()->findText(QStringLiteral("报销单")));
         TfmComdocItemAutoGen& form = *frame.ItemAutoGen();
         const int amount = FieldIndex(form, "E1");
         const int note = FieldIndex(form, "E3");
@@ -184,7 +184,7 @@ protected:
         auto* choice = qobject_cast<QComboBox*>(form.InputOf(kind));
         ASSERT_TRUE(choice);
         choice->setCurrentIndex(choice->findText(QStringLiteral("招待")));
-        frame.Memo1()->setPlainText(QStringLiteral("三月招待客户"));
+        frame.ReasonEdit()->setPlainText(QStringLiteral("三月招待客户"));
         Attach(frame, file);
     }
     QString MakeFile(const QString& name, const QByteArray& bytes)
@@ -221,7 +221,7 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
     auto demo = Open(TfmComdocPanel::StartedTab);
     const QStringList before = StoredIds();
     AnswerEditor([&](TfmComdocAdd& f) { FillExpense(f, invoice); });
-    ClickThrough(demo->ButtonLabel6());
+    ClickThrough(demo->NewDocumentButton());
     EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(146)});
     QStringList made = StoredIds();
     for (const QString& id : before)
@@ -381,7 +381,7 @@ TEST_F(ComdocRoad, ARefusedSubmissionLeavesAVisibleDraftThatCanBeDeleted)
     AnswerEditor([&](TfmComdocAdd& f) { FillExpense(f, invoice); });
     standin.Script("submitcompanydoc", R"({"returnCode":-3003})");
     AnswerApprover(QString());
-    ClickThrough(demo->ButtonLabel6());
+    ClickThrough(demo->NewDocumentButton());
     EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(920)});
     QStringList made = StoredIds();
     for (const QString& id : before)

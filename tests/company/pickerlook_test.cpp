@@ -124,7 +124,7 @@ TEST(PickerLook, ApproverListAndPassOnChoiceInEveryLanguage)
         TfrmComdocCheckUserlist dialog;
         dialog.show();
         TfmComdocCheckUserlist* frame = dialog.Frame();
-        QListWidget* list = frame->ListView1();
+        QListWidget* list = frame->ApproverList();
         list->setCurrentRow(0);
         frame->ListViewHotTrack(list, list->visualItemRect(list->item(1)).center());
         const QImage shot = testsupport::Screenshot(dialog, "comdoccheckuserlist_" + language);
@@ -135,15 +135,15 @@ TEST(PickerLook, ApproverListAndPassOnChoiceInEveryLanguage)
             << lang << " " << testsupport::PixelText(shot, hot.topLeft() + QPoint(5, 3)).toStdString();
         EXPECT_GT(testsupport::ColourShare(shot, sel.adjusted(0, 0, 0, -sel.height() + 8), kPickerLookSelected), 0.9)
             << lang;
-        EXPECT_LE(frame->ButtonLabel1()->x() + frame->ButtonLabel1()->width(), frame->width()) << lang;
-        EXPECT_EQ(frame->ButtonLabel1()->Caption(), LoadResText(905)) << lang;
+        EXPECT_LE(frame->ChooseButton()->x() + frame->ChooseButton()->width(), frame->width()) << lang;
+        EXPECT_EQ(frame->ChooseButton()->Caption(), LoadResText(905)) << lang;
         EXPECT_EQ(frame->size(), QSize(346, 419)) << lang;
         EXPECT_GE(dialog.TitleLabel()->width(), dialog.TitleLabel()->sizeHint().width()) << lang << " title cut";
 
         TfrmComdocCheckSelBox box;
         box.show();
         const QImage boxShot = testsupport::Screenshot(box, "comdoccheckselbox_" + language);
-        for (QRadioButton* radio : {box.RadioButton1(), box.RadioButton2()}) {
+        for (QRadioButton* radio : {box.PassOnChoice(), box.EndChoice()}) {
             EXPECT_GE(radio->width(), radio->sizeHint().width()) << lang;
             EXPECT_LE(radio->x() + radio->width(), box.ContentArea()->width()) << lang;
         }
