@@ -48,8 +48,8 @@ template <class Owner>
 std::optional<std::vector<tagEnumDepartMemberParam>> FetchLevel(Owner& owner, const QString& departId,
                                                                 int* code = nullptr)
 {
-    auto record = std::make_shared<tagOrgParam>();
-    record->textB = departId;
+    auto record = std::make_shared<tagEnumDepartMembers>();
+    record->departId = departId;
     auto thread = OrgOps::EnumDepartMembers(record);
     const QPointer<QWidget> alive(&owner);
     const bool ran = RunCompanyOp(owner, thread);
@@ -64,7 +64,7 @@ std::optional<std::vector<tagEnumDepartMemberParam>> FetchLevel(Owner& owner, co
         return std::nullopt;
     }
     std::vector<tagEnumDepartMemberParam> level;
-    if (auto* members = std::get_if<FacadeList<tagEnumDepartMemberParam>>(&record->result); members && *members) {
+    if (FacadeList<tagEnumDepartMemberParam>* members = &record->result; *members) {
         for (auto& m : **members)
             level.push_back(std::move(*m));
     }
@@ -92,17 +92,16 @@ namespace {
 template <class Owner>
 std::unique_ptr<tagDownCardNewParam> FetchCard(Owner& owner, const QString& cardId, int cardClass, const QString& where)
 {
-    auto record = std::make_shared<tagOrgParam>();
-    record->textB = cardId;
-    record->value = cardClass;
-    record->textA = where;
+    auto record = std::make_shared<tagOrgDownCard>();
+    record->cardId = cardId;
+    record->cardClass = cardClass;
+    record->where = where;
     auto thread = OrgOps::DownCard(record);
     const bool ended = RunCompanyOp(owner, thread);
     ReloginIfSessionExpired(thread->ResultCode());
     if (!ended)
         return nullptr;
-    auto* card = std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result);
-    return card ? std::move(*card) : nullptr;
+    return std::move(record->result);
 }
 }  // namespace
 

@@ -66,7 +66,7 @@ void TfrmCreateDefGroup::OkClick()
 std::unique_ptr<tagCreateCompanygroupParam>
 TfrmCreateDefGroup::CreateGroup(const QString& name, const QString& introduction, const QString& pictureText, int& code)
 {
-    auto record = std::make_shared<tagOrgParam>();
+    auto record = std::make_shared<tagCreateCompanyGroup>();
     record->request = tagCreateCompanygroupParam{name, introduction, pictureText, companyId_, {}, {}};
     auto thread = OrgOps::CreateCompanyGroup(record);
     // A creation waits for its real answer: a slow success must not read as a failure the user
@@ -75,6 +75,5 @@ TfrmCreateDefGroup::CreateGroup(const QString& name, const QString& introduction
     code = thread->ResultCode();
     if (!ended)
         return nullptr;
-    auto* created = std::get_if<std::unique_ptr<tagCreateCompanygroupParam>>(&record->result);
-    return created ? std::move(*created) : nullptr;
+    return std::move(record->result);
 }

@@ -276,14 +276,12 @@ void TfmCompany::StartLoad()
 
 void TfmCompany::LoadCompanies()
 {
-    auto record = std::make_shared<tagOrgParam>();
+    auto record = std::make_shared<tagEnumMyCompanies>();
     auto thread = OrgOps::EnumMyCompanies(record);
     QList<tagEnumMyCompanyParam> companies;
-    if (RunCompanyOp(*this, thread)) {
-        if (auto* list = std::get_if<FacadeList<tagEnumMyCompanyParam>>(&record->result); list && *list) {
-            for (auto& c : **list)
-                companies.append(std::move(*c));
-        }
+    if (RunCompanyOp(*this, thread) && record->result) {
+        for (auto& c : *record->result)
+            companies.append(std::move(*c));
     }
     // The code left is that of the last request only: a company list that came back is
     // shown even when a company's groups did not, and the failure is still reported.
@@ -678,15 +676,14 @@ void TfmCompany::popmnu_sendmsgClick()
 
 std::optional<QList<tagEnumGroupParam>> TfmCompany::LoadCompanyGroups(const QString& companyId)
 {
-    auto record = std::make_shared<tagOrgParam>();
-    record->textB = companyId;
+    auto record = std::make_shared<tagEnumCompanyGroups>();
+    record->companyId = companyId;
     auto thread = OrgOps::EnumCompanyGroups(record);
     if (!RunCompanyOp(*this, thread) || thread->ResultCode() != 0) {
         ReportFailure(this, thread->ResultCode());
         return std::nullopt;
     }
-    auto* groups = std::get_if<FacadeList<tagEnumGroupParam>>(&record->result);
-    return groups ? GroupsOf(*groups) : QList<tagEnumGroupParam>();
+    return GroupsOf(record->result);
 }
 
 void TfmCompany::ReloadCompanyGroups(const QString& companyId)

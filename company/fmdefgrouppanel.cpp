@@ -190,11 +190,11 @@ bool TfmDefGroupPanel::AddMembers(const QString& companyId, const QString& group
     tagAddGroupMemberParam request{companyId, groupId, {}};
     for (const TChosenMember& m : picked)
         request.ids << m.entry;
-    auto record = std::make_shared<tagOrgParam>();
+    auto record = std::make_shared<tagAddGroupMembers>();
     record->request = std::move(request);
     auto thread = OrgOps::AddGroupMembers(record);
     const QPointer<TfmDefGroupPanel> self(this);
-    const bool added = RunCompanyOp(*this, thread, kLoadingTextId) && record->resultCode == 1;
+    const bool added = RunCompanyOp(*this, thread, kLoadingTextId) && record->result == 1;
     code = thread->ResultCode();
     if (!self)
         return false;

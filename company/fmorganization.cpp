@@ -358,9 +358,9 @@ void TfmOrganization::ExchangeCardClick()
     const TOrgNode* node = SelectedPerson();
     if (!node)
         return;
-    auto record = std::make_shared<tagOrgParam>();
-    record->textB = ownCardId_;
-    record->textA = node->member.generalid;
+    auto record = std::make_shared<tagExchangeCard>();
+    record->request.cardid = ownCardId_;
+    record->request.peercardid = node->member.generalid;
     auto thread = OrgOps::ExchangeCard(record);
     const QPointer<TfmOrganization> self(this);
     const bool ended = RunCompanyOp(*this, thread);
@@ -370,7 +370,7 @@ void TfmOrganization::ExchangeCardClick()
         ReportFailure(this, thread->ResultCode());
         return;
     }
-    if (record->resultCode)
+    if (record->result)
         ShowInfoBox(this, QString(), LoadResText(kOrganizationDoneText), 0);
 }
 

@@ -135,19 +135,17 @@ void Tfmcompubcard::PageChanged(int page)
 
 void Tfmcompubcard::LoadPage(int page)
 {
-    auto record = std::make_shared<tagOrgParam>();
-    tagEnumclientcardParam request;
-    request.companyid = CompanyId;
-    request.flag = kind_;
-    request.pageno = page;
-    request.countperpage = kPageSize;
-    record->request = request;
+    auto record = std::make_shared<tagEnumClientCards>();
+    record->request.companyid = CompanyId;
+    record->request.flag = kind_;
+    record->request.pageno = page;
+    record->request.countperpage = kPageSize;
     auto thread = OrgOps::EnumClientCards(record);
     int total = 0;
     TClientNodes fresh;
     if (RunCompanyOp(*this, thread, kSubmittingTextId)) {
-        fresh = TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
-        total = record->value;
+        fresh = TakeClientNodes(&record->result);
+        total = record->total;
     }
     if (thread->ResultCode() != 0)
         ReportFailure(this, thread->ResultCode());
@@ -209,25 +207,23 @@ void Tfmcompubcard::FillList(const std::vector<TClientNode*>& list, int page, in
 QString Tfmcompubcard::LoadCardData(const QString& cardId, const QString& companyId, int type, int flag,
                                     std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks, int& cardType)
 {
-    auto record = std::make_shared<tagOrgParam>();
-    tagDownclientcardParam request;
-    request.cardid = cardId;
-    request.companyid = companyId;
-    request.type = type;
-    request.flag = flag;
-    record->request = request;
+    auto record = std::make_shared<tagDownClientCard>();
+    record->request.cardid = cardId;
+    record->request.companyid = companyId;
+    record->request.type = type;
+    record->request.flag = flag;
     auto thread = OrgOps::DownClientCard(record);
     remarks.reset();
     cardType = 0;
     if (!RunCompanyOp(*this, thread, kLoadingTextId))
         return {};
-    cardType = record->value;
-    if (auto* list = std::get_if<FacadeList<tagViewCardRemarknewParam>>(&record->result); list && *list) {
+    cardType = record->cardType;
+    if (FacadeList<tagViewCardRemarknewParam>* list = &record->result; *list) {
         remarks = std::make_shared<QList<tagViewCardRemarknewParam>>();
         for (auto& r : **list)
             remarks->append(std::move(*r));
     }
-    return record->textA;
+    return record->cardXml;
 }
 
 void Tfmcompubcard::ShowCard(int row)

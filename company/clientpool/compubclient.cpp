@@ -209,7 +209,7 @@ WaitBoxRun ComPubClientSubmitting()
 TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QString& departId, const QString& folderId,
                                             const QStringList& cardIds, int& code)
 {
-    auto record = std::make_shared<tagOrgParam>();
+    auto record = std::make_shared<tagAddCardsToPool>();
     record->request = tagAddcardtopubParam{companyId, folderId, cardIds, departId};
     auto thread = OrgOps::AddCardsToPool(record);
     const QPointer<TfmComPubClient> self(this);
@@ -223,9 +223,9 @@ TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QStr
         ReportFailure(this, code);
         return {};
     }
-    code = record->resultCode;
+    code = record->code;
     TSameCardPairs pairs;
-    if (auto* same = std::get_if<FacadeList<tagSamecardsParam>>(&record->result); same && *same) {
+    if (FacadeList<tagSamecardsParam>* same = &record->result; *same) {
         for (auto& s : **same)
             pairs.push_back(TSameCardPair{std::move(*s), {}, {}, {}, TSameCardPair::kNoMerge});
     }
@@ -250,7 +250,7 @@ void TfmComPubClient::MergeCards(const TSameCardPairs& pairs)
 
 bool TfmComPubClient::UniteCards(const QString& companyId, const QString& keptId, const QStringList& mergedIds)
 {
-    auto record = std::make_shared<tagOrgParam>();
+    auto record = std::make_shared<tagUniteCards>();
     record->request = tagUnitecompanycardParam{companyId, keptId, mergedIds};
     auto thread = OrgOps::UniteCards(record);
     const QPointer<TfmComPubClient> self(this);
@@ -261,7 +261,7 @@ bool TfmComPubClient::UniteCards(const QString& companyId, const QString& keptId
         ReportFailure(this, thread->ResultCode());
         return false;
     }
-    return record->resultCode != 0;
+    return record->result != 0;
 }
 
 void RegisterClientCardUpload(TClientCardUpload upload)

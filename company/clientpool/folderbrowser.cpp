@@ -255,13 +255,11 @@ void TClientFolderBrowser::KeyNodes(TClientNodes& nodes)
 }
 
 std::optional<TClientNodes> TClientFolderBrowser::FetchEntries(const TClientNode& folder,
-                                                               Operation (*fetch)(std::shared_ptr<tagOrgParam>))
+                                                               Operation (*fetch)(std::shared_ptr<tagEnumClientCards>))
 {
-    auto record = std::make_shared<tagOrgParam>();
-    tagEnumclientcardParam request;
-    request.companyid = CompanyId;
-    request.pclientid = folder.Id();
-    record->request = request;
+    auto record = std::make_shared<tagEnumClientCards>();
+    record->request.companyid = CompanyId;
+    record->request.pclientid = folder.Id();
     auto thread = fetch(record);
     const bool ran = RunCompanyOp(*this, thread, kLoadingTextId);
     if (thread->ResultCode() != 0) {
@@ -270,7 +268,7 @@ std::optional<TClientNodes> TClientFolderBrowser::FetchEntries(const TClientNode
     }
     if (!ran)
         return std::nullopt;
-    return TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
+    return TakeClientNodes(&record->result);
 }
 
 TClientNode* TClientFolderBrowser::Current()

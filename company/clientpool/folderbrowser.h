@@ -89,7 +89,7 @@ protected:
     // or OrgOps::EnumClientCards), all at once behind a wait box; none after a failure (reported)
     // or an abandoned wait.
     std::optional<TClientNodes> FetchEntries(const TClientNode& folder,
-                                             Operation (*fetch)(std::shared_ptr<tagOrgParam>));
+                                             Operation (*fetch)(std::shared_ptr<tagEnumClientCards>));
     QString NewKey();
     void RefreshPath();
     void ForgetHover();

@@ -33,25 +33,23 @@ void Tfmbasedcef::ShowFailure(int code)
 
 std::unique_ptr<tagEnumcard_sParam> Tfmbasedcef::GetDefaultCard()
 {
-    auto record = std::make_shared<tagOrgParam>();
+    auto record = std::make_shared<tagDefaultCard>();
     auto thread = OrgOps::DefaultCard(record);
     std::unique_ptr<tagEnumcard_sParam> card;
-    if (RunOperation(thread, Loading())) {
-        if (auto* item = std::get_if<std::unique_ptr<tagEnumcard_sParam>>(&record->result))
-            card = std::move(*item);
-    }
+    if (RunOperation(thread, Loading()))
+        card = std::move(record->result);
     ShowFailure(thread->ResultCode());
     return card;
 }
 
 bool Tfmbasedcef::RequestCardExchange(const QString& myCardId, const QString& peerCardId, int source)
 {
-    auto record = std::make_shared<tagOrgParam>();
-    record->textA = peerCardId;
-    record->textB = myCardId;
-    record->value = source;
+    auto record = std::make_shared<tagRequestExchange>();
+    record->request.cardid = myCardId;
+    record->request.peercardid = peerCardId;
+    record->request.source = source;
     auto thread = OrgOps::RequestExchange(record);
-    const bool accepted = RunOperation(thread, Loading()) && record->resultCode != 0;
+    const bool accepted = RunOperation(thread, Loading()) && record->result != 0;
     ShowFailure(thread->ResultCode());
     return accepted;
 }

@@ -218,15 +218,14 @@ QString TfmMarketBaseChrome::PickImageBase64()
 
 std::unique_ptr<tagDownCardNewParam> TfmMarketBaseChrome::DownloadCardById(const QString& cardId, int& code)
 {
-    auto record = std::make_shared<tagOrgParam>();
-    record->textB = cardId;
+    auto record = std::make_shared<tagOrgDownCard>();
+    record->cardId = cardId;
     auto thread = OrgOps::DownCard(record);
     const bool ended = RunOperation(thread, MarketBaseChromeLoading());
     code = thread->ResultCode();
     if (!ended)
         return nullptr;
-    auto* card = std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result);
-    return card ? std::move(*card) : nullptr;
+    return std::move(record->result);
 }
 
 void TfmMarketBaseChrome::ShowUserCardPopup(const QString& address)

@@ -8,20 +8,33 @@
 
 namespace {
 
+// A case of the table: `make` fills the operation's record as the window does and gives back
+// the thread and the check of the record afterwards.
 struct OrgCase {
     const char* name;
-    Operation (*operation)(std::shared_ptr<tagOrgParam>);
-    std::function<void(tagOrgParam&)> in;
+    std::function<std::pair<Operation, std::function<void()>>()> make;
     ScriptedReplies scripts;
     std::vector<ExpectedRequest> requests;
-    std::function<void(const tagOrgParam&)> out;
     int lastResult;
 };
 
-template <class T>
-const T& OrgResultOf(const tagOrgParam& p)
+template <class R>
+OrgCase Case(const char* name, Operation (*operation)(std::shared_ptr<R>),
+             std::type_identity_t<std::function<void(R&)>> in, ScriptedReplies scripts,
+             std::vector<ExpectedRequest> requests, std::type_identity_t<std::function<void(const R&)>> out,
+             int lastResult)
 {
-    return std::get<T>(p.result);
+    auto make = [operation, in, out] {
+        auto record = std::make_shared<R>();
+        if (in)
+            in(*record);
+        std::function<void()> check = [record, out] {
+            if (out)
+                out(*record);
+        };
+        return std::make_pair(operation(record), check);
+    };
+    return {name, make, std::move(scripts), std::move(requests), lastResult};
 }
 
 class OrgOpsTest : public OperationThreadTest {
@@ -33,15 +46,11 @@ protected:
             ClearRequests();
             Script(c.scripts);
             LastMethodResult = kUntouched;
-            auto record = std::make_shared<tagOrgParam>();
-            if (c.in)
-                c.in(*record);
-            const Operation thread = c.operation(record);
+            const auto [thread, check] = c.make();
             thread->SetReplyWindow(box.Id());
             RunReported(thread);
             ExpectRequests(c.requests);
-            if (c.out)
-                c.out(*record);
+            check();
             EXPECT_EQ(LastMethodResult, c.lastResult);
         }
     }
@@ -49,221 +58,181 @@ protected:
 
 TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
 {
-    const auto texts = [](const char* a, const char* b, int value = 0) {
-        return [=](tagOrgParam& p) {
-            p.textA = QString::fromUtf8(a);
-            p.textB = QString::fromUtf8(b);
-            p.value = value;
-        };
-    };
-    const auto request = [](auto r) { return [=](tagOrgParam& p) { p.request = r; }; };
+    const auto request = [](auto r) { return [=](auto& p) { p.request = r; }; };
     const std::vector<OrgCase> cases = {
-        {"EnumMyCompanies companies, each with its discussion groups",
-         OrgOps::EnumMyCompanies,
-         nullptr,
-         {},
-         {{"enummycompany", "{}"},
-          {"enumcompanygroup", R"({"companyid":"CO1"})"},
-          {"enumcompanygroup", R"({"companyid":"CO2"})"}},
-         [](const tagOrgParam& p) {
-             const auto& companies = OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p);
-             ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), (QStringList{"CO1", "CO2"}));
-             ASSERT_EQ((*companies)[0]->companygroups.size(), 2);
-             EXPECT_EQ((*companies)[0]->companygroups[0].groupid, "CG1");
-             EXPECT_EQ((*companies)[0]->companygroups[1].groupid, "CG3");
-             ASSERT_EQ((*companies)[1]->companygroups.size(), 1);
-             EXPECT_EQ((*companies)[1]->companygroups[0].groupid, "CG2");
-         },
-         0},
-        {"EnumMyCompanies asks every company in order; one without groups keeps none",
-         OrgOps::EnumMyCompanies,
-         nullptr,
-         {{"enummycompany",
-           R"({"returnCode":0,"returnValue":{"tcount":2,"companys":[)"
-           R"({"companyid":"CO9","name":"九"},{"companyid":"CO1","name":"演示公司"}]}})"}},
-         {{"enummycompany"},
-          {"enumcompanygroup", R"({"companyid":"CO9"})"},
-          {"enumcompanygroup", R"({"companyid":"CO1"})"}},
-         [](const tagOrgParam& p) {
-             const auto& companies = OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p);
-             ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), (QStringList{"CO9", "CO1"}));
-             EXPECT_TRUE((*companies)[0]->companygroups.isEmpty());
-             EXPECT_EQ((*companies)[1]->companygroups.size(), 2);
-         },
-         0},
-        {"EnumMyCompanies failed asks for no groups",
-         OrgOps::EnumMyCompanies,
-         nullptr,
-         {{"enummycompany", R"({"returnCode":-903})"}},
-         {{"enummycompany"}},
-         [](const tagOrgParam& p) { EXPECT_FALSE(OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p)); },
-         -903},
-        {"EnumDepartMembers a whole department",
-         OrgOps::EnumDepartMembers,
-         texts("", "DP1"),
-         {},
-         {{"enumdepartmember", R"({"countperpage":0,"departid":"DP1","like":"","pageno":0})"}},
-         [](const tagOrgParam& p) {
-             EXPECT_EQ(p.value, 3);
-             EXPECT_EQ(
-                 IdsOf(OrgResultOf<FacadeList<tagEnumDepartMemberParam>>(p), [](const auto& m) { return m.generalid; }),
-                 (QStringList{"DP2", "CC1", "P3"}))
-                 << "the user's own entry is the own company card";
-         },
-         0},
-        {"DownCard a card of the class asked",
-         OrgOps::DownCard,
-         texts("CO1", "C10002", 10),
-         {},
-         {{"downcard", R"({"addtioninfo":"CO1","cardclass":10,"cardid":"C10002","flag":1,"type":0})"}},
-         [](const tagOrgParam& p) { EXPECT_TRUE(OrgResultOf<std::unique_ptr<tagDownCardNewParam>>(p)); },
-         0},
-        {"DownClientCard a pool card and its remarks",
-         OrgOps::DownClientCard,
-         request(tagDownclientcardParam{.cardid = "PC2", .flag = 0, .type = 1, .companyid = "CO1"}),
-         {},
-         {{"downclientcard", R"({"cardid":"PC2","companyid":"CO1","flag":0,"type":1})"},
-          {"viewcardremarknew", R"({"companyid":"CO1","countperpage":0,"pageno":0,"pcardid":"PC2"})"}},
-         [](const tagOrgParam& p) {
-             EXPECT_TRUE(p.textA.contains("<G>")) << "a picture card";
-             EXPECT_TRUE(p.textA.contains("周九"));
-             EXPECT_EQ(p.value, 16);
-         },
-         0},
-        {"DownClientCard remarks are asked also without the card",
-         OrgOps::DownClientCard,
-         request(tagDownclientcardParam{.cardid = "PC9", .companyid = "CO1"}),
-         {{"viewcardremarknew", R"({"returnCode":-7})"}},
-         {{"downclientcard"},
-          {"viewcardremarknew", R"({"companyid":"CO1","countperpage":0,"pageno":0,"pcardid":"PC9"})"}},
-         [](const tagOrgParam& p) {
-             EXPECT_TRUE(p.textA.isEmpty());
-             EXPECT_EQ(p.value, 0);
-             EXPECT_FALSE(OrgResultOf<FacadeList<tagViewCardRemarknewParam>>(p));
-         },
-         -7},
-        {"RequestExchange asks an exchange from the given source (before ExchangeCard exchanges the same cards)",
-         OrgOps::RequestExchange,
-         texts("C10002", "C10001", 3),
-         {},
-         {{"requestex", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002","remark":"","source":3})"}},
-         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
-         0},
-        {"ExchangeCard exchanges the own card for the peer's",
-         OrgOps::ExchangeCard,
-         texts("C10002", "C10001"),
-         {},
-         {{"excard", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002"})"}},
-         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
-         0},
-        {"EnumClientCards cards of a client folder",
-         OrgOps::EnumClientCards,
-         request(
-             tagEnumclientcardParam{.companyid = "CO1", .pclientid = "K1", .flag = 1, .pageno = 1, .countperpage = 1}),
-         {},
-         {{"enumclientcard", R"({"companyid":"CO1","countperpage":1,"flag":1,"like":"","pageno":1,"pclientid":"K1"})"}},
-         [](const tagOrgParam& p) {
-             EXPECT_EQ(p.value, 2) << "the total of every page";
-             EXPECT_EQ(OrgResultOf<FacadeList<tagEnumclientcardParam>>(p)->size(), 1u);
-         },
-         0},
-        {"EnumClients client folders below the top",
-         OrgOps::EnumClients,
-         request(tagEnumclientcardParam{.companyid = "CO1"}),
-         {},
-         {{"enumclient", R"({"companyid":"CO1"})"}},
-         [](const tagOrgParam& p) {
-             EXPECT_EQ(
-                 IdsOf(OrgResultOf<FacadeList<tagEnumclientcardParam>>(p), [](const auto& c) { return c.clientid; }),
-                 QStringList{"K1"});
-         },
-         0},
-        {"AddCardsToPool cards into the pool, one held already",
-         OrgOps::AddCardsToPool,
-         request(tagAddcardtopubParam{
-             .companyid = "CO1", .clientid = "K1", .cardids = {"C900", "C777"}, .departid = "DP1"}),
-         {},
-         {{"addcardtocompany", R"({"cardids":["C900","C777"],"clientid":"K1","companyid":"CO1","departid":"DP1"})"}},
-         [](const tagOrgParam& p) {
-             EXPECT_EQ(p.resultCode, 0);
-             EXPECT_EQ(IdsOf(OrgResultOf<FacadeList<tagSamecardsParam>>(p), [](const auto& c) { return c.scardid; }),
-                       QStringList{"PC1"});
-         },
-         0},
-        {"AddCardsToPool keeps the service's refusal",
-         OrgOps::AddCardsToPool,
-         request(tagAddcardtopubParam{.companyid = "CO9", .cardids = {"C1"}}),
-         {},
-         {{"addcardtocompany", R"({"cardids":["C1"],"companyid":"CO9","departid":""})"}},
-         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, -2501); },
-         -2501},
-        {"UniteCards unites pool cards",
-         OrgOps::UniteCards,
-         request(tagUnitecompanycardParam{.companyid = "CO1", .tocardid = "PC1", .fromcardids = {"PC2"}}),
-         {},
-         {{"unitecompanycard", R"({"companyid":"CO1","fromcardids":["PC2"],"tocardid":"PC1"})"}},
-         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
-         0},
-        {"EnumCompanyGroups a company's discussion groups",
-         OrgOps::EnumCompanyGroups,
-         texts("", "CO1"),
-         {},
-         {{"enumcompanygroup", R"({"companyid":"CO1"})"}},
-         [](const tagOrgParam& p) {
-             EXPECT_EQ(IdsOf(OrgResultOf<FacadeList<tagEnumGroupParam>>(p), [](const auto& g) { return g.groupid; }),
-                       (QStringList{"CG1", "CG3"}));
-         },
-         0},
-        {"CreateCompanyGroup a new discussion group",
-         OrgOps::CreateCompanyGroup,
-         request(
-             tagCreateCompanygroupParam{.groupname = "新组", .groupremark = "r", .grouplogo = "L", .companyid = "CO1"}),
-         {},
-         {{"createcompanygroup", R"({"companyid":"CO1","grouplogo":"L","groupname":"新组","groupremark":"r"})"}},
-         [](const tagOrgParam& p) {
-             const auto& g = OrgResultOf<std::unique_ptr<tagCreateCompanygroupParam>>(p);
-             ASSERT_TRUE(g);
-             EXPECT_FALSE(g->groupid.isEmpty());
-         },
-         0},
-        {"AddGroupMembers members in, one there already",
-         OrgOps::AddGroupMembers,
-         request(tagAddGroupMemberParam{"CO1", "CG1", {{"P5", 0}, {"P3", 1}}}),
-         {},
-         {{"addgroupmember",
-           R"({"companyid":"CO1","groupid":"CG1","ids":[{"generalid":"P5","type":0},{"generalid":"P3","type":1}]})"}},
-         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
-         -2318},
-        {"DefaultCard the default card",
-         OrgOps::DefaultCard,
-         nullptr,
-         {},
-         {{"getdefaultcard", "{}"}},
-         [](const tagOrgParam& p) {
-             const auto& card = OrgResultOf<std::unique_ptr<tagEnumcard_sParam>>(p);
-             ASSERT_TRUE(card);
-             EXPECT_EQ(card->cardid, "C10001");
-         },
-         0},
+        Case(
+            "EnumMyCompanies companies, each with its discussion groups", OrgOps::EnumMyCompanies, nullptr, {},
+            {{"enummycompany", "{}"},
+             {"enumcompanygroup", R"({"companyid":"CO1"})"},
+             {"enumcompanygroup", R"({"companyid":"CO2"})"}},
+            [](const tagEnumMyCompanies& p) {
+                const auto& companies = p.result;
+                ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), (QStringList{"CO1", "CO2"}));
+                ASSERT_EQ((*companies)[0]->companygroups.size(), 2);
+                EXPECT_EQ((*companies)[0]->companygroups[0].groupid, "CG1");
+                EXPECT_EQ((*companies)[0]->companygroups[1].groupid, "CG3");
+                ASSERT_EQ((*companies)[1]->companygroups.size(), 1);
+                EXPECT_EQ((*companies)[1]->companygroups[0].groupid, "CG2");
+            },
+            0),
+        Case(
+            "EnumMyCompanies asks every company in order; one without groups keeps none", OrgOps::EnumMyCompanies,
+            nullptr,
+            {{"enummycompany",
+              R"({"returnCode":0,"returnValue":{"tcount":2,"companys":[)"
+              R"({"companyid":"CO9","name":"九"},{"companyid":"CO1","name":"演示公司"}]}})"}},
+            {{"enummycompany"},
+             {"enumcompanygroup", R"({"companyid":"CO9"})"},
+             {"enumcompanygroup", R"({"companyid":"CO1"})"}},
+            [](const tagEnumMyCompanies& p) {
+                const auto& companies = p.result;
+                ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), (QStringList{"CO9", "CO1"}));
+                EXPECT_TRUE((*companies)[0]->companygroups.isEmpty());
+                EXPECT_EQ((*companies)[1]->companygroups.size(), 2);
+            },
+            0),
+        Case(
+            "EnumMyCompanies failed asks for no groups", OrgOps::EnumMyCompanies, nullptr,
+            {{"enummycompany", R"({"returnCode":-903})"}}, {{"enummycompany"}},
+            [](const tagEnumMyCompanies& p) { EXPECT_FALSE(p.result); }, -903),
+        Case(
+            "EnumDepartMembers a whole department", OrgOps::EnumDepartMembers,
+            [](tagEnumDepartMembers& p) { p.departId = "DP1"; }, {},
+            {{"enumdepartmember", R"({"countperpage":0,"departid":"DP1","like":"","pageno":0})"}},
+            [](const tagEnumDepartMembers& p) {
+                EXPECT_EQ(p.total, 3);
+                EXPECT_EQ(IdsOf(p.result, [](const auto& m) { return m.generalid; }), (QStringList{"DP2", "CC1", "P3"}))
+                    << "the user's own entry is the own company card";
+            },
+            0),
+        Case(
+            "DownCard a card of the class asked", OrgOps::DownCard,
+            [](tagOrgDownCard& p) {
+                p.where = "CO1";
+                p.cardId = "C10002";
+                p.cardClass = 10;
+            },
+            {}, {{"downcard", R"({"addtioninfo":"CO1","cardclass":10,"cardid":"C10002","flag":1,"type":0})"}},
+            [](const tagOrgDownCard& p) { EXPECT_TRUE(p.result); }, 0),
+        Case(
+            "DownClientCard a pool card and its remarks", OrgOps::DownClientCard,
+            request(tagDownclientcardParam{.cardid = "PC2", .flag = 0, .type = 1, .companyid = "CO1"}), {},
+            {{"downclientcard", R"({"cardid":"PC2","companyid":"CO1","flag":0,"type":1})"},
+             {"viewcardremarknew", R"({"companyid":"CO1","countperpage":0,"pageno":0,"pcardid":"PC2"})"}},
+            [](const tagDownClientCard& p) {
+                EXPECT_TRUE(p.cardXml.contains("<G>")) << "a picture card";
+                EXPECT_TRUE(p.cardXml.contains("周九"));
+                EXPECT_EQ(p.cardType, 16);
+            },
+            0),
+        Case(
+            "DownClientCard remarks are asked also without the card", OrgOps::DownClientCard,
+            request(tagDownclientcardParam{.cardid = "PC9", .companyid = "CO1"}),
+            {{"viewcardremarknew", R"({"returnCode":-7})"}},
+            {{"downclientcard"},
+             {"viewcardremarknew", R"({"companyid":"CO1","countperpage":0,"pageno":0,"pcardid":"PC9"})"}},
+            [](const tagDownClientCard& p) {
+                EXPECT_TRUE(p.cardXml.isEmpty());
+                EXPECT_EQ(p.cardType, 0);
+                EXPECT_FALSE(p.result);
+            },
+            -7),
+        Case(
+            "RequestExchange asks an exchange from the given source (before ExchangeCard exchanges the same cards)",
+            OrgOps::RequestExchange,
+            [](tagRequestExchange& p) {
+                p.request.peercardid = "C10002";
+                p.request.cardid = "C10001";
+                p.request.source = 3;
+            },
+            {}, {{"requestex", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002","remark":"","source":3})"}},
+            [](const tagRequestExchange& p) { EXPECT_EQ(p.result, 1); }, 0),
+        Case(
+            "ExchangeCard exchanges the own card for the peer's", OrgOps::ExchangeCard,
+            [](tagExchangeCard& p) {
+                p.request.peercardid = "C10002";
+                p.request.cardid = "C10001";
+            },
+            {}, {{"excard", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002"})"}},
+            [](const tagExchangeCard& p) { EXPECT_EQ(p.result, 1); }, 0),
+        Case(
+            "EnumClientCards cards of a client folder", OrgOps::EnumClientCards,
+            request(tagEnumclientcardParam{
+                .companyid = "CO1", .pclientid = "K1", .flag = 1, .pageno = 1, .countperpage = 1}),
+            {},
+            {{"enumclientcard",
+              R"({"companyid":"CO1","countperpage":1,"flag":1,"like":"","pageno":1,"pclientid":"K1"})"}},
+            [](const tagEnumClientCards& p) {
+                EXPECT_EQ(p.total, 2) << "the total of every page";
+                EXPECT_EQ(p.result->size(), 1u);
+            },
+            0),
+        Case(
+            "EnumClients client folders below the top", OrgOps::EnumClients,
+            request(tagEnumclientcardParam{.companyid = "CO1"}), {}, {{"enumclient", R"({"companyid":"CO1"})"}},
+            [](const tagEnumClientCards& p) {
+                EXPECT_EQ(IdsOf(p.result, [](const auto& c) { return c.clientid; }), QStringList{"K1"});
+            },
+            0),
+        Case(
+            "AddCardsToPool cards into the pool, one held already", OrgOps::AddCardsToPool,
+            request(tagAddcardtopubParam{
+                .companyid = "CO1", .clientid = "K1", .cardids = {"C900", "C777"}, .departid = "DP1"}),
+            {},
+            {{"addcardtocompany", R"({"cardids":["C900","C777"],"clientid":"K1","companyid":"CO1","departid":"DP1"})"}},
+            [](const tagAddCardsToPool& p) {
+                EXPECT_EQ(p.code, 0);
+                EXPECT_EQ(IdsOf(p.result, [](const auto& c) { return c.scardid; }), QStringList{"PC1"});
+            },
+            0),
+        Case(
+            "AddCardsToPool keeps the service's refusal", OrgOps::AddCardsToPool,
+            request(tagAddcardtopubParam{.companyid = "CO9", .cardids = {"C1"}}), {},
+            {{"addcardtocompany", R"({"cardids":["C1"],"companyid":"CO9","departid":""})"}},
+            [](const tagAddCardsToPool& p) { EXPECT_EQ(p.code, -2501); }, -2501),
+        Case(
+            "UniteCards unites pool cards", OrgOps::UniteCards,
+            request(tagUnitecompanycardParam{.companyid = "CO1", .tocardid = "PC1", .fromcardids = {"PC2"}}), {},
+            {{"unitecompanycard", R"({"companyid":"CO1","fromcardids":["PC2"],"tocardid":"PC1"})"}},
+            [](const tagUniteCards& p) { EXPECT_EQ(p.result, 1); }, 0),
+        Case(
+            "EnumCompanyGroups a company's discussion groups", OrgOps::EnumCompanyGroups,
+            [](tagEnumCompanyGroups& p) { p.companyId = "CO1"; }, {}, {{"enumcompanygroup", R"({"companyid":"CO1"})"}},
+            [](const tagEnumCompanyGroups& p) {
+                EXPECT_EQ(IdsOf(p.result, [](const auto& g) { return g.groupid; }), (QStringList{"CG1", "CG3"}));
+            },
+            0),
+        Case(
+            "CreateCompanyGroup a new discussion group", OrgOps::CreateCompanyGroup,
+            request(tagCreateCompanygroupParam{
+                .groupname = "新组", .groupremark = "r", .grouplogo = "L", .companyid = "CO1"}),
+            {}, {{"createcompanygroup", R"({"companyid":"CO1","grouplogo":"L","groupname":"新组","groupremark":"r"})"}},
+            [](const tagCreateCompanyGroup& p) {
+                const auto& g = p.result;
+                ASSERT_TRUE(g);
+                EXPECT_FALSE(g->groupid.isEmpty());
+            },
+            0),
+        Case(
+            "AddGroupMembers members in, one there already", OrgOps::AddGroupMembers,
+            request(tagAddGroupMemberParam{"CO1", "CG1", {{"P5", 0}, {"P3", 1}}}), {},
+            {{"addgroupmember",
+              R"({"companyid":"CO1","groupid":"CG1","ids":[{"generalid":"P5","type":0},{"generalid":"P3","type":1}]})"}},
+            [](const tagAddGroupMembers& p) { EXPECT_EQ(p.result, 1); }, -2318),
+        Case(
+            "DefaultCard the default card", OrgOps::DefaultCard, nullptr, {}, {{"getdefaultcard", "{}"}},
+            [](const tagDefaultCard& p) {
+                const auto& card = p.result;
+                ASSERT_TRUE(card);
+                EXPECT_EQ(card->cardid, "C10001");
+            },
+            0),
     };
     RunCases(cases);
 }
 
-TEST_F(OrgOpsTest, AnOperationWithoutItsRequestReportsAndRunsNothing)
+TEST_F(OrgOpsTest, AnOperationWithoutItsRecordReportsAndRunsNothing)
 {
-    const auto unfilled = [](const tagOrgParam& p) { EXPECT_TRUE(std::holds_alternative<std::monostate>(p.result)); };
-    const std::vector<OrgCase> cases = {
-        {"DownClientCard without its request", OrgOps::DownClientCard, nullptr, {}, {}, unfilled, kUntouched},
-        {"UniteCards with another operation's request",
-         OrgOps::UniteCards,
-         [](tagOrgParam& p) { p.request = tagAddcardtopubParam{.companyid = "CO1"}; },
-         {},
-         {},
-         unfilled,
-         kUntouched},
-    };
-    RunCases(cases);
-
     ClearRequests();
     const Operation withoutRecord = OrgOps::EnumMyCompanies(nullptr);
     withoutRecord->SetReplyWindow(box.Id());

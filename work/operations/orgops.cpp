@@ -2,7 +2,6 @@
 #include "work/operations/recordoperation.h"
 
 #include "core/base/globals.h"
-#include "core/base/log.h"
 #include "work/facades/accountcard.h"
 #include "work/facades/company.h"
 #include "work/facades/group.h"
@@ -26,30 +25,17 @@ QList<tagEnumGroupParam> GroupsOf(const FacadeList<tagEnumGroupParam>& groups)
 }
 
 // The thread of operation `name`.
-template <class Run>
-Operation On(const char* name, std::shared_ptr<tagOrgParam> record, Run run)
+template <class R, class Run>
+Operation On(const char* name, std::shared_ptr<R> record, Run run)
 {
     return OnRecord("company", name, std::move(record), std::move(run));
 }
 
-// The same for an operation that reads a request of kind Q from the record; a record holding
-// another kind runs nothing.
-template <class Q, class Run>
-Operation OnRequest(const char* name, std::shared_ptr<tagOrgParam> record, Run run)
-{
-    return On(name, std::move(record), [name, run](tagOrgParam& p) {
-        if (const auto* request = std::get_if<Q>(&p.request))
-            run(p, *request);
-        else
-            WriteLog(QStringLiteral("company operation %1: not its request, nothing run").arg(QLatin1String(name)));
-    });
-}
-
 }  // namespace
 
-Operation EnumMyCompanies(std::shared_ptr<tagOrgParam> p)
+Operation EnumMyCompanies(std::shared_ptr<tagEnumMyCompanies> p)
 {
-    return On("EnumMyCompanies", std::move(p), [](tagOrgParam& r) {
+    return On("EnumMyCompanies", std::move(p), [](tagEnumMyCompanies& r) {
         auto companies = CtrlEnumMyCompany();
         if (companies) {
             for (auto& company : *companies)
@@ -59,95 +45,96 @@ Operation EnumMyCompanies(std::shared_ptr<tagOrgParam> p)
     });
 }
 
-Operation EnumDepartMembers(std::shared_ptr<tagOrgParam> p)
+Operation EnumDepartMembers(std::shared_ptr<tagEnumDepartMembers> p)
 {
     return On("EnumDepartMembers", std::move(p),
-              [](tagOrgParam& r) { r.result = CtrlEnumDepartMember(&r.value, 0, 0, r.textB, QString()); });
+              [](tagEnumDepartMembers& r) { r.result = CtrlEnumDepartMember(&r.total, 0, 0, r.departId, QString()); });
 }
 
-Operation DownCard(std::shared_ptr<tagOrgParam> p)
+Operation DownCard(std::shared_ptr<tagOrgDownCard> p)
 {
     return On("DownCard", std::move(p),
-              [](tagOrgParam& r) { r.result = CtrlDownCardNew(r.textB, r.value, r.textA, 1); });
+              [](tagOrgDownCard& r) { r.result = CtrlDownCardNew(r.cardId, r.cardClass, r.where, 1); });
 }
 
-Operation DownClientCard(std::shared_ptr<tagOrgParam> p)
+Operation DownClientCard(std::shared_ptr<tagDownClientCard> p)
 {
-    return OnRequest<tagDownclientcardParam>(
-        "DownClientCard", std::move(p), [](tagOrgParam& r, const tagDownclientcardParam& q) {
-            r.textA = CtrlDownclientcard(&r.value, q.cardid, q.companyid, q.type, q.flag);
-            int remarks = 0;
-            r.result = CtrlViewCardRemarknew(&remarks, 0, 0, q.cardid, q.companyid);
-        });
+    return On("DownClientCard", std::move(p), [](tagDownClientCard& r) {
+        const tagDownclientcardParam& q = r.request;
+        r.cardXml = CtrlDownclientcard(&r.cardType, q.cardid, q.companyid, q.type, q.flag);
+        int remarks = 0;
+        r.result = CtrlViewCardRemarknew(&remarks, 0, 0, q.cardid, q.companyid);
+    });
 }
 
-Operation ExchangeCard(std::shared_ptr<tagOrgParam> p)
+Operation ExchangeCard(std::shared_ptr<tagExchangeCard> p)
 {
     return On("ExchangeCard", std::move(p),
-              [](tagOrgParam& r) { r.resultCode = ResultFlag(CtrlExcard(r.textB, r.textA)); });
+              [](tagExchangeCard& r) { r.result = ResultFlag(CtrlExcard(r.request.cardid, r.request.peercardid)); });
 }
 
-Operation EnumClientCards(std::shared_ptr<tagOrgParam> p)
+Operation EnumClientCards(std::shared_ptr<tagEnumClientCards> p)
 {
-    return OnRequest<tagEnumclientcardParam>(
-        "EnumClientCards", std::move(p), [](tagOrgParam& r, const tagEnumclientcardParam& q) {
-            r.result = CtrlEnumclientcard(&r.value, q.pageno, q.countperpage, q.companyid, q.pclientid, q.flag);
-        });
+    return On("EnumClientCards", std::move(p), [](tagEnumClientCards& r) {
+        const tagEnumclientcardParam& q = r.request;
+        r.result = CtrlEnumclientcard(&r.total, q.pageno, q.countperpage, q.companyid, q.pclientid, q.flag);
+    });
 }
 
-Operation EnumClients(std::shared_ptr<tagOrgParam> p)
+Operation EnumClients(std::shared_ptr<tagEnumClientCards> p)
 {
-    return OnRequest<tagEnumclientcardParam>(
-        "EnumClients", std::move(p),
-        [](tagOrgParam& r, const tagEnumclientcardParam& q) { r.result = CtrlEnumclient(q.companyid, q.pclientid); });
+    return On("EnumClients", std::move(p),
+              [](tagEnumClientCards& r) { r.result = CtrlEnumclient(r.request.companyid, r.request.pclientid); });
 }
 
-Operation AddCardsToPool(std::shared_ptr<tagOrgParam> p)
+Operation AddCardsToPool(std::shared_ptr<tagAddCardsToPool> p)
 {
-    return OnRequest<tagAddcardtopubParam>(
-        "AddCardsToPool", std::move(p), [](tagOrgParam& r, const tagAddcardtopubParam& q) {
-            r.result = CtrlAddcardtopub(&r.resultCode, q.companyid, q.departid, q.clientid, q.cardids);
-        });
+    return On("AddCardsToPool", std::move(p), [](tagAddCardsToPool& r) {
+        const tagAddcardtopubParam& q = r.request;
+        r.result = CtrlAddcardtopub(&r.code, q.companyid, q.departid, q.clientid, q.cardids);
+    });
 }
 
-Operation UniteCards(std::shared_ptr<tagOrgParam> p)
+Operation UniteCards(std::shared_ptr<tagUniteCards> p)
 {
-    return OnRequest<tagUnitecompanycardParam>(
-        "UniteCards", std::move(p), [](tagOrgParam& r, const tagUnitecompanycardParam& q) {
-            r.resultCode = ResultFlag(CtrlUnitecompanycard(q.companyid, q.tocardid, q.fromcardids));
-        });
+    return On("UniteCards", std::move(p), [](tagUniteCards& r) {
+        const tagUnitecompanycardParam& q = r.request;
+        r.result = ResultFlag(CtrlUnitecompanycard(q.companyid, q.tocardid, q.fromcardids));
+    });
 }
 
-Operation EnumCompanyGroups(std::shared_ptr<tagOrgParam> p)
+Operation EnumCompanyGroups(std::shared_ptr<tagEnumCompanyGroups> p)
 {
-    return On("EnumCompanyGroups", std::move(p), [](tagOrgParam& r) { r.result = CtrlEnumcompanyGroup(r.textB); });
+    return On("EnumCompanyGroups", std::move(p),
+              [](tagEnumCompanyGroups& r) { r.result = CtrlEnumcompanyGroup(r.companyId); });
 }
 
-Operation CreateCompanyGroup(std::shared_ptr<tagOrgParam> p)
+Operation CreateCompanyGroup(std::shared_ptr<tagCreateCompanyGroup> p)
 {
-    return OnRequest<tagCreateCompanygroupParam>(
-        "CreateCompanyGroup", std::move(p), [](tagOrgParam& r, const tagCreateCompanygroupParam& q) {
-            r.result = CtrlCreateCompanygroup(q.groupname, q.groupremark, q.grouplogo, q.companyid);
-        });
+    return On("CreateCompanyGroup", std::move(p), [](tagCreateCompanyGroup& r) {
+        const tagCreateCompanygroupParam& q = r.request;
+        r.result = CtrlCreateCompanygroup(q.groupname, q.groupremark, q.grouplogo, q.companyid);
+    });
 }
 
-Operation AddGroupMembers(std::shared_ptr<tagOrgParam> p)
+Operation AddGroupMembers(std::shared_ptr<tagAddGroupMembers> p)
 {
-    return OnRequest<tagAddGroupMemberParam>(
-        "AddGroupMembers", std::move(p), [](tagOrgParam& r, const tagAddGroupMemberParam& q) {
-            r.resultCode = ResultFlag(CtrlAddGroupMember(q.companyid, q.groupid, q.ids));
-        });
+    return On("AddGroupMembers", std::move(p), [](tagAddGroupMembers& r) {
+        const tagAddGroupMemberParam& q = r.request;
+        r.result = ResultFlag(CtrlAddGroupMember(q.companyid, q.groupid, q.ids));
+    });
 }
 
-Operation RequestExchange(std::shared_ptr<tagOrgParam> p)
+Operation RequestExchange(std::shared_ptr<tagRequestExchange> p)
 {
-    return On("RequestExchange", std::move(p),
-              [](tagOrgParam& r) { r.resultCode = ResultFlag(CtrlRequestex(r.textB, r.textA, r.value)); });
+    return On("RequestExchange", std::move(p), [](tagRequestExchange& r) {
+        r.result = ResultFlag(CtrlRequestex(r.request.cardid, r.request.peercardid, r.request.source));
+    });
 }
 
-Operation DefaultCard(std::shared_ptr<tagOrgParam> p)
+Operation DefaultCard(std::shared_ptr<tagDefaultCard> p)
 {
-    return On("DefaultCard", std::move(p), [](tagOrgParam& r) { r.result = CtrlGetDefaultCard(); });
+    return On("DefaultCard", std::move(p), [](tagDefaultCard& r) { r.result = CtrlGetDefaultCard(); });
 }
 
 Operation SetCardPublic(std::unique_ptr<tagSetCardPublicParam> record)
