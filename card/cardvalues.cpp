@@ -281,13 +281,6 @@ void AppendColorCardText(std::string& out, int bgr)
     out.append(text, sizeof text);
 }
 
-QString ColorToCardText(int bgr)
-{
-    std::string text;
-    AppendColorCardText(text, bgr);
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
 int CardTextToColor(const QString& text)
 {
     return TextToInt(QStringLiteral("0x") + SwapColorHex(text), 16);

@@ -35,7 +35,6 @@ inline int TextToInt(const char* utf8, int base)
 // left-padding with zeros and keeping the last six digits of a longer text.
 QString SwapColorHex(const QString& hex);
 // A colour value (blue in the high byte) in its RRGGBB property form, and back.
-QString ColorToCardText(int bgr);
 void AppendColorCardText(std::string& out, int bgr);
 int CardTextToColor(const QString& text);
 int CardTextToColor(std::string_view utf8);

@@ -186,11 +186,16 @@ TEST(CardValueForms, ColoursSwapBetweenBgrAndRgb)
     EXPECT_EQ(SwapColorHex("FF"), "FF0000");
     EXPECT_EQ(SwapColorHex("1FFFFFF"), "FFFFFF");
     EXPECT_EQ(SwapColorHex(""), "000000");
-    EXPECT_EQ(ColorToCardText(0xFFFFFF), "FFFFFF");
-    EXPECT_EQ(ColorToCardText(0), "000000");
-    EXPECT_EQ(ColorToCardText(0xFF8040), "4080FF");
-    EXPECT_EQ(ColorToCardText(-1), "FFFFFF") << "the last six digits";
-    EXPECT_EQ(ColorToCardText(0x12), "120000");
+    const auto cardText = [](int bgr) {
+        std::string text;
+        AppendColorCardText(text, bgr);
+        return QString::fromStdString(text);
+    };
+    EXPECT_EQ(cardText(0xFFFFFF), "FFFFFF");
+    EXPECT_EQ(cardText(0), "000000");
+    EXPECT_EQ(cardText(0xFF8040), "4080FF");
+    EXPECT_EQ(cardText(-1), "FFFFFF") << "the last six digits";
+    EXPECT_EQ(cardText(0x12), "120000");
     for (const char* text : {"4080FF", "12", "", "1A2B3C4D", "0x00FF00", "zz", "abc",
                              "\xe4\xb8\xad"
                              "FF"}) {

@@ -224,7 +224,6 @@ TEST_F(TransferAddress, InterruptedDownloadKeepsTheOldFile)
     Seed("HALF", TransferBytes(400000, 3));
     standin.Admin("setdata", QJsonDocument(QJsonObject{{"key", "transfer.breakoff"}, {"value", "HALF"}}));
 
-    EXPECT_NE(CtrlDownloadDocFileToFile("HALF", "0", target), 200);
     EXPECT_NE(CtrlDownloadResToFile("HALF", "0", target), 200);
     EXPECT_EQ(ReadFile(target), "the old file");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.doc"});

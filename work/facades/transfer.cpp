@@ -89,12 +89,6 @@ int CtrlDownloadResToFile(const QString& resid, const QString& startpos, const Q
     return HttpDownloadToFile(DownloadPath(resid, startpos), targetFile, QString(), progressBar, access);
 }
 
-int CtrlDownloadDocFileToFile(const QString& resid, const QString& startpos, const QString& targetFile,
-                              QObject* progressBar)
-{
-    return HttpDownloadToFile(DocDownloadPath(resid, startpos), targetFile, QString(), progressBar);
-}
-
 int CtrlUploadResPiece(const QString& resid, const QString& startpos, QIODevice* source, int origin,
                        QObject* progressBar, const std::atomic<bool>* cancel)
 {

@@ -33,8 +33,6 @@ int CtrlDownloadDocFile(const QString& resid, const QString& startpos, QIODevice
 int CtrlDownloadResToFile(const QString& resid, const QString& startpos, const QString& targetFile,
                           QObject* progressBar = nullptr, const std::atomic<bool>* cancel = nullptr,
                           SavedFileAccess access = SavedFileAccess::OwnerOnly);
-int CtrlDownloadDocFileToFile(const QString& resid, const QString& startpos, const QString& targetFile,
-                              QObject* progressBar = nullptr);
 
 // Uploads POST the bytes of `source` from byte `startpos` (the offset the upload method's
 // reply named: the service holds the bytes before it) to its end. `source` is the whole file
