@@ -322,7 +322,7 @@ void BM_FramesOn1000(benchmark::State& state)
     }
     // Ten older rows above the 1,000, once: the stored page below the anchor is the 10 read rows.
     const auto start = std::chrono::steady_clock::now();
-    box.labmoremessageClick();
+    box.ShowOlderMessages();
     QCoreApplication::processEvents();
     Paint(&box, frame);
     const double olderMs = benchframe::MsSince(start);

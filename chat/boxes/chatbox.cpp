@@ -227,31 +227,31 @@ void TChatBox::BuildLayout(const QString& fontName)
     auto* tools = new QHBoxLayout(toolBar);
     tools->setContentsMargins(8, 3, 8, 3);
     tools->setSpacing(8);
-    imagebtnemotion_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_EMOTION")), LoadResText(394));
-    imagebtnsendfile_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_SENDFILE")), LoadResText(395));
-    imagebtnvoice_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_RECORDVOICE")), LoadResText(725));
-    imagePic_ = ToolButton(toolBar,
-                           {QStringLiteral("IDP_PNG_MSG_SENDPICON"),
-                            QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
-                            QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"),
-                            {},
-                            0},
-                           LoadResText(732));
-    imageScreen_ = ToolButton(toolBar,
-                              {QStringLiteral("IDB_PNG_SCREENCUTON"),
-                               QStringLiteral("IDB_PNG_SCREENCUTDEF"),
-                               QStringLiteral("IDB_PNG_SCREENCUTDOWN"),
-                               {},
-                               0},
-                              LoadResText(745));
-    for (QWidget* tool : {imagebtnemotion_, imagebtnsendfile_, imagebtnvoice_, imagePic_, imageScreen_})
+    emojiButton_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_EMOTION")), LoadResText(394));
+    fileButton_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_SENDFILE")), LoadResText(395));
+    voiceButton_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_RECORDVOICE")), LoadResText(725));
+    pictureButton_ = ToolButton(toolBar,
+                                {QStringLiteral("IDP_PNG_MSG_SENDPICON"),
+                                 QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
+                                 QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"),
+                                 {},
+                                 0},
+                                LoadResText(732));
+    screenshotButton_ = ToolButton(toolBar,
+                                   {QStringLiteral("IDB_PNG_SCREENCUTON"),
+                                    QStringLiteral("IDB_PNG_SCREENCUTDEF"),
+                                    QStringLiteral("IDB_PNG_SCREENCUTDOWN"),
+                                    {},
+                                    0},
+                                   LoadResText(745));
+    for (QWidget* tool : {emojiButton_, fileButton_, voiceButton_, pictureButton_, screenshotButton_})
         tools->addWidget(tool);
     tools->addStretch(1);
-    imgmessage_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_MOREMSG")), LoadResText(396));
-    labmoremessage_ = new TLinkLabel(LoadResText(396), toolBar);
-    SetTextColour(labmoremessage_, QColor(0x1e, 0x5a, 0xa0));
-    tools->addWidget(imgmessage_);
-    tools->addWidget(labmoremessage_);
+    moreMessagesButton_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_MOREMSG")), LoadResText(396));
+    moreMessagesLink_ = new TLinkLabel(LoadResText(396), toolBar);
+    SetTextColour(moreMessagesLink_, QColor(0x1e, 0x5a, 0xa0));
+    tools->addWidget(moreMessagesButton_);
+    tools->addWidget(moreMessagesLink_);
     input->addWidget(toolBar);
 
     richEditSend_ = new TGuardedTextEdit(inputPanel_);
@@ -271,20 +271,20 @@ void TChatBox::BuildLayout(const QString& fontName)
     sendRow->setContentsMargins(8, 0, 12, 0);
     sendRow->setSpacing(0);
     sendRow->addStretch(1);
-    imageSendmsg_ = ToolButton(inputPanel_,
-                               {QStringLiteral("IDP_PNG_SENDMSGON"),
-                                QStringLiteral("IDP_PNG_SENDMSG"),
-                                QStringLiteral("IDP_PNG_SENDMSGDOWN"),
-                                {},
-                                0},
-                               QString(), 70, 30);
-    imageSendmsg_->SetCaption(LoadResText(397));
+    sendButton_ = ToolButton(inputPanel_,
+                             {QStringLiteral("IDP_PNG_SENDMSGON"),
+                              QStringLiteral("IDP_PNG_SENDMSG"),
+                              QStringLiteral("IDP_PNG_SENDMSGDOWN"),
+                              {},
+                              0},
+                             QString(), 70, 30);
+    sendButton_->SetCaption(LoadResText(397));
     // Light text on the skin's blue send button.
-    SetTextColour(imageSendmsg_, Qt::white);
-    imagexialabtn_ = ToolButton(inputPanel_, SkinPictures(QStringLiteral("IDP_PNG_XIALA")), QString(), 20, 30);
-    imagexialabtn_->setAccessibleName(LoadResText(398) + u'/' + LoadResText(399));
-    sendRow->addWidget(imageSendmsg_);
-    sendRow->addWidget(imagexialabtn_);
+    SetTextColour(sendButton_, Qt::white);
+    sendKeyButton_ = ToolButton(inputPanel_, SkinPictures(QStringLiteral("IDP_PNG_XIALA")), QString(), 20, 30);
+    sendKeyButton_->setAccessibleName(LoadResText(398) + u'/' + LoadResText(399));
+    sendRow->addWidget(sendButton_);
+    sendRow->addWidget(sendKeyButton_);
     input->addLayout(sendRow);
     splitter_->addWidget(inputPanel_);
     splitter_->setStretchFactor(0, 3);
@@ -330,15 +330,15 @@ void TChatBox::BuildLayout(const QString& fontName)
     };
     emojiHolder_->hide();
 
-    connect(imagebtnemotion_, &QAbstractButton::clicked, this, &TChatBox::ImagebtnemotionClick);
-    connect(imagebtnsendfile_, &QAbstractButton::clicked, this, &TChatBox::ImagebtnsendfileClick);
-    connect(imagebtnvoice_, &QAbstractButton::clicked, this, &TChatBox::ImagebtnvoiceClick);
-    connect(imagePic_, &QAbstractButton::clicked, this, &TChatBox::ImagePicClick);
-    connect(imageScreen_, &QAbstractButton::clicked, this, &TChatBox::ImageScreenClick);
-    connect(imgmessage_, &QAbstractButton::clicked, this, &TChatBox::labmoremessageClick);
-    connect(labmoremessage_, &QAbstractButton::clicked, this, &TChatBox::labmoremessageClick);
-    connect(imageSendmsg_, &QAbstractButton::clicked, this, &TChatBox::SendInputText);
-    connect(imagexialabtn_, &QAbstractButton::clicked, this, [this] { sendKey_->PopUpBelow(imageSendmsg_); });
+    connect(emojiButton_, &QAbstractButton::clicked, this, &TChatBox::ToggleEmojiPanel);
+    connect(fileButton_, &QAbstractButton::clicked, this, &TChatBox::ChooseFileToSend);
+    connect(voiceButton_, &QAbstractButton::clicked, this, &TChatBox::RecordVoice);
+    connect(pictureButton_, &QAbstractButton::clicked, this, &TChatBox::ChoosePictureToSend);
+    connect(screenshotButton_, &QAbstractButton::clicked, this, &TChatBox::TakeScreenshot);
+    connect(moreMessagesButton_, &QAbstractButton::clicked, this, &TChatBox::ShowOlderMessages);
+    connect(moreMessagesLink_, &QAbstractButton::clicked, this, &TChatBox::ShowOlderMessages);
+    connect(sendButton_, &QAbstractButton::clicked, this, &TChatBox::SendInputText);
+    connect(sendKeyButton_, &QAbstractButton::clicked, this, [this] { sendKey_->PopUpBelow(sendButton_); });
     connect(fileColumnToggle_, &QAbstractButton::clicked, this, &TChatBox::FileColumnToggleClick);
 }
 
@@ -440,7 +440,7 @@ void TChatBox::PlaceEmojiPanel()
     emojiHolder_->raise();
 }
 
-void TChatBox::ImagebtnemotionClick()
+void TChatBox::ToggleEmojiPanel()
 {
     PlaceEmojiPanel();
     emojiHolder_->setVisible(!emojiHolder_->isVisible());
@@ -642,7 +642,7 @@ void TChatBox::WriteRowsAbove()
         rowsAboveTimer_.start();
 }
 
-void TChatBox::labmoremessageClick()
+void TChatBox::ShowOlderMessages()
 {
     std::optional<QList<TChatBoxRow>> rows;
     if (anchor_ != 0)

@@ -75,7 +75,7 @@ public:
     // stored under `chatId`: written at the end, once.
     void ShowStoredMessage(const QString& chatId);
     // "更多消息": the 10 stored rows below the paging anchor go above the history.
-    void labmoremessageClick();
+    void ShowOlderMessages();
     void InsertOlderMessages(QList<TChatBoxRow> rows);
 
     // Sending.
@@ -90,12 +90,12 @@ public:
     // Sends the failed message of `icon` again.
     void SendAgain(const RedtPicRecord& icon);
 
-    void ImagebtnsendfileClick();
-    void ImagePicClick();
-    void ImagebtnvoiceClick();
-    void ImageScreenClick();
+    void ChooseFileToSend();
+    void ChoosePictureToSend();
+    void RecordVoice();
+    void TakeScreenshot();
     void HistoryClick();
-    void ImagebtnemotionClick();
+    void ToggleEmojiPanel();
     void EmojiPicked(const QString& key);
 
     // History objects: the user value of the object under `viewportPos` of the history.
@@ -181,15 +181,15 @@ public:
     QTextEdit* RichEditSend() const { return richEditSend_; }
     QSplitter* Splitter() const { return splitter_; }
     // The send button, its caption ("发送") drawn on its picture.
-    TImageButton* ImageSendmsg() const { return imageSendmsg_; }
+    TImageButton* SendButton() const { return sendButton_; }
     // The arrow beside the send button that pops the send-key menu up.
-    TImageButton* SendKeyButton() const { return imagexialabtn_; }
-    TImageButton* Imagebtnemotion() const { return imagebtnemotion_; }
-    TImageButton* Imagebtnsendfile() const { return imagebtnsendfile_; }
-    TImageButton* Imagebtnvoice() const { return imagebtnvoice_; }
-    TImageButton* ImagePic() const { return imagePic_; }
-    TImageButton* ImageScreen() const { return imageScreen_; }
-    TLinkLabel* Labmoremessage() const { return labmoremessage_; }
+    TImageButton* SendKeyButton() const { return sendKeyButton_; }
+    TImageButton* EmojiButton() const { return emojiButton_; }
+    TImageButton* FileButton() const { return fileButton_; }
+    TImageButton* VoiceButton() const { return voiceButton_; }
+    TImageButton* PictureButton() const { return pictureButton_; }
+    TImageButton* ScreenshotButton() const { return screenshotButton_; }
+    TLinkLabel* MoreMessagesLink() const { return moreMessagesLink_; }
     // The strip at the left of the file column that opens and closes it.
     TImageButton* FileColumnToggle() const { return fileColumnToggle_; }
     QWidget* EmojiHolder() const { return emojiHolder_; }
@@ -361,15 +361,15 @@ private:
     TRichEditURL* richEditRecv_ = nullptr;
     QWidget* inputPanel_ = nullptr;
     QTextEdit* richEditSend_ = nullptr;
-    TImageButton* imagebtnemotion_ = nullptr;
-    TImageButton* imagebtnsendfile_ = nullptr;
-    TImageButton* imagebtnvoice_ = nullptr;
-    TImageButton* imagePic_ = nullptr;
-    TImageButton* imageScreen_ = nullptr;
-    TImageButton* imgmessage_ = nullptr;
-    TLinkLabel* labmoremessage_ = nullptr;
-    TImageButton* imageSendmsg_ = nullptr;
-    TImageButton* imagexialabtn_ = nullptr;
+    TImageButton* emojiButton_ = nullptr;
+    TImageButton* fileButton_ = nullptr;
+    TImageButton* voiceButton_ = nullptr;
+    TImageButton* pictureButton_ = nullptr;
+    TImageButton* screenshotButton_ = nullptr;
+    TImageButton* moreMessagesButton_ = nullptr;
+    TLinkLabel* moreMessagesLink_ = nullptr;
+    TImageButton* sendButton_ = nullptr;
+    TImageButton* sendKeyButton_ = nullptr;
     QWidget* emojiHolder_ = nullptr;
     TfmEmojiPanel* emojiPanel_ = nullptr;
     QWidget* fileColumn_ = nullptr;

@@ -365,7 +365,7 @@ void TChatBox::PutTextBack(const QString& text)
         richEditSend_->setPlainText(text);
 }
 
-void TChatBox::ImagebtnsendfileClick()
+void TChatBox::ChooseFileToSend()
 {
     const QPointer<TChatBox> alive(this);
     const QString path = Prompter().OpenFileName(this, TFileKind::Documents, LoadResText(705), LoadResText(703));
@@ -377,7 +377,7 @@ void TChatBox::ImagebtnsendfileClick()
         ShowInfoBox(this, QString(), LoadResText(555), 0);
 }
 
-void TChatBox::ImagePicClick()
+void TChatBox::ChoosePictureToSend()
 {
     const QPointer<TChatBox> alive(this);
     const QString path = Prompter().OpenFileName(
@@ -393,7 +393,7 @@ void TChatBox::ImagePicClick()
         ShowInfoBox(this, QString(), LoadResText(555), 0);
 }
 
-void TChatBox::ImagebtnvoiceClick()
+void TChatBox::RecordVoice()
 {
     const QPointer<TChatBox> alive(this);
     QPointer<TfrmVoiceProgress> recorder = new TfrmVoiceProgress(this);
@@ -412,7 +412,7 @@ void TChatBox::ImagebtnvoiceClick()
         SendFile(amr);
 }
 
-void TChatBox::ImageScreenClick()
+void TChatBox::TakeScreenshot()
 {
     const QPointer<TChatBox> alive(this);
     // Kept here: the main window comes back even when the box went while the user chose.

@@ -88,5 +88,5 @@ TOwnMessageTarget TfmMsgBox::OwnMessageTarget() const
 
 QList<QWidget*> TfmMsgBox::SystemDisabledControls() const
 {
-    return QList<QWidget*>{ImageSendmsg(), RichEditSend(), Imagebtnsendfile(), Imagebtnemotion(), Imagebtnvoice()};
+    return QList<QWidget*>{SendButton(), RichEditSend(), FileButton(), EmojiButton(), VoiceButton()};
 }

@@ -78,10 +78,10 @@ TfmMessage::TfmMessage(QWidget* owner)
     body->addWidget(boxStack_, 1);
 
     rowMenu_ = new QMenu(this);
-    popmnudelitem_ = rowMenu_->addAction(LoadResText(539));
-    popmnudelallitem_ = rowMenu_->addAction(LoadResText(540));
-    connect(popmnudelitem_, &QAction::triggered, this, [this] { popmnudelitemClick(); });
-    connect(popmnudelallitem_, &QAction::triggered, this, [this] { popmnudelallitemClick(); });
+    deleteRowAction_ = rowMenu_->addAction(LoadResText(539));
+    deleteAllRowsAction_ = rowMenu_->addAction(LoadResText(540));
+    connect(deleteRowAction_, &QAction::triggered, this, [this] { DeleteSelectedRow(); });
+    connect(deleteAllRowsAction_, &QAction::triggered, this, [this] { DeleteAllRows(); });
     conversationList_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(conversationList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         RowMenuPopup();
@@ -115,20 +115,20 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* panel4 = FilledPanel(parent, kFrameColour);
-    panel4->setFixedHeight(40);
-    column->addWidget(panel4);
-    labnewmessage_ = new TButtonLabel(panel4);
-    labnewmessage_->SetAutoSizeEx(true);
-    labnewmessage_->SetCaption(LoadResText(391));
-    labnewmessage_->move(16, 8);
-    connect(labnewmessage_, &TButtonLabel::OnClick, this, [this] { labnewmessageClick(); });
-    auto* image1 = FilledPanel(panel4, kLeftPaneColour);
-    image1->setFixedSize(1, 26);
-    auto* bar = new QHBoxLayout(panel4);
+    auto* topBar = FilledPanel(parent, kFrameColour);
+    topBar->setFixedHeight(40);
+    column->addWidget(topBar);
+    sendToManyButton_ = new TButtonLabel(topBar);
+    sendToManyButton_->SetAutoSizeEx(true);
+    sendToManyButton_->SetCaption(LoadResText(391));
+    sendToManyButton_->move(16, 8);
+    connect(sendToManyButton_, &TButtonLabel::OnClick, this, [this] { OpenSendToMany(); });
+    auto* topBarDivider = FilledPanel(topBar, kLeftPaneColour);
+    topBarDivider->setFixedSize(1, 26);
+    auto* bar = new QHBoxLayout(topBar);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addStretch(1);
-    bar->addWidget(image1, 0, Qt::AlignVCenter);
+    bar->addWidget(topBarDivider, 0, Qt::AlignVCenter);
 
     // Every row is the delegate's one height.
     auto* list = new TFixedRowListView(parent);
@@ -271,16 +271,16 @@ bool TfmMessage::TypedIntoList(QKeyEvent* key)
 
 void TfmMessage::RowMenuPopup()
 {
-    popmnudelitem_->setVisible(false);
-    popmnudelallitem_->setVisible(false);
+    deleteRowAction_->setVisible(false);
+    deleteAllRowsAction_->setVisible(false);
     const QModelIndexList rows = conversationList_->selectionModel()->selectedRows();
     if (rows.isEmpty() || RowType(rows.first().row()) < convrow::kConversation)
         return;
-    popmnudelitem_->setVisible(true);
-    popmnudelallitem_->setVisible(model_->Count() > 2);
+    deleteRowAction_->setVisible(true);
+    deleteAllRowsAction_->setVisible(model_->Count() > 2);
 }
 
-void TfmMessage::popmnudelitemClick()
+void TfmMessage::DeleteSelectedRow()
 {
     const QModelIndexList rows = conversationList_->selectionModel()->selectedRows();
     if (rows.isEmpty() || RowType(rows.first().row()) < convrow::kConversation)
@@ -292,7 +292,7 @@ void TfmMessage::popmnudelitemClick()
     SetRowSelected(pinnedCount_ < model_->Count() ? pinnedCount_ : 0);
 }
 
-void TfmMessage::popmnudelallitemClick()
+void TfmMessage::DeleteAllRows()
 {
     if (ShowInfoBox(this, QString(), LoadResText(538), 1) != 1)
         return;
@@ -352,7 +352,7 @@ void TfmMessage::ShowList()
     mainPane_->show();
 }
 
-void TfmMessage::labnewmessageClick()
+void TfmMessage::OpenSendToMany()
 {
     EnsureSendToMany();
     ShowSendToManyFrame();

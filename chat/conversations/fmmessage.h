@@ -77,11 +77,11 @@ public:
     // 10, 11 and 12 (person chats started elsewhere) are person chats.
     static int NormalizeChatKind(int kind);
 
-    void labnewmessageClick();
+    void OpenSendToMany();
     void ConversationDblClick(const QModelIndex& index);
     void RowMenuPopup();
-    void popmnudelitemClick();
-    void popmnudelallitemClick();
+    void DeleteSelectedRow();
+    void DeleteAllRows();
     void OnSendToManyRequest(QObject* sender, int code);
 
     TConversationModel* Model() const { return model_; }
@@ -96,10 +96,10 @@ public:
     QImage RowPicture(int row);
     TfmSendMultMsg* SendToMany() const { return sendMany_; }
     QWidget* MainPane() const { return mainPane_; }
-    TButtonLabel* Labnewmessage() const { return labnewmessage_; }
+    TButtonLabel* SendToManyButton() const { return sendToManyButton_; }
     QMenu* RowMenu() const { return rowMenu_; }
-    QAction* Popmnudelitem() const { return popmnudelitem_; }
-    QAction* Popmnudelallitem() const { return popmnudelallitem_; }
+    QAction* DeleteRowAction() const { return deleteRowAction_; }
+    QAction* DeleteAllRowsAction() const { return deleteAllRowsAction_; }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
@@ -149,13 +149,13 @@ private:
     static std::int64_t OwnRowTime();
 
     QWidget* mainPane_;
-    TButtonLabel* labnewmessage_;
+    TButtonLabel* sendToManyButton_;
     QListView* conversationList_;
     QStackedWidget* boxStack_;
     QWidget* blankPane_;
     QMenu* rowMenu_;
-    QAction* popmnudelitem_;
-    QAction* popmnudelallitem_;
+    QAction* deleteRowAction_;
+    QAction* deleteAllRowsAction_;
     TConversationModel* model_;
     // Marks read, after the first frame, the unread messages beyond an opened box's page.
     TOlderUnreadMarker* olderUnread_;

@@ -160,24 +160,24 @@ void TfmGetMoreMsg::BuildTop()
         picker->resize(120, 26);
         return picker;
     };
-    edtstartdate_ = makePicker("edtstartdate");
-    edtstartdate_->move(label10->geometry().right() + 8, (kTopHeight - 26) / 2);
+    fromDateEdit_ = makePicker("edtstartdate");
+    fromDateEdit_->move(label10->geometry().right() + 8, (kTopHeight - 26) / 2);
     auto* label11 = new QLabel(QStringLiteral("-"), panel6);
     label11->setObjectName(QStringLiteral("Label11"));
     label11->adjustSize();
-    label11->move(edtstartdate_->geometry().right() + 6, (kTopHeight - label11->height()) / 2);
-    edtenddate_ = makePicker("edtenddate");
-    edtenddate_->move(label11->geometry().right() + 6, edtstartdate_->y());
-    edtenddate_->setMinimumDate(edtstartdate_->date());
-    edtstartdate_->setAccessibleName(LoadResText(kStartDateName));
-    edtenddate_->setAccessibleName(LoadResText(kEndDateName));
-    connect(edtstartdate_, &QDateEdit::dateChanged, this,
-            [this](const QDate& start) { edtenddate_->setMinimumDate(start); });
+    label11->move(fromDateEdit_->geometry().right() + 6, (kTopHeight - label11->height()) / 2);
+    toDateEdit_ = makePicker("edtenddate");
+    toDateEdit_->move(label11->geometry().right() + 6, fromDateEdit_->y());
+    toDateEdit_->setMinimumDate(fromDateEdit_->date());
+    fromDateEdit_->setAccessibleName(LoadResText(kStartDateName));
+    toDateEdit_->setAccessibleName(LoadResText(kEndDateName));
+    connect(fromDateEdit_, &QDateEdit::dateChanged, this,
+            [this](const QDate& start) { toDateEdit_->setMinimumDate(start); });
 
     queryButton_ = new TButtonLabel(panel6);
     queryButton_->setObjectName(QStringLiteral("ButtonLabel1"));
     queryButton_->SetAutoSizeEx(true);
-    queryButton_->setGeometry(edtenddate_->geometry().right() + 12, (kTopHeight - 28) / 2, 68, 28);
+    queryButton_->setGeometry(toDateEdit_->geometry().right() + 12, (kTopHeight - 28) / 2, 68, 28);
     queryButton_->SetCaption(LoadResText(kQueryText));
     connect(queryButton_, &TButtonLabel::OnClick, this, &TfmGetMoreMsg::QueryClick);
 
@@ -214,12 +214,12 @@ void TfmGetMoreMsg::BuildBottom()
     };
     previousArrow_ = makeArrow("Label2", QStringLiteral("<"));
     previousArrow_->move(20, arrowTop);
-    labelpageno_ = new QLabel(panel2);
-    labelpageno_->setObjectName(QStringLiteral("Labelpageno"));
-    labelpageno_->setAlignment(Qt::AlignCenter);
-    labelpageno_->setGeometry(previousArrow_->geometry().right() + 4, arrowTop, 48, kArrowSize);
+    pageNumberLabel_ = new QLabel(panel2);
+    pageNumberLabel_->setObjectName(QStringLiteral("Labelpageno"));
+    pageNumberLabel_->setAlignment(Qt::AlignCenter);
+    pageNumberLabel_->setGeometry(previousArrow_->geometry().right() + 4, arrowTop, 48, kArrowSize);
     nextArrow_ = makeArrow("Label1", QStringLiteral(">"));
-    nextArrow_->move(labelpageno_->geometry().right() + 4, arrowTop);
+    nextArrow_->move(pageNumberLabel_->geometry().right() + 4, arrowTop);
     connect(previousArrow_, &QAbstractButton::clicked, this, &TfmGetMoreMsg::PreviousPageClick);
     connect(nextArrow_, &QAbstractButton::clicked, this, &TfmGetMoreMsg::NextPageClick);
 
@@ -305,7 +305,7 @@ void TfmGetMoreMsg::SelectPageSize(int pageSize)
 
 void TfmGetMoreMsg::ShowPageNumber()
 {
-    labelpageno_->setText(QString::number(page_));
+    pageNumberLabel_->setText(QString::number(page_));
 }
 
 void TfmGetMoreMsg::RestartAtPageOne()
@@ -417,7 +417,7 @@ void TfmGetMoreMsg::PageSizeClick(int pageSize)
 
 void TfmGetMoreMsg::QueryClick()
 {
-    range_ = HistoryRange(edtstartdate_->date(), edtenddate_->date());
+    range_ = HistoryRange(fromDateEdit_->date(), toDateEdit_->date());
     RestartAtPageOne();
 }
 

@@ -54,15 +54,15 @@ public:
     THistoryRange Range() const { return range_; }
     const FileActionList& Links() const { return links_; }
 
-    QDateEdit* StartDate() const { return edtstartdate_; }
-    QDateEdit* EndDate() const { return edtenddate_; }
+    QDateEdit* StartDate() const { return fromDateEdit_; }
+    QDateEdit* EndDate() const { return toDateEdit_; }
     TButtonLabel* QueryButton() const { return queryButton_; }
     TRichEditURL* View() const { return richEditRecv_; }
     // Over the page when its query failed, with Retry.
     TListState* PageState() const { return pageState_; }
     TLinkLabel* NextArrow() const { return nextArrow_; }
     TLinkLabel* PreviousArrow() const { return previousArrow_; }
-    QLabel* PageNumber() const { return labelpageno_; }
+    QLabel* PageNumber() const { return pageNumberLabel_; }
     TLinkLabel* PageSizeLabel(int pageSize) const;
     QTimer& LoadTimer() { return loadTimer_; }
 
@@ -94,15 +94,15 @@ private:
     QList<SizeLabel> pageSizes_;
     THistoryRange range_;
 
-    QDateEdit* edtstartdate_ = nullptr;
-    QDateEdit* edtenddate_ = nullptr;
+    QDateEdit* fromDateEdit_ = nullptr;
+    QDateEdit* toDateEdit_ = nullptr;
     TButtonLabel* queryButton_ = nullptr;
     TRichEditURL* richEditRecv_ = nullptr;
     TListState* pageState_ = nullptr;
     void (TfmGetMoreMsg::*retry_)() = nullptr;
     TLinkLabel* nextArrow_ = nullptr;
     TLinkLabel* previousArrow_ = nullptr;
-    QLabel* labelpageno_ = nullptr;
+    QLabel* pageNumberLabel_ = nullptr;
     QWidget* pageSizePanel_ = nullptr;
     QTimer loadTimer_;
 

@@ -185,7 +185,7 @@ TfmSendMultMsg::TfmSendMultMsg(QWidget* owner) : TfmBaseP(owner)
     emojiPanelHost_->hide();
 
     sendKey_ = new TSendKey(input_, this);
-    connect(sendKey_, &TSendKey::SendRequested, this, &TfmSendMultMsg::ImageSendmsgClick);
+    connect(sendKey_, &TSendKey::SendRequested, this, &TfmSendMultMsg::SendInputText);
     connect(sendKey_, &TSendKey::KeyPressed, emojiPanelHost_, &QWidget::hide);
 
     InitTexts();
@@ -221,9 +221,9 @@ void TfmSendMultMsg::BuildTop()
     tabDivider->setObjectName(QStringLiteral("Label5"));
     tabDivider->setStyleSheet(QStringLiteral("color: rgb(159,160,160);"));
     groupsTab_ = makeTab("Labellink2", 1);
-    panelunderline_ = new QWidget(strip);
-    panelunderline_->setObjectName(QStringLiteral("Panelunderline"));
-    Paint(panelunderline_, kTabChosen);
+    tabUnderline_ = new QWidget(strip);
+    tabUnderline_->setObjectName(QStringLiteral("Panelunderline"));
+    Paint(tabUnderline_, kTabChosen);
 }
 
 void TfmSendMultMsg::BuildLeft(QWidget* parent)
@@ -235,11 +235,11 @@ void TfmSendMultMsg::BuildLeft(QWidget* parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    panelUserNew_ = new QWidget(leftColumn_);
-    panelUserNew_->setObjectName(QStringLiteral("PanelUserNew"));
-    auto* pickerBox = new QVBoxLayout(panelUserNew_);
+    pickerColumn_ = new QWidget(leftColumn_);
+    pickerColumn_->setObjectName(QStringLiteral("PanelUserNew"));
+    auto* pickerBox = new QVBoxLayout(pickerColumn_);
     pickerBox->setContentsMargins(0, 0, 0, 0);
-    picker_ = CreateRecipientPicker(panelUserNew_);
+    picker_ = CreateRecipientPicker(pickerColumn_);
     if (picker_) {
         pickerBox->addWidget(picker_->Widget());
         picker_->OnUsersPicked = [this](const QStringList& lines) {
@@ -248,7 +248,7 @@ void TfmSendMultMsg::BuildLeft(QWidget* parent)
         };
         picker_->OnAccount = [this](int kind, const QString& account) { AccountEntered(kind, account); };
     }
-    stack->addWidget(panelUserNew_);
+    stack->addWidget(pickerColumn_);
 
     groupPanel_ = new QWidget(leftColumn_);
     groupPanel_->setObjectName(QStringLiteral("Panel14"));
@@ -426,16 +426,16 @@ void TfmSendMultMsg::BuildRight(QWidget* rightColumn)
     auto* sendButtons = new QWidget(sendBar);
     sendButtons->setObjectName(QStringLiteral("Panel10"));
     sendButtons->setFixedSize(92, 30);
-    imageSendmsg_ = ImageButton(sendButtons, "ImageSendmsg", QStringLiteral("IDP_PNG_SENDMSG"),
-                                QStringLiteral("IDP_PNG_SENDMSGON"), QStringLiteral("IDP_PNG_SENDMSGDOWN"), {70, 30});
-    imageSendmsg_->move(0, 0);
+    sendButton_ = ImageButton(sendButtons, "SendButton", QStringLiteral("IDP_PNG_SENDMSG"),
+                              QStringLiteral("IDP_PNG_SENDMSGON"), QStringLiteral("IDP_PNG_SENDMSGDOWN"), {70, 30});
+    sendButton_->move(0, 0);
     // Light text on the skin's blue send button, in every state of the button.
-    SetTextColour(imageSendmsg_, Qt::white);
-    connect(imageSendmsg_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImageSendmsgClick);
-    imagexialabtn_ = ImageButton(sendButtons, "Imagexialabtn", QStringLiteral("IDP_PNG_XIALA"),
+    SetTextColour(sendButton_, Qt::white);
+    connect(sendButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::SendInputText);
+    sendKeyButton_ = ImageButton(sendButtons, "SendKeyButton", QStringLiteral("IDP_PNG_XIALA"),
                                  QStringLiteral("IDP_PNG_XIALAON"), QStringLiteral("IDP_PNG_XIALADOWN"), {22, 30});
-    imagexialabtn_->move(70, 0);
-    connect(imagexialabtn_, &QAbstractButton::clicked, this, [this] { sendKey_->PopUpBelow(imageSendmsg_); });
+    sendKeyButton_->move(70, 0);
+    connect(sendKeyButton_, &QAbstractButton::clicked, this, [this] { sendKey_->PopUpBelow(sendButton_); });
     sendRow->addWidget(sendButtons);
     inputColumn->addWidget(sendBar);
 
@@ -455,23 +455,25 @@ void TfmSendMultMsg::BuildToolBar(QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const QSize size{34, 35};
-    imagebtnemotion_ = ImageButton(toolBar, "Imagebtnemotion", QStringLiteral("IDP_PNG_EMOTION"),
-                                   QStringLiteral("IDP_PNG_EMOTIONON"), QStringLiteral("IDP_PNG_EMOTIONDOWN"), size);
-    imagebtnsendfile_ = ImageButton(toolBar, "Imagebtnsendfile", QStringLiteral("IDP_PNG_SENDFILE"),
-                                    QStringLiteral("IDP_PNG_SENDFILEON"), QStringLiteral("IDP_PNG_SENDFILEDOWN"), size);
-    imagePic_ = ImageButton(toolBar, "ImagePic", QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
-                            QStringLiteral("IDP_PNG_MSG_SENDPICON"), QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"), size);
-    imagebtnvoice_ =
-        ImageButton(toolBar, "Imagebtnvoice", QStringLiteral("IDP_PNG_RECORDVOICE"),
+    emojiButton_ = ImageButton(toolBar, "EmojiButton", QStringLiteral("IDP_PNG_EMOTION"),
+                               QStringLiteral("IDP_PNG_EMOTIONON"), QStringLiteral("IDP_PNG_EMOTIONDOWN"), size);
+    fileButton_ = ImageButton(toolBar, "FileButton", QStringLiteral("IDP_PNG_SENDFILE"),
+                              QStringLiteral("IDP_PNG_SENDFILEON"), QStringLiteral("IDP_PNG_SENDFILEDOWN"), size);
+    pictureButton_ =
+        ImageButton(toolBar, "PictureButton", QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
+                    QStringLiteral("IDP_PNG_MSG_SENDPICON"), QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"), size);
+    voiceButton_ =
+        ImageButton(toolBar, "VoiceButton", QStringLiteral("IDP_PNG_RECORDVOICE"),
                     QStringLiteral("IDP_PNG_RECORDVOICEON"), QStringLiteral("IDP_PNG_RECORDVOICEDOWN"), size);
-    imageScreen_ = ImageButton(toolBar, "ImageScreen", QStringLiteral("IDB_PNG_SCREENCUTDEF"),
-                               QStringLiteral("IDB_PNG_SCREENCUTON"), QStringLiteral("IDB_PNG_SCREENCUTDOWN"), size);
-    connect(imagebtnemotion_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImagebtnemotionClick);
-    connect(imagebtnsendfile_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImagebtnsendfileClick);
-    connect(imagePic_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImagePicClick);
-    connect(imagebtnvoice_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImagebtnvoiceClick);
-    connect(imageScreen_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImageScreenClick);
-    for (QWidget* image : {imagebtnemotion_, imagebtnsendfile_, imagePic_, imagebtnvoice_, imageScreen_})
+    screenshotButton_ =
+        ImageButton(toolBar, "ScreenshotButton", QStringLiteral("IDB_PNG_SCREENCUTDEF"),
+                    QStringLiteral("IDB_PNG_SCREENCUTON"), QStringLiteral("IDB_PNG_SCREENCUTDOWN"), size);
+    connect(emojiButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ToggleEmojiPanel);
+    connect(fileButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ChooseFileToSend);
+    connect(pictureButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ChoosePictureToSend);
+    connect(voiceButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::RecordVoice);
+    connect(screenshotButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::TakeScreenshot);
+    for (QWidget* image : {emojiButton_, fileButton_, pictureButton_, voiceButton_, screenshotButton_})
         row->addWidget(image);
     row->addStretch(1);
 }
@@ -482,17 +484,17 @@ void TfmSendMultMsg::InitTexts()
     refreshButton_->setToolTip(LoadResText(kRefreshText));
     backButton_->setAccessibleName(LoadResText(kSendManyBackName));
     closeListButton_->setAccessibleName(LoadResText(kSendManyCloseName));
-    imagexialabtn_->setAccessibleName(LoadResText(kEnterText) + u'/' + LoadResText(kCtrlEnterText));
+    sendKeyButton_->setAccessibleName(LoadResText(kEnterText) + u'/' + LoadResText(kCtrlEnterText));
     groupTree_->setAccessibleName(LoadResText(kGroupsTab));
     memberList_->setAccessibleName(LoadResText(kSendManyMembersName));
     sentLog_->setAccessibleName(LoadResText(kSendManyLogName));
     input_->setAccessibleName(LoadResText(kSendManyInputName));
-    imagebtnemotion_->setToolTip(LoadResText(kEmotionHint));
-    imagebtnsendfile_->setToolTip(LoadResText(kSendFileText));
-    imagePic_->setToolTip(LoadResText(kPictureHint));
-    imagebtnvoice_->setToolTip(LoadResText(kVoiceHint));
-    imageScreen_->setToolTip(LoadResText(kScreenHint));
-    imageSendmsg_->SetCaption(LoadResText(kSendText));
+    emojiButton_->setToolTip(LoadResText(kEmotionHint));
+    fileButton_->setToolTip(LoadResText(kSendFileText));
+    pictureButton_->setToolTip(LoadResText(kPictureHint));
+    voiceButton_->setToolTip(LoadResText(kVoiceHint));
+    screenshotButton_->setToolTip(LoadResText(kScreenHint));
+    sendButton_->SetCaption(LoadResText(kSendText));
     sendToTreeNodeButton_->SetCaption(LoadResText(kSendMessageText));
     // Sits in a layout, which would give a button without a size hint no width at all.
     sendToTreeNodeButton_->setFixedWidth(sendToTreeNodeButton_->width());
@@ -511,7 +513,7 @@ void TfmSendMultMsg::InitTexts()
     tabDivider->adjustSize();
     tabDivider->move(cardsTab_->geometry().right() + 10, 6);
     groupsTab_->move(tabDivider->geometry().right() + 10, 4);
-    panelunderline_->setGeometry(cardsTab_->x(), 30, cardsTab_->width(), 3);
+    tabUnderline_->setGeometry(cardsTab_->x(), 30, cardsTab_->width(), 3);
     CurrentTab = -1;
 }
 
@@ -521,7 +523,7 @@ void TfmSendMultMsg::SelectTab(int tag)
         return;
     CurrentTab = tag;
     TLinkLabel* chosen = TabLabel(tag);
-    panelunderline_->setGeometry(chosen->x(), 30, chosen->width(), 3);
+    tabUnderline_->setGeometry(chosen->x(), 30, chosen->width(), 3);
     for (int t : {0, 1}) {
         const QColor c = t == CurrentTab ? kTabChosen : kTabOther;
         SetTextColour(TabLabel(t), c);
@@ -535,12 +537,12 @@ void TfmSendMultMsg::SwitchTab(int index)
         return;
     if (index == 0) {
         SendMode = 0;
-        panelUserNew_->show();
+        pickerColumn_->show();
         groupPanel_->hide();
         ClearInput();
         return;
     }
-    panelUserNew_->hide();
+    pickerColumn_->hide();
     groupPanel_->show();
     ShowListPage(false);
     ClearInput();
@@ -572,7 +574,7 @@ void TfmSendMultMsg::ClearInput()
 
 void TfmSendMultMsg::ShowCardTab()
 {
-    panelUserNew_->show();
+    pickerColumn_->show();
     groupPanel_->hide();
     SwitchTab(0);
     SelectTab(0);
@@ -582,7 +584,7 @@ void TfmSendMultMsg::SetCardRecipients(const QStringList& lines)
 {
     SelectTab(0);
     SendMode = 0;
-    panelUserNew_->show();
+    pickerColumn_->show();
     groupPanel_->hide();
     ClearInput();
     if (chips_)
@@ -593,7 +595,7 @@ void TfmSendMultMsg::SetGroupList(const QStringList& lines)
 {
     SelectTab(1);
     SendMode = 1;
-    panelUserNew_->hide();
+    pickerColumn_->hide();
     groupPanel_->show();
     ShowListPage(true);
     ClearInput();
@@ -784,7 +786,7 @@ void TfmSendMultMsg::CloseListClick()
 
 // --- emoji, keys and mouse -----------------------------------------------------------------
 
-void TfmSendMultMsg::ImagebtnemotionClick()
+void TfmSendMultMsg::ToggleEmojiPanel()
 {
     PlaceEmojiPanel();
     emojiPanelHost_->setVisible(!emojiPanelHost_->isVisible());

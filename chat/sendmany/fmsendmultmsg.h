@@ -61,12 +61,12 @@ public:
     // Handlers a test may drive.
     void BackClick();
     void TabClick(int tag);
-    void ImageSendmsgClick();
-    void ImagebtnsendfileClick();
-    void ImagePicClick();
-    void ImagebtnvoiceClick();
-    void ImageScreenClick();
-    void ImagebtnemotionClick();
+    void SendInputText();
+    void ChooseFileToSend();
+    void ChoosePictureToSend();
+    void RecordVoice();
+    void TakeScreenshot();
+    void ToggleEmojiPanel();
     void SendToTreeNodeClick();
     void AddCheckedClick();
     void SelectAllClick();
@@ -83,8 +83,8 @@ public:
     QTextEdit* Input() const { return input_; }
     TRichEditURL* Log() const { return sentLog_; }
     TLinkLabel* TabLabel(int tag) const { return tag == 0 ? cardsTab_ : groupsTab_; }
-    QWidget* Underline() const { return panelunderline_; }
-    QWidget* PickerColumn() const { return panelUserNew_; }
+    QWidget* Underline() const { return tabUnderline_; }
+    QWidget* PickerColumn() const { return pickerColumn_; }
     QWidget* ListPage() const { return listPage_; }
     QTreeWidget* Tree() const { return groupTree_; }
     TButtonLabel* SendToTreeNodeButton() const { return sendToTreeNodeButton_; }
@@ -93,9 +93,9 @@ public:
     QCheckBox* SelectAll() const { return selectAllBox_; }
     QWidget* ChipsPanel() const { return chipsPanel_; }
     TSendKey* SendKey() const { return sendKey_; }
-    TImageButton* SendButton() const { return imageSendmsg_; }
+    TImageButton* SendButton() const { return sendButton_; }
     // The arrow beside the send button that pops the send-key menu up.
-    TImageButton* SendKeyButton() const { return imagexialabtn_; }
+    TImageButton* SendKeyButton() const { return sendKeyButton_; }
 
 signals:
     // A group message went out and the service took it: stored under `chatId` in the group's
@@ -141,9 +141,9 @@ private:
     TImageButton* backButton_ = nullptr;
     TLinkLabel* cardsTab_ = nullptr;
     TLinkLabel* groupsTab_ = nullptr;
-    QWidget* panelunderline_ = nullptr;
+    QWidget* tabUnderline_ = nullptr;
     QWidget* leftColumn_ = nullptr;
-    QWidget* panelUserNew_ = nullptr;
+    QWidget* pickerColumn_ = nullptr;
     QWidget* groupPanel_ = nullptr;
     QStackedWidget* groupPages_ = nullptr;
     QWidget* treePage_ = nullptr;
@@ -160,13 +160,13 @@ private:
     TRichEditURL* sentLog_ = nullptr;
     QWidget* inputPanel_ = nullptr;
     QTextEdit* input_ = nullptr;
-    TImageButton* imagebtnemotion_ = nullptr;
-    TImageButton* imagebtnsendfile_ = nullptr;
-    TImageButton* imagePic_ = nullptr;
-    TImageButton* imagebtnvoice_ = nullptr;
-    TImageButton* imageScreen_ = nullptr;
-    TImageButton* imageSendmsg_ = nullptr;
-    TImageButton* imagexialabtn_ = nullptr;
+    TImageButton* emojiButton_ = nullptr;
+    TImageButton* fileButton_ = nullptr;
+    TImageButton* pictureButton_ = nullptr;
+    TImageButton* voiceButton_ = nullptr;
+    TImageButton* screenshotButton_ = nullptr;
+    TImageButton* sendButton_ = nullptr;
+    TImageButton* sendKeyButton_ = nullptr;
     QWidget* emojiPanelHost_ = nullptr;
     TfmEmojiPanel* emojiPanel_ = nullptr;
     TSendKey* sendKey_ = nullptr;  // the send-key menu and the Enter key of the input

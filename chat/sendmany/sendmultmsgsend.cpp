@@ -87,7 +87,7 @@ QString TfmSendMultMsg::TakeInputText()
     return text;
 }
 
-void TfmSendMultMsg::ImageSendmsgClick()
+void TfmSendMultMsg::SendInputText()
 {
     if (const auto ids = GetRecipients())
         SendMessage(*ids, std::nullopt);
@@ -240,7 +240,7 @@ void TfmSendMultMsg::Dispatch(WinMsgEvent& msg)
     TfmBaseP::Dispatch(msg);
 }
 
-void TfmSendMultMsg::ImagebtnsendfileClick()
+void TfmSendMultMsg::ChooseFileToSend()
 {
     const auto ids = GetRecipients();
     if (!ids)
@@ -256,7 +256,7 @@ void TfmSendMultMsg::ImagebtnsendfileClick()
     UploadAndSendFile(path, *ids);
 }
 
-void TfmSendMultMsg::ImagePicClick()
+void TfmSendMultMsg::ChoosePictureToSend()
 {
     const auto ids = GetRecipients();
     if (!ids)
@@ -282,7 +282,7 @@ void TfmSendMultMsg::ImagePicClick()
     UploadAndSendFile(path, *ids);
 }
 
-void TfmSendMultMsg::ImagebtnvoiceClick()
+void TfmSendMultMsg::RecordVoice()
 {
     const auto ids = GetRecipients();
     if (!ids)
@@ -298,7 +298,7 @@ void TfmSendMultMsg::ImagebtnvoiceClick()
         UploadAndSendFile(amr, *ids);
 }
 
-void TfmSendMultMsg::ImageScreenClick()
+void TfmSendMultMsg::TakeScreenshot()
 {
     QWidget* top = window();
     const bool minimise = ShowInfoBox(this, QString(), LoadResText(kMinimiseText), 2) == 1;

@@ -112,15 +112,15 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
     pages_ = new QStackedLayout(detailPane_);
     emptyPage_ = new QWidget(detailPane_);
     pages_->addWidget(emptyPage_);
-    richedtchatmsg_ = new TRichEditURL(detailPane_);
-    richedtchatmsg_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    richedtchatmsg_->setAccessibleName(LoadResText(5206));
+    messageText_ = new TRichEditURL(detailPane_);
+    messageText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    messageText_->setAccessibleName(LoadResText(5206));
     QFont textFont(QStringLiteral("Tahoma"));
     textFont.setPixelSize(16);
-    richedtchatmsg_->setFont(textFont);
+    messageText_->setFont(textFont);
     // Another user's text: its links open only through the safe opener.
-    connect(richedtchatmsg_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenSafeLink(url); });
-    pages_->addWidget(richedtchatmsg_);
+    connect(messageText_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenSafeLink(url); });
+    pages_->addWidget(messageText_);
     if (const SysMsgRequestPaneFactory& make = SysMsgRequestPaneMaker()) {
         requestPane_ = make(detailPane_);
         requestPane_->OnRequest = [this](QObject* sender, int mode) { GroupRequestsChanged(sender, mode); };
@@ -224,8 +224,8 @@ void TfmSystemMsgBox::OpenItem(TSysMsgItemPanel* panel)
     switch (const int category = ItemCategory(item.msgtype)) {
     case 10: OpenDocument(panel); break;
     case -1:
-        SetRichText(richedtchatmsg_, ShownBodyText(item.content));
-        ShowPane(richedtchatmsg_);
+        SetRichText(messageText_, ShownBodyText(item.content));
+        ShowPane(messageText_);
         break;
     case 1:
     case 2: ReloadRequests(category); break;

@@ -56,7 +56,7 @@ public:
 
     QLabel* TitleLabel() const { return titleLabel_; }
     QWidget* DetailPane() const { return detailPane_; }
-    TRichEditURL* TextView() const { return richedtchatmsg_; }
+    TRichEditURL* TextView() const { return messageText_; }
     ISysMsgRequestPane* RequestPane() const { return requestPane_.get(); }
     ISysMsgDocumentPane* DocumentPane() const { return documentPane_.get(); }
 
@@ -82,7 +82,7 @@ private:
     QWidget* detailPane_;
     QStackedLayout* pages_;
     QWidget* emptyPage_;
-    TRichEditURL* richedtchatmsg_;
+    TRichEditURL* messageText_;
     std::unique_ptr<ISysMsgRequestPane> requestPane_;
     std::unique_ptr<ISysMsgDocumentPane> documentPane_;
     QMenu* popmnu_panelitem_;

@@ -263,7 +263,7 @@ TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
             const QString text = BoxText(peers[c]);
             auto* box = qobject_cast<TChatBox*>(Rows().Row(RowOf(peers[c])).box.data());
             if (box && !text.contains(tag(c)) && !box->WritingRowsAbove())
-                QTest::mouseClick(box->Labmoremessage(), Qt::LeftButton);
+                QTest::mouseClick(box->MoreMessagesLink(), Qt::LeftButton);
             for (int i = c; i < kPushes; i += 3)
                 if (!text.contains(tag(i)))
                     return false;

@@ -433,7 +433,7 @@ TEST_F(ProgramEndToEnd, AChatAskedForOpensItsBoxWhichSendsOverTheConnection)
     EXPECT_EQ(box->NameLabel()->text(), QStringLiteral("李四"));
 
     box->RichEditSend()->setPlainText(QStringLiteral("你好"));
-    QTest::mouseClick(box->ImageSendmsg(), Qt::LeftButton);
+    QTest::mouseClick(box->SendButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->WaitingSends() == 0; }, 20000));
     QJsonObject sent;
     for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray())

@@ -104,10 +104,10 @@ TEST_F(ChatBoxView, TheSystemConversationTakesNoInputButPicturesStayEnabled)
     TfmMsgBox box;
     box.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
     EXPECT_FALSE(box.RichEditSend()->isEnabled());
-    EXPECT_FALSE(box.ImageSendmsg()->isEnabled());
-    EXPECT_FALSE(box.Imagebtnvoice()->isEnabled());
-    EXPECT_TRUE(box.ImagePic()->isEnabled());
-    EXPECT_TRUE(box.ImageScreen()->isEnabled());
+    EXPECT_FALSE(box.SendButton()->isEnabled());
+    EXPECT_FALSE(box.VoiceButton()->isEnabled());
+    EXPECT_TRUE(box.PictureButton()->isEnabled());
+    EXPECT_TRUE(box.ScreenshotButton()->isEnabled());
     EXPECT_TRUE(box.HistoryButton()->isHidden());
     box.RichEditSend()->setPlainText(QStringLiteral("x"));
     box.LoadConversation({}, QStringLiteral("李四"), QStringLiteral("p1"));
@@ -117,8 +117,8 @@ TEST_F(ChatBoxView, TheSystemConversationTakesNoInputButPicturesStayEnabled)
 
     TfmMsgGroupBox group;
     group.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
-    EXPECT_TRUE(group.Imagebtnvoice()->isEnabled()) << "the group box leaves its voice button alone";
-    EXPECT_FALSE(group.Imagebtnsendfile()->isEnabled());
+    EXPECT_TRUE(group.VoiceButton()->isEnabled()) << "the group box leaves its voice button alone";
+    EXPECT_FALSE(group.FileButton()->isEnabled());
 }
 
 // The send button leaves the system conversation and comes back to a person's with its
@@ -126,7 +126,7 @@ TEST_F(ChatBoxView, TheSystemConversationTakesNoInputButPicturesStayEnabled)
 TEST_F(ChatBoxView, TheSendButtonFollowsTheSystemConversation)
 {
     TfmMsgBox box;
-    TImageButton* send = box.ImageSendmsg();
+    TImageButton* send = box.SendButton();
     box.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
     EXPECT_FALSE(send->isEnabled());
     box.RichEditSend()->setPlainText(QStringLiteral("x"));
@@ -151,7 +151,7 @@ TEST_F(ChatBoxView, MoreMessagesPagesTenAboveAndNeverRepeatsARow)
     // anchor (its serial number came late).
     box.ShowMessages({Msg("m12", 12, t + 12000), Msg("m26", 26, t + 26000)});
 
-    box.labmoremessageClick();
+    box.ShowOlderMessages();
     EXPECT_EQ(box.PagingAnchor(), 6);
     const QStringList lines = Lines(box.RichEditRecv());
     EXPECT_EQ(lines[0], IsolatedName(QStringLiteral("张三")) + u' ' + ChatTimeText(t + 6000, QDate(2026, 12, 14)))
@@ -165,10 +165,10 @@ TEST_F(ChatBoxView, MoreMessagesPagesTenAboveAndNeverRepeatsARow)
     const int m16 = box.RichEditRecv()->toPlainText().indexOf(QStringLiteral("text of m16"));
     EXPECT_LT(m15, m16) << "the page lands above what was shown";
 
-    box.labmoremessageClick();
+    box.ShowOlderMessages();
     EXPECT_EQ(box.PagingAnchor(), 1);
     EXPECT_TRUE(InfoTexts().isEmpty());
-    box.labmoremessageClick();
+    box.ShowOlderMessages();
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(557)});
 }
 
@@ -177,7 +177,7 @@ TEST_F(ChatBoxView, MoreMessagesBeforeAnyRowSaysThereAreNone)
     ASSERT_EQ(DbMsgAdd("p1", Msg("m1", 1, Noon()), 1), 1);
     TfmMsgBox box;
     box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
-    box.labmoremessageClick();
+    box.ShowOlderMessages();
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(557)});
     EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString());
 }
@@ -229,7 +229,7 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAsT
     reference.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
     ShowInShortBatches(reference, rows);
     reference.ShowMessages(pushed);
-    reference.labmoremessageClick();
+    reference.ShowOlderMessages();
     ASSERT_FALSE(reference.WritingRowsAbove());
 
     enum class Reader { AtTheBottom, AtTheOldestWritten, AtTheTop };
@@ -248,7 +248,7 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAsT
         box.ShowMessages(pushed);
         // A reader at the top without the older page reads the first rows of this batch.
         if (reader != Reader::AtTheTop)
-            box.labmoremessageClick();
+            box.ShowOlderMessages();
 
         QCoreApplication::sendPostedEvents();
         QScrollBar* bar = view->verticalScrollBar();
@@ -311,7 +311,7 @@ TEST_F(ChatBoxView, WhatComesBetweenTheSlicesOfALongBatchLandsWhereItBelongs)
     reference.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
     ShowInShortBatches(reference, rows);
     reference.ShowMessages(pushed);
-    reference.labmoremessageClick();
+    reference.ShowOlderMessages();
     ShowInShortBatches(reference, later);
     ASSERT_FALSE(reference.WritingRowsAbove());
 
@@ -329,7 +329,7 @@ TEST_F(ChatBoxView, WhatComesBetweenTheSlicesOfALongBatchLandsWhereItBelongs)
     ASSERT_EQ(CountOf(view, QStringLiteral("text of m270\n")), 1);
     ASSERT_EQ(CountOf(view, QStringLiteral("text of m11\n")), 0);
     box.ShowMessages(pushed);
-    box.labmoremessageClick();
+    box.ShowOlderMessages();
     box.ShowMessages(later);
     ASSERT_TRUE(ReadToTheTop(box));
     // Both boxes hold more rows than a box keeps; each let its oldest go at its own moment, so
@@ -483,7 +483,7 @@ TEST_F(ChatBoxSends, OutcomesReplaceTheIconOfTheirOwnMessageAfterAnOlderPageWent
     // Sent and answered, out of order, while older rows go in above.
     box.SendChatMessage(QStringLiteral("A"), std::nullopt);
     box.SendChatMessage(QStringLiteral("B"), std::nullopt);
-    box.labmoremessageClick();
+    box.ShowOlderMessages();
     Settle();
     EXPECT_EQ(ObjectPictures(box.RichEditRecv()),
               (QStringList{QStringLiteral("icon_msgbox_state_err.gif"), QStringLiteral("icon_msgbox_state_err.gif")}));
@@ -663,8 +663,8 @@ TEST_F(ChatBoxSends, TheSendKeyMenuAnswersTheKeyboard)
         // A closed menu leaves no window active on the test platform.
         QApplication::setActiveWindow(&box);
         ASSERT_TRUE(box.isActiveWindow());
-        box.ImageSendmsg()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(box.ImageSendmsg(), Qt::Key_Tab);
+        box.SendButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box.SendButton(), Qt::Key_Tab);
         ASSERT_TRUE(box.SendKeyButton()->hasFocus()) << "the arrow follows the send button";
         QTest::keyClick(box.SendKeyButton(), Qt::Key_Space);
         QMenu* menu = box.SendKeyMenu();
@@ -812,7 +812,7 @@ TEST_F(ChatBoxGroup, OlderPagesNameOwnRowsByTheCardAndSendsAddressTheGroup)
     ASSERT_EQ(DbGroupMsgAdd("g1", GroupMsg("o2", 2, Noon() - 4000), 1), 1);
     TfmMsgGroupBox box;
     box.LoadConversation({GroupMsg("o2", 2, Noon() - 4000)}, QStringLiteral("项目组"), QStringLiteral("g1"));
-    box.labmoremessageClick();
+    box.ShowOlderMessages();
     EXPECT_EQ(Lines(box.RichEditRecv())[0], IsolatedName(QStringLiteral("王五")) + u' ' + Time(Noon() - 5000));
     EXPECT_EQ(CountOf(box.RichEditRecv(), QStringLiteral("text of o2")), 1);
 

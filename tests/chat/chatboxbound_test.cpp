@@ -76,7 +76,7 @@ TEST_F(ChatBoxBound, AnOpenBoxKeepsItsNewestRowsAndPagingReadsTheOldOnesBack)
     box.ShowMessages({Row(kPushed)});
     EXPECT_EQ(box.RowsShown(), kMost) << "a repeated push is still skipped";
 
-    box.labmoremessageClick();
+    box.ShowOlderMessages();
     EXPECT_EQ(ShownSerials(box), Range(oldest - 10, kPushed)) << "the page lands above, nothing twice";
     EXPECT_EQ(box.PagingAnchor(), oldest - 10);
     EXPECT_TRUE(InfoTexts().isEmpty());
@@ -103,7 +103,7 @@ TEST_F(ChatBoxBound, AHiddenBoxKeepsOnlyTheNewestWaitingRowsAndShowsThemWithoutA
     stack.setCurrentWidget(hidden);
     EXPECT_EQ(hidden->BatchesWaitingToShow(), 0);
     EXPECT_EQ(ShownSerials(*hidden), Range(oldest, kPushed));
-    hidden->labmoremessageClick();
+    hidden->ShowOlderMessages();
     EXPECT_EQ(ShownSerials(*hidden), Range(oldest - 10, kPushed)) << "paging fills in what never showed";
 }
 
@@ -149,7 +149,7 @@ TEST_F(ChatBoxBound, ABoxAnotherConversationReplacedKeepsAScreenfulOnlyWhenLeftA
         if (atNewest) {
             EXPECT_EQ(ShownSerials(*box), Range(kWritten - kKept + 1, kWritten + 1));
             EXPECT_EQ(box->PagingAnchor(), kWritten - kKept + 1);
-            box->labmoremessageClick();
+            box->ShowOlderMessages();
             EXPECT_EQ(ShownSerials(*box), Range(kWritten - kKept - 9, kWritten + 1)) << "nothing lost, nothing twice";
         } else {
             EXPECT_EQ(ShownSerials(*box), Range(1, kWritten + 1));
@@ -185,7 +185,7 @@ TEST_F(ChatBoxBound, AConversationOpenedWithMoreRowsThanABoxKeepsHoldsTheNewestA
         },
         20000));
     EXPECT_EQ(ShownSerials(box), Range(oldest, kUnread));
-    box.labmoremessageClick();
+    box.ShowOlderMessages();
     EXPECT_EQ(ShownSerials(box), Range(oldest - 10, kUnread));
 }
 

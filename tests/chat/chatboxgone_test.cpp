@@ -312,7 +312,7 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
          },
          [&] { box->SendPicture(bmp); }},
         {"the minimise question", [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmDefInfoBox>(toBox); },
-         [&] { box->ImageScreenClick(); }},
+         [&] { box->TakeScreenshot(); }},
         {"the screenshot window",
          [&](testsupport::ModalDriver& d) {
              d.AnswerWith<TfrmDefInfoBox>([](TfrmDefInfoBox& q) { q.done(1); });
@@ -329,7 +329,7 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
                  Mouse(w, QEvent::MouseButtonRelease, {50, 40});
              });
          },
-         [&] { box->ImageScreenClick(); }},
+         [&] { box->TakeScreenshot(); }},
         {"the overwrite question", [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmDefInfoBox>(toBox); },
          [&] { downloadFileRow(); }},
         {"the voice recorder while it records",
@@ -340,7 +340,7 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
                  closeBox();
              });
          },
-         [&] { box->ImagebtnvoiceClick(); }},
+         [&] { box->RecordVoice(); }},
         {"the missing clip's notice", [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmDefInfoBox>(toBox); },
          [&] {
              // A clip whose file went: its click reports that in a modal box, on the receive
@@ -363,13 +363,13 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
          [&] {
              questions.openAs = bmp;
              questions.whilePicking = closeBox;
-             box->ImagebtnsendfileClick();
+             box->ChooseFileToSend();
          }},
         {"the picture dialog", [](testsupport::ModalDriver&) {},
          [&] {
              questions.openAs = bmp;
              questions.whilePicking = closeBox;
-             box->ImagePicClick();
+             box->ChoosePictureToSend();
          }},
         {"the save-as dialog of a clip", [](testsupport::ModalDriver&) {},
          [&] {
@@ -395,7 +395,7 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
                  closeBox();
              });
          },
-         [&] { box->ImagebtnvoiceClick(); }},
+         [&] { box->RecordVoice(); }},
         {"the card making question", [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmDefInfoBox>(toBox); },
          [&] {
              server_->Control({{"op", "results"}, {"codes", QJsonArray{-701}}});

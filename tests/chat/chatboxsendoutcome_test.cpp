@@ -63,7 +63,7 @@ TEST_P(SendWithoutAnswer, TheHistoryDecidesAndAFailedMessageCanBeSentAgainAfterA
         box.LoadConversation({}, QStringLiteral("张三"), kPeer);
         box.show();
         box.RichEditSend()->setPlainText(QStringLiteral("报价单"));
-        QTest::mouseClick(box.ImageSendmsg(), Qt::LeftButton);
+        QTest::mouseClick(box.SendButton(), Qt::LeftButton);
         ASSERT_FALSE(server_->WaitEvent("chat").isEmpty());
         QTest::qWait(200);
         EXPECT_EQ(SendIcons(box), QStringList{kWaitingIcon}) << "no answer yet";
@@ -110,7 +110,7 @@ TEST_F(SendOutcome, AnAnswerThatIsNeitherFailsTheSendAndItsCopy)
     box.LoadConversation({}, QStringLiteral("张三"), kPeer);
     box.show();
     box.RichEditSend()->setPlainText(QStringLiteral("第七"));
-    QTest::mouseClick(box.ImageSendmsg(), Qt::LeftButton);
+    QTest::mouseClick(box.SendButton(), Qt::LeftButton);
     ASSERT_TRUE(Pump([&] { return SendIcons(box) == QStringList{kFailedIcon}; }));
     EXPECT_EQ(OwnRows(), QStringLiteral("0:%1:第七").arg(kMsgStatusFailed));
 }

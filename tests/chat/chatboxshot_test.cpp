@@ -60,17 +60,17 @@ TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
     EXPECT_EQ(shot.size(), QSize(760, 560) * shot.devicePixelRatio());
     EXPECT_EQ(box.FileColumnWidth(), 300);
     ASSERT_EQ(box.FileRows()->Rows().size(), 1);
-    ExpectFits(box.Labmoremessage(), box.Labmoremessage()->text());
-    ExpectFits(box.ImageSendmsg(), box.ImageSendmsg()->text());
+    ExpectFits(box.MoreMessagesLink(), box.MoreMessagesLink()->text());
+    ExpectFits(box.SendButton(), box.SendButton()->text());
     EXPECT_LE(QFontMetrics(box.HistoryButton()->font()).horizontalAdvance(box.HistoryButton()->Caption()),
               box.HistoryButton()->width());
     // The history and the input are white; the send button's picture is drawn.
     const QRect history(box.RichEditRecv()->mapTo(&box, QPoint(0, 0)), box.RichEditRecv()->size());
     EXPECT_GT(testsupport::ColourShare(shot, history, Qt::white, 8), 0.6);
-    const QRect send(box.ImageSendmsg()->mapTo(&box, QPoint(0, 0)), box.ImageSendmsg()->size());
+    const QRect send(box.SendButton()->mapTo(&box, QPoint(0, 0)), box.SendButton()->size());
     EXPECT_LT(testsupport::ColourShare(shot, send, Qt::white, 8), 0.5);
 
-    box.ImagebtnemotionClick();
+    box.ToggleEmojiPanel();
     ASSERT_TRUE(box.EmojiHolder()->isVisible());
     const QRect panel(box.EmojiHolder()->mapTo(&box, QPoint(0, 0)), box.EmojiHolder()->size());
     EXPECT_EQ(panel.size(), QSize(TfmEmojiPanel::FittingWidth(), 300))

@@ -46,7 +46,7 @@ int UnsavedMarks(TChatBox& box)
 void TypeAndSend(TChatBox& box, const QString& text)
 {
     box.RichEditSend()->setPlainText(text);
-    QTest::mouseClick(box.ImageSendmsg(), Qt::LeftButton);
+    QTest::mouseClick(box.SendButton(), Qt::LeftButton);
 }
 
 class ChatBoxOwnCopy : public ChatBoxStore {

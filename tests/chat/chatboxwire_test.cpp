@@ -330,7 +330,7 @@ TEST_F(ChatBoxWire, AScreenshotGoesOutAsAPictureWithTheMainWindowAwayOnlyWhenAsk
                 ChatBoxWireMouse(w, t, {300, 250});
         });
         const int before = server_->CountEvents("chat");
-        box.ImageScreenClick();
+        box.TakeScreenshot();
         EXPECT_EQ(driver.Answered(), 1);
         ASSERT_EQ(prompter_.asked.size(), 1u);
         EXPECT_EQ(prompter_.asked[0].title, LoadResText(745));

@@ -121,7 +121,7 @@ TEST_F(ConversationList, DeletingTheOnlyConversationBringsTheWelcomeBackWithANew
     const QString support = QString::fromLatin1(TSettings::kDefaultSupportUserId);
     Frame();
     Select(support);
-    Frame().popmnudelitemClick();
+    Frame().DeleteSelectedRow();
     EXPECT_EQ(Order(), QStringList({QStringLiteral("systemid")}));
     Frame().ReloadConversations();
     EXPECT_EQ(Order(), QStringList({QStringLiteral("systemid"), support}));
@@ -267,7 +267,7 @@ TEST_F(ConversationList, DeletingTheOpenRowOpensTheNewestAndAReloadKeepsIt)
     Conversation(QStringLiteral("p3"), 0, QStringLiteral("王五"), 10);
     Select(QStringLiteral("p1"));
     const QPointer<TfmBaseP> box = RowOf(QStringLiteral("p1")).box;
-    Frame().popmnudelitemClick();
+    Frame().DeleteSelectedRow();
     EXPECT_FALSE(box);
     EXPECT_EQ(SelectedPeer(), QStringLiteral("p3")) << "the first conversation row";
     EXPECT_EQ(Frame().ShownBox(), RowOf(QStringLiteral("p3")).box.data());
@@ -324,7 +324,7 @@ TEST_F(ConversationList, TheMenuOffersDeletingOnlyForConversationsAndAllOnlyAbov
     Frame();
     const auto offered = [&] {
         Frame().RowMenuPopup();
-        return std::pair(Frame().Popmnudelitem()->isVisible(), Frame().Popmnudelallitem()->isVisible());
+        return std::pair(Frame().DeleteRowAction()->isVisible(), Frame().DeleteAllRowsAction()->isVisible());
     };
     Select(QStringLiteral("systemid"));
     EXPECT_EQ(offered(), std::pair(false, false));
@@ -349,13 +349,13 @@ TEST_F(ConversationList, DeleteAllAsksFirstAndLeavesOnlyThePinnedRows)
     ASSERT_TRUE(groupBox);
 
     asked_->infoAnswers = {2};
-    Frame().popmnudelallitemClick();
+    Frame().DeleteAllRows();
     ASSERT_EQ(asked_->asked.size(), 1u);
     EXPECT_EQ(asked_->asked[0].text, LoadResText(538));
     EXPECT_EQ(Rows().Count(), 4) << "Cancel changes nothing";
 
     asked_->infoAnswers = {1};
-    Frame().popmnudelallitemClick();
+    Frame().DeleteAllRows();
     EXPECT_EQ(Order(), QStringList({QStringLiteral("companyid"), QStringLiteral("systemid")}));
     EXPECT_EQ(SelectedRow(), 0);
     EXPECT_FALSE(groupBox) << "the boxes go with their rows";
@@ -539,7 +539,7 @@ TEST_F(ConversationSendToMany, BackShowsTheListReloadedAndClearsTheDot)
     QList<int> codes;
     Frame().OnRequest = [&](TFrameRequest& r) { codes.append(r.code); };
     TfmBaseP* open = Frame().ShownBox();
-    Frame().labnewmessageClick();
+    Frame().OpenSendToMany();
     ASSERT_TRUE(FrameShown());
     Conversation(QStringLiteral("p2"), 0, QStringLiteral("李四"), 5, 1);
     Frame().ReloadConversations();
@@ -551,7 +551,7 @@ TEST_F(ConversationSendToMany, BackShowsTheListReloadedAndClearsTheDot)
     EXPECT_EQ(Frame().ShownBox(), open);
 
     // A chat asked for brings the list back too.
-    Frame().labnewmessageClick();
+    Frame().OpenSendToMany();
     auto chat = std::make_unique<tagOneSendMsgParam>();
     chat->peerId = QStringLiteral("p2");
     chat->displayName = QStringLiteral("李四");

@@ -43,7 +43,7 @@ TEST_P(ConversationOwnSend, TheRowTakesTheSentTextAndTimeAndRisesToTheTop)
 
     clock_.now = clock_.now.addSecs(5 * 60);
     box->RichEditSend()->setPlainText(QStringLiteral("新的报价单"));
-    QTest::mouseClick(box->ImageSendmsg(), Qt::LeftButton);
+    QTest::mouseClick(box->SendButton(), Qt::LeftButton);
 
     EXPECT_EQ(Order().mid(Frame().PinnedRowCount()),
               QStringList({QStringLiteral("peer"), QStringLiteral("p2"), QStringLiteral("p3")}));

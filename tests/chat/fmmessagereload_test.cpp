@@ -400,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  true},
         WaitCase{"nothing changed but the download failed", [](std::unique_ptr<TfmMessage>&) {}, false, false},
-        WaitCase{"the row deleted", [](std::unique_ptr<TfmMessage>& frame) { frame->popmnudelitemClick(); }, false},
+        WaitCase{"the row deleted", [](std::unique_ptr<TfmMessage>& frame) { frame->DeleteSelectedRow(); }, false},
         WaitCase{"the area closed", [](std::unique_ptr<TfmMessage>& frame) { frame.reset(); }, false},
         WaitCase{"the peer's card changed and a reload",
                  [](std::unique_ptr<TfmMessage>& frame) {

@@ -93,7 +93,7 @@ TEST_P(ConversationShot, RowsWithDotsPicturesAndTheOpenConversation)
                                               TConversationDelegate::kLineColour),
                      1.0);
 
-    const QLabel* caption = Frame().Labnewmessage()->Label();
+    const QLabel* caption = Frame().SendToManyButton()->Label();
     EXPECT_LE(QFontMetrics(caption->font()).horizontalAdvance(caption->text()), caption->width());
 }
 

@@ -98,7 +98,7 @@ TEST_P(OwnMessagesOutliveTheSession, EveryAcknowledgedMessageIsStoredOnce)
         box->show();
         for (const char letter : {'a', 'b', 'c'}) {
             box->RichEditSend()->setPlainText(QString(40'000, QLatin1Char(letter)));
-            QTest::mouseClick(box->ImageSendmsg(), Qt::LeftButton);
+            QTest::mouseClick(box->SendButton(), Qt::LeftButton);
         }
         ASSERT_TRUE(Pump([&] {
             return chatboxtest::ObjectPictures(box->RichEditRecv())
@@ -212,7 +212,7 @@ TEST_P(OwnMessagesOnAFullDisk, EveryAcknowledgedMessageIsStoredOnceAfterTheNextS
         box->show();
         for (const char letter : {'a', 'b', 'c'}) {
             box->RichEditSend()->setPlainText(QString(40'000, QLatin1Char(letter)));
-            QTest::mouseClick(box->ImageSendmsg(), Qt::LeftButton);
+            QTest::mouseClick(box->SendButton(), Qt::LeftButton);
         }
         ASSERT_TRUE(Pump([&] {
             return chatboxtest::ObjectPictures(box->RichEditRecv())

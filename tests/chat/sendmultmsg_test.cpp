@@ -185,7 +185,7 @@ TEST_F(SendToMany, CardsGoOutAsOnePersonMessageAndTheUndeliveredAreNamed)
     server_->Control({{"op", "fail_recipient"}, {"id", "u2"}});
     frame_->SetCardRecipients({"u1=张三", "u2=李四", "u3=王五"});
     Type(QStringLiteral("  大家好  "));
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
 
     const auto chats = Chats(31001);
     ASSERT_EQ(chats.size(), 1);
@@ -208,7 +208,7 @@ TEST_F(SendToMany, GroupsGetOneMessageEachAndTheRefusedOneIsNamed)
     frame_->SelectAllClick();
     frame_->AddCheckedClick();
     Type(QStringLiteral("通知"));
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
 
     const auto chats = Chats(31002);
     ASSERT_EQ(chats.size(), 3);
@@ -235,7 +235,7 @@ TEST_F(SendToMany, MembersOfTheHeldGroupGoInOneMessage)
     frame_->AddCheckedClick();
     EXPECT_EQ(made_.chips->ids, (QStringList{"u1", "u3"}));
     Type(QStringLiteral("开会"));
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
     const auto chats = Chats(31002);
     ASSERT_EQ(chats.size(), 1);
     EXPECT_EQ(chats[0]["group"].toString(), QStringLiteral("G1"));
@@ -254,7 +254,7 @@ TEST_F(SendToMany, ARoundOfGroupSendsLeavesTheHeldGroupAlone)
     frame_->SelectAllClick();
     frame_->AddCheckedClick();
     Type(QStringLiteral("通知"));
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
     const auto chats = Chats(31002);
     ASSERT_EQ(chats.size(), 2);
     EXPECT_EQ(chats[0]["group"].toString(), QStringLiteral("G2"));
@@ -283,7 +283,7 @@ TEST_F(SendToMany, TheLogShowsTheServicesTimeAndTheKeyTheLocalClock)
     frame_->SetCardRecipients({"u1=张三"});
     Type(QStringLiteral("对时"));
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
     SetClock(nullptr);
     g_ServerTimeOffsetMs = offset;
@@ -306,13 +306,13 @@ TEST_F(SendToMany, ALateAnswerDoesNotEndTheNextWait)
     TfrmShowInfo::SetDefaultTimeoutMs(300);
     Delay(1.0);
     Type(QStringLiteral("first"));
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(558)}) << "the wait ended without an answer";
     Delay(0);
     TfrmShowInfo::SetDefaultTimeoutMs(30000);
     prompter_.asked.clear();
     Type(QStringLiteral("second"));
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
     EXPECT_TRUE(InfoTexts().isEmpty()) << InfoTexts().join(" | ").toStdString();
     EXPECT_EQ(Chats(31001).size(), 2);
     EXPECT_EQ(PendingTcpMsgCount(), 0);
@@ -343,7 +343,7 @@ TEST_F(SendToMany, AMessageAnsweredAfterTheFrameClosedIsStillStored)
         }
     });
     closer.start();
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
 
     ASSERT_EQ(frame_, nullptr) << "the frame went during the wait";
     EXPECT_TRUE(Pump([&] { return stored() == QStringLiteral("1"); })) << stored().toStdString();
@@ -378,7 +378,7 @@ TEST_F(SendToMany, AMessageToMembersShowsOnceInTheGroupsOpenBox)
     ASSERT_NE(box, nullptr);
 
     // New message, the groups tab, the group, two of its members.
-    QTest::mouseClick(messages.Labnewmessage(), Qt::LeftButton, {}, messages.Labnewmessage()->rect().center());
+    QTest::mouseClick(messages.SendToManyButton(), Qt::LeftButton, {}, messages.SendToManyButton()->rect().center());
     TfmSendMultMsg* frame = messages.SendToMany();
     ASSERT_TRUE(frame && frame->isVisible());
     QTest::mouseClick(frame->TabLabel(1), Qt::LeftButton, {}, frame->TabLabel(1)->rect().center());
@@ -418,13 +418,13 @@ TEST_F(SendToMany, AMessageToMembersShowsOnceInTheGroupsOpenBox)
 TEST_F(SendToMany, BlankInputSendsNothingAndNoRecipientsIsSaid)
 {
     Type(QStringLiteral("hello"));
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(547)});
     EXPECT_EQ(frame_->Input()->toPlainText(), QStringLiteral("hello")) << "input kept";
 
     frame_->SetCardRecipients({"u1=张三"});
     Type(QStringLiteral("   \n  "));
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
     EXPECT_TRUE(frame_->Input()->toPlainText().isEmpty());
     EXPECT_TRUE(LogText().isEmpty());
     EXPECT_TRUE(Chats(31001).isEmpty());
@@ -433,11 +433,11 @@ TEST_F(SendToMany, BlankInputSendsNothingAndNoRecipientsIsSaid)
     made_.picker->typedResult = 1;
     made_.picker->typed = QStringLiteral(" u1 ");
     Type(QStringLiteral("hi"));
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
     EXPECT_EQ(made_.chips->ids, QStringList{"u1"});
     made_.picker->typedResult = -1;
     Type(QStringLiteral("again"));
-    frame_->ImageSendmsgClick();
+    frame_->SendInputText();
     EXPECT_EQ(Chats(31001).size(), 1);
     EXPECT_EQ(frame_->Input()->toPlainText(), QStringLiteral("again"));
 }

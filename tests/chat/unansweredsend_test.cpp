@@ -63,7 +63,7 @@ protected:
         server_->Control({{"op", treatment}, {"count", 1}});
         server_->Control({{"op", "expire_sessions"}});
         box.RichEditSend()->setPlainText(text);
-        QTest::mouseClick(box.ImageSendmsg(), Qt::LeftButton);
+        QTest::mouseClick(box.SendButton(), Qt::LeftButton);
         ASSERT_FALSE(server_->WaitEvent("chat").isEmpty());
         ASSERT_TRUE(Pump([&] { return SendIcons(box) != QStringList{kWaitingIcon}; }, 30000));
     }
