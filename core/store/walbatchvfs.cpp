@@ -24,6 +24,10 @@ constexpr std::size_t kHeldBound = 1 << 20;
 // The default VFS writes at most 128 KiB - 1 bytes per call (and reports a full disk for
 // the rest): held frames go down in pieces below that.
 constexpr std::size_t kWritePiece = 64 * 1024;
+// What the held frames keep of their buffer between transactions: a commit of a few pages (a
+// push, a message) reuses it; the megabyte a long transaction grew it to is handed back, or it
+// would stay with the connection for the rest of the run.
+constexpr std::size_t kKeptCapacity = 64 * 1024;
 
 struct THeldFrames {
     std::vector<char> bytes;
@@ -83,6 +87,16 @@ sqlite3_file* LowerFile(sqlite3_file* file)
     return reinterpret_cast<TBatchFile*>(file)->lower;
 }
 
+void Forget(THeldFrames& held)
+{
+    if (held.bytes.capacity() > kKeptCapacity)
+        std::vector<char>().swap(held.bytes);
+    else
+        held.bytes.clear();
+    held.pageNext = false;
+    held.commit = false;
+}
+
 int WriteHeld(TBatchFile* file)
 {
     THeldFrames* held = file->held;
@@ -91,9 +105,7 @@ int WriteHeld(TBatchFile* file)
     if (file->writeEnds && held->writeEnd != file->writeEnds->load()) {
         // Frames of a transaction rolled back right after it spilled them: written now, they
         // could land on frames another writer has committed since.
-        held->bytes.clear();
-        held->pageNext = false;
-        held->commit = false;
+        Forget(*held);
         return SQLITE_OK;
     }
     int rc = SQLITE_OK;
@@ -102,9 +114,7 @@ int WriteHeld(TBatchFile* file)
         rc = file->lower->pMethods->xWrite(file->lower, held->bytes.data() + done, static_cast<int>(piece),
                                            held->at + static_cast<sqlite3_int64>(done));
     }
-    held->bytes.clear();
-    held->pageNext = false;
-    held->commit = false;
+    Forget(*held);
     return rc;
 }
 

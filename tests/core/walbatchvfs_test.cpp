@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -225,6 +226,33 @@ TEST_F(WalBatchVfsTest, ALargeTransactionKeepsEveryRow)
     sqlite3_close(writer_);
     writer_ = nullptr;
     EXPECT_EQ(Value(reader_, "select count(*) from t where n>=1000000"), "429");
+}
+
+// The heap in use, whether in the arenas or in mappings of their own.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A long transaction grows the held frames to their bound; once it has committed, the
+// connection does not keep that buffer for the rest of its life (small commits follow).
+TEST_F(WalBatchVfsTest, ALongTransactionLeavesNoHeldBufferBehind)
+{
+    // Measured with a page cache of a few pages, so that what the engine caches does not hide
+    // the buffer; the transaction's pages stay in a large one until its commit writes them.
+    Exec(writer_, "pragma cache_size=8");
+    ASSERT_EQ(Insert(writer_, 0, 10), SQLITE_OK);
+    const std::size_t before = HeapInUse();
+    Exec(writer_, "pragma cache_size=-8000");
+    Exec(writer_, "begin");
+    ASSERT_EQ(Insert(writer_, 100, 4000), SQLITE_OK);
+    Exec(writer_, "commit");
+    Exec(writer_, "pragma cache_size=8");
+    ASSERT_EQ(Insert(writer_, 10000, 1), SQLITE_OK);
+    const std::size_t after = HeapInUse();
+    EXPECT_LT(after, before + 256 * 1024) << "held after the commits: " << (after - before) << " bytes more";
+    EXPECT_EQ(Value(reader_, "select count(*) from t"), "4011");
 }
 
 // A transaction rolled back right after it spilled frames leaves them held; once it ended,
