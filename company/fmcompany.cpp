@@ -133,7 +133,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     splitLayout->setSpacing(0);
 
     leftPane_ = new QWidget(split_);
-    leftPane_->setObjectName(QStringLiteral("Panel9"));
+    leftPane_->setObjectName(QStringLiteral("LeftPane"));
     leftPane_->setFixedWidth(kLeftWidth);
     FillBackground(leftPane_, kLeftColour);
     auto* leftLayout = new QVBoxLayout(leftPane_);
@@ -145,11 +145,11 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(kRefreshMargin + kCompanyRefreshSize, 0, kRefreshMargin, 0);
     titleLabel_ = new QLabel(LoadResText(kCompanyTitleText), header);
-    titleLabel_->setObjectName(QStringLiteral("Label1"));
+    titleLabel_->setObjectName(QStringLiteral("TitleLabel"));
     titleLabel_->setAlignment(Qt::AlignCenter);
     titleLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(kCompanyTitleColour.name()));
     refreshButton_ = MakeRefreshButton(header);
-    refreshButton_->setObjectName(QStringLiteral("Image7"));
+    refreshButton_->setObjectName(QStringLiteral("RefreshButton"));
     refreshButton_->setFixedSize(kCompanyRefreshSize, kCompanyRefreshSize);
     refreshButton_->setToolTip(LoadResText(kCompanyRefreshHint));
     connect(refreshButton_, &QAbstractButton::clicked, this, [this] { RefreshClick(); });
@@ -160,7 +160,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     model_ = new TCompanyRowModel(this);
     delegate_ = new TCompanyRowDelegate(*model_, this);
     companyList_ = new QListView(leftPane_);
-    companyList_->setObjectName(QStringLiteral("ListView1"));
+    companyList_->setObjectName(QStringLiteral("CompanyList"));
     companyList_->setAccessibleName(LoadResText(kCompanyListName));
     companyList_->setModel(model_);
     companyList_->setItemDelegate(delegate_);
@@ -172,7 +172,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     companyList_->setContextMenuPolicy(Qt::CustomContextMenu);
     companyList_->setMouseTracking(true);
     new TViewportClicks(companyList_,
-                        {[this](const QPoint& pos) { ListView1MouseMove(pos); }, [this] { ListView1MouseLeave(); },
+                        {[this](const QPoint& pos) { ListMouseMove(pos); }, [this] { ListMouseLeave(); },
                          [this](const QPoint& pos) { ListReleased(pos); }, [this](const QPoint&) { ListDoubleClick(); },
                          [this](const QPoint&) { leftDownOnList_ = true; }});
     companyList_->installEventFilter(this);
@@ -186,30 +186,30 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     splitLayout->addWidget(leftPane_);
 
     rightPages_ = new QStackedWidget(split_);
-    rightPages_->setObjectName(QStringLiteral("Panel1"));
+    rightPages_->setObjectName(QStringLiteral("RightPages"));
     rightPages_->setMinimumWidth(kRightMinWidth);
     FillBackground(rightPages_, TCompanyRowDelegate::kListColour);
     captionPage_ = new QWidget(rightPages_);
-    captionPage_->setObjectName(QStringLiteral("Panel2"));
-    auto* panel2Layout = new QVBoxLayout(captionPage_);
-    panel2Layout->setContentsMargins(0, 0, 0, 0);
+    captionPage_->setObjectName(QStringLiteral("CaptionPage"));
+    auto* captionLayout = new QVBoxLayout(captionPage_);
+    captionLayout->setContentsMargins(0, 0, 0, 0);
     newDiscussBar_ = new QWidget(captionPage_);
-    newDiscussBar_->setObjectName(QStringLiteral("Panel3"));
+    newDiscussBar_->setObjectName(QStringLiteral("NewDiscussBar"));
     newDiscussBar_->setFixedHeight(kCompanyBarHeight);
     newDiscuss_ = new TButtonLabel(newDiscussBar_);
-    newDiscuss_->setObjectName(QStringLiteral("ButtonLabel_newdiscuss"));
+    newDiscuss_->setObjectName(QStringLiteral("NewDiscussButton"));
     newDiscuss_->SetMinWidth(kNewDiscussSize.width());
     newDiscuss_->SetAutoSizeEx(true);
     newDiscuss_->setFixedHeight(kNewDiscussSize.height());
     newDiscuss_->SetCaption(LoadResText(kNewDiscussText));
     newDiscuss_->move(kNewDiscussAt);
-    connect(newDiscuss_, &TButtonLabel::OnClick, this, &TfmCompany::ButtonLabel_newdiscussClick);
+    connect(newDiscuss_, &TButtonLabel::OnClick, this, &TfmCompany::NewDiscussionClick);
     newDiscussBar_->hide();
-    panel2Caption_ = NewPlainLabel(captionPage_);
-    panel2Caption_->setAlignment(Qt::AlignCenter);
-    panel2Caption_->setStyleSheet(QStringLiteral("color: rgb(148,148,148);"));
-    panel2Layout->addWidget(newDiscussBar_);
-    panel2Layout->addWidget(panel2Caption_, 1);
+    captionLabel_ = NewPlainLabel(captionPage_);
+    captionLabel_->setAlignment(Qt::AlignCenter);
+    captionLabel_->setStyleSheet(QStringLiteral("color: rgb(148,148,148);"));
+    captionLayout->addWidget(newDiscussBar_);
+    captionLayout->addWidget(captionLabel_, 1);
     rightPages_->addWidget(captionPage_);
     splitLayout->addWidget(rightPages_, 1);
     layers_->addWidget(split_);
@@ -219,7 +219,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     auto* richLayout = new QVBoxLayout(richPage_);
     richLayout->setContentsMargins(20, 50, 20, 0);
     noCompanyText_ = new TRichEditURL(richPage_);
-    noCompanyText_->setObjectName(QStringLiteral("RichEditURL1"));
+    noCompanyText_->setObjectName(QStringLiteral("NoCompanyText"));
     noCompanyText_->setAccessibleName(titleLabel_->text());
     noCompanyText_->setFrameShape(QFrame::NoFrame);
     noCompanyText_->setReadOnly(true);
@@ -230,19 +230,18 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     layers_->setCurrentWidget(split_);
 
     rowMenu_ = new QMenu(this);
-    rowMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    rowMenu_->setObjectName(QStringLiteral("RowMenu"));
     QAction* sendMessage = rowMenu_->addAction(LoadResText(kSendMessageText));
-    sendMessage->setObjectName(QStringLiteral("popmnu_sendmsg"));
-    connect(sendMessage, &QAction::triggered, this, &TfmCompany::popmnu_sendmsgClick);
+    sendMessage->setObjectName(QStringLiteral("SendMessage"));
+    connect(sendMessage, &QAction::triggered, this, &TfmCompany::SendMessageClick);
     for (const int restype : {resourcekind::kNotice, resourcekind::kShare}) {
         QAction* item = rowMenu_->addAction(resourcekind::KindName(restype));
         item->setData(restype);
-        item->setObjectName(restype == resourcekind::kNotice ? QStringLiteral("popmnu_notice")
-                                                             : QStringLiteral("popmnu_share"));
-        connect(item, &QAction::triggered, this, [this, restype] { popmnuResourcesClick(restype); });
+        item->setObjectName(restype == resourcekind::kNotice ? QStringLiteral("Notices") : QStringLiteral("Shares"));
+        connect(item, &QAction::triggered, this, [this, restype] { ResourcesClick(restype); });
     }
     connect(companyList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (PopupMenu1Popup())
+        if (RowMenuPopup())
             rowMenu_->popup(companyList_->viewport()->mapToGlobal(pos));
     });
     connect(companyList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -250,7 +249,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
                 if (current.isValid() && leftDownOnList_)
                     pickedOnPress_ = current;
                 else if (current.isValid())
-                    ListView1SelectItem(current.row());
+                    SelectRow(current.row());
             });
 
     firstLoadTimer_ = new QTimer(this);
@@ -306,7 +305,7 @@ void TfmCompany::ShowCompanies(QList<tagEnumMyCompanyParam> companies)
     BuildRows();
     // Until a row is chosen, the right side says what to choose rather than showing nothing.
     if (SelectedRow() < 0)
-        ShowPanel2(false, LoadResText(kChooseItemText));
+        ShowCaptionPage(false, LoadResText(kChooseItemText));
 }
 
 void TfmCompany::ShowNoCompanyText()
@@ -371,24 +370,24 @@ tagEnumGroupParam* TfmCompany::GroupById(const QString& groupId)
     return nullptr;
 }
 
-void TfmCompany::ShowPanel2(bool bar, const QString& caption)
+void TfmCompany::ShowCaptionPage(bool bar, const QString& caption)
 {
     newDiscussBar_->setVisible(bar);
-    panel2Caption_->setText(caption);
+    captionLabel_->setText(caption);
     rightPages_->setCurrentWidget(captionPage_);
 }
 
-void TfmCompany::ListView1SelectItem(int index)
+void TfmCompany::SelectRow(int index)
 {
     TCompanyRow* row = model_->Row(index);
     if (!row)
         return;
     if (row->kind == rowkind::kDiscussionHeader) {
-        ShowPanel2(true, QString());
+        ShowCaptionPage(true, QString());
         return;
     }
     if (!HasFrameKind(row->kind)) {
-        ShowPanel2(false, QString());
+        ShowCaptionPage(false, QString());
         return;
     }
     currentCompanyId_ = row->companyId;
@@ -399,7 +398,7 @@ void TfmCompany::ListView1SelectItem(int index)
         if (!row)
             return;
         if (!row->frame) {
-            ShowPanel2(false, row->caption);
+            ShowCaptionPage(false, row->caption);
             if (IsMarkRow(row->kind))
                 ClearMark(index);
             return;
@@ -549,11 +548,11 @@ void TfmCompany::ListReleased(const QPoint& pos)
 {
     leftDownOnList_ = false;
     if (const QPersistentModelIndex picked = std::exchange(pickedOnPress_, {}); picked.isValid())
-        ListView1SelectItem(picked.row());
-    ListView1Click(pos);
+        SelectRow(picked.row());
+    ListClick(pos);
 }
 
-void TfmCompany::ListView1Click(const QPoint& pos)
+void TfmCompany::ListClick(const QPoint& pos)
 {
     const int under = RowAt(pos);
     ClickSelectedRow(under >= 0 && InAdminIcon(under, pos));
@@ -564,7 +563,7 @@ void TfmCompany::ClickSelectedRow(bool onAdminIcon)
     const int selected = SelectedRow();
     TCompanyRow* row = model_->Row(selected);
     if (!row) {
-        ShowPanel2(false, QString());
+        ShowCaptionPage(false, QString());
         return;
     }
     if (row->kind == rowkind::kDiscussionHeader) {
@@ -587,7 +586,7 @@ void TfmCompany::ListDoubleClick()
 {
     const TCompanyRow* row = model_->Row(SelectedRow());
     if (row && CanMessage(row->kind))
-        popmnu_sendmsgClick();
+        SendMessageClick();
 }
 
 void TfmCompany::SetHot(int row, bool inIcon)
@@ -598,18 +597,18 @@ void TfmCompany::SetHot(int row, bool inIcon)
     companyList_->viewport()->setCursor(spot ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TfmCompany::ListView1MouseMove(const QPoint& pos)
+void TfmCompany::ListMouseMove(const QPoint& pos)
 {
     const int row = RowAt(pos);
     SetHot(row, InAdminIcon(row, pos));
 }
 
-void TfmCompany::ListView1MouseLeave()
+void TfmCompany::ListMouseLeave()
 {
     SetHot(-1, false);
 }
 
-bool TfmCompany::PopupMenu1Popup()
+bool TfmCompany::RowMenuPopup()
 {
     const TCompanyRow* row = model_->Row(SelectedRow());
     const bool message = row && CanMessage(row->kind);
@@ -639,7 +638,7 @@ std::optional<OwnerRef> TfmCompany::ResourceOwnerOf(const TCompanyRow& row)
     return std::nullopt;
 }
 
-void TfmCompany::popmnuResourcesClick(int restype)
+void TfmCompany::ResourcesClick(int restype)
 {
     const TCompanyRow* row = model_->Row(SelectedRow());
     const std::optional<OwnerRef> owner = row ? ResourceOwnerOf(*row) : std::nullopt;
@@ -649,7 +648,7 @@ void TfmCompany::popmnuResourcesClick(int restype)
     dialog.exec();
 }
 
-void TfmCompany::popmnu_sendmsgClick()
+void TfmCompany::SendMessageClick()
 {
     const TCompanyRow* row = model_->Row(SelectedRow());
     if (!row || !CanMessage(row->kind))
@@ -720,7 +719,7 @@ void TfmCompany::OnDefGroupRequest(int code, const QString& groupId, const QStri
             this, [this, companyId] { ReloadCompanyGroups(companyId); }, Qt::QueuedConnection);
         break;
     }
-    case 1: popmnu_sendmsgClick(); break;
+    case 1: SendMessageClick(); break;
     case 2: {
         tagEnumGroupParam* group = GroupById(groupId);
         if (!group)
@@ -770,7 +769,7 @@ void TfmCompany::ShowDefGroupInfo(QString groupId)
     }
 }
 
-void TfmCompany::ButtonLabel_newdiscussClick()
+void TfmCompany::NewDiscussionClick()
 {
     const TCompanyRow* row = model_->Row(SelectedRow());
     if (!row || row->kind != rowkind::kDiscussionHeader)
@@ -795,7 +794,7 @@ void TfmCompany::RefreshClick()
 {
     DestroyFrames(model_->TakeAll());
     SetHot(-1, false);
-    ShowPanel2(false, QString());
+    ShowCaptionPage(false, QString());
     companies_.clear();
     currentCompanyId_.clear();
     LoadCompanies();

@@ -49,37 +49,37 @@ public:
 
     void StartLoad();
     void RefreshClick();
-    void ListView1SelectItem(int row);
+    void SelectRow(int row);
     // A click in the list at `pos` (viewport coordinates) after the selection followed it.
-    void ListView1Click(const QPoint& pos);
+    void ListClick(const QPoint& pos);
     // What a click on the selected row does; `onAdminIcon`: on its administrator icon.
     void ClickSelectedRow(bool onAdminIcon);
     void ListDoubleClick();
-    void ListView1MouseMove(const QPoint& pos);
-    void ListView1MouseLeave();
+    void ListMouseMove(const QPoint& pos);
+    void ListMouseLeave();
     // Whether the menu has an item to show for the selected row.
-    bool PopupMenu1Popup();
-    void popmnu_sendmsgClick();
+    bool RowMenuPopup();
+    void SendMessageClick();
     // The menu's "通知" (1) and "共享" (11): the resource list dialog of the selected row.
-    void popmnuResourcesClick(int restype);
+    void ResourcesClick(int restype);
     // Whose notices and shares the row offers: its company, its discussion group, or its
     // fixed group where that group's panel shows notices.
     std::optional<OwnerRef> ResourceOwnerOf(const TCompanyRow& row);
-    void ButtonLabel_newdiscussClick();
+    void NewDiscussionClick();
     void NoCompanyLinkClick(const QString& url);
 
     const QList<tagEnumMyCompanyParam>& Companies() const { return companies_; }
-    QListView* ListView1() const { return companyList_; }
+    QListView* CompanyList() const { return companyList_; }
     TCompanyRowModel* Model() const { return model_; }
     TCompanyRowDelegate* Delegate() const { return delegate_; }
-    QWidget* Panel2() const { return captionPage_; }
-    QWidget* Panel3() const { return newDiscussBar_; }
-    QStackedWidget* Panel1() const { return rightPages_; }
-    QLabel* Panel2Caption() const { return panel2Caption_; }
-    TRichEditURL* RichEditURL1() const { return noCompanyText_; }
-    TImageButton* Image7() const { return refreshButton_; }
+    QWidget* CaptionPage() const { return captionPage_; }
+    QWidget* NewDiscussBar() const { return newDiscussBar_; }
+    QStackedWidget* RightPages() const { return rightPages_; }
+    QLabel* CaptionLabel() const { return captionLabel_; }
+    TRichEditURL* NoCompanyText() const { return noCompanyText_; }
+    TImageButton* RefreshButton() const { return refreshButton_; }
     TButtonLabel* NewDiscussButton() const { return newDiscuss_; }
-    QMenu* PopupMenu1() const { return rowMenu_; }
+    QMenu* RowMenu() const { return rowMenu_; }
     QTimer* FirstLoadTimer() const { return firstLoadTimer_; }
     QString CurrentCompanyId() const { return currentCompanyId_; }
     // The selected row, or -1.
@@ -91,7 +91,7 @@ protected:
 private:
     void BuildRows();
     void ShowNoCompanyText();
-    void ShowPanel2(bool bar, const QString& caption);
+    void ShowCaptionPage(bool bar, const QString& caption);
     void ShowFrameOf(TCompanyRow& row);
     // Makes the row's frame. The maker may wait for the service and the rows be rebuilt
     // meanwhile: the row's index afterwards, -1 when it is gone.
@@ -132,7 +132,7 @@ private:
     QStackedWidget* rightPages_ = nullptr;
     QWidget* captionPage_ = nullptr;
     QWidget* newDiscussBar_ = nullptr;
-    QLabel* panel2Caption_ = nullptr;
+    QLabel* captionLabel_ = nullptr;
     TButtonLabel* newDiscuss_ = nullptr;
     QWidget* richPage_ = nullptr;
     TRichEditURL* noCompanyText_ = nullptr;

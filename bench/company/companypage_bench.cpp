@@ -38,15 +38,15 @@ void Fill(TfmCompany& page)
         companies[1].companygroups.append(g);
     }
     page.ShowCompanies(std::move(companies));
-    page.ListView1()->setCurrentIndex(page.Model()->index(13));
-    page.ListView1Click(QPoint());
-    page.ListView1()->doItemsLayout();
+    page.CompanyList()->setCurrentIndex(page.Model()->index(13));
+    page.ListClick(QPoint());
+    page.CompanyList()->doItemsLayout();
     QApplication::processEvents();
 }
 
 QPoint RowPoint(TfmCompany& page, int row)
 {
-    const QRect r = page.ListView1()->visualRect(page.Model()->index(row));
+    const QRect r = page.CompanyList()->visualRect(page.Model()->index(row));
     return {r.left() + 100, r.center().y()};
 }
 
@@ -54,7 +54,7 @@ void BM_ClickGroupRow(benchmark::State& state)
 {
     TfmCompany page;
     Fill(page);
-    QWidget* viewport = page.ListView1()->viewport();
+    QWidget* viewport = page.CompanyList()->viewport();
     const QPoint at[2] = {RowPoint(page, 16), RowPoint(page, 17)};
     benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
         benchframe::Click(viewport, at[i % 2]);
@@ -66,7 +66,7 @@ void BM_HoverMove(benchmark::State& state)
 {
     TfmCompany page;
     Fill(page);
-    QWidget* viewport = page.ListView1()->viewport();
+    QWidget* viewport = page.CompanyList()->viewport();
     const QPoint over[2] = {RowPoint(page, 15), RowPoint(page, 16)};
     benchframe::TimeSteps(state, benchframe::kFrameGoalMs, [&](int i) {
         benchframe::SendMouse(viewport, QEvent::MouseMove, over[i % 2]);
@@ -78,7 +78,7 @@ void BM_ScrollFrame(benchmark::State& state)
 {
     TfmCompany page;
     Fill(page);
-    benchframe::ScrollFrames(state, page.ListView1());
+    benchframe::ScrollFrames(state, page.CompanyList());
 }
 
 }  // namespace

@@ -545,8 +545,8 @@ TEST_F(ProgramEndToEnd, TheCompanyDirectoryAndADiscussionGroupShowTheirFrames)
     const auto open = [&](int kind) -> TfmBaseP* {
         const int row = page->Model()->Find(kind, QStringLiteral("CO1"));
         EXPECT_GE(row, 0) << kind;
-        page->ListView1()->setCurrentIndex(page->Model()->index(row));
-        page->ListView1Click(QPoint());
+        page->CompanyList()->setCurrentIndex(page->Model()->index(row));
+        page->ListClick(QPoint());
         return page->Model()->Row(row) ? page->Model()->Row(row)->frame.data() : nullptr;
     };
     auto* tree = dynamic_cast<TfmOrganization*>(open(rowkind::kDirectory));
@@ -554,8 +554,8 @@ TEST_F(ProgramEndToEnd, TheCompanyDirectoryAndADiscussionGroupShowTheirFrames)
     ASSERT_TRUE(QTest::qWaitFor([&] { return tree->TreeView1()->topLevelItemCount() == 3; }, 20000));
     EXPECT_TRUE(tree->isVisible());
 
-    page->ListView1()->setCurrentIndex(page->Model()->index(page->Model()->Find(rowkind::kDiscussionHeader, "CO1")));
-    page->ListView1Click(QPoint());
+    page->CompanyList()->setCurrentIndex(page->Model()->index(page->Model()->Find(rowkind::kDiscussionHeader, "CO1")));
+    page->ListClick(QPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->Model()->Find(rowkind::kDiscussionGroup, "CO1") >= 0; }, 20000));
     auto* panel = dynamic_cast<TfmDefGroupPanel*>(open(rowkind::kDiscussionGroup));
     ASSERT_NE(panel, nullptr);
@@ -578,11 +578,11 @@ TEST_F(ProgramEndToEnd, AFixedGroupRowShowsItsMembersAndNotices)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->Model()->Count() == 14; }, 20000));
 
-    page->ListView1()->setCurrentIndex(page->Model()->index(page->Model()->Find(rowkind::kDiscussionHeader, "CO1")));
-    page->ListView1Click(QPoint());
+    page->CompanyList()->setCurrentIndex(page->Model()->index(page->Model()->Find(rowkind::kDiscussionHeader, "CO1")));
+    page->ListClick(QPoint());
     const int row = page->Model()->Find(FixGroupRowKind(113), QStringLiteral("CO1"));
     ASSERT_GE(row, 0);
-    page->ListView1()->setCurrentIndex(page->Model()->index(row));
+    page->CompanyList()->setCurrentIndex(page->Model()->index(row));
     auto* panel = dynamic_cast<TfmFixGroupPanel*>(page->Model()->Row(row)->frame.data());
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->MemberView()->Model()->Count() == 2; }, 20000));

@@ -82,6 +82,6 @@ QList<int> CompanyFixture::Kinds(const TfmCompany& page) const
 
 void CompanyFixture::ClickRow(TfmCompany& page, int row)
 {
-    const QRect r = page.ListView1()->visualRect(page.Model()->index(row));
-    QTest::mouseClick(page.ListView1()->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 100, r.center().y()));
+    const QRect r = page.CompanyList()->visualRect(page.Model()->index(row));
+    QTest::mouseClick(page.CompanyList()->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 100, r.center().y()));
 }

@@ -46,10 +46,10 @@ protected:
     // A row's rectangle in the page's coordinates.
     QRect PageRect(TfmCompany& page, int row) const
     {
-        const QRect r = page.ListView1()->visualRect(page.Model()->index(row));
-        return {page.ListView1()->viewport()->mapTo(&page, r.topLeft()), r.size()};
+        const QRect r = page.CompanyList()->visualRect(page.Model()->index(row));
+        return {page.CompanyList()->viewport()->mapTo(&page, r.topLeft()), r.size()};
     }
-    QRect ViewRect(TfmCompany& page, int row) const { return page.ListView1()->visualRect(page.Model()->index(row)); }
+    QRect ViewRect(TfmCompany& page, int row) const { return page.CompanyList()->visualRect(page.Model()->index(row)); }
     // A page tall enough that the administered group's row shows whole once the second header
     // is open. Of a row below the fold only the first click lands where the test aimed: the
     // view scrolls a pressed row into view a double-click interval later, which under a slow
@@ -70,7 +70,7 @@ TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguag
         PendingNoticeShareList.Append({1, "CO1"});
         auto page = PageWithTheGroupsOpen();
         ClickRow(*page, kSelected);
-        page->ListView1MouseMove(ViewRect(*page, kHot).center());
+        page->ListMouseMove(ViewRect(*page, kHot).center());
         const QImage shot = testsupport::Screenshot(*page, "company_rows_" + language);
         const std::string lang = language.toStdString();
 
@@ -97,7 +97,7 @@ TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguag
 
         // Below the last row the list keeps its colour.
         const QRect last = PageRect(*page, page->Model()->Count() - 1);
-        QWidget* viewport = page->ListView1()->viewport();
+        QWidget* viewport = page->CompanyList()->viewport();
         const int listBottom = viewport->mapTo(page.get(), QPoint(0, viewport->height() - 1)).y();
         ASSERT_GT(listBottom - last.bottom(), 10) << lang << ": the page leaves room below the rows";
         EXPECT_GT(testsupport::ColourShare(
@@ -141,7 +141,7 @@ TEST_F(CompanyLook, OnlyTheAdministratorIconBoxOpensTheGroupsDataDialog)
     auto page = PageWithTheGroupsOpen();
     const QRect r = ViewRect(*page, kAdministered);
     const int right = r.x() + r.width();
-    QWidget* viewport = page->ListView1()->viewport();
+    QWidget* viewport = page->CompanyList()->viewport();
     ASSERT_TRUE(viewport->rect().contains(r));
 
     for (int x : {right - 12, right - 31, right - 5, r.left() + 60}) {
@@ -151,9 +151,9 @@ TEST_F(CompanyLook, OnlyTheAdministratorIconBoxOpensTheGroupsDataDialog)
     EXPECT_EQ(page->SelectedRow(), kAdministered);
     EXPECT_TRUE(Bodies("getgroupinfo").isEmpty());
 
-    page->ListView1MouseMove(QPoint(right - 30, r.top()));
+    page->ListMouseMove(QPoint(right - 30, r.top()));
     EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
-    page->ListView1MouseMove(QPoint(right - 12, r.top()));
+    page->ListMouseMove(QPoint(right - 12, r.top()));
     EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
 
     for (int y : {r.top(), r.bottom()}) {
@@ -178,7 +178,7 @@ TEST_F(CompanyLook, SpaceOrEnterOnTheSelectedRowDoesWhatItsClickDoes)
     });
     auto page = LoadedPage();
     page->resize(900, 720);
-    QListView* list = page->ListView1();
+    QListView* list = page->CompanyList();
     list->setFocus(Qt::TabFocusReason);
     list->setCurrentIndex(page->Model()->index(kCompanyLookSecondHeader));
     QTest::keyClick(list, Qt::Key_Space);
@@ -216,7 +216,7 @@ TEST_F(CompanyLook, OneClickOnTheIconOfAnUnselectedGroupOpensItsDialog)
     auto page = PageWithTheGroupsOpen();
     ASSERT_NE(page->SelectedRow(), kAdministered);
     QWindow* window = page->windowHandle();
-    const QPoint icon = page->ListView1()->viewport()->mapTo(
+    const QPoint icon = page->CompanyList()->viewport()->mapTo(
         page.get(), TCompanyRowDelegate::AdminIconBox(ViewRect(*page, kAdministered)).center());
     bool released = false;
     RegisterCompanyFrame(rowkind::kDiscussionGroup, [&](QWidget* host, const TCompanyFrameContext& context) {
@@ -248,7 +248,7 @@ TEST_F(CompanyLook, TheIconAnswersWhereItIsDrawnOnceTheListScrolls)
         return 2;
     });
     auto page = LoadedPage();
-    QListView* list = page->ListView1();
+    QListView* list = page->CompanyList();
     ASSERT_FALSE(list->verticalScrollBar()->isVisible()) << "the closed list fits the page";
     ClickRow(*page, kCompanyLookSecondHeader);
     ASSERT_TRUE(list->verticalScrollBar()->isVisible()) << "the open list does not";
@@ -287,19 +287,19 @@ TEST_F(CompanyLook, TheHeaderBarAndTheNoCompanyTextInEveryLanguage)
             EXPECT_EQ(button->Caption(), LoadResText(801));
             EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->Caption()) + 20) << lang;
             EXPECT_GE(button->width(), 125) << lang;
-            const QLabel* title = page->findChild<QLabel*>("Label1");
+            const QLabel* title = page->findChild<QLabel*>("TitleLabel");
             EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width()) << lang;
             EXPECT_FALSE(shot.isNull());
         }
         standin.Script("enummycompany", R"({"returnCode":0,"returnValue":{"tcount":0,"companys":[]}})");
         auto empty = LoadedPage();
         const QImage shot = testsupport::Screenshot(*empty, "company_none_" + language);
-        const QRect text = empty->RichEditURL1()->geometry();
-        EXPECT_EQ(empty->RichEditURL1()->mapTo(empty.get(), QPoint(0, 0)), QPoint(20, 50)) << lang;
+        const QRect text = empty->NoCompanyText()->geometry();
+        EXPECT_EQ(empty->NoCompanyText()->mapTo(empty.get(), QPoint(0, 0)), QPoint(20, 50)) << lang;
         // Dark text is drawn, and the whole text fits without scrolling.
         EXPECT_LT(testsupport::ColourShare(shot, QRect(20, 50, text.width() - 20, 60), QColor(255, 255, 255), 60), 0.99)
             << lang;
-        EXPECT_EQ(empty->RichEditURL1()->verticalScrollBar()->maximum(), 0) << lang;
+        EXPECT_EQ(empty->NoCompanyText()->verticalScrollBar()->maximum(), 0) << lang;
     }
 }
 

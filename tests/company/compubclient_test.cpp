@@ -373,7 +373,7 @@ TEST_F(ClientPool, TheCompanyPagesClientPoolRowShowsThePool)
     const int row = page->Model()->Find(rowkind::kClientPool, "CO1");
     ASSERT_GE(row, 0);
     ClickRow(*page, row);
-    auto* pool = page->Panel1()->currentWidget()->findChild<TfmComPubClient*>();
+    auto* pool = page->RightPages()->currentWidget()->findChild<TfmComPubClient*>();
     ASSERT_TRUE(pool);
     EXPECT_EQ(pool->CompanyId(), "CO1");
     EXPECT_EQ(pool->DepartId(), "DP1") << "the company's first department";

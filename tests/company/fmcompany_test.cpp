@@ -68,7 +68,7 @@ TEST_F(CompanyPage, AHeaderInsertsItsFixedThenItsDiscussionGroupsAndTakesExactly
     EXPECT_EQ(Captions(*page).mid(kCompanyPageSecondHeader + 1),
               (QStringList{"我的部门", "平级和上下级", "", "云帆项目组"}));
     EXPECT_EQ(Kinds(*page).mid(kCompanyPageSecondHeader + 1), (QList<int>{5, 11, 0, 13}));
-    EXPECT_TRUE(page->Panel3()->isVisible()) << "the header shows the new-group bar";
+    EXPECT_TRUE(page->NewDiscussBar()->isVisible()) << "the header shows the new-group bar";
 
     ClickRow(*page, kFirstHeader);
     EXPECT_EQ(Captions(*page).mid(kFirstHeader + 1, 5),
@@ -105,7 +105,7 @@ TEST_F(CompanyPage, AnExpiredSessionTheSilentLoginCannotMendAsksForTheLoginAndBu
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-903));
     EXPECT_EQ(prompter.asked[0].title, "");
-    EXPECT_FALSE(page->RichEditURL1()->isVisible()) << "a failure is no empty company list";
+    EXPECT_FALSE(page->NoCompanyText()->isVisible()) << "a failure is no empty company list";
 }
 
 TEST_F(CompanyPage, TheLastCompanysGroupsFailingStillListsBothCompaniesWithOneBox)
@@ -154,12 +154,12 @@ TEST_F(CompanyPage, NoCompanyShowsTheTextWhoseLinkOpensOnlyWebAddresses)
         auto page = LoadedPage();
         EXPECT_EQ(page->Model()->Count(), 0);
         EXPECT_TRUE(prompter.asked.empty());
-        ASSERT_TRUE(page->RichEditURL1()->isVisible());
-        const QString text = page->RichEditURL1()->toPlainText();
+        ASSERT_TRUE(page->NoCompanyText()->isVisible());
+        const QString text = page->NoCompanyText()->toPlainText();
         EXPECT_TRUE(text.startsWith(LoadResText(500))) << text.toStdString();
         EXPECT_TRUE(text.endsWith(LoadResText(5400))) << text.toStdString();
         EXPECT_FALSE(text.contains("javascript") || text.contains("file:")) << text.toStdString();
-        ClickAddress(*page->RichEditURL1(), c.shown);
+        ClickAddress(*page->NoCompanyText(), c.shown);
         ASSERT_EQ(opener.opened.size(), 1u) << c.weburl.toStdString();
         EXPECT_EQ(opener.opened[0], QUrl(c.shown));
         // A link text that is no web address never reaches the desktop.
@@ -262,14 +262,14 @@ TEST_F(CompanyPage, AListRebuiltWhileAMarkedRowReloadsKeepsTheMarkThatCameMeanwh
         whileReloading = [&] {
             ++rebuilt;
             PendingNoticeShareList.Append({11, "CO1"});
-            page->Image7()->click();
+            page->RefreshButton()->click();
         };
         PendingNoticeShareList.Append({11, "CO1"});
         page->ApplyNoticeShareFlags();
         if (clickedAgain)
             ClickRow(*page, kShares);
         else
-            page->ListView1SelectItem(kShares);
+            page->SelectRow(kShares);
         whileReloading = nullptr;
         EXPECT_EQ(rebuilt, 1) << clickedAgain;
         ASSERT_EQ(page->Model()->Count(), 14) << clickedAgain;
@@ -283,7 +283,7 @@ TEST_F(CompanyPage, TheGroupDialogsChangeReachesAListRebuiltWhileItWasUp)
 {
     std::unique_ptr<TfmCompany> page;
     RegisterDefGroupInfoDialog([&](QWidget*, tagEnumGroupParam& group) {
-        page->Image7()->click();
+        page->RefreshButton()->click();
         group.groupname = "云帆项目组（新）";
         return 1;
     });
@@ -306,7 +306,7 @@ TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
     ASSERT_EQ(frames.size(), 2u) << "a row chosen again shows the frame it has";
     EXPECT_EQ(frames[0]->kind, rowkind::kDirectory);
     EXPECT_EQ(frames[1]->kind, rowkind::kClientPool);
-    EXPECT_EQ(page->Panel1()->currentWidget(), frames[0]->parentWidget());
+    EXPECT_EQ(page->RightPages()->currentWidget(), frames[0]->parentWidget());
 
     ClickRow(*page, kCompanyPageSecondHeader);
     ClickRow(*page, kCompanyPageSecondHeader + 1);  // 我的部门
@@ -316,7 +316,7 @@ TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
     EXPECT_EQ(frames[2]->itemId, "FG2113");
     EXPECT_EQ(frames[2]->companyId, "CO2");
     EXPECT_EQ(frames[3]->itemId, "CG2");
-    EXPECT_EQ(page->Panel1()->currentWidget(), page->Panel2());
+    EXPECT_EQ(page->RightPages()->currentWidget(), page->CaptionPage());
     EXPECT_EQ(page->CurrentCompanyId(), "CO2");
 
     ClickRow(*page, kCompanyPageSecondHeader);  // collapse
@@ -329,7 +329,7 @@ TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
     ClickRow(*page, kCompanyPageSecondHeader + 4);
     ASSERT_EQ(frames.size(), 5u);
 
-    page->Image7()->click();
+    page->RefreshButton()->click();
     RunDeferredDeletes();
     for (const auto& f : frames)
         EXPECT_TRUE(f.isNull());
@@ -341,12 +341,12 @@ TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
 TEST_F(CompanyPage, OpensOnALineSayingWhatToChoose)
 {
     auto page = LoadedPage();
-    EXPECT_EQ(page->Panel1()->currentWidget(), page->Panel2());
-    EXPECT_EQ(page->Panel2Caption()->text(), LoadResText(5480));
-    EXPECT_TRUE(page->Panel2Caption()->isVisibleTo(page.get()));
+    EXPECT_EQ(page->RightPages()->currentWidget(), page->CaptionPage());
+    EXPECT_EQ(page->CaptionLabel()->text(), LoadResText(5480));
+    EXPECT_TRUE(page->CaptionLabel()->isVisibleTo(page.get()));
     ClickRow(*page, 4);  // 通知
-    EXPECT_FALSE(page->Panel1()->currentWidget() == page->Panel2()
-                 && page->Panel2Caption()->text() == LoadResText(5480))
+    EXPECT_FALSE(page->RightPages()->currentWidget() == page->CaptionPage()
+                 && page->CaptionLabel()->text() == LoadResText(5480))
         << "the chosen row's side replaces the line";
 }
 
@@ -356,9 +356,9 @@ TEST_F(CompanyPage, AKindWithoutAMakerShowsTheEmptyPanelWithTheRowsCaption)
     auto page = LoadedPage();
     ClickRow(*page, 2);
     EXPECT_TRUE(frames.empty());
-    EXPECT_EQ(page->Panel1()->currentWidget(), page->Panel2());
-    EXPECT_EQ(page->Panel2Caption()->text(), "客户名片池");
-    EXPECT_FALSE(page->Panel3()->isVisible());
+    EXPECT_EQ(page->RightPages()->currentWidget(), page->CaptionPage());
+    EXPECT_EQ(page->CaptionLabel()->text(), "客户名片池");
+    EXPECT_FALSE(page->NewDiscussBar()->isVisible());
 }
 
 TEST_F(CompanyPage, APanelThatReportsItsGroupGoneIsRemovedOnlyAfterItsHandler)
@@ -413,7 +413,7 @@ TEST_F(CompanyPage, ANewDiscussionGroupLeavesItsHeaderExpandedWithTheNewList)
         ClearRequests();
         if (c.dialogResult == 1)
             standin.Script("enumcompanygroup", twoGroups);
-        page->ButtonLabel_newdiscussClick();
+        page->NewDiscussionClick();
         EXPECT_EQ(askedFor, "CO2") << c.name;
         EXPECT_EQ(Captions(*page).mid(kCompanyPageSecondHeader + 1), c.after) << c.name;
         if (c.dialogResult == 1) {
@@ -429,7 +429,7 @@ TEST_F(CompanyPage, ANewDiscussionGroupLeavesItsHeaderExpandedWithTheNewList)
     RegisterCreateDefGroupDialog([&](QWidget*, const QString&) { return ++asked; });
     auto page = LoadedPage();
     ClickRow(*page, 1);
-    page->ButtonLabel_newdiscussClick();
+    page->NewDiscussionClick();
     EXPECT_EQ(asked, 0);
 }
 
@@ -464,9 +464,9 @@ TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
     };
     for (const auto& c : cases) {
         sent.clear();
-        page->ListView1()->setCurrentIndex(page->Model()->index(c.row));
-        EXPECT_EQ(page->PopupMenu1Popup(), c.menu) << c.row;
-        page->popmnu_sendmsgClick();
+        page->CompanyList()->setCurrentIndex(page->Model()->index(c.row));
+        EXPECT_EQ(page->RowMenuPopup(), c.menu) << c.row;
+        page->SendMessageClick();
         if (!c.menu) {
             EXPECT_TRUE(sent.empty()) << c.row;
             continue;
@@ -482,9 +482,9 @@ TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
     }
     // A double click on a group row does the same.
     sent.clear();
-    const QRect r = page->ListView1()->visualRect(page->Model()->index(kFirstHeader + 3));
-    QTest::mouseClick(page->ListView1()->viewport(), Qt::LeftButton, {}, QPoint(100, r.center().y()));
-    QTest::mouseDClick(page->ListView1()->viewport(), Qt::LeftButton, {}, QPoint(100, r.center().y()));
+    const QRect r = page->CompanyList()->visualRect(page->Model()->index(kFirstHeader + 3));
+    QTest::mouseClick(page->CompanyList()->viewport(), Qt::LeftButton, {}, QPoint(100, r.center().y()));
+    QTest::mouseDClick(page->CompanyList()->viewport(), Qt::LeftButton, {}, QPoint(100, r.center().y()));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].peerId, "CG1");
 }
@@ -499,7 +499,7 @@ TEST_F(CompanyPage, NoticeAndShareItemsShowOnRowsWithResources)
     ClickRow(*page, kFirstHeader);
     ClickRow(*page, kCompanyPageSecondHeader + 4);
     const auto visible = [&page](const char* name) {
-        const QAction* a = page->PopupMenu1()->findChild<QAction*>(QString::fromLatin1(name));
+        const QAction* a = page->RowMenu()->findChild<QAction*>(QString::fromLatin1(name));
         return a && a->isVisible();
     };
     const struct {
@@ -521,10 +521,10 @@ TEST_F(CompanyPage, NoticeAndShareItemsShowOnRowsWithResources)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        page->ListView1()->setCurrentIndex(page->Model()->index(c.row));
-        page->PopupMenu1Popup();
-        EXPECT_EQ(visible("popmnu_notice"), c.items);
-        EXPECT_EQ(visible("popmnu_share"), c.items);
+        page->CompanyList()->setCurrentIndex(page->Model()->index(c.row));
+        page->RowMenuPopup();
+        EXPECT_EQ(visible("Notices"), c.items);
+        EXPECT_EQ(visible("Shares"), c.items);
     }
 
     // "通知" on the discussion group opens its notices, titled with its name.
@@ -534,8 +534,8 @@ TEST_F(CompanyPage, NoticeAndShareItemsShowOnRowsWithResources)
         title = d.windowTitle();
         d.done(2);
     });
-    page->ListView1()->setCurrentIndex(page->Model()->index(kFirstHeader + 3));
-    page->popmnuResourcesClick(resourcekind::kNotice);
+    page->CompanyList()->setCurrentIndex(page->Model()->index(kFirstHeader + 3));
+    page->ResourcesClick(resourcekind::kNotice);
     EXPECT_EQ(title, LoadResText(427) + QStringLiteral(" - [销售部讨论组]"));
 }
 

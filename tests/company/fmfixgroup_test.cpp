@@ -294,7 +294,7 @@ TEST_F(FixGroupOnCompanyPage, TheMembersSurviveTheirPanelUntilThePageReloads)
     auto page = LoadedPage();
     ClickRow(*page, kHeader);
     ClickRow(*page, kMyUnit);
-    auto* panel = page->Panel1()->currentWidget()->findChild<TfmFixGroupPanel*>();
+    auto* panel = page->RightPages()->currentWidget()->findChild<TfmFixGroupPanel*>();
     ASSERT_TRUE(panel);
     EXPECT_EQ(MemberCaptions(*panel->MemberView()), (QStringList{"演示用户", "张三", "钱七"}));
     EXPECT_EQ(panel->TabStrip()->TabCount(), 2);
@@ -306,7 +306,7 @@ TEST_F(FixGroupOnCompanyPage, TheMembersSurviveTheirPanelUntilThePageReloads)
     EXPECT_TRUE(gone.isNull());
     ClickRow(*page, kHeader);
     ClickRow(*page, kMyUnit);
-    panel = page->Panel1()->currentWidget()->findChild<TfmFixGroupPanel*>();
+    panel = page->RightPages()->currentWidget()->findChild<TfmFixGroupPanel*>();
     ASSERT_TRUE(panel);
     EXPECT_EQ(Count("enumfixgroupmember"), 1) << "the new panel shows the page's cached members";
     EXPECT_EQ(MemberCaptions(*panel->MemberView()), (QStringList{"演示用户", "张三", "钱七"}));

@@ -314,8 +314,8 @@ TEST_F(ResourceList, TheCompanyPageLoadsANewNoticesFrameOnce)
         ClearRequests();
         prompter.asked.clear();
         relogins = 0;
-        const QRect r = page.ListView1()->visualRect(page.Model()->index(kNoticesRow));
-        QTest::mouseClick(page.ListView1()->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = page.CompanyList()->visualRect(page.Model()->index(kNoticesRow));
+        QTest::mouseClick(page.CompanyList()->viewport(), Qt::LeftButton, {}, r.center());
         EXPECT_EQ(Bodies("enumcompanydatum").size(), 1);
         auto* notices = page.findChild<TfmNotice*>();
         ASSERT_TRUE(notices);
