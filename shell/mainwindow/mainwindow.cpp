@@ -133,9 +133,9 @@ TfrmMainWindow::TfrmMainWindow(QWidget* parent)
     root->setContentsMargins(1, 1, 1, 1);
     root->setSpacing(0);
     BuildTitleStrip();
-    root->addWidget(panelWndTitle_);
+    root->addWidget(titleStrip_);
 
-    panelContent_ = MakePanel(this, "PanelContent");
+    panelContent_ = MakePanel(this, "ContentPanel");
     SetPanelColour(panelContent_, Qt::white);
     pages_ = new QStackedLayout(panelContent_);
     blankPage_ = new QWidget(panelContent_);
@@ -165,32 +165,32 @@ void TfrmMainWindow::SetHooks(TMainWindowHooks hooks)
 
 void TfrmMainWindow::BuildTitleStrip()
 {
-    panelWndTitle_ = MakePanel(this, "PanelWndTitle");
-    panelWndTitle_->setFixedHeight(kMainWindowStripHeight);
-    SetPanelColour(panelWndTitle_, normalColour_);
-    auto* row = new QHBoxLayout(panelWndTitle_);
+    titleStrip_ = MakePanel(this, "TitleStrip");
+    titleStrip_->setFixedHeight(kMainWindowStripHeight);
+    SetPanelColour(titleStrip_, normalColour_);
+    auto* row = new QHBoxLayout(titleStrip_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    imageTitleBg_ = MakeImage(panelWndTitle_, "ImageTitleBg", "IDB_PNG_MAINWDNTITLE");
-    imageTitleBg_->setFixedSize(220, kMainWindowStripHeight);
-    row->addWidget(imageTitleBg_);
+    titleBackground_ = MakeImage(titleStrip_, "TitleBackground", "IDB_PNG_MAINWDNTITLE");
+    titleBackground_->setFixedSize(220, kMainWindowStripHeight);
+    row->addWidget(titleBackground_);
 
-    tabStrip_ = new QFrame(panelWndTitle_);
-    tabStrip_->setObjectName(QStringLiteral("Panel10"));
+    tabStrip_ = new QFrame(titleStrip_);
+    tabStrip_->setObjectName(QStringLiteral("TabStrip"));
     tabStrip_->setFixedHeight(kMainWindowStripHeight);
     BuildTabs(tabStrip_);
     row->addWidget(tabStrip_);
 
-    titleGap_ = new QFrame(panelWndTitle_);
-    titleGap_->setObjectName(QStringLiteral("Panel17"));
+    titleGap_ = new QFrame(titleStrip_);
+    titleGap_->setObjectName(QStringLiteral("TitleGap"));
     row->addWidget(titleGap_, 1);
 
-    auto* column = new QWidget(panelWndTitle_);
+    auto* column = new QWidget(titleStrip_);
     BuildTitleButtons(column);
     row->addWidget(column);
 
-    for (QWidget* w : {static_cast<QWidget*>(panelWndTitle_), static_cast<QWidget*>(imageTitleBg_),
+    for (QWidget* w : {static_cast<QWidget*>(titleStrip_), static_cast<QWidget*>(titleBackground_),
                        static_cast<QWidget*>(tabStrip_), static_cast<QWidget*>(titleGap_), column})
         w->installEventFilter(this);
 }
@@ -251,14 +251,14 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
         buttons->addWidget(b);
         return b;
     };
-    imagebtnsettings_ = button("Imagebtnsettings", "IDB_PNG_FRMSETTING", buttonColours_, [this] {
-        settingsMenu_->popup(imagebtnsettings_->mapToGlobal(imagebtnsettings_->rect().bottomLeft()));
+    settingsButton_ = button("SettingsButton", "IDB_PNG_FRMSETTING", buttonColours_, [this] {
+        settingsMenu_->popup(settingsButton_->mapToGlobal(settingsButton_->rect().bottomLeft()));
     });
-    imagebtnmin_ = button("Imagebtnmin", "IDB_PNG_FRMMIN", buttonColours_, [this] { showMinimized(); });
-    imagebtnmax_ = button("Imagebtnmax", "IDB_PNG_FRMMAX", buttonColours_, [this] { SetMaximised(true); });
-    imagebtnmaxfull_ = button("Imagebtnmaxfull", "IDB_PNG_FRMRESTORE", buttonColours_, [this] { SetMaximised(false); });
-    imagebtnclose_ = button("Imagebtnclose", "IDB_PNG_FRMCLOSE", closeColours_, [this] { CloseClick(); });
-    imagebtnmaxfull_->hide();
+    minimiseButton_ = button("MinimiseButton", "IDB_PNG_FRMMIN", buttonColours_, [this] { showMinimized(); });
+    maximiseButton_ = button("MaximiseButton", "IDB_PNG_FRMMAX", buttonColours_, [this] { SetMaximised(true); });
+    restoreButton_ = button("RestoreButton", "IDB_PNG_FRMRESTORE", buttonColours_, [this] { SetMaximised(false); });
+    closeButton_ = button("CloseButton", "IDB_PNG_FRMCLOSE", closeColours_, [this] { CloseClick(); });
+    restoreButton_->hide();
     rows->addLayout(buttons);
     rows->addSpacing(18);
 
@@ -268,19 +268,19 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     account->setSpacing(14);
     account->addStretch(1);
     appLink_ = new TAppLink(column, [this](bool on) { ShowAppPicture(on); });
-    appLink_->setObjectName(QStringLiteral("Labeldownloadapp"));
+    appLink_->setObjectName(QStringLiteral("AppLink"));
     SetTextColour(appLink_, Qt::white);
     appLink_->SetHoverColour(Qt::white);
     connect(appLink_, &QAbstractButton::clicked, this, &TfrmMainWindow::OpenWebSite);
     account->addWidget(appLink_);
 
     accountStrip_ = new QFrame(column);
-    accountStrip_->setObjectName(QStringLiteral("Panel16"));
+    accountStrip_->setObjectName(QStringLiteral("AccountStrip"));
     accountStrip_->setFixedHeight(30);
     auto* box = new QHBoxLayout(accountStrip_);
     box->setContentsMargins(0, 0, 0, 0);
     accountBox_ = new TImageButton(accountStrip_);
-    accountBox_->setObjectName(QStringLiteral("Panel22"));
+    accountBox_->setObjectName(QStringLiteral("AccountButton"));
     accountBox_->SetBackgrounds({boxHoverColour_, normalColour_, boxHoverColour_});
     connect(accountBox_, &QAbstractButton::clicked, this, &TfrmMainWindow::ToggleUserPanel);
     box->addWidget(accountBox_);
@@ -288,19 +288,19 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     inner->setContentsMargins(8, 0, 12, 0);
     inner->setSpacing(4);
     labelUsername_ = NewPlainLabel(accountBox_);
-    labelUsername_->setObjectName(QStringLiteral("LabelUsername"));
+    labelUsername_->setObjectName(QStringLiteral("UserNameLabel"));
     labelUsername_->setStyleSheet(QStringLiteral("color: white;"));
     inner->addWidget(labelUsername_, 1);
-    imagedownpull_ = MakeImage(accountBox_, "Imagedownpull", "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
-    imagedownpull_->setFixedSize(12, 12);
-    inner->addWidget(imagedownpull_);
+    dropDownArrow_ = MakeImage(accountBox_, "DropDownArrow", "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
+    dropDownArrow_->setFixedSize(12, 12);
+    inner->addWidget(dropDownArrow_);
     account->addWidget(accountStrip_);
     rows->addLayout(account);
     rows->addStretch(1);
 
-    appCodePanel_ = MakePanel(this, "Panel1");
+    appCodePanel_ = MakePanel(this, "AppCodePanel");
     SetPanelColour(appCodePanel_, Qt::white);
-    appCodeImage_ = MakeImage(appCodePanel_, "Image5", "IDP_PNG_MAINWND_APPCODE");
+    appCodeImage_ = MakeImage(appCodePanel_, "AppCodeImage", "IDP_PNG_MAINWND_APPCODE");
     appCodeImage_->setGeometry(4, 4, 120, 120);
     appCodePanel_->resize(128, 128);
     appCodePanel_->hide();
@@ -309,18 +309,17 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
 
 void TfrmMainWindow::BuildAccountPanel()
 {
-    paneluserinfo_ = MakePanel(this, "Paneluserinfo");
-    paneluserinfo_->setStyleSheet(
-        QStringLiteral("#Paneluserinfo { background: white; border: 1px solid rgb(199,201,202); }"));
-    paneluserinfo_->resize(200, 72);
-    photoButton_ = new TImageButton(paneluserinfo_);
+    userPanel_ = MakePanel(this, "UserPanel");
+    userPanel_->setStyleSheet(QStringLiteral("#UserPanel { background: white; border: 1px solid rgb(199,201,202); }"));
+    userPanel_->resize(200, 72);
+    photoButton_ = new TImageButton(userPanel_);
     photoButton_->setGeometry(12, 12, 48, 48);
     connect(photoButton_, &QAbstractButton::clicked, this, [this] { AccountPanelClick(false); });
     photoImage_ = new QLabel(photoButton_);
-    photoImage_->setObjectName(QStringLiteral("Image1"));
+    photoImage_->setObjectName(QStringLiteral("PhotoImage"));
     photoImage_->setGeometry(photoButton_->rect());
     auto link = [&](const char* name, int top, bool changeAccount) {
-        auto* l = new TLinkLabel(paneluserinfo_);
+        auto* l = new TLinkLabel(userPanel_);
         l->setObjectName(QLatin1String(name));
         // The link draws its text two pixels in, for the focus frame: the text stays where it was.
         l->setGeometry(70, top, 124, 20);
@@ -328,38 +327,38 @@ void TfrmMainWindow::BuildAccountPanel()
         connect(l, &QAbstractButton::clicked, this, [this, changeAccount] { AccountPanelClick(changeAccount); });
         return l;
     };
-    settingsLink_ = link("Label2", 14, false);
-    changeAccountLink_ = link("Label3", 38, true);
-    paneluserinfo_->hide();
+    settingsLink_ = link("SettingsLink", 14, false);
+    changeAccountLink_ = link("ChangeAccountLink", 38, true);
+    userPanel_->hide();
 }
 
 void TfrmMainWindow::BuildMenu()
 {
     settingsMenu_ = new QMenu(this);
-    settingsMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    settingsMenu_->setObjectName(QStringLiteral("SettingsMenu"));
     auto item = [&](const char* name) {
         QAction* a = settingsMenu_->addAction(QString());
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    connect(item("mnusettings"), &QAction::triggered, this, [this] { ShowAccountSettings(); });
-    connect(item("mnumodypwd"), &QAction::triggered, this, [this] {
+    connect(item("SettingsItem"), &QAction::triggered, this, [this] { ShowAccountSettings(); });
+    connect(item("ChangePasswordItem"), &QAction::triggered, this, [this] {
         TfrmModifyPwd dialog(this);
         dialog.exec();
     });
-    connect(item("mnucheckupdate"), &QAction::triggered, this, [this] { UpdateFonts(); });
-    connect(item("mnuabout"), &QAction::triggered, this, [this] {
+    connect(item("UpdateFontsItem"), &QAction::triggered, this, [this] { UpdateFonts(); });
+    connect(item("AboutItem"), &QAction::triggered, this, [this] {
         TfrmAbout about(this);
         QRect placed(QPoint(), about.size());
         placed.moveCenter(frameGeometry().center());
         about.move(placed.topLeft());
         about.exec();
     });
-    mmuLanguage_ = settingsMenu_->addMenu(QString());
-    mmuLanguage_->setObjectName(QStringLiteral("mmuLanguage"));
-    mmuLanguage_->menuAction()->setObjectName(QStringLiteral("mmuLanguageItem"));
+    languageMenu_ = settingsMenu_->addMenu(QString());
+    languageMenu_->setObjectName(QStringLiteral("LanguageMenu"));
+    languageMenu_->menuAction()->setObjectName(QStringLiteral("LanguageItem"));
     settingsMenu_->addSeparator();
-    connect(item("mnuexit"), &QAction::triggered, this, [this] {
+    connect(item("ExitItem"), &QAction::triggered, this, [this] {
         if (hooks_.onExit)
             hooks_.onExit();
     });
@@ -368,8 +367,8 @@ void TfrmMainWindow::BuildMenu()
 
 void TfrmMainWindow::BuildLanguageMenu()
 {
-    mmuLanguage_->menuAction()->setVisible(false);
-    mmuLanguage_->clear();
+    languageMenu_->menuAction()->setVisible(false);
+    languageMenu_->clear();
     if (!hooks_.languages)
         return;
     for (const QString& line : *hooks_.languages) {
@@ -378,14 +377,14 @@ void TfrmMainWindow::BuildLanguageMenu()
         const int id = line.left(eq).trimmed().toInt(&ok, 16);
         if (eq < 0 || !ok)
             continue;
-        QAction* a = mmuLanguage_->addAction(line.mid(eq + 1));
+        QAction* a = languageMenu_->addAction(line.mid(eq + 1));
         a->setData(id);
         connect(a, &QAction::triggered, this, [this, id] {
             if (hooks_.onLanguage)
                 hooks_.onLanguage(id);
         });
     }
-    mmuLanguage_->menuAction()->setVisible(!mmuLanguage_->isEmpty());
+    languageMenu_->menuAction()->setVisible(!languageMenu_->isEmpty());
 }
 
 void TfrmMainWindow::LoadTexts()
@@ -398,18 +397,21 @@ void TfrmMainWindow::LoadTexts()
         tab.label->setToolTip(shown == text ? QString() : PlainToolTip(text));
         tab.panel->setAccessibleName(text);
     }
-    const std::pair<TImageButton*, int> names[] = {{imagebtnsettings_, 360},
-                                                   {imagebtnmin_, 5071},
-                                                   {imagebtnmax_, 5072},
-                                                   {imagebtnmaxfull_, 5073},
-                                                   {imagebtnclose_, 5070}};
+    const std::pair<TImageButton*, int> names[] = {{settingsButton_, 360},
+                                                   {minimiseButton_, 5071},
+                                                   {maximiseButton_, 5072},
+                                                   {restoreButton_, 5073},
+                                                   {closeButton_, 5070}};
     for (const auto& [button, id] : names)
         button->setAccessibleName(LoadResText(id));
-    const std::pair<const char*, int> items[] = {
-        {"mnusettings", 360}, {"mnumodypwd", 361}, {"mnucheckupdate", 362}, {"mnuabout", 104}, {"mnuexit", 103}};
+    const std::pair<const char*, int> items[] = {{"SettingsItem", 360},
+                                                 {"ChangePasswordItem", 361},
+                                                 {"UpdateFontsItem", 362},
+                                                 {"AboutItem", 104},
+                                                 {"ExitItem", 103}};
     for (const auto& [name, id] : items)
         settingsMenu_->findChild<QAction*>(QLatin1String(name))->setText(LoadResText(id));
-    mmuLanguage_->setTitle(LoadResText(99));
+    languageMenu_->setTitle(LoadResText(99));
     appLink_->SetCaption(LoadResText(719));
     settingsLink_->SetCaption(LoadResText(720));
     changeAccountLink_->SetCaption(LoadResText(721));

@@ -166,38 +166,38 @@ private:
     QColor boxHoverColour_{67, 145, 203};
     QImage defaultPhoto_;
 
-    QFrame* panelWndTitle_ = nullptr;
-    QLabel* imageTitleBg_ = nullptr;
+    QFrame* titleStrip_ = nullptr;
+    QLabel* titleBackground_ = nullptr;
     QFrame* tabStrip_ = nullptr;
     QFrame* titleGap_ = nullptr;
     QFrame* panelContent_ = nullptr;
     QStackedLayout* pages_ = nullptr;
     QWidget* blankPage_ = nullptr;
 
-    TImageButton* imagebtnsettings_ = nullptr;
-    TImageButton* imagebtnmin_ = nullptr;
-    TImageButton* imagebtnmax_ = nullptr;
-    TImageButton* imagebtnmaxfull_ = nullptr;
-    TImageButton* imagebtnclose_ = nullptr;
+    TImageButton* settingsButton_ = nullptr;
+    TImageButton* minimiseButton_ = nullptr;
+    TImageButton* maximiseButton_ = nullptr;
+    TImageButton* restoreButton_ = nullptr;
+    TImageButton* closeButton_ = nullptr;
     tagImgBtnBgColor buttonColours_;
     tagImgBtnBgColor closeColours_;
 
     QFrame* accountStrip_ = nullptr;
     TImageButton* accountBox_ = nullptr;
     QLabel* labelUsername_ = nullptr;
-    QLabel* imagedownpull_ = nullptr;
+    QLabel* dropDownArrow_ = nullptr;
     TLinkLabel* appLink_ = nullptr;
     QFrame* appCodePanel_ = nullptr;
     QLabel* appCodeImage_ = nullptr;
 
-    QFrame* paneluserinfo_ = nullptr;
+    QFrame* userPanel_ = nullptr;
     TImageButton* photoButton_ = nullptr;
     QLabel* photoImage_ = nullptr;
     TLinkLabel* settingsLink_ = nullptr;
     TLinkLabel* changeAccountLink_ = nullptr;
 
     QMenu* settingsMenu_ = nullptr;
-    QMenu* mmuLanguage_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
 
     bool dragArmed_ = false;
     bool manualMove_ = false;

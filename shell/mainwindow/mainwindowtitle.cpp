@@ -84,23 +84,23 @@ void TfrmMainWindow::TitleDblClick()
 {
     dragArmed_ = false;
     manualMove_ = false;
-    SetMaximised(!imagebtnmax_->isHidden());
+    SetMaximised(!maximiseButton_->isHidden());
 }
 
 void TfrmMainWindow::SetMaximised(bool on)
 {
     // The button pressed gives way to its counterpart; the focus goes with it, not on along
     // the chain to the close button.
-    const bool focused = imagebtnmax_->hasFocus() || imagebtnmaxfull_->hasFocus();
+    const bool focused = maximiseButton_->hasFocus() || restoreButton_->hasFocus();
     if (on)
         showMaximized();
     else
         showNormal();
-    TImageButton* const shown = on ? imagebtnmaxfull_ : imagebtnmax_;
+    TImageButton* const shown = on ? restoreButton_ : maximiseButton_;
     shown->show();
     if (focused)
         shown->setFocus(Qt::OtherFocusReason);
-    (on ? imagebtnmax_ : imagebtnmaxfull_)->hide();
+    (on ? maximiseButton_ : restoreButton_)->hide();
 }
 
 void TfrmMainWindow::CloseClick()
@@ -122,23 +122,23 @@ void TfrmMainWindow::SetUserName(const QString& text)
 
 void TfrmMainWindow::ToggleUserPanel()
 {
-    const bool show = paneluserinfo_->isHidden();
-    LoadPngResource(imagedownpull_,
+    const bool show = userPanel_->isHidden();
+    LoadPngResource(dropDownArrow_,
                     show ? QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_UP")
                          : QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN"));
     if (show) {
         PlaceUserPanel();
-        paneluserinfo_->show();
-        paneluserinfo_->raise();
+        userPanel_->show();
+        userPanel_->raise();
     } else {
-        paneluserinfo_->hide();
+        userPanel_->hide();
     }
 }
 
 void TfrmMainWindow::AccountPanelClick(bool changeAccount)
 {
-    paneluserinfo_->hide();
-    LoadPngResource(imagedownpull_, QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN"));
+    userPanel_->hide();
+    LoadPngResource(dropDownArrow_, QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN"));
     if (!changeAccount)
         ShowAccountSettings();
     else if (hooks_.onChangeAccount)
@@ -147,11 +147,11 @@ void TfrmMainWindow::AccountPanelClick(bool changeAccount)
 
 void TfrmMainWindow::PlaceUserPanel()
 {
-    if (!paneluserinfo_)
+    if (!userPanel_)
         return;
     // Right edge under the account box's, the top just below it.
     const QPoint corner = accountStrip_->mapTo(this, QPoint(accountStrip_->width(), accountStrip_->height()));
-    paneluserinfo_->move(std::max(0, corner.x() - paneluserinfo_->width()), corner.y() + 2);
+    userPanel_->move(std::max(0, corner.x() - userPanel_->width()), corner.y() + 2);
 }
 
 void TfrmMainWindow::ShowAppPicture(bool on)

@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, AFrameIsMadeOnFirstUseAndKept)
     ASSERT_NE(cards, nullptr);
     EXPECT_EQ(made[area::kCards], 1);
     EXPECT_EQ(w.CurrentPage(), cards);
-    EXPECT_EQ(cards->parentWidget(), w.findChild<QFrame*>("PanelContent"));
+    EXPECT_EQ(cards->parentWidget(), w.findChild<QFrame*>("ContentPanel"));
     EXPECT_TRUE(static_cast<bool>(cards->OnRequest));
 
     w.ShowArea(area::kGroups, 0);

@@ -37,7 +37,7 @@ TEST_F(MainWindowMessageTest, TheCompanyTabShowsWhileTheUserHasCompanies)
 {
     TfrmMainWindow w;
     w.show();
-    auto* strip = w.findChild<QFrame*>("Panel10");
+    auto* strip = w.findChild<QFrame*>("TabStrip");
     QWidget* company = w.findChild<QLabel*>("Labeltabcompany")->parentWidget();
     EXPECT_EQ(strip->width(), 328);
     EXPECT_FALSE(company->isVisible());

@@ -73,9 +73,9 @@ TEST_F(MainWindowTitleTest, DoubleClickOnTheTitleMaximisesAndRestores)
 {
     TfrmMainWindow w;
     w.show();
-    auto* spacer = w.findChild<QFrame*>("Panel17");
-    auto* max = w.findChild<TImageButton*>("Imagebtnmax");
-    auto* restore = w.findChild<TImageButton*>("Imagebtnmaxfull");
+    auto* spacer = w.findChild<QFrame*>("TitleGap");
+    auto* max = w.findChild<TImageButton*>("MaximiseButton");
+    auto* restore = w.findChild<TImageButton*>("RestoreButton");
     EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(max->isVisible());
     EXPECT_FALSE(restore->isVisible());
@@ -85,7 +85,7 @@ TEST_F(MainWindowTitleTest, DoubleClickOnTheTitleMaximisesAndRestores)
     EXPECT_FALSE(max->isVisible());
     EXPECT_TRUE(restore->isVisible());
 
-    QTest::mouseDClick(w.findChild<QLabel*>("ImageTitleBg"), Qt::LeftButton, {}, QPoint(10, 50));
+    QTest::mouseDClick(w.findChild<QLabel*>("TitleBackground"), Qt::LeftButton, {}, QPoint(10, 50));
     EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(max->isVisible());
 
@@ -103,8 +103,8 @@ TEST_F(MainWindowTitleTest, MaximiseByTheKeyboardKeepsTheFocusOnItsButton)
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto* max = w.findChild<TImageButton*>("Imagebtnmax");
-    auto* restore = w.findChild<TImageButton*>("Imagebtnmaxfull");
+    auto* max = w.findChild<TImageButton*>("MaximiseButton");
+    auto* restore = w.findChild<TImageButton*>("RestoreButton");
     max->setFocus(Qt::TabFocusReason);
     QTest::keyClick(max, Qt::Key_Return);
     ASSERT_TRUE(w.windowState() & Qt::WindowMaximized);
@@ -180,7 +180,7 @@ TEST_F(MainWindowTitleTest, TheTitleStripDragsTheWindow)
     TfrmMainWindow w;
     w.show();
     w.move(100, 80);
-    auto* spacer = w.findChild<QFrame*>("Panel17");
+    auto* spacer = w.findChild<QFrame*>("TitleGap");
     const QPoint start = w.pos();
     SendMouse(spacer, QEvent::MouseButtonPress, QPoint(20, 40), Qt::LeftButton);
     SendMouse(spacer, QEvent::MouseMove, QPoint(21, 40), Qt::LeftButton);
@@ -206,10 +206,10 @@ TEST_F(MainWindowTitleTest, TitleButtonsColourThemselvesAndAreNamed)
         const char* name;
         QColor enter, down;
         int text;
-    } cases[] = {{"Imagebtnsettings", {67, 145, 203}, {9, 89, 146}, 360},
-                 {"Imagebtnmin", {67, 145, 203}, {9, 89, 146}, 5071},
-                 {"Imagebtnmax", {67, 145, 203}, {9, 89, 146}, 5072},
-                 {"Imagebtnclose", {222, 3, 2}, {177, 1, 0}, 5070}};
+    } cases[] = {{"SettingsButton", {67, 145, 203}, {9, 89, 146}, 360},
+                 {"MinimiseButton", {67, 145, 203}, {9, 89, 146}, 5071},
+                 {"MaximiseButton", {67, 145, 203}, {9, 89, 146}, 5072},
+                 {"CloseButton", {222, 3, 2}, {177, 1, 0}, 5070}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* button = w.findChild<TImageButton*>(c.name);
@@ -224,10 +224,10 @@ TEST_F(MainWindowTitleTest, TitleButtonsColourThemselvesAndAreNamed)
         QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(600, 400));
         EXPECT_EQ(button->ShownBackground(), QColor(13, 111, 184));
     }
-    EXPECT_EQ(w.findChild<TImageButton*>("Imagebtnmaxfull")->accessibleName(), LoadResText(5073));
+    EXPECT_EQ(w.findChild<TImageButton*>("RestoreButton")->accessibleName(), LoadResText(5073));
 
     // The account box lights up under the mouse as well.
-    auto* box = w.findChild<TImageButton*>("Panel22");
+    auto* box = w.findChild<TImageButton*>("AccountButton");
     QTest::mouseMove(window, box->mapTo(&w, QPoint(3, 3)));
     EXPECT_EQ(box->ShownBackground(), QColor(67, 145, 203));
     QTest::mouseMove(window, QPoint(600, 400));
@@ -254,10 +254,10 @@ TEST_F(MainWindowTitleTest, TheKeyboardReachesTabsTitleButtonsAndTheAccountBox)
         chain << w.focusWidget()->objectName();
     }
     EXPECT_EQ(chain,
-              (QStringList{"Paneltabmessage", "Paneltabqocard", "Paneltabgroup", "Paneltabmarket", "Imagebtnsettings",
-                           "Imagebtnmin", "Imagebtnmax", "Imagebtnclose", "Labeldownloadapp", "Panel22"}))
+              (QStringList{"Paneltabmessage", "Paneltabqocard", "Paneltabgroup", "Paneltabmarket", "SettingsButton",
+                           "MinimiseButton", "MaximiseButton", "CloseButton", "AppLink", "AccountButton"}))
         << "reading order: the tabs, the title buttons, then the account row";
-    EXPECT_EQ(w.findChild<TImageButton*>("Panel22")->accessibleName(), QStringLiteral("demo"));
+    EXPECT_EQ(w.findChild<TImageButton*>("AccountButton")->accessibleName(), QStringLiteral("demo"));
 
     // A tab chosen with the keyboard shows its area.
     first->setFocus(Qt::TabFocusReason);
@@ -266,15 +266,15 @@ TEST_F(MainWindowTitleTest, TheKeyboardReachesTabsTitleButtonsAndTheAccountBox)
     EXPECT_EQ(w.CurrentArea(), area::kCards);
 
     // Enter on the account box opens its panel; Tab reaches its links; Enter changes the account.
-    auto* box = w.findChild<TImageButton*>("Panel22");
+    auto* box = w.findChild<TImageButton*>("AccountButton");
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClick(box, Qt::Key_Return);
-    auto* panel = w.findChild<QFrame*>("Paneluserinfo");
+    auto* panel = w.findChild<QFrame*>("UserPanel");
     ASSERT_TRUE(panel->isVisible());
     QTest::keyClick(box, Qt::Key_Tab);
     QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
     QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(w.focusWidget()->objectName(), "Label3");
+    EXPECT_EQ(w.focusWidget()->objectName(), "ChangeAccountLink");
     QTest::keyClick(w.focusWidget(), Qt::Key_Return);
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(panel->isVisible());
@@ -302,13 +302,13 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     EXPECT_EQ(texts,
               QStringList({LoadResText(360), "修改密码", "更新字体", LoadResText(104), LoadResText(99), "-",
                            LoadResText(103)}));
-    auto* language = menu->findChild<QMenu*>("mmuLanguage");
+    auto* language = menu->findChild<QMenu*>("LanguageMenu");
     ASSERT_EQ(language->actions().size(), 2);
     EXPECT_EQ(language->actions()[1]->text(), "English");
     language->actions()[1]->trigger();
     language->actions()[0]->trigger();
     EXPECT_EQ(languages, std::vector<int>({0x0409, 0x0804}));
-    menu->findChild<QAction*>("mnuexit")->trigger();
+    menu->findChild<QAction*>("ExitItem")->trigger();
     EXPECT_EQ(exits, 1);
 
     testsupport::ModalDriver driver;
@@ -317,7 +317,7 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
         passwordOwner = d.parentWidget();
         d.done(2);
     });
-    menu->findChild<QAction*>("mnumodypwd")->trigger();
+    menu->findChild<QAction*>("ChangePasswordItem")->trigger();
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(passwordOwner, &w);
     EXPECT_TRUE(w.findChildren<TfrmModifyPwd*>().isEmpty()) << "freed after its run";
@@ -326,7 +326,7 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
         aboutPlace = d.frameGeometry();
         d.done(2);
     });
-    menu->findChild<QAction*>("mnuabout")->trigger();
+    menu->findChild<QAction*>("AboutItem")->trigger();
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_LE((aboutPlace.center() - w.frameGeometry().center()).manhattanLength(), 2) << "centred on the window";
     EXPECT_TRUE(w.findChildren<TfrmAbout*>().isEmpty());
@@ -335,7 +335,7 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
         settingsOwner = d.parentWidget();
         d.done(2);
     });
-    menu->findChild<QAction*>("mnusettings")->trigger();
+    menu->findChild<QAction*>("SettingsItem")->trigger();
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(settingsOwner, &w);
     EXPECT_TRUE(w.findChildren<TfrmSettings*>().isEmpty());
@@ -345,9 +345,9 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
 
     // The account box opens the panel; its second link changes the account.
     w.SetHooks(hooks);
-    auto* box = w.findChild<TImageButton*>("Panel22");
-    auto* panel = w.findChild<QFrame*>("Paneluserinfo");
-    auto* arrow = w.findChild<QLabel*>("Imagedownpull");
+    auto* box = w.findChild<TImageButton*>("AccountButton");
+    auto* panel = w.findChild<QFrame*>("UserPanel");
+    auto* arrow = w.findChild<QLabel*>("DropDownArrow");
     EXPECT_FALSE(panel->isVisible());
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_TRUE(panel->isVisible());
@@ -355,7 +355,7 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     const QRect boxRect(box->mapTo(&w, QPoint(0, 0)), box->size());
     EXPECT_EQ(panel->geometry().right(), boxRect.right());
     EXPECT_GT(panel->y(), boxRect.bottom());
-    QTest::mouseClick(w.findChild<TLinkLabel*>("Label3"), Qt::LeftButton);
+    QTest::mouseClick(w.findChild<TLinkLabel*>("ChangeAccountLink"), Qt::LeftButton);
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(SkinNameOf(arrow), "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
@@ -369,7 +369,7 @@ TEST_F(MainWindowTitleTest, ABoxFromTheAccountSettingsOpensCentredOnThemAfterAnO
     TfrmMainWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QTest::mouseClick(w.findChild<TImageButton*>("Panel22"), Qt::LeftButton);
+    QTest::mouseClick(w.findChild<TImageButton*>("AccountButton"), Qt::LeftButton);
     testsupport::ModalDriver driver;
     // Its own driver: the first one is busy in the settings' answer while the box is up.
     testsupport::ModalDriver inner;
@@ -388,7 +388,7 @@ TEST_F(MainWindowTitleTest, ABoxFromTheAccountSettingsOpensCentredOnThemAfterAnO
         QTest::mouseClick(d.UserInfoPage()->PhotoLink(), Qt::LeftButton);
         d.done(2);
     });
-    QTest::mouseClick(w.findChild<TLinkLabel*>("Label2"), Qt::LeftButton);
+    QTest::mouseClick(w.findChild<TLinkLabel*>("SettingsLink"), Qt::LeftButton);
     ASSERT_EQ(driver.Pending(), 0);
     ASSERT_EQ(inner.Pending(), 0);
     ASSERT_FALSE(settingsPlace.topLeft().isNull()) << "the report must differ from the place";
@@ -401,8 +401,8 @@ TEST_F(MainWindowTitleTest, TheAccountBoxFitsTheName)
 {
     TfrmMainWindow w;
     w.show();
-    auto* name = w.findChild<QLabel*>("LabelUsername");
-    auto* box = w.findChild<QFrame*>("Panel16");
+    auto* name = w.findChild<QLabel*>("UserNameLabel");
+    auto* box = w.findChild<QFrame*>("AccountStrip");
     for (const QString& text : {QStringLiteral("demo"), QStringLiteral("一个很长的用户名字 with Latin too")}) {
         w.SetUserName(text);
         DrainEvents();
@@ -420,14 +420,14 @@ TEST_F(MainWindowTitleTest, TheAppLinkOpensTheServiceWebSiteAndShowsThePicture)
     SetServiceWebUrl(QString());  // a login earlier in this process may have set one
     TfrmMainWindow w;
     w.show();
-    auto* link = w.findChild<TLinkLabel*>("Labeldownloadapp");
-    auto* picture = w.findChild<QFrame*>("Panel1");
+    auto* link = w.findChild<TLinkLabel*>("AppLink");
+    auto* picture = w.findChild<QFrame*>("AppCodePanel");
 
     SendCrossing(link, QEvent::Enter);
     EXPECT_TRUE(picture->isVisible());
     // The picture is the code of the site the link opens (an outside reader checks it).
     ASSERT_TRUE(testsupport::HaveTool("zbarimg")) << "zbarimg is missing: run scripts/install-deps";
-    const QLabel* code = picture->findChild<QLabel*>("Image5");
+    const QLabel* code = picture->findChild<QLabel*>("AppCodeImage");
     ASSERT_NE(code, nullptr);
     EXPECT_EQ(ZbarText(code->pixmap().toImage()), QStringLiteral("https://svc.example.com:8443/"));
     const QPoint corner = link->mapTo(&w, QPoint(link->width(), link->height()));
@@ -482,7 +482,7 @@ TEST_F(MainWindowStoreTest, TheOwnPhotoIsDrawnOverTheDefault)
 {
     TfrmMainWindow w;
     w.show();
-    auto* photo = w.findChild<QLabel*>("Image1");
+    auto* photo = w.findChild<QLabel*>("PhotoImage");
     ASSERT_FALSE(photo->pixmap().isNull()) << "drawn when the window shows";
     EXPECT_EQ(photo->pixmap().size(), QSize(48, 48));
     const QImage before = photo->pixmap().toImage();
@@ -515,7 +515,7 @@ TEST_F(MainWindowStoreTest, OwnPhotoTakesTheFourPictureKindsOnly)
 {
     TfrmMainWindow w;
     w.show();
-    auto* photo = w.findChild<QLabel*>("Image1");
+    auto* photo = w.findChild<QLabel*>("PhotoImage");
     const QImage fallback = photo->pixmap().toImage();
     ASSERT_EQ(DbUserSave(QStringLiteral("demo"), QString(), 0), 1);
     QImage red(30, 20, QImage::Format_RGB32);
@@ -583,7 +583,7 @@ QList<int> RunFontUpdate(TfrmMainWindow& w, bool* boxGone, int* ticks = nullptr,
     int counted = 0;
     QObject::connect(&turns, &QTimer::timeout, [&] { counted += box && box->isVisible(); });
     turns.start(20);
-    w.SettingsMenu()->findChild<QAction*>("mnucheckupdate")->trigger();
+    w.SettingsMenu()->findChild<QAction*>("UpdateFontsItem")->trigger();
     turns.stop();
     if (ticks)
         *ticks = counted;
@@ -702,9 +702,9 @@ TEST(MainWindowLook, RenderedInEachLanguage)
             QWidget* c = w.findChild<QWidget*>(name);
             return QRect(c->mapTo(&w, QPoint(0, 0)), c->size());
         };
-        const QRect strip = rectOf("PanelWndTitle");
+        const QRect strip = rectOf("TitleStrip");
         EXPECT_EQ(strip, QRect(1, 1, 1278, 100));
-        EXPECT_GT(testsupport::ColourShare(shot, rectOf("Panel17"), QColor(13, 111, 184)), 0.9);
+        EXPECT_GT(testsupport::ColourShare(shot, rectOf("TitleGap"), QColor(13, 111, 184)), 0.9);
         const QRect cards = rectOf("Paneltabqocard");
         const QRect messages = rectOf("Paneltabmessage");
         EXPECT_EQ(cards.size(), QSize(82, 100));
@@ -720,25 +720,25 @@ TEST(MainWindowLook, RenderedInEachLanguage)
         }
         EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(222, 3, 2), 60, rectOf("Image2")).isEmpty());
         // The placeholder page: white with the grey title in the middle.
-        const QRect content = rectOf("PanelContent");
+        const QRect content = rectOf("ContentPanel");
         EXPECT_GT(testsupport::ColourShare(shot, content, Qt::white), 0.95);
         const QRect ink = testsupport::BoundsOf(shot, QColor(148, 148, 148), 40, content);
         ASSERT_FALSE(ink.isEmpty());
         EXPECT_LT(std::abs(ink.center().x() - content.center().x()), 20);
         // The account box and the app link sit inside the strip, right of the tabs.
-        const QRect box = rectOf("Panel16");
+        const QRect box = rectOf("AccountStrip");
         EXPECT_TRUE(strip.contains(box));
-        EXPECT_TRUE(strip.contains(rectOf("Labeldownloadapp")));
-        EXPECT_GT(rectOf("Labeldownloadapp").left(), rectOf("Paneltabmarket").right());
-        titles.push_back(shot.copy(rectOf("ImageTitleBg")));
+        EXPECT_TRUE(strip.contains(rectOf("AppLink")));
+        EXPECT_GT(rectOf("AppLink").left(), rectOf("Paneltabmarket").right());
+        titles.push_back(shot.copy(rectOf("TitleBackground")));
 
         // The account panel drops down under the box, its links unclipped.
-        QTest::mouseClick(w.findChild<TImageButton*>("Panel22"), Qt::LeftButton);
+        QTest::mouseClick(w.findChild<TImageButton*>("AccountButton"), Qt::LeftButton);
         const QImage open = testsupport::Screenshot(w, QStringLiteral("mainwindow_account_%1").arg(language));
-        const QRect panel = rectOf("Paneluserinfo");
+        const QRect panel = rectOf("UserPanel");
         EXPECT_GT(testsupport::ColourShare(open, panel, Qt::white), 0.5);
-        EXPECT_FALSE(testsupport::BoundsOf(open, QColor(13, 111, 184), 40, rectOf("Label2")).isEmpty());
-        for (const char* name : {"Label2", "Label3"}) {
+        EXPECT_FALSE(testsupport::BoundsOf(open, QColor(13, 111, 184), 40, rectOf("SettingsLink")).isEmpty());
+        for (const char* name : {"SettingsLink", "ChangeAccountLink"}) {
             auto* l = w.findChild<TLinkLabel*>(name);
             EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << name;
         }
