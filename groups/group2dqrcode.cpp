@@ -59,21 +59,21 @@ TfrmGroup2DQRCode::TfrmGroup2DQRCode(QWidget* owner) : TBaseForm(owner)
     boxlook::Paint(content, kSurround);
 
     panel_ = new QWidget(content);
-    panel_->setObjectName(QStringLiteral("Panel1"));
+    panel_->setObjectName(QStringLiteral("CodePanel"));
     panel_->setGeometry(0, 0, kWidth, kPanelHeight);
     boxlook::Paint(panel_, Qt::white);
     codeImage_ = new QLabel(panel_);
-    codeImage_->setObjectName(QStringLiteral("Image1"));
+    codeImage_->setObjectName(QStringLiteral("CodeImage"));
     codeImage_->setGeometry(51, 36, 240, 240);
     codeImage_->setAlignment(Qt::AlignCenter);
-    groupNameLabel_ = NameLabel(panel_, QStringLiteral("Label1"), 311);
-    groupNoLabel_ = NameLabel(panel_, QStringLiteral("Label2"), 342);
+    groupNameLabel_ = NameLabel(panel_, QStringLiteral("GroupNameLabel"), 311);
+    groupNoLabel_ = NameLabel(panel_, QStringLiteral("GroupNumberLabel"), 342);
 
     auto* bar = new QWidget(content);
     bar->setGeometry(0, kPanelHeight + 1, kWidth, kBarHeight);
     boxlook::Paint(bar, Qt::white);
     saveButton_ = new TButtonLabel(bar);
-    saveButton_->setObjectName(QStringLiteral("Button1"));
+    saveButton_->setObjectName(QStringLiteral("SaveButton"));
     saveButton_->setGeometry(125, (kBarHeight - 28) / 2, 90, 28);
     connect(saveButton_, &TButtonLabel::OnClick, this, &TfrmGroup2DQRCode::SaveClick);
 

@@ -56,13 +56,13 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
 
     Caption(work, 435, QRect(40 - 30, 38, kLabelWidth + 30, 41));
     nameEdit_ = new QLineEdit;
-    nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    nameEdit_->setObjectName(QStringLiteral("NameEdit"));
     nameEdit_->setAccessibleName(LoadResText(kNameFieldName));
     nameEdit_->setFrame(false);
     boxlook::FrameEdit(work, nameEdit_, QRect(40 + kLabelWidth + 6, 38, 520, 41));
     Caption(work, 436, QRect(40 - 30, 38 + 41 + 10, kLabelWidth + 30, 81));
     remarkEdit_ = new TGuardedTextEdit;
-    remarkEdit_->setObjectName(QStringLiteral("RichEdit2"));
+    remarkEdit_->setObjectName(QStringLiteral("RemarkEdit"));
     remarkEdit_->setAccessibleName(LoadResText(kIntroFieldName));
     remarkEdit_->setAcceptRichText(false);
     remarkEdit_->setFrameStyle(QFrame::NoFrame);
@@ -76,7 +76,7 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     imageLogo_->setAlignment(Qt::AlignCenter);
     ShowDefaultGroupLogo(imageLogo_);
     logoButton_ = new TButtonLabel(work);
-    logoButton_->setObjectName(QStringLiteral("ButtonLabel2"));
+    logoButton_->setObjectName(QStringLiteral("LogoButton"));
     logoButton_->SetCaption(LoadResText(139));
     logoButton_->setGeometry(670, 146, 120, 26);
     connect(logoButton_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::EditLogoClick);
@@ -88,7 +88,7 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     bar->setGeometry(0, kHeight - kGroupCreateBarHeight, kGroupCreateWidth, kGroupCreateBarHeight);
     boxlook::Paint(bar, kGroupCreateSurround);
     okButton_ = new TButtonLabel(bar);
-    okButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    okButton_->setObjectName(QStringLiteral("OkButton"));
     okButton_->SetCaption(LoadResText(100));
     okButton_->setGeometry((kGroupCreateWidth - 90) / 2, (kGroupCreateBarHeight - 28) / 2, 90, 28);
     connect(okButton_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::OkClick);

@@ -26,7 +26,7 @@ TGroupOptionsPanel::TGroupOptionsPanel(QWidget* parent) : QWidget(parent)
     autoExchange_ = box("CheckBoxautoexchange", 855);
 
     organisationGroup_ = new QGroupBox(LoadResText(858), this);
-    organisationGroup_->setObjectName(QStringLiteral("RadioGroup1"));
+    organisationGroup_->setObjectName(QStringLiteral("OrganisationGroup"));
     auto* items = new QVBoxLayout(organisationGroup_);
     mesh_ = new QRadioButton(LoadResText(856), organisationGroup_);
     star_ = new QRadioButton(LoadResText(857), organisationGroup_);

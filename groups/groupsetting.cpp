@@ -57,13 +57,13 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     nameEdit_ = new QLineEdit;
     // The captions name the edits for a screen reader: each edit sits in a frame of its own.
     nameEdit_->setAccessibleName(nameCaption->text());
-    nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    nameEdit_->setObjectName(QStringLiteral("NameEdit"));
     nameEdit_->setFrame(false);
     boxlook::FrameEdit(content, nameEdit_, QRect(kEditLeft, 38, kEditWidth, 41));
     const QLabel* remarkCaption = GroupSettingCaption(content, 436, QRect(kEditLeft - 120 - 6, 89, 120, 81));
     remarkEdit_ = new TGuardedTextEdit;
     remarkEdit_->setAccessibleName(remarkCaption->text());
-    remarkEdit_->setObjectName(QStringLiteral("RichEdit2"));
+    remarkEdit_->setObjectName(QStringLiteral("RemarkEdit"));
     remarkEdit_->setAcceptRichText(false);
     remarkEdit_->setFrameStyle(QFrame::NoFrame);
     boxlook::FrameEdit(content, remarkEdit_, QRect(kEditLeft, 89, kEditWidth, 81));
@@ -73,7 +73,7 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     imageGrouplogo_->setGeometry(kEditLeft + kEditWidth + 24, 38, 100, 100);
     imageGrouplogo_->setAlignment(Qt::AlignCenter);
     logoButton_ = new TButtonLabel(content);
-    logoButton_->setObjectName(QStringLiteral("ButtonLabel2"));
+    logoButton_->setObjectName(QStringLiteral("LogoButton"));
     logoButton_->SetCaption(LoadResText(139));
     logoButton_->setGeometry(kEditLeft + kEditWidth + 14, 146, 120, 26);
     connect(logoButton_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::EditLogoClick);
@@ -85,7 +85,7 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     bar->setGeometry(0, kGroupSettingHeight - kGroupSettingBarHeight, kGroupSettingWidth, kGroupSettingBarHeight);
     boxlook::Paint(bar, kBar);
     okButton_ = new TButtonLabel(bar);
-    okButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    okButton_->setObjectName(QStringLiteral("OkButton"));
     okButton_->SetCaption(LoadResText(100));
     okButton_->setGeometry((kGroupSettingWidth - 90) / 2, (kGroupSettingBarHeight - 28) / 2, 90, 28);
     connect(okButton_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::OkClick);

@@ -73,7 +73,7 @@ TfmSetGrpCard::TfmSetGrpCard(QWidget* owner) : TBaseForm(owner)
     QWidget* listFrame = SetGrpCardFramed(content, QRect(0, 0, kListWidth, top));
     model_ = new TGrpCardListModel(this);
     cardList_ = new QListView(listFrame);
-    cardList_->setObjectName(QStringLiteral("ListView1"));
+    cardList_->setObjectName(QStringLiteral("CardList"));
     cardList_->setAccessibleName(LoadResText(672));
     cardList_->setFrameShape(QFrame::NoFrame);
     cardList_->setUniformItemSizes(true);
@@ -103,7 +103,7 @@ TfmSetGrpCard::TfmSetGrpCard(QWidget* owner) : TBaseForm(owner)
     bar->setGeometry(0, top, kClient.width(), kSetGrpCardBarHeight);
     boxlook::Paint(bar, Qt::white);
     okButton_ = new TButtonLabel(bar);
-    okButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    okButton_->setObjectName(QStringLiteral("OkButton"));
     okButton_->setCursor(Qt::PointingHandCursor);
     okButton_->SetMinWidth(kButton.width());
     okButton_->SetAutoSizeEx(true);

@@ -166,7 +166,7 @@ void TfmGroup::BuildLeft(QWidget* column)
     connect(buttonSearch_, &TButtonLabel::OnClick, this, &TfmGroup::ButtonSearchClick);
 
     tree_ = new QTreeWidget(column);
-    tree_->setObjectName(QStringLiteral("TreeView1"));
+    tree_->setObjectName(QStringLiteral("GroupTree"));
     tree_->setAccessibleName(LoadResText(kGroupTreeName));
     tree_->setFrameShape(QFrame::NoFrame);
     tree_->setHeaderHidden(true);

@@ -85,7 +85,7 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     QWidget* titleInner = nullptr;
     BorderedBox(QRect(14, 14, 848, 40), &titleInner);
     titleEdit_ = new QLineEdit(titleInner);
-    titleEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    titleEdit_->setObjectName(QStringLiteral("TitleEdit"));
     titleEdit_->setAccessibleName(LoadResText(598));
     titleEdit_->setFrame(false);
     titleEdit_->setFont(boxlook::YaHei(16));
@@ -96,7 +96,7 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     QWidget* bodyInner = nullptr;
     BorderedBox(QRect(15, 80, 848, 250), &bodyInner);
     bodyEdit_ = new TGuardedTextEdit(bodyInner);
-    bodyEdit_->setObjectName(QStringLiteral("RichEdit2"));
+    bodyEdit_->setObjectName(QStringLiteral("BodyEdit"));
     bodyEdit_->setAccessibleName(LoadResText(599));
     bodyEdit_->setAcceptRichText(false);
     bodyEdit_->setFrameShape(QFrame::NoFrame);
@@ -112,7 +112,7 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     bodyHint_ = new TPlaceholderText(bodyEdit_, LoadResText(kBodyHint));
 
     auto* attachRow = new QWidget(this);
-    attachRow->setObjectName(QStringLiteral("Label1"));
+    attachRow->setObjectName(QStringLiteral("AttachRow"));
     auto* linkRow = new QHBoxLayout(attachRow);
     linkRow->setContentsMargins(0, 0, 0, 0);
     linkRow->setSpacing(4);
@@ -149,7 +149,7 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     FitTileHost();
 
     publishButton_ = new TImageButton(this);
-    publishButton_->setObjectName(QStringLiteral("Label2"));
+    publishButton_->setObjectName(QStringLiteral("PublishButton"));
     publishButton_->SetCaption(LoadResText(kPublishText));
     publishButton_->setFont(boxlook::YaHei(15));
     publishButton_->SetBackgrounds({kPublishHover, kPublish, kPublishDown});

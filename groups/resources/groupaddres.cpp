@@ -83,14 +83,14 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
     }
 
     titleEdit_ = new QLineEdit(this);
-    titleEdit_->setObjectName(QStringLiteral("Edit1"));
+    titleEdit_->setObjectName(QStringLiteral("TitleEdit"));
     titleEdit_->setAccessibleName(LoadResText(598));
     titleEdit_->setGeometry(87, 16, 429, 24);
     titleEdit_->setFont(Tahoma(13));
     titleEdit_->setMaxLength(kTitleMax);
 
     bodyEdit_ = new TGuardedTextEdit(this);
-    bodyEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    bodyEdit_->setObjectName(QStringLiteral("BodyEdit"));
     bodyEdit_->setAccessibleName(LoadResText(599));
     bodyEdit_->setGeometry(87, 46, 429, 196);
     bodyEdit_->setFont(Tahoma(13));
@@ -103,7 +103,7 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
     connect(clearButton_, &QPushButton::clicked, this, &TfrmGroupAddRes::ClearClick);
 
     attachmentList_ = new QListWidget(this);
-    attachmentList_->setObjectName(QStringLiteral("ListView1"));
+    attachmentList_->setObjectName(QStringLiteral("AttachmentList"));
     attachmentList_->setAccessibleName(LoadResText(600));
     attachmentList_->setGeometry(87, 284, 429, 100);
     attachmentList_->setFocusPolicy(Qt::NoFocus);

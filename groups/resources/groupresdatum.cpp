@@ -90,7 +90,7 @@ TfmGroupResdatum::TfmGroupResdatum(QWidget* owner) : TfmBaseP(owner)
 
     rows_ = new TResourceListModel(this);
     resourceList_ = new QListView(listArea_);
-    resourceList_->setObjectName(QStringLiteral("ListView1"));
+    resourceList_->setObjectName(QStringLiteral("ResourceList"));
     resourceList_->setAccessibleName(LoadResText(kShareListName));
     resourceList_->setFrameShape(QFrame::NoFrame);
     resourceList_->setModel(rows_);
@@ -145,16 +145,16 @@ TfmGroupResdatum::~TfmGroupResdatum() = default;
 void TfmGroupResdatum::BuildTopBar(QWidget* bar)
 {
     newLink_ = new TResourceLink(QStringLiteral("IDB_PNG_ADDATTACHDEF"), QStringLiteral("IDB_PNG_ADDATTACHON"), bar);
-    newLink_->setObjectName(QStringLiteral("Label2"));
+    newLink_->setObjectName(QStringLiteral("NewLink"));
     newLink_->setGeometry(18, 7, 120, 19);
     connect(newLink_, &TResourceLink::Clicked, this, [this] { NewClick(); });
     deleteLink_ = new TResourceLink(QStringLiteral("IDB_PNG_DELATTACHDEF"), QStringLiteral("IDB_PNG_DELATTACHON"), bar);
-    deleteLink_->setObjectName(QStringLiteral("Label3"));
+    deleteLink_->setObjectName(QStringLiteral("DeleteLink"));
     deleteLink_->setGeometry(150, 7, 87, 19);
     connect(deleteLink_, &TResourceLink::Clicked, this, [this] { DeleteClick(); });
 
     refreshButton_ = MakeRefreshButton(bar);
-    refreshButton_->setObjectName(QStringLiteral("Image10"));
+    refreshButton_->setObjectName(QStringLiteral("RefreshButton"));
     refreshButton_->setFixedSize(26, 37);
     connect(refreshButton_, &QAbstractButton::clicked, this, &TfmGroupResdatum::RefreshClick);
     bar->installEventFilter(this);
@@ -165,7 +165,7 @@ void TfmGroupResdatum::BuildHeader(QWidget* header)
     header->setFont(boxlook::YaHei(12));
     SetTextColour(header, kHeaderText);
     selectAllPicture_ = new TImageButton(header);
-    selectAllPicture_->setObjectName(QStringLiteral("Image5"));
+    selectAllPicture_->setObjectName(QStringLiteral("SelectAllPicture"));
     selectAllPicture_->setAccessibleName(LoadResText(kSelectAllName));
     selectAllPicture_->setGeometry(18, 6, 14, 14);
     ShowSelectAll(false);

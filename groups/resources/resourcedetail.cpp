@@ -41,7 +41,7 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResource
     setWindowTitle(LoadResText(kDetailTitle));
 
     bodyText_ = new TRichEditURL(this);
-    bodyText_->setObjectName(QStringLiteral("RichEdit1"));
+    bodyText_->setObjectName(QStringLiteral("BodyText"));
     bodyText_->setAccessibleName(LoadResText(599));
     bodyText_->setGeometry(0, 0, kResourceDetailWidth, kResourceDetailHeight - kListHeight - 1);
     bodyText_->setReadOnly(true);
@@ -53,7 +53,7 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResource
     connect(bodyText_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenSafeLink(url); });
 
     attachmentList_ = new QTreeWidget(this);
-    attachmentList_->setObjectName(QStringLiteral("ListView1"));
+    attachmentList_->setObjectName(QStringLiteral("AttachmentList"));
     attachmentList_->setAccessibleName(LoadResText(600));
     attachmentList_->setGeometry(0, kResourceDetailHeight - kListHeight, kResourceDetailWidth, kListHeight);
     attachmentList_->setFrameShape(QFrame::NoFrame);

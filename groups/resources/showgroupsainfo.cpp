@@ -79,7 +79,7 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     auto* bodyRow = new QVBoxLayout(bodyHolder);
     bodyRow->setContentsMargins(21, 1, 62, 8);
     body_ = new TGuardedTextBrowser(bodyHolder);
-    body_->setObjectName(QStringLiteral("RichEdit1"));
+    body_->setObjectName(QStringLiteral("Body"));
     body_->setAccessibleName(LoadResText(599));
     body_->setFrameShape(QFrame::NoFrame);
     body_->setOpenLinks(false);

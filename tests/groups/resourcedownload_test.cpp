@@ -256,7 +256,7 @@ TEST_F(ResourceDownload, AttachmentsAreReachedMarkedSavedAndOpenedByKeys)
         return w ? std::string(w->metaObject()->className()) + ' ' + w->accessibleName().toStdString()
                  : std::string("nothing");
     };
-    QWidget* text = pane->findChild<QWidget*>(QStringLiteral("RichEdit1"));
+    QWidget* text = pane->findChild<QWidget*>(QStringLiteral("Body"));
     ASSERT_NE(text, nullptr);
     text->setFocus(Qt::TabFocusReason);
     for (int press = 0; press < 4 && QApplication::focusWidget() != first; ++press)
