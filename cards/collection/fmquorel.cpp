@@ -869,6 +869,9 @@ void TfmQuorel::SetCheckBoxes(bool on)
 
 void TfmQuorel::ToggleFoldersClick()
 {
+    // Disabled while the folders load; the focus that left it then comes back, so the next
+    // press of a key that opened the panel closes it.
+    const bool hadFocus = foldersButton_->hasFocus();
     foldersButton_->setEnabled(false);
     const bool show = folderPanel_->isHidden();
     folderPanel_->setVisible(show);
@@ -878,6 +881,8 @@ void TfmQuorel::ToggleFoldersClick()
     if (show)
         LoadFolders(nullptr);
     foldersButton_->setEnabled(true);
+    if (hadFocus)
+        foldersButton_->setFocus();
 }
 
 void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)

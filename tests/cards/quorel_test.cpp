@@ -183,6 +183,25 @@ TEST_F(CollectionPage, FoldersFilterTheServiceList)
     EXPECT_FALSE(p.page.FolderPanel()->isVisible());
 }
 
+// Space on the folders button opens and closes the folder panel, and the focus stays on the
+// button for the next press rather than moving on to the controls after it.
+TEST_F(CollectionPage, TheFoldersButtonKeepsTheFocusItWasPressedWith)
+{
+    Page p;
+    p.page.show();
+    p.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.page));
+    TImageButton* button = p.page.FoldersButton();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Space);
+    ASSERT_TRUE(p.page.FolderPanelShown());
+    EXPECT_EQ(QApplication::focusWidget(), button);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(p.page.FolderPanelShown());
+    EXPECT_EQ(QApplication::focusWidget(), button);
+}
+
 TEST_F(CollectionPage, FirstLoadFillsTheStripThenOpensSortedByTime)
 {
     TfmQuorel page;
