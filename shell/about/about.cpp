@@ -71,10 +71,10 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     white.setColor(QPalette::WindowText, Qt::white);
     labelWndTitle_->setPalette(white);
     const QString close = QStringLiteral("IDB_PNG_FRMCLOSE");
-    imagebtnclose_ = new TImageButton({close, close, close, QString(), 0}, panelWndTitle_);
-    imagebtnclose_->SetBackgrounds({kCloseEnter, kStripColour, kCloseDown});
-    imagebtnclose_->setGeometry(kInner - 40, 0, 40, 32);
-    connect(imagebtnclose_, &QAbstractButton::clicked, this, &QDialog::reject);
+    closeButton_ = new TImageButton({close, close, close, QString(), 0}, panelWndTitle_);
+    closeButton_->SetBackgrounds({kCloseEnter, kStripColour, kCloseDown});
+    closeButton_->setGeometry(kInner - 40, 0, 40, 32);
+    connect(closeButton_, &QAbstractButton::clicked, this, &QDialog::reject);
 
     body_ = new QWidget(this);
     body_->setGeometry(1, 1 + kStrip, kInner, kHeight - kStrip - 2);
@@ -106,7 +106,7 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     connect(updateButton_, &QAbstractButton::clicked, this, &TfrmAbout::UpdateClick);
     setTabOrder(licenceLink_, siteLink_);
     setTabOrder(siteLink_, updateButton_);
-    setTabOrder(updateButton_, imagebtnclose_);
+    setTabOrder(updateButton_, closeButton_);
     // The box opens on its one action, never on the title strip's close.
     updateButton_->setFocus(Qt::OtherFocusReason);
 
@@ -143,7 +143,7 @@ void TfrmAbout::LoadTexts()
     labelWndTitle_->setText(LoadResText(104));
     setWindowTitle(labelWndTitle_->text());
     updateButton_->SetCaption(LoadResText(313));
-    imagebtnclose_->setAccessibleName(LoadResText(5070));
+    closeButton_->setAccessibleName(LoadResText(5070));
     licenceNoticeLabel_->setText(LoadResText(kLicenceNotice));
     licenceLink_->SetCaption(LoadResText(kReadLicence));
     // The button picture grows with its caption, so a longer caption is never cut.

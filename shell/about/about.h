@@ -35,7 +35,7 @@ public:
     void LicenceClick();
 
     QFrame* PanelWndTitle() const { return panelWndTitle_; }
-    TImageButton* Imagebtnclose() const { return imagebtnclose_; }
+    TImageButton* CloseButton() const { return closeButton_; }
     TImageButton* UpdateButton() const { return updateButton_; }
     TLinkLabel* SiteLink() const { return siteLink_; }
     TLinkLabel* LicenceLink() const { return licenceLink_; }
@@ -49,7 +49,7 @@ private:
     QFrame* panelWndTitle_;
     QLabel* logoImage_;
     QLabel* labelWndTitle_;
-    TImageButton* imagebtnclose_;
+    TImageButton* closeButton_;
     QWidget* body_;
     QLabel* bannerImage_;
     QLabel* versionLabel_;

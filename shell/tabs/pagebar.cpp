@@ -48,15 +48,15 @@ Tfmpagebar::Tfmpagebar(QWidget* owner) : TfmBaseP(owner)
     auto* field = new QHBoxLayout(panel16);
     field->setContentsMargins(0, 0, 0, 0);
     field->setSpacing(2);
-    editpageno_ = new QLineEdit(QStringLiteral("1"), panel16);
-    editpageno_->setFixedSize(39, 20);
-    editpageno_->setAccessibleName(LoadResText(kPageNumberName));
-    editpageno_->setAlignment(Qt::AlignCenter);
-    editpageno_->setFont(YaHeiPixels(12));
-    SetRoleColour(editpageno_, QPalette::Text, kFieldText);
-    editpageno_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editpageno_));
-    editpageno_->installEventFilter(this);
+    pageNumberEdit_ = new QLineEdit(QStringLiteral("1"), panel16);
+    pageNumberEdit_->setFixedSize(39, 20);
+    pageNumberEdit_->setAccessibleName(LoadResText(kPageNumberName));
+    pageNumberEdit_->setAlignment(Qt::AlignCenter);
+    pageNumberEdit_->setFont(YaHeiPixels(12));
+    SetRoleColour(pageNumberEdit_, QPalette::Text, kFieldText);
+    pageNumberEdit_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pageNumberEdit_));
+    pageNumberEdit_->installEventFilter(this);
     labelpercentline_ = new QLabel(QStringLiteral("/"), panel16);
     labelpercentline_->setFont(YaHeiPixels(12));
     SetRoleColour(labelpercentline_, QPalette::WindowText, kFieldText);
@@ -65,7 +65,7 @@ Tfmpagebar::Tfmpagebar(QWidget* owner) : TfmBaseP(owner)
     labPageno_->setAlignment(Qt::AlignCenter);
     labPageno_->setFont(YaHeiPixels(12));
     SetRoleColour(labPageno_, QPalette::WindowText, kFieldText);
-    field->addWidget(editpageno_);
+    field->addWidget(pageNumberEdit_);
     field->addWidget(labelpercentline_);
     field->addWidget(labPageno_);
 
@@ -101,7 +101,7 @@ TLinkLabel* Tfmpagebar::MakeArrow(const QString& text, int name)
 void Tfmpagebar::SetCurrentPage(int page)
 {
     currentPage_ = page;
-    editpageno_->setText(QString::number(page));
+    pageNumberEdit_->setText(QString::number(page));
 }
 
 void Tfmpagebar::SetPageCount(int count)
@@ -132,7 +132,7 @@ void Tfmpagebar::ArrowClick(TLinkLabel* arrow)
 
 void Tfmpagebar::PageFieldEnter()
 {
-    const QString typed = editpageno_->text().trimmed();
+    const QString typed = pageNumberEdit_->text().trimmed();
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (!digits.match(typed).hasMatch()) {
         WriteLog(QStringLiteral("page bar: \"%1\" is not a page number; nothing requested").arg(typed));
@@ -144,13 +144,13 @@ void Tfmpagebar::PageFieldEnter()
     int n = !ok || number > qulonglong(std::max(pageCount_, 0)) ? pageCount_ : int(number);
     if (n == 0)
         n = 1;
-    editpageno_->setText(QString::number(n));
+    pageNumberEdit_->setText(QString::number(n));
     RequestPage(n);
 }
 
 bool Tfmpagebar::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == editpageno_ && e->type() == QEvent::KeyPress) {
+    if (obj == pageNumberEdit_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             PageFieldEnter();

@@ -26,7 +26,7 @@ public:
     TLinkLabel* PreviousArrow() const { return labPagePre_; }
     TLinkLabel* NextArrow() const { return labPageNext_; }
     TLinkLabel* LastArrow() const { return labPageend_; }
-    QLineEdit* PageField() const { return editpageno_; }
+    QLineEdit* PageField() const { return pageNumberEdit_; }
     QLabel* PageCountLabel() const { return labPageno_; }
 
 protected:
@@ -44,7 +44,7 @@ private:
     int pageCount_ = 1;
     TLinkLabel* labPagefirst_;
     TLinkLabel* labPagePre_;
-    QLineEdit* editpageno_;
+    QLineEdit* pageNumberEdit_;
     QLabel* labelpercentline_;
     QLabel* labPageno_;
     TLinkLabel* labPageNext_;

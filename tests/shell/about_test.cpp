@@ -183,8 +183,8 @@ TEST_F(AboutTest, KeyboardReachesTheLinkAndButtonsInReadingOrderAndEscapeCloses)
         chain << QApplication::focusWidget();
     }
     EXPECT_EQ(chain,
-              (QList<QWidget*>{about.LicenceLink(), about.SiteLink(), about.UpdateButton(), about.Imagebtnclose()}));
-    EXPECT_EQ(about.Imagebtnclose()->accessibleName(), LoadResText(5070));
+              (QList<QWidget*>{about.LicenceLink(), about.SiteLink(), about.UpdateButton(), about.CloseButton()}));
+    EXPECT_EQ(about.CloseButton()->accessibleName(), LoadResText(5070));
     QTest::keyClick(about.SiteLink(), Qt::Key_Return);
     EXPECT_EQ(opener.opened.size(), 1u);
     QTest::keyClick(&about, Qt::Key_Escape);
@@ -194,7 +194,7 @@ TEST_F(AboutTest, KeyboardReachesTheLinkAndButtonsInReadingOrderAndEscapeCloses)
     TfrmAbout clicked;
     clicked.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&clicked));
-    QTest::mouseClick(clicked.Imagebtnclose(), Qt::LeftButton);
+    QTest::mouseClick(clicked.CloseButton(), Qt::LeftButton);
     EXPECT_FALSE(clicked.isVisible());
 }
 
