@@ -38,13 +38,19 @@ protected:
                 return testsupport::FakeHttpTransport::Reply{200, R"({"returnCode":0,"returnValue":{"folds":[]}})"};
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [] {
+                [this] {
+                    otherStarted = true;
                     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
                     while (LastMethodResult != kSessionExpired && std::chrono::steady_clock::now() < deadline)
                         std::this_thread::yield();
                     CtrlEnumfold();
                 },
                 Qt::QueuedConnection);
+            // The refusal leaves only once the window's wait runs events: a call that ended
+            // before the wait began would leave nothing in between to test.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!otherStarted && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
             return testsupport::FakeHttpTransport::Reply{200, R"({"returnCode":-903})"};
         });
     }
@@ -60,6 +66,7 @@ protected:
 
     QString refusedPath;
     std::atomic<bool> refused{false};
+    std::atomic<bool> otherStarted{false};
     int loginPrompts = 0;
     testsupport::ScriptedPrompter prompter;
     testsupport::FakeHttpTransport http;
