@@ -63,13 +63,13 @@ TfmAddUser::TfmAddUser(QWidget* owner) : TfmBaseP(owner)
     SetBackgroundColour(editBox, Qt::white);
     auto* editRow = new QHBoxLayout(editBox);
     editRow->setContentsMargins(6, 0, 4, 0);
-    edtloginname_ = new QLineEdit(editBox);
-    edtloginname_->setMaxLength(200);
-    edtloginname_->setFrame(false);
-    edtloginname_->setFont(boxlook::YaHei(16));
-    SetTextColour(edtloginname_, kEditTextColour);
-    SetBackgroundColour(edtloginname_, Qt::white);
-    editRow->addWidget(edtloginname_);
+    loginNameEdit_ = new QLineEdit(editBox);
+    loginNameEdit_->setMaxLength(200);
+    loginNameEdit_->setFrame(false);
+    loginNameEdit_->setFont(boxlook::YaHei(16));
+    SetTextColour(loginNameEdit_, kEditTextColour);
+    SetBackgroundColour(loginNameEdit_, Qt::white);
+    editRow->addWidget(loginNameEdit_);
     frameRow->addWidget(dialCodePicker_);
     frameRow->addWidget(editBox, 1);
 
@@ -84,7 +84,7 @@ TfmAddUser::TfmAddUser(QWidget* owner) : TfmBaseP(owner)
     accountTab_->SetLeftPadding(10);
     accountTab_->OnKindChange = [this](QObject*, int kind) { OnAccountKindChanged(kind); };
     connect(okButton_, &TButtonLabel::OnClick, this, &TfmAddUser::OkClick);
-    connect(edtloginname_, &QLineEdit::returnPressed, this, &TfmAddUser::OkClick);
+    connect(loginNameEdit_, &QLineEdit::returnPressed, this, &TfmAddUser::OkClick);
     LoadTexts();
 }
 
@@ -100,9 +100,9 @@ void TfmAddUser::LoadTexts()
 
 void TfmAddUser::SetEditHint(const QString& hint)
 {
-    edtloginname_->setPlaceholderText(hint);
-    edtloginname_->setToolTip(hint);
-    edtloginname_->setAccessibleName(hint);
+    loginNameEdit_->setPlaceholderText(hint);
+    loginNameEdit_->setToolTip(hint);
+    loginNameEdit_->setAccessibleName(hint);
 }
 
 void TfmAddUser::ShowMobileHint()
@@ -139,15 +139,15 @@ void TfmAddUser::OkClick()
 
 int TfmAddUser::CheckAccount()
 {
-    QString account = edtloginname_->text().trimmed();
-    edtloginname_->setText(account);
+    QString account = loginNameEdit_->text().trimmed();
+    loginNameEdit_->setText(account);
     if (account.isEmpty())
         return 0;
     kind_ = accountTab_->Kind();
     if (kind_ == 2) {
         if (!LooksLikeEmail(account)) {
             ShowInfoBox(nullptr, QString(), LoadResText(715), 0);
-            edtloginname_->setFocus();
+            loginNameEdit_->setFocus();
             return -1;
         }
     } else if (kind_ == 1) {
@@ -164,6 +164,6 @@ int TfmAddUser::CheckAccount()
         account = normalised;
     }
     account_ = account;
-    edtloginname_->clear();
+    loginNameEdit_->clear();
     return 1;
 }

@@ -32,7 +32,7 @@ public:
     QString IntlCode() const { return intlCode_; }
 
     TfmAccountTab* AccountTab() const { return accountTab_; }
-    QLineEdit* Edtloginname() const { return edtloginname_; }
+    QLineEdit* Edtloginname() const { return loginNameEdit_; }
     TButtonLabel* OkButton() const { return okButton_; }
     QLabel* DialCodeLabel() const { return dialCodeLabel_; }
     // The arrow beside the dialling code that opens the country list.
@@ -57,5 +57,5 @@ private:
     QWidget* dialCodePicker_;
     QLabel* dialCodeLabel_;
     TImageButton* codeButton_;
-    QLineEdit* edtloginname_;
+    QLineEdit* loginNameEdit_;
 };

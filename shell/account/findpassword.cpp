@@ -81,11 +81,11 @@ void TfmFindPassword::BuildMobileWay()
     dialCodeLabel_ = MakeFrameLabel(codeBox_, QStringLiteral("+86"), 14, kSmsText);
     dialCodeLabel_->setGeometry(6, 1, 62, 34);
     dialCodeLabel_->setStyleSheet(QStringLiteral("border: none;"));
-    imagexiala_ = new TImageButton({QStringLiteral("IDP_PNG_XIALA"), QStringLiteral("IDP_PNG_XIALA"),
-                                    QStringLiteral("IDP_PNG_XIALADOWN"), QString(), 0},
-                                   codeBox_);
-    imagexiala_->setGeometry(68, 3, 20, 30);
-    connect(imagexiala_, &QAbstractButton::clicked, this, &TfmFindPassword::ImagexialaClick);
+    dialCodeButton_ = new TImageButton({QStringLiteral("IDP_PNG_XIALA"), QStringLiteral("IDP_PNG_XIALA"),
+                                        QStringLiteral("IDP_PNG_XIALADOWN"), QString(), 0},
+                                       codeBox_);
+    dialCodeButton_->setGeometry(68, 3, 20, 30);
+    connect(dialCodeButton_, &QAbstractButton::clicked, this, &TfmFindPassword::ImagexialaClick);
     mobileEdit_ = new TBgEdit(numberStep_, QPoint(kLeft + 100, 56));
     numberNextButton_ = MakeStepButton(numberStep_, QRect(kLeft + 100, 112, 260, 40), stepNames_);
     connect(numberNextButton_, &QAbstractButton::clicked, this, &TfmFindPassword::NumberNextClick);
@@ -124,7 +124,7 @@ void TfmFindPassword::LoadTexts()
     numberPrompt_->setText(LoadResText(325));
     mobileEdit_->SetHints(LoadResText(326));
     numberNextButton_->SetCaption(LoadResText(327));
-    imagexiala_->setToolTip(LoadResText(711));
+    dialCodeButton_->setToolTip(LoadResText(711));
     smsFormat_ = LoadResText(328);
     smsLinkText_ = LoadResText(329);
     mailPrompt_->setText(LoadResText(334));

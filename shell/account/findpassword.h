@@ -51,7 +51,7 @@ public:
     QLabel* SupportText() const { return supportText_; }
     // The service's web site under the support text of the third way.
     TLinkLabel* SupportLink() const { return supportLink_; }
-    TImageButton* Imagexiala() const { return imagexiala_; }
+    TImageButton* Imagexiala() const { return dialCodeButton_; }
     TBgEdit* MobileEdit() const { return mobileEdit_; }
     TBgEdit* MailEdit() const { return mailEdit_; }
     TBgEdit* EditPwd() const { return newPasswordBox_->Password(); }
@@ -92,7 +92,7 @@ private:
     QLabel* numberPrompt_ = nullptr;
     QFrame* codeBox_ = nullptr;
     QLabel* dialCodeLabel_ = nullptr;
-    TImageButton* imagexiala_ = nullptr;
+    TImageButton* dialCodeButton_ = nullptr;
     TBgEdit* mobileEdit_ = nullptr;
     TImageButton* numberNextButton_ = nullptr;
     TRichEditURL* smsInstruction_ = nullptr;

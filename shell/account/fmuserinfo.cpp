@@ -114,13 +114,13 @@ TfmUserinfo::TfmUserinfo(QWidget* owner) : TfmBaseP(owner)
     infoBox_->setAttribute(Qt::WA_NoMousePropagation);
     userNameCaption_ = Caption(infoBox_, QRect(3, 7, kCaptionWidth, 32));
     labqohao_ = Value(infoBox_, QPoint(kValueLeft, 16));
-    btnqohao_ = Button(infoBox_, QRect(kValueLeft, 47, 74, 26));
+    qoNumberButton_ = Button(infoBox_, QRect(kValueLeft, 47, 74, 26));
     mobileCaption_ = Caption(infoBox_, QRect(3, 85, kCaptionWidth, 35));
     labmobile_ = Value(infoBox_, QPoint(kValueLeft, 96));
-    btnmobile_ = Button(infoBox_, QRect(kValueLeft + 1, 122, 74, 26));
+    mobileButton_ = Button(infoBox_, QRect(kValueLeft + 1, 122, 74, 26));
     mailCaption_ = Caption(infoBox_, QRect(3, 165, kCaptionWidth, 37));
     labemail_ = Value(infoBox_, QPoint(kValueLeft, 177));
-    btnemail_ = Button(infoBox_, QRect(kValueLeft + 1, 204, 74, 26));
+    mailButton_ = Button(infoBox_, QRect(kValueLeft + 1, 204, 74, 26));
 
     photoFrame_ = new QWidget(infoBox_);
     photoFrame_->setGeometry(218, 15, kPhotoSide + 2, kPhotoSide + 2);
@@ -137,9 +137,9 @@ TfmUserinfo::TfmUserinfo(QWidget* owner) : TfmBaseP(owner)
     SetTextColour(photoLink_, kValueColour);
     connect(photoLink_, &QAbstractButton::clicked, this, &TfmUserinfo::PhotoLinkClick);
 
-    connect(btnqohao_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnqohaoClick);
-    connect(btnmobile_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnmobileClick);
-    connect(btnemail_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnemailClick);
+    connect(qoNumberButton_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnqohaoClick);
+    connect(mobileButton_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnmobileClick);
+    connect(mailButton_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnemailClick);
     LoadTexts();
 }
 
@@ -154,9 +154,9 @@ void TfmUserinfo::LoadTexts()
     SetValue(labqohao_, LoadResText(572), photoFrame_->x() - 4);
     SetValue(labmobile_, LoadResText(573), photoFrame_->x() - 4);
     SetValue(labemail_, LoadResText(573), photoFrame_->x() - 4);
-    btnqohao_->SetCaption(LoadResText(574));
-    btnmobile_->SetCaption(LoadResText(415));
-    btnemail_->SetCaption(LoadResText(416));
+    qoNumberButton_->SetCaption(LoadResText(574));
+    mobileButton_->SetCaption(LoadResText(415));
+    mailButton_->SetCaption(LoadResText(416));
     photoLink_->SetCaption(LoadResText(139));
 }
 
@@ -180,9 +180,9 @@ void TfmUserinfo::PlaceCaptionColumn()
     for (QWidget* w :
          {static_cast<QWidget*>(labqohao_), static_cast<QWidget*>(labmobile_), static_cast<QWidget*>(labemail_)})
         w->move(kValueLeft + shift, w->y());
-    btnqohao_->move(kValueLeft + shift, btnqohao_->y());
-    btnmobile_->move(kValueLeft + 1 + shift, btnmobile_->y());
-    btnemail_->move(kValueLeft + 1 + shift, btnemail_->y());
+    qoNumberButton_->move(kValueLeft + shift, qoNumberButton_->y());
+    mobileButton_->move(kValueLeft + 1 + shift, mobileButton_->y());
+    mailButton_->move(kValueLeft + 1 + shift, mailButton_->y());
 }
 
 void TfmUserinfo::Reload()
@@ -261,11 +261,11 @@ void TfmUserinfo::ShowUserName()
     const int right = photoFrame_->x() - 4;
     if (userName_.isEmpty()) {
         SetValue(labqohao_, LoadResText(572), right);
-        btnqohao_->SetCaption(LoadResText(574));
-        btnqohao_->show();
+        qoNumberButton_->SetCaption(LoadResText(574));
+        qoNumberButton_->show();
     } else {
         SetValue(labqohao_, userName_, right);
-        btnqohao_->hide();
+        qoNumberButton_->hide();
     }
     labqohao_->show();
 }
@@ -274,12 +274,12 @@ void TfmUserinfo::ShowMobile()
 {
     const bool none = mobileAccount_.isEmpty();
     SetValue(labmobile_, none ? LoadResText(573) : MobileDisplayText(mobileAccount_), photoFrame_->x() - 4);
-    btnmobile_->SetCaption(LoadResText(none ? 415 : 417));
+    mobileButton_->SetCaption(LoadResText(none ? 415 : 417));
     // Both unbind buttons read "解绑": the name says which field goes.
     if (!none)
-        btnmobile_->setAccessibleName(LoadResText(kUnbindMobileText));
+        mobileButton_->setAccessibleName(LoadResText(kUnbindMobileText));
     mobileTag_ = none ? 1 : 0;
-    btnmobile_->show();
+    mobileButton_->show();
     labmobile_->show();
 }
 
@@ -287,11 +287,11 @@ void TfmUserinfo::ShowMail()
 {
     const bool none = mail_.isEmpty();
     SetValue(labemail_, none ? LoadResText(573) : mail_, photoFrame_->x() - 4);
-    btnemail_->SetCaption(LoadResText(none ? 416 : 417));
+    mailButton_->SetCaption(LoadResText(none ? 416 : 417));
     if (!none)
-        btnemail_->setAccessibleName(LoadResText(kUnbindMailText));
+        mailButton_->setAccessibleName(LoadResText(kUnbindMailText));
     mailTag_ = none ? 1 : 0;
-    btnemail_->show();
+    mailButton_->show();
     labemail_->show();
 }
 

@@ -46,9 +46,9 @@ public:
     QLabel* Labqohao() const { return labqohao_; }
     QLabel* Labmobile() const { return labmobile_; }
     QLabel* Labemail() const { return labemail_; }
-    TButtonLabel* Btnqohao() const { return btnqohao_; }
-    TButtonLabel* Btnmobile() const { return btnmobile_; }
-    TButtonLabel* Btnemail() const { return btnemail_; }
+    TButtonLabel* Btnqohao() const { return qoNumberButton_; }
+    TButtonLabel* Btnmobile() const { return mobileButton_; }
+    TButtonLabel* Btnemail() const { return mailButton_; }
     int MobileTag() const { return mobileTag_; }
     int MailTag() const { return mailTag_; }
     QLabel* PhotoImage() const { return photoImage_; }
@@ -87,13 +87,13 @@ private:
     QGroupBox* infoBox_;
     QLabel* userNameCaption_;
     QLabel* labqohao_;
-    TButtonLabel* btnqohao_;
+    TButtonLabel* qoNumberButton_;
     QLabel* mobileCaption_;
     QLabel* labmobile_;
-    TButtonLabel* btnmobile_;
+    TButtonLabel* mobileButton_;
     QLabel* mailCaption_;
     QLabel* labemail_;
-    TButtonLabel* btnemail_;
+    TButtonLabel* mailButton_;
     QWidget* photoFrame_;
     QLabel* photoImage_;
     TLinkLabel* photoLink_;

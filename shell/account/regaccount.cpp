@@ -94,15 +94,15 @@ void TfmRegAccount::BuildNamePanel()
     agreementLabel_ = MakeFrameLabel(namePanel_, QString(), 13, kSmsText);
     labelXieYi_ = MakeFrameLink(namePanel_, 13, TLinkTabs::kSelected);
     connect(labelXieYi_, &QAbstractButton::clicked, this, &TfmRegAccount::LabelXieYiClick);
-    imagebtnsubmit_ = MakeStepButton(namePanel_, QRect(kRegAccountEditLeft, 206, 260, 40), buttonNames_);
-    connect(imagebtnsubmit_, &QAbstractButton::clicked, this, &TfmRegAccount::LabelbtnsubmitClick);
-    SetStepButton(namePanel_, imagebtnsubmit_);
+    submitButton_ = MakeStepButton(namePanel_, QRect(kRegAccountEditLeft, 206, 260, 40), buttonNames_);
+    connect(submitButton_, &QAbstractButton::clicked, this, &TfmRegAccount::LabelbtnsubmitClick);
+    SetStepButton(namePanel_, submitButton_);
     // Reading order: the availability check sits right of the name, the agreement above the button.
     setTabOrder(accountEdit_, checkNameLink_);
     setTabOrder(checkNameLink_, edtPassword_);
     setTabOrder(edtPassword_, edtconPassword_);
     setTabOrder(edtconPassword_, labelXieYi_);
-    setTabOrder(labelXieYi_, imagebtnsubmit_);
+    setTabOrder(labelXieYi_, submitButton_);
 }
 
 void TfmRegAccount::LoadTexts()
@@ -114,7 +114,7 @@ void TfmRegAccount::LoadTexts()
     checkNameLink_->SetCaption(LoadResText(354));
     labelXieYi_->SetCaption(LoadResText(356));
     agreementLabel_->setText(LoadResText(355));
-    imagebtnsubmit_->SetCaption(LoadResText(357));
+    submitButton_->SetCaption(LoadResText(357));
     smsWayLabel_->setText(LoadResText(341));
     appWayLabel_->setText(LoadResText(344));
     // The step text takes the focus for its link; a screen reader hears the way it explains.

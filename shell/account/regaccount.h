@@ -52,7 +52,7 @@ public:
     TBgEdit* EditPwd() const { return newPasswordBox_->Password(); }
     TBgEdit* EditPwdConfirm() const { return newPasswordBox_->Confirm(); }
     TImageButton* Imagebtnok() const { return newPasswordBox_->Button(); }
-    TImageButton* Imagebtnsubmit() const { return imagebtnsubmit_; }
+    TImageButton* Imagebtnsubmit() const { return submitButton_; }
 
 protected:
     void ShowTab(int tab) override;
@@ -90,5 +90,5 @@ private:
     TBgEdit* edtimage_ = nullptr;
     QLabel* agreementLabel_ = nullptr;
     TLinkLabel* labelXieYi_ = nullptr;
-    TImageButton* imagebtnsubmit_ = nullptr;
+    TImageButton* submitButton_ = nullptr;
 };

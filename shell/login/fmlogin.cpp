@@ -159,17 +159,17 @@ void TfmLogin::BuildInputView()
     pickerRow->setSpacing(2);
     dialCodeLabel_ = new QLabel(QStringLiteral("+86"), dialCodePicker_);
     dialCodeLabel_->setFont(boxlook::YaHei(14));
-    imagexiala_ = new TImageButton({QStringLiteral("IDP_PNG_XIALA"), QStringLiteral("IDP_PNG_XIALA"),
-                                    QStringLiteral("IDP_PNG_XIALADOWN"), QString(), 0},
-                                   dialCodePicker_);
-    imagexiala_->setFixedSize(20, 36);
-    connect(imagexiala_, &QAbstractButton::clicked, this, &TfmLogin::ImagexialaClick);
+    dialCodeButton_ = new TImageButton({QStringLiteral("IDP_PNG_XIALA"), QStringLiteral("IDP_PNG_XIALA"),
+                                        QStringLiteral("IDP_PNG_XIALADOWN"), QString(), 0},
+                                       dialCodePicker_);
+    dialCodeButton_->setFixedSize(20, 36);
+    connect(dialCodeButton_, &QAbstractButton::clicked, this, &TfmLogin::ImagexialaClick);
     pickerRow->addWidget(dialCodeLabel_);
-    pickerRow->addWidget(imagexiala_);
-    edtloginname_ = MakeEdit(accountField_);
+    pickerRow->addWidget(dialCodeButton_);
+    loginNameEdit_ = MakeEdit(accountField_);
     FieldRow(accountField_)->addWidget(accountKindIcon_);
     FieldRow(accountField_)->addWidget(dialCodePicker_);
-    FieldRow(accountField_)->addWidget(edtloginname_, 1);
+    FieldRow(accountField_)->addWidget(loginNameEdit_, 1);
     historyArrow_ = new QToolButton(accountField_);
     historyArrow_->setAutoRaise(true);
     historyArrow_->setFocusPolicy(Qt::TabFocus);
@@ -180,20 +180,20 @@ void TfmLogin::BuildInputView()
     historyArrow_->hide();
     FieldRow(accountField_)->addWidget(historyArrow_);
     connect(historyArrow_, &QToolButton::clicked, this, [this] {
-        if (panelhistory_->isVisible())
-            panelhistory_->hide();
+        if (historyPanel_->isVisible())
+            historyPanel_->hide();
         else
             ShowAccountList();
     });
-    connect(edtloginname_, &QLineEdit::textEdited, this, [this] { ShowAccountList(); });
+    connect(loginNameEdit_, &QLineEdit::textEdited, this, [this] { ShowAccountList(); });
 
     passwordField_ = MakeField(fieldsArea, 88);
     passwordIcon_ = new QLabel(passwordField_);
     passwordIcon_->setFixedSize(20, 36);
-    edtpassword_ = MakeEdit(passwordField_);
-    edtpassword_->setEchoMode(QLineEdit::Password);
+    passwordEdit_ = MakeEdit(passwordField_);
+    passwordEdit_->setEchoMode(QLineEdit::Password);
     FieldRow(passwordField_)->addWidget(passwordIcon_);
-    FieldRow(passwordField_)->addWidget(edtpassword_, 1);
+    FieldRow(passwordField_)->addWidget(passwordEdit_, 1);
 
     checkBoxSetPwd_ = new QCheckBox(fieldsArea);
     checkBoxSetPwd_->setChecked(true);
@@ -201,15 +201,15 @@ void TfmLogin::BuildInputView()
 
     loginButtonHolder_ = new QWidget(fieldsArea);
     loginButtonHolder_->setGeometry(kLoginFieldLeft, 177, kFieldWidth, kFieldHeight);
-    imagebtnsubmit_ = new TImageButton(
+    submitButton_ = new TImageButton(
         {QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
          QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), 0},
         loginButtonHolder_);
-    imagebtnsubmit_->setGeometry(loginButtonHolder_->rect());
-    imagebtnsubmit_->SetScaled(true);
-    imagebtnsubmit_->setFont(boxlook::YaHei(17));
-    SetTextColour(imagebtnsubmit_, Qt::white);
-    connect(imagebtnsubmit_, &QAbstractButton::clicked, this, &TfmLogin::LabelbtnsubmitClick);
+    submitButton_->setGeometry(loginButtonHolder_->rect());
+    submitButton_->SetScaled(true);
+    submitButton_->setFont(boxlook::YaHei(17));
+    SetTextColour(submitButton_, Qt::white);
+    connect(submitButton_, &QAbstractButton::clicked, this, &TfmLogin::LabelbtnsubmitClick);
 
     auto* linkBar = new QWidget(fieldsArea);
     linkBar->setGeometry(kLoginFieldLeft, 230, kFieldWidth, 24);
@@ -230,10 +230,10 @@ void TfmLogin::BuildInputView()
     linkRow->addWidget(registerLink_);
     linkRow->addStretch();
 
-    for (QWidget* w : {static_cast<QWidget*>(edtloginname_), static_cast<QWidget*>(edtpassword_),
+    for (QWidget* w : {static_cast<QWidget*>(loginNameEdit_), static_cast<QWidget*>(passwordEdit_),
                        static_cast<QWidget*>(checkBoxSetPwd_)})
         w->installEventFilter(this);
-    connect(edtloginname_, &QLineEdit::textChanged, edtpassword_, &QLineEdit::clear);
+    connect(loginNameEdit_, &QLineEdit::textChanged, passwordEdit_, &QLineEdit::clear);
 }
 
 void TfmLogin::BuildProgressView()
@@ -260,27 +260,27 @@ void TfmLogin::BuildProgressView()
 
 void TfmLogin::LoadTexts()
 {
-    imagebtnsubmit_->SetCaption(LoadResText(316));
+    submitButton_->SetCaption(LoadResText(316));
     passLink_->SetCaption(LoadResText(317));
     registerLink_->SetCaption(LoadResText(318));
     checkBoxSetPwd_->setText(LoadResText(319));
     checkBoxSetPwd_->adjustSize();
     progressLabel_->setText(LoadResText(320));
     SetAccountHint(LoadResText(121));
-    imagexiala_->setToolTip(LoadResText(711));
-    edtpassword_->setPlaceholderText(LoadResText(460));
-    edtpassword_->setToolTip(LoadResText(460));
-    edtpassword_->setAccessibleName(LoadResText(460));
+    dialCodeButton_->setToolTip(LoadResText(711));
+    passwordEdit_->setPlaceholderText(LoadResText(460));
+    passwordEdit_->setToolTip(LoadResText(460));
+    passwordEdit_->setAccessibleName(LoadResText(460));
     historyArrow_->setToolTip(LoadResText(kRememberedAccountsText));
     historyArrow_->setAccessibleName(LoadResText(kRememberedAccountsText));
 }
 
 void TfmLogin::SetAccountHint(const QString& hint)
 {
-    edtloginname_->setPlaceholderText(hint);
-    edtloginname_->setToolTip(hint);
+    loginNameEdit_->setPlaceholderText(hint);
+    loginNameEdit_->setToolTip(hint);
     // The hint goes when the user types: a screen reader keeps hearing what the field is for.
-    edtloginname_->setAccessibleName(hint);
+    loginNameEdit_->setAccessibleName(hint);
 }
 
 void TfmLogin::ShowMobileHint()
@@ -290,7 +290,7 @@ void TfmLogin::ShowMobileHint()
 
 void TfmLogin::OnAccountKindChanged(int kind)
 {
-    panelhistory_->hide();
+    historyPanel_->hide();
     kind_ = kind;
     dialCodePicker_->setVisible(kind == 0);
     const char* icon = "IDP_PNG_IMAGMOBILE";
@@ -322,31 +322,31 @@ void TfmLogin::ImagexialaClick()
 // focused field.
 bool TfmLogin::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == edtloginname_ || obj == edtpassword_ || obj == checkBoxSetPwd_) {
+    if (obj == loginNameEdit_ || obj == passwordEdit_ || obj == checkBoxSetPwd_) {
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 LabelbtnsubmitClick();
                 return true;
             }
-            if (obj == edtloginname_ && key == Qt::Key_Down) {
-                if (panelhistory_->isVisible() && !AccountRows().isEmpty())
+            if (obj == loginNameEdit_ && key == Qt::Key_Down) {
+                if (historyPanel_->isVisible() && !AccountRows().isEmpty())
                     AccountRows().first()->setFocus(Qt::TabFocusReason);
                 else
                     ShowAccountList();
                 return true;
             }
-            if (obj == edtloginname_ && key == Qt::Key_Escape && panelhistory_->isVisible()) {
-                panelhistory_->hide();
+            if (obj == loginNameEdit_ && key == Qt::Key_Escape && historyPanel_->isVisible()) {
+                historyPanel_->hide();
                 return true;
             }
         }
         if (obj != checkBoxSetPwd_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
             const bool in = e->type() == QEvent::FocusIn;
             // Down from the account edit goes into the open list, which stays open.
-            if (!in && obj == edtloginname_ && !panelhistory_->isAncestorOf(QApplication::focusWidget()))
-                panelhistory_->hide();
-            SetBackgroundColour(obj == edtloginname_ ? accountField_ : passwordField_,
+            if (!in && obj == loginNameEdit_ && !historyPanel_->isAncestorOf(QApplication::focusWidget()))
+                historyPanel_->hide();
+            SetBackgroundColour(obj == loginNameEdit_ ? accountField_ : passwordField_,
                                 in ? kFocusColour : kNoFocusColour);
         }
     }
@@ -367,13 +367,13 @@ void TfmLogin::LabelbtnsubmitClick()
 {
     if (!loginDotsTimer_->isActive())
         loginDotsTimer_->start();
-    QString account = edtloginname_->text().trimmed();
-    edtloginname_->setText(account);
+    QString account = loginNameEdit_->text().trimmed();
+    loginNameEdit_->setText(account);
     QWidget* owner = window();
     if (kind_ == 2) {
         if (!LooksLikeEmail(account)) {
             ShowInfoBox(owner, QString(), LoadResText(715), 0);
-            edtloginname_->setFocus();
+            loginNameEdit_->setFocus();
             return;
         }
     } else if (kind_ == 1) {
@@ -389,11 +389,11 @@ void TfmLogin::LabelbtnsubmitClick()
         }
         account = normalised;
     }
-    const QString password = edtpassword_->text().trimmed();
-    edtpassword_->setText(password);
+    const QString password = passwordEdit_->text().trimmed();
+    passwordEdit_->setText(password);
     if (password.isEmpty()) {
         ShowInfoBox(owner, QString(), LoadResText(460), 0);
-        edtpassword_->setFocus();
+        passwordEdit_->setFocus();
         return;
     }
     loginAccount_ = account;
@@ -431,7 +431,7 @@ void TfmLogin::OnLoginResult(WinMsgEvent& msg)
         }
         return;
     }
-    InstallLoggedInAccount(loginAccount_, edtpassword_->text().trimmed(), *reply);
+    InstallLoggedInAccount(loginAccount_, passwordEdit_->text().trimmed(), *reply);
     SaveRememberedAccount();
     g_CompanyCount = reply->companycount;
     PostWinMessage(MainWindowId(), winmsg::mainwnd::WM_MAIN_COMPANYCOUNT, 0, reply->companycount);
@@ -451,9 +451,9 @@ void TfmLogin::LoadRememberedOnOpen()
     // The window opened on the account field while it was empty; now filled, the password is
     // what is left to type.
     QWidget* const focus = window()->focusWidget();
-    if ((!focus || focus == edtloginname_) && !edtloginname_->text().isEmpty() && edtpassword_->text().isEmpty()
-        && edtpassword_->isVisibleTo(window()))
-        edtpassword_->setFocus(Qt::OtherFocusReason);
+    if ((!focus || focus == loginNameEdit_) && !loginNameEdit_->text().isEmpty() && passwordEdit_->text().isEmpty()
+        && passwordEdit_->isVisibleTo(window()))
+        passwordEdit_->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmLogin::LoginDotsTick()

@@ -62,8 +62,8 @@ public:
     QWidget* InputView() const { return inputView_; }
     QWidget* ProgressView() const { return progressView_; }
     TfmAccountTab* AccountTab() const { return accountTab_; }
-    QLineEdit* Edtloginname() const { return edtloginname_; }
-    QLineEdit* Edtpassword() const { return edtpassword_; }
+    QLineEdit* Edtloginname() const { return loginNameEdit_; }
+    QLineEdit* Edtpassword() const { return passwordEdit_; }
     QCheckBox* CheckBoxSetPwd() const { return checkBoxSetPwd_; }
     QWidget* PasswordField() const { return passwordField_; }
     QWidget* DialCodePicker() const { return dialCodePicker_; }
@@ -73,10 +73,10 @@ public:
     QLabel* DialCodeLabel() const { return dialCodeLabel_; }
     QLabel* ProgressAccountLabel() const { return progressAccountLabel_; }
     QLabel* ProgressLabel() const { return progressLabel_; }
-    TImageButton* Imagebtnsubmit() const { return imagebtnsubmit_; }
-    TImageButton* Imagexiala() const { return imagexiala_; }
+    TImageButton* Imagebtnsubmit() const { return submitButton_; }
+    TImageButton* Imagexiala() const { return dialCodeButton_; }
     QLabel* AccountKindIcon() const { return accountKindIcon_; }
-    QWidget* Panelhistory() const { return panelhistory_; }
+    QWidget* Panelhistory() const { return historyPanel_; }
     // The arrow at the end of the account field that opens the remembered accounts.
     QToolButton* HistoryArrow() const { return historyArrow_; }
     QScrollArea* AccountListScroll() const { return accountListScroll_; }
@@ -128,19 +128,19 @@ private:
     QLabel* accountKindIcon_ = nullptr;
     QLabel* passwordIcon_ = nullptr;
     QLabel* dialCodeLabel_ = nullptr;
-    TImageButton* imagexiala_ = nullptr;
-    QLineEdit* edtloginname_ = nullptr;
+    TImageButton* dialCodeButton_ = nullptr;
+    QLineEdit* loginNameEdit_ = nullptr;
     QToolButton* historyArrow_ = nullptr;
-    QLineEdit* edtpassword_ = nullptr;
+    QLineEdit* passwordEdit_ = nullptr;
     QCheckBox* checkBoxSetPwd_ = nullptr;
-    TImageButton* imagebtnsubmit_ = nullptr;
+    TImageButton* submitButton_ = nullptr;
     TLinkLabel* passLink_ = nullptr;
     TLinkLabel* registerLink_ = nullptr;
     QLabel* linkSeparator_ = nullptr;
     QLabel* logoImage_ = nullptr;
     QLabel* progressAccountLabel_ = nullptr;
     QLabel* progressLabel_ = nullptr;
-    QWidget* panelhistory_ = nullptr;
+    QWidget* historyPanel_ = nullptr;
     QScrollArea* accountListScroll_ = nullptr;
     QWidget* rowHolder_ = nullptr;
     QTimer* rememberedLoadTimer_;

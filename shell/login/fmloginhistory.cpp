@@ -67,13 +67,13 @@ private:
 
 void TfmLogin::BuildHistoryPanel()
 {
-    panelhistory_ = new QWidget(inputView_);
-    SetBackgroundColour(panelhistory_, kFocusColour);
+    historyPanel_ = new QWidget(inputView_);
+    SetBackgroundColour(historyPanel_, kFocusColour);
     // Just under the account field.
-    panelhistory_->setGeometry(25, 37 + 25 + 38, 320, 18);
-    auto* column = new QVBoxLayout(panelhistory_);
+    historyPanel_->setGeometry(25, 37 + 25 + 38, 320, 18);
+    auto* column = new QVBoxLayout(historyPanel_);
     column->setContentsMargins(1, 1, 1, 1);
-    accountListScroll_ = new QScrollArea(panelhistory_);
+    accountListScroll_ = new QScrollArea(historyPanel_);
     accountListScroll_->setFrameShape(QFrame::NoFrame);
     accountListScroll_->setFocusPolicy(Qt::NoFocus);
     accountListScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -86,16 +86,16 @@ void TfmLogin::BuildHistoryPanel()
     rows->addStretch();
     accountListScroll_->setWidget(rowHolder_);
     column->addWidget(accountListScroll_);
-    panelhistory_->hide();
-    new AccountListCloser(panelhistory_, historyArrow_);
+    historyPanel_->hide();
+    new AccountListCloser(historyPanel_, historyArrow_);
 }
 
 void TfmLogin::ShowAccountList()
 {
     if (rememberedCount_ <= 0)
         return;
-    panelhistory_->show();
-    panelhistory_->raise();
+    historyPanel_->show();
+    historyPanel_->raise();
 }
 
 void TfmLogin::LoadRememberedAccounts()
@@ -116,32 +116,32 @@ void TfmLogin::FillFromAccount(tagLoginParam& record)
         return;
     if (account.contains(QLatin1Char('@'))) {
         accountTab_->SelectKind(2);
-        edtloginname_->setText(account);
+        loginNameEdit_->setText(account);
     } else if (!account.front().isDigit() || account.front().unicode() > '9') {
         accountTab_->SelectKind(1);
-        edtloginname_->setText(account);
+        loginNameEdit_->setText(account);
     } else {
         accountTab_->SelectKind(0);
         const QStringList parts = SplitText(account, QStringLiteral("-"));
         if (parts.size() == 1) {
             record.aid = QStringLiteral("0086-") + account;
-            edtloginname_->setText(account);
+            loginNameEdit_->setText(account);
         } else {
             intlCode_ = parts[0].mid(2);
             headCode_.clear();
             dialCodeLabel_->setText(QStringLiteral("+") + intlCode_);
-            edtloginname_->setText(parts[1] + (parts.size() >= 3 ? parts[2] : QString()));
+            loginNameEdit_->setText(parts[1] + (parts.size() >= 3 ? parts[2] : QString()));
         }
     }
     if (record.remember == 1 && !record.password.isEmpty())
-        edtpassword_->setText(record.password);
+        passwordEdit_->setText(record.password);
 }
 
 void TfmLogin::BuildAccountRows()
 {
     if (accounts_.isEmpty())
         return;
-    panelhistory_->resize(320, rowHeight_ * std::min<int>(int(accounts_.size()), rowLimit_) + 2);
+    historyPanel_->resize(320, rowHeight_ * std::min<int>(int(accounts_.size()), rowLimit_) + 2);
     auto* rows = static_cast<QVBoxLayout*>(rowHolder_->layout());
     for (int i = 0; i < accounts_.size(); ++i) {
         auto* row = new TAccountRow(FormatAccountText(accounts_[i].aid), i, rowHeight_, rowHolder_);
@@ -169,7 +169,7 @@ void TfmLogin::MoveRowFocus(TAccountRow* row, int step)
     const QList<TAccountRow*> rows = AccountRows();
     const qsizetype at = rows.indexOf(row) + step;
     if (at < 0) {
-        edtloginname_->setFocus(Qt::TabFocusReason);
+        loginNameEdit_->setFocus(Qt::TabFocusReason);
     } else if (at < rows.size()) {
         rows[at]->setFocus(Qt::TabFocusReason);
         accountListScroll_->ensureWidgetVisible(rows[at], 0, 0);
@@ -178,10 +178,10 @@ void TfmLogin::MoveRowFocus(TAccountRow* row, int step)
 
 void TfmLogin::CloseAccountList()
 {
-    const bool focusInList = panelhistory_->isAncestorOf(QApplication::focusWidget());
-    panelhistory_->hide();
+    const bool focusInList = historyPanel_->isAncestorOf(QApplication::focusWidget());
+    historyPanel_->hide();
     if (focusInList)
-        edtloginname_->setFocus(Qt::TabFocusReason);
+        loginNameEdit_->setFocus(Qt::TabFocusReason);
 }
 
 void TfmLogin::AccountRowClick(TAccountRow* row)
@@ -190,13 +190,13 @@ void TfmLogin::AccountRowClick(TAccountRow* row)
     if (index < 0 || index >= accounts_.size())
         return;
     // Filling the edits can close the list, which takes the focus from the row.
-    const bool fromList = panelhistory_->isAncestorOf(QApplication::focusWidget());
+    const bool fromList = historyPanel_->isAncestorOf(QApplication::focusWidget());
     FillFromAccount(accounts_[index]);
     if (accounts_[index].remember != 1)
-        edtpassword_->clear();
-    panelhistory_->hide();
+        passwordEdit_->clear();
+    historyPanel_->hide();
     if (fromList)
-        edtloginname_->setFocus(Qt::TabFocusReason);
+        loginNameEdit_->setFocus(Qt::TabFocusReason);
 }
 
 void TfmLogin::AccountRowDeleteClick(TAccountRow* row)
@@ -213,7 +213,7 @@ void TfmLogin::AccountRowDeleteClick(TAccountRow* row)
     } catch (const std::exception& ex) {
         WriteLog(QStringLiteral("remembered account not deleted: %1").arg(QString::fromLocal8Bit(ex.what())));
     }
-    const bool focusInList = panelhistory_->isAncestorOf(QApplication::focusWidget());
+    const bool focusInList = historyPanel_->isAncestorOf(QApplication::focusWidget());
     // The click came from the row's own button, which is still in its mouse event: the row
     // goes once that has returned.
     row->hide();
@@ -222,25 +222,25 @@ void TfmLogin::AccountRowDeleteClick(TAccountRow* row)
     --rememberedCount_;
     const QList<TAccountRow*> left = AccountRows();
     if (left.size() < rowLimit_)
-        panelhistory_->resize(panelhistory_->width(), panelhistory_->height() - rowHeight_);
+        historyPanel_->resize(historyPanel_->width(), historyPanel_->height() - rowHeight_);
     if (left.isEmpty()) {
-        panelhistory_->resize(panelhistory_->width(), 18);
-        panelhistory_->hide();
+        historyPanel_->resize(historyPanel_->width(), 18);
+        historyPanel_->hide();
         historyArrow_->hide();
     }
-    edtloginname_->clear();
-    edtpassword_->clear();
+    loginNameEdit_->clear();
+    passwordEdit_->clear();
     if (!focusInList)
         return;
     if (left.isEmpty())
-        edtloginname_->setFocus(Qt::TabFocusReason);
+        loginNameEdit_->setFocus(Qt::TabFocusReason);
     else
         left.first()->setFocus(Qt::TabFocusReason);
 }
 
 void TfmLogin::SaveRememberedAccount()
 {
-    const QString password = edtpassword_->text().trimmed();
+    const QString password = passwordEdit_->text().trimmed();
     const bool remember = checkBoxSetPwd_->isChecked();
     bool kept = false;
     try {
