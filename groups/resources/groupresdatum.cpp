@@ -399,6 +399,7 @@ void TfmGroupResdatum::OpenInline(int row)
         pane = new TfrmShowGroupSAInfo(detailArea_);
         pane->SetDetail(std::move(detail));
         detailArea_->addWidget(pane);
+        FollowListInTabChain(pane);
         panes_[datumid] = pane;
     }
     detailArea_->setCurrentWidget(pane);
@@ -406,6 +407,20 @@ void TfmGroupResdatum::OpenInline(int row)
     const int now = rows_->RowOf(datumid);
     if (now >= 0)
         resourceList_->update(rows_->index(now));
+}
+
+void TfmGroupResdatum::FollowListInTabChain(QWidget* pane)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w = pane->nextInFocusChain(); w != pane && pane->isAncestorOf(w); w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            controls.append(w);
+    }
+    QWidget* previous = resourceList_;
+    for (QWidget* control : controls) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 void TfmGroupResdatum::ViewDetailClick()

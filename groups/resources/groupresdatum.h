@@ -83,6 +83,9 @@ private:
     void ShowFailure(int code);
     std::unique_ptr<tagGroupGetResourceInfoParam> FetchDetail(const QString& datumid);
     void OpenInline(int row);
+    // Puts the pane's controls right after the list in the Tab chain, before the pager below
+    // both: the detail is read beside the list it belongs to.
+    void FollowListInTabChain(QWidget* pane);
     void ShowDetailArea(bool on);
     void PlaceSeparator(int n, int x);
     void PlaceColumns();

@@ -21,6 +21,7 @@
 #include "tests/common/scriptedprompter.h"
 #include "tests/groups/resourcestandin.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -324,6 +325,27 @@ TEST_F(GroupResdatum, EnterOpensTheCurrentRowAndSpaceTicksIt)
     EXPECT_EQ(Bodies("getdatuminfo")[0]["datumid"].toString(), "R02");
     EXPECT_EQ(frame.DetailArea()->currentWidget(), frame.PaneOf("R02"));
     EXPECT_TRUE(frame.Rows()->Ticked(1)) << "opening keeps the tick";
+}
+
+// The open detail is read beside its list: Tab goes from the list into the detail's text and
+// its attachments, and only then on to the pager below both.
+TEST_F(GroupResdatum, TabGoesFromTheListIntoTheOpenDetailBeforeThePager)
+{
+    SeedResources(standin, 3, kShare, 1);
+    Open(10, kShare);
+    frame.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.window()));
+    frame.ResourceList()->setFocus(Qt::TabFocusReason);
+    frame.ResourceList()->setCurrentIndex(frame.Rows()->index(1, 0));
+    QTest::keyClick(frame.ResourceList(), Qt::Key_Return);
+    TfrmShowGroupSAInfo* pane = frame.PaneOf("R02");
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(frame.ResourceList()->hasFocus());
+    QTest::keyClick(frame.ResourceList(), Qt::Key_Tab);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(pane->isAncestorOf(focused))
+        << focused->metaObject()->className() << " " << focused->objectName().toStdString();
 }
 
 TEST(ResourceLink, MouseSpaceAndEnterClickTheLeftButtonOnly)
