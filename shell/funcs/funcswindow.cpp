@@ -176,12 +176,12 @@ void TfrmFuncsWindow::BuildTitleStrip()
         connect(button, &QAbstractButton::clicked, this, click);
         return button;
     };
-    imagebtnsettings_ = makeButton(WhiteGlyph(QStringLiteral("IDB_PNG_MENUPOPDEF")), kButtonColours, 3, [this] {
-        settingsMenu_->popup(imagebtnsettings_->mapToGlobal(QPoint(0, imagebtnsettings_->height())));
+    settingsButton_ = makeButton(WhiteGlyph(QStringLiteral("IDB_PNG_MENUPOPDEF")), kButtonColours, 3, [this] {
+        settingsMenu_->popup(settingsButton_->mapToGlobal(QPoint(0, settingsButton_->height())));
     });
-    imagebtnmin_ =
+    minimiseButton_ =
         makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMMIN")), kButtonColours, 2, [this] { ImagebtnminClick(); });
-    imagebtnclose_ =
+    closeButton_ =
         makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMCLOSE")), kCloseColours, 1, [this] { ImagebtncloseClick(); });
 }
 
@@ -192,8 +192,8 @@ void TfrmFuncsWindow::BuildLinkStrip()
     SetPanelColour(panelTopnew_, Qt::white);
     auto* stack = new QStackedLayout(panelTopnew_);
 
-    panelunloginnew_ = new QWidget;
-    auto* out = new QHBoxLayout(panelunloginnew_);
+    loggedOutStrip_ = new QWidget;
+    auto* out = new QHBoxLayout(loggedOutStrip_);
     // The links keep two pixels beside their text for the focus frame: the texts stay in place.
     out->setContentsMargins(12, 0, 14, 0);
     out->setSpacing(10);
@@ -203,22 +203,22 @@ void TfrmFuncsWindow::BuildLinkStrip()
     backButton_->setFixedSize(24, 24);
     backButton_->hide();
     connect(backButton_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::BackClick);
-    labellinklogin_ = new TLinkLabel;
-    labellinkreg_ = new TLinkLabel;
-    for (TLinkLabel* link : {labellinklogin_, labellinkreg_}) {
+    loginLink_ = new TLinkLabel;
+    registerLink_ = new TLinkLabel;
+    for (TLinkLabel* link : {loginLink_, registerLink_}) {
         link->setFont(UiFont(14));
         SetTextColour(link, kLinkColour);
         link->SetHoverColour(kLinkChosenColour);
     }
-    connect(labellinklogin_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::LabellinkloginClick);
-    connect(labellinkreg_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::LabellinkregClick);
+    connect(loginLink_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::LabellinkloginClick);
+    connect(registerLink_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::LabellinkregClick);
     out->addWidget(backButton_);
     out->addStretch(1);
-    out->addWidget(labellinklogin_);
-    out->addWidget(labellinkreg_);
+    out->addWidget(loginLink_);
+    out->addWidget(registerLink_);
 
-    panellogined_ = new QWidget;
-    auto* in = new QHBoxLayout(panellogined_);
+    loggedInStrip_ = new QWidget;
+    auto* in = new QHBoxLayout(loggedInStrip_);
     in->setContentsMargins(16, 0, 16, 0);
     accountCaption_ = new QLabel;
     labUsername_ = NewPlainLabel(nullptr);
@@ -231,9 +231,9 @@ void TfrmFuncsWindow::BuildLinkStrip()
     in->addWidget(accountCaption_);
     in->addWidget(labUsername_);
 
-    stack->addWidget(panelunloginnew_);
-    stack->addWidget(panellogined_);
-    stack->setCurrentWidget(panelunloginnew_);
+    stack->addWidget(loggedOutStrip_);
+    stack->addWidget(loggedInStrip_);
+    stack->setCurrentWidget(loggedOutStrip_);
 }
 
 void TfrmFuncsWindow::BuildContent()
@@ -244,16 +244,16 @@ void TfrmFuncsWindow::BuildContent()
                                kHeight - top - kFuncsWindowBorder);
     SetPanelColour(panelContent_, Qt::white);
 
-    paneldefault_ = new QWidget(panelContent_);
-    paneldefault_->setGeometry(panelContent_->rect());
+    defaultPanel_ = new QWidget(panelContent_);
+    defaultPanel_->setGeometry(panelContent_->rect());
     int shown = 0;
     for (const AreaButton& b : kAreaButtons)
         shown += b.visible ? 1 : 0;
     const int gap = 24;
-    int x = (paneldefault_->width() - shown * kAreaButtonSide - (shown - 1) * gap) / 2;
-    const int y = (paneldefault_->height() - kAreaButtonSide) / 2;
+    int x = (defaultPanel_->width() - shown * kAreaButtonSide - (shown - 1) * gap) / 2;
+    const int y = (defaultPanel_->height() - kAreaButtonSide) / 2;
     for (const AreaButton& b : kAreaButtons) {
-        auto* image = new TImageButton(paneldefault_);
+        auto* image = new TImageButton(defaultPanel_);
         image->setGeometry(x, y, kAreaButtonSide, kAreaButtonSide);
         // A hidden area's button is never shown: its pictures, the dearest reads of the start,
         // are left unread.
@@ -277,7 +277,7 @@ void TfrmFuncsWindow::BuildContent()
             x += kAreaButtonSide + gap;
     }
     const auto makeMark = [this](QWidget* beside) {
-        auto* mark = new QLabel(paneldefault_);
+        auto* mark = new QLabel(defaultPanel_);
         LoadPngResource(mark, QStringLiteral("IDP_PNG_REDPOINT"));
         mark->adjustSize();
         if (beside)
@@ -308,8 +308,8 @@ void TfrmFuncsWindow::BuildMenus()
     settingsMenu_ = new QMenu(this);
     ApplyMenuLook(trayMenu_);
     ApplyMenuLook(settingsMenu_);
-    mnuchangeaccount_ = trayMenu_->addAction(QString(), this, &TfrmFuncsWindow::mnuchangeaccountClick);
-    mnuchangeaccount_->setVisible(false);
+    changeAccountItem_ = trayMenu_->addAction(QString(), this, &TfrmFuncsWindow::mnuchangeaccountClick);
+    changeAccountItem_->setVisible(false);
     popmnuLanguage_ = new QMenu(trayMenu_);
     popmnuLanguageItem_ = trayMenu_->addMenu(popmnuLanguage_);
     trayMenu_->addAction(LoadResText(103), this, &TfrmFuncsWindow::popmnuexitClick);
@@ -352,14 +352,14 @@ void TfrmFuncsWindow::LoadTexts()
         areaLabels_[b.area]->setText(LoadResText(b.text));
         areaImages_[b.area]->setAccessibleName(LoadResText(b.text));
     }
-    labellinklogin_->SetCaption(LoadResText(300));
-    labellinkreg_->SetCaption(LoadResText(302));
-    imagebtnsettings_->setAccessibleName(LoadResText(133));
-    imagebtnmin_->setAccessibleName(LoadResText(5071));
-    imagebtnclose_->setAccessibleName(LoadResText(5070));
+    loginLink_->SetCaption(LoadResText(300));
+    registerLink_->SetCaption(LoadResText(302));
+    settingsButton_->setAccessibleName(LoadResText(133));
+    minimiseButton_->setAccessibleName(LoadResText(5071));
+    closeButton_->setAccessibleName(LoadResText(5070));
     backButton_->setAccessibleName(LoadResText(5074));
     accountCaption_->setText(LoadResText(303) + ':');
-    mnuchangeaccount_->setText(LoadResText(304));
+    changeAccountItem_->setText(LoadResText(304));
     popmnuLanguageItem_->setText(LoadResText(99));
     muLanguageItem_->setText(LoadResText(99));
     newMessageText_ = LoadResText(491);
@@ -544,7 +544,7 @@ bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, 
     const LoginRun run = parts_.runLogin(this, account, password, preset);
     if (run.modalResult == 1 && run.code >= 0) {
         AfterLogin();
-        imagebtnclose_->hide();
+        closeButton_->hide();
         if (run.code == winmsg::loginwnd::kResultUpdateAvailable)
             ShowUpdate(run.code);
         return true;
@@ -583,7 +583,7 @@ void TfrmFuncsWindow::FocusFirstField(QWidget* panel)
 
 void TfrmFuncsWindow::ShowOnly(QWidget* panel)
 {
-    for (QWidget* p : {paneldefault_, panelreg_, panelFindpwd_})
+    for (QWidget* p : {defaultPanel_, panelreg_, panelFindpwd_})
         p->setVisible(p == panel);
 }
 
@@ -650,16 +650,16 @@ void TfrmFuncsWindow::LabellinkloginClick()
 void TfrmFuncsWindow::LabellinkregClick()
 {
     backButton_->show();
-    SetTextColour(labellinkreg_, kLinkChosenColour);
-    SetTextColour(labellinklogin_, kLinkColour);
+    SetTextColour(registerLink_, kLinkChosenColour);
+    SetTextColour(loginLink_, kLinkColour);
     ShowRegistration();
 }
 
 void TfrmFuncsWindow::BackClick()
 {
-    SetTextColour(labellinkreg_, kLinkColour);
-    SetTextColour(labellinklogin_, kLinkColour);
-    ShowOnly(paneldefault_);
+    SetTextColour(registerLink_, kLinkColour);
+    SetTextColour(loginLink_, kLinkColour);
+    ShowOnly(defaultPanel_);
     backButton_->hide();
 }
 
@@ -687,8 +687,8 @@ void TfrmFuncsWindow::AfterLogin()
     // The login link took the focus back when the login window closed, and goes now with its
     // strip: left to the stack, the focus would fall on the strip that replaces it, no control.
     QWidget* focus = focusWidget();
-    const bool focusGoes = !focus || panelunloginnew_->isAncestorOf(focus);
-    static_cast<QStackedLayout*>(panelTopnew_->layout())->setCurrentWidget(panellogined_);
+    const bool focusGoes = !focus || loggedOutStrip_->isAncestorOf(focus);
+    static_cast<QStackedLayout*>(panelTopnew_->layout())->setCurrentWidget(loggedInStrip_);
     if (focusGoes) {
         if (QWidget* first = FirstFieldOrControl(this))
             first->setFocus(Qt::OtherFocusReason);
@@ -698,7 +698,7 @@ void TfrmFuncsWindow::AfterLogin()
         if (isVisible())
             activateWindow();
     }
-    mnuchangeaccount_->setVisible(true);
+    changeAccountItem_->setVisible(true);
 
     cardCache_ = std::make_shared<TSqliteMethod>();
     SetBrowseCardCache(cardCache_.get());
@@ -743,11 +743,11 @@ void TfrmFuncsWindow::Logout()
 
 void TfrmFuncsWindow::SetLoggedOutStrip()
 {
-    mnuchangeaccount_->setVisible(false);
+    changeAccountItem_->setVisible(false);
     labUsername_->clear();
     accountText_.clear();
-    static_cast<QStackedLayout*>(panelTopnew_->layout())->setCurrentWidget(panelunloginnew_);
-    imagebtnclose_->show();
+    static_cast<QStackedLayout*>(panelTopnew_->layout())->setCurrentWidget(loggedOutStrip_);
+    closeButton_->show();
 }
 
 void TfrmFuncsWindow::ResetToLoggedOut()

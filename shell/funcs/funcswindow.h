@@ -75,21 +75,21 @@ public:
     TImageButton* AreaImage(int area) const { return areaImages_.value(area); }
     QLabel* AreaLabel(int area) const { return areaLabels_.value(area); }
     QLabel* NoticeMark(int kind) const;
-    TLinkLabel* LoginLink() const { return labellinklogin_; }
-    TLinkLabel* RegisterLink() const { return labellinkreg_; }
+    TLinkLabel* LoginLink() const { return loginLink_; }
+    TLinkLabel* RegisterLink() const { return registerLink_; }
     TImageButton* BackButton() const { return backButton_; }
     QLabel* UserNameLabel() const { return labUsername_; }
-    QWidget* LoggedOutStrip() const { return panelunloginnew_; }
-    QWidget* LoggedInStrip() const { return panellogined_; }
-    QWidget* DefaultPanel() const { return paneldefault_; }
+    QWidget* LoggedOutStrip() const { return loggedOutStrip_; }
+    QWidget* LoggedInStrip() const { return loggedInStrip_; }
+    QWidget* DefaultPanel() const { return defaultPanel_; }
     QWidget* RegistrationPanel() const { return panelreg_; }
     QWidget* RecoveryPanel() const { return panelFindpwd_; }
-    TImageButton* CloseButton() const { return imagebtnclose_; }
-    TImageButton* MinimiseButton() const { return imagebtnmin_; }
-    TImageButton* SettingsButton() const { return imagebtnsettings_; }
+    TImageButton* CloseButton() const { return closeButton_; }
+    TImageButton* MinimiseButton() const { return minimiseButton_; }
+    TImageButton* SettingsButton() const { return settingsButton_; }
     QMenu* TrayMenu() const { return trayMenu_; }
     QMenu* SettingsMenu() const { return settingsMenu_; }
-    QAction* ChangeAccountItem() const { return mnuchangeaccount_; }
+    QAction* ChangeAccountItem() const { return changeAccountItem_; }
     QTimer& BlinkTimer() { return blinkTimer_; }
 
 protected:
@@ -149,19 +149,19 @@ private:
     QTimer blinkTimer_;
     QFrame* panelWndTitle_ = nullptr;
     QLabel* imageTitleBg_ = nullptr;
-    TImageButton* imagebtnsettings_ = nullptr;
-    TImageButton* imagebtnmin_ = nullptr;
-    TImageButton* imagebtnclose_ = nullptr;
+    TImageButton* settingsButton_ = nullptr;
+    TImageButton* minimiseButton_ = nullptr;
+    TImageButton* closeButton_ = nullptr;
     QFrame* panelTopnew_ = nullptr;
-    QWidget* panelunloginnew_ = nullptr;
-    QWidget* panellogined_ = nullptr;
+    QWidget* loggedOutStrip_ = nullptr;
+    QWidget* loggedInStrip_ = nullptr;
     TImageButton* backButton_ = nullptr;
-    TLinkLabel* labellinklogin_ = nullptr;
-    TLinkLabel* labellinkreg_ = nullptr;
+    TLinkLabel* loginLink_ = nullptr;
+    TLinkLabel* registerLink_ = nullptr;
     QLabel* accountCaption_ = nullptr;
     QLabel* labUsername_ = nullptr;
     QWidget* panelContent_ = nullptr;
-    QWidget* paneldefault_ = nullptr;
+    QWidget* defaultPanel_ = nullptr;
     QWidget* panelreg_ = nullptr;
     QWidget* panelFindpwd_ = nullptr;
     QLabel* panelShadow_ = nullptr;
@@ -174,7 +174,7 @@ private:
     QMenu* settingsMenu_ = nullptr;
     QMenu* popmnuLanguage_ = nullptr;
     QMenu* muLanguage_ = nullptr;
-    QAction* mnuchangeaccount_ = nullptr;
+    QAction* changeAccountItem_ = nullptr;
     QAction* popmnuLanguageItem_ = nullptr;
     QAction* muLanguageItem_ = nullptr;
     bool dragging_ = false;
