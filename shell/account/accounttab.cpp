@@ -41,11 +41,11 @@ TfmAccountTab::TfmAccountTab(QWidget* owner) : QFrame(owner)
     auto* stripColumn = new QVBoxLayout(strip);
     stripColumn->setContentsMargins(0, 0, 0, 0);
 
-    paneltoptitletab_ = new QFrame(strip);
-    paneltoptitletab_->setFixedHeight(kAccountTabStripHeight);
-    SetBackgroundColour(paneltoptitletab_, kTabColour);
-    stripColumn->addWidget(paneltoptitletab_);
-    row_ = new QHBoxLayout(paneltoptitletab_);
+    tabStrip_ = new QFrame(strip);
+    tabStrip_->setFixedHeight(kAccountTabStripHeight);
+    SetBackgroundColour(tabStrip_, kTabColour);
+    stripColumn->addWidget(tabStrip_);
+    row_ = new QHBoxLayout(tabStrip_);
     row_->setSpacing(0);
 
     mobileLink_ = MakeLink(137, 0);
@@ -58,10 +58,10 @@ TfmAccountTab::TfmAccountTab(QWidget* owner) : QFrame(owner)
     row_->setContentsMargins(kDefaultLeftPadding - FrameRoom(mobileLink_), 0, kRightPadding, 0);
     HighlightLabel(mobileLink_);
 
-    panelunderline_ = new QFrame(paneltoptitletab_);
-    SetBackgroundColour(panelunderline_, kHighlightColour);
-    panelunderline_->setGeometry(kDefaultLeftPadding, kUnderlineTop, 32, kUnderlineHeight);
-    panelunderline_->raise();
+    tabUnderline_ = new QFrame(tabStrip_);
+    SetBackgroundColour(tabUnderline_, kHighlightColour);
+    tabUnderline_->setGeometry(kDefaultLeftPadding, kUnderlineTop, 32, kUnderlineHeight);
+    tabUnderline_->raise();
     FitUnderlineWidth();
 }
 
@@ -69,7 +69,7 @@ TfmAccountTab::~TfmAccountTab() = default;
 
 TLinkLabel* TfmAccountTab::MakeLink(int textId, int tag)
 {
-    auto* label = new TLinkLabel(LoadResText(textId), paneltoptitletab_);
+    auto* label = new TLinkLabel(LoadResText(textId), tabStrip_);
     label->setFont(boxlook::YaHei(16));
     label->setProperty(kTagProperty, tag);
     connect(label, &QAbstractButton::clicked, this, [this, label] { KindLinkClick(label); });
@@ -80,7 +80,7 @@ TLinkLabel* TfmAccountTab::MakeLink(int textId, int tag)
 
 QLabel* TfmAccountTab::MakeSeparator()
 {
-    auto* label = new QLabel(QStringLiteral("|"), paneltoptitletab_);
+    auto* label = new QLabel(QStringLiteral("|"), tabStrip_);
     label->setFont(boxlook::YaHei(16));
     const int margin = kSeparatorMargin - FrameRoom(mobileLink_);
     label->setContentsMargins(margin, 0, margin, 0);
@@ -91,10 +91,9 @@ QLabel* TfmAccountTab::MakeSeparator()
 
 void TfmAccountTab::Relayout()
 {
-    paneltoptitletab_->resize(std::max(paneltoptitletab_->width(), row_->minimumSize().width()),
-                              kAccountTabStripHeight);
+    tabStrip_->resize(std::max(tabStrip_->width(), row_->minimumSize().width()), kAccountTabStripHeight);
     row_->activate();
-    row_->setGeometry(paneltoptitletab_->rect());
+    row_->setGeometry(tabStrip_->rect());
 }
 
 void TfmAccountTab::FitUnderlineWidth()
@@ -111,7 +110,7 @@ void TfmAccountTab::FitUnderlineWidth()
 void TfmAccountTab::PlaceUnderline(const TLinkLabel* label)
 {
     const int room = FrameRoom(label);
-    panelunderline_->setGeometry(label->x() + room, kUnderlineTop, label->width() - 2 * room, kUnderlineHeight);
+    tabUnderline_->setGeometry(label->x() + room, kUnderlineTop, label->width() - 2 * room, kUnderlineHeight);
 }
 
 void TfmAccountTab::KindLinkClick(TLinkLabel* sender)
@@ -144,7 +143,7 @@ void TfmAccountTab::SelectKind(int kind)
 
 void TfmAccountTab::SetTabColor(const QColor& colour)
 {
-    SetBackgroundColour(paneltoptitletab_, colour);
+    SetBackgroundColour(tabStrip_, colour);
 }
 
 void TfmAccountTab::SetLeftPadding(int pixels)

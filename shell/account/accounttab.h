@@ -37,8 +37,8 @@ public:
     TLinkLabel* MobileLink() const { return mobileLink_; }
     TLinkLabel* EmailLink() const { return emailLink_; }
     TLinkLabel* UserNameLink() const { return userNameLink_; }
-    QFrame* Panelunderline() const { return panelunderline_; }
-    QFrame* Paneltoptitletab() const { return paneltoptitletab_; }
+    QFrame* Panelunderline() const { return tabUnderline_; }
+    QFrame* Paneltoptitletab() const { return tabStrip_; }
 
     void KindLinkClick(TLinkLabel* sender);
 
@@ -54,12 +54,12 @@ private:
     static void DimLabel(TLinkLabel* label);
 
     int kind_ = -1;
-    QFrame* paneltoptitletab_;
+    QFrame* tabStrip_;
     QHBoxLayout* row_;
     TLinkLabel* mobileLink_;
     TLinkLabel* emailLink_;
     TLinkLabel* userNameLink_;
     QList<QLabel*> separators_;
     QList<TLinkLabel*> labels_;
-    QFrame* panelunderline_;
+    QFrame* tabUnderline_;
 };

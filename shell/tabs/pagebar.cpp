@@ -57,16 +57,16 @@ Tfmpagebar::Tfmpagebar(QWidget* owner) : TfmBaseP(owner)
     pageNumberEdit_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pageNumberEdit_));
     pageNumberEdit_->installEventFilter(this);
-    labelpercentline_ = new QLabel(QStringLiteral("/"), panel16);
-    labelpercentline_->setFont(YaHeiPixels(12));
-    SetRoleColour(labelpercentline_, QPalette::WindowText, kFieldText);
+    pageSlashLabel_ = new QLabel(QStringLiteral("/"), panel16);
+    pageSlashLabel_->setFont(YaHeiPixels(12));
+    SetRoleColour(pageSlashLabel_, QPalette::WindowText, kFieldText);
     labPageno_ = new QLabel(QStringLiteral("1"), panel16);
     labPageno_->setFixedSize(33, 20);
     labPageno_->setAlignment(Qt::AlignCenter);
     labPageno_->setFont(YaHeiPixels(12));
     SetRoleColour(labPageno_, QPalette::WindowText, kFieldText);
     field->addWidget(pageNumberEdit_);
-    field->addWidget(labelpercentline_);
+    field->addWidget(pageSlashLabel_);
     field->addWidget(labPageno_);
 
     labPageNext_ = MakeArrow(QStringLiteral(">"), 5077);

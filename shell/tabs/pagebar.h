@@ -45,7 +45,7 @@ private:
     TLinkLabel* labPagefirst_;
     TLinkLabel* labPagePre_;
     QLineEdit* pageNumberEdit_;
-    QLabel* labelpercentline_;
+    QLabel* pageSlashLabel_;
     QLabel* labPageno_;
     TLinkLabel* labPageNext_;
     TLinkLabel* labPageend_;

@@ -44,27 +44,27 @@ const QString TfmMarketBaseChrome::kPictureFilter = QStringLiteral(
     "GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
 
 TfmMarketBaseChrome::TfmMarketBaseChrome(QWidget* owner, IWebModule& web)
-    : TfmBaseP(owner), panelpopuptop_(new QWidget(this)), labelcaption_(new QLabel(panelpopuptop_))
+    : TfmBaseP(owner), popupTopBar_(new QWidget(this)), captionLabel_(new QLabel(popupTopBar_))
 {
-    labelcaption_->setTextFormat(Qt::PlainText);
+    captionLabel_->setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("TfmMarketBaseChrome"));
-    panelpopuptop_->setObjectName(QStringLiteral("Panelpopuptop"));
-    panelpopuptop_->setFixedHeight(kTitleBarHeight);
-    panelpopuptop_->setAutoFillBackground(true);
-    QPalette top = panelpopuptop_->palette();
+    popupTopBar_->setObjectName(QStringLiteral("Panelpopuptop"));
+    popupTopBar_->setFixedHeight(kTitleBarHeight);
+    popupTopBar_->setAutoFillBackground(true);
+    QPalette top = popupTopBar_->palette();
     top.setColor(QPalette::Window, QColor(16, 137, 227));
     top.setColor(QPalette::WindowText, Qt::white);
-    panelpopuptop_->setPalette(top);
-    auto* topLayout = new QVBoxLayout(panelpopuptop_);
+    popupTopBar_->setPalette(top);
+    auto* topLayout = new QVBoxLayout(popupTopBar_);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->setSpacing(0);
-    labelcaption_->setObjectName(QStringLiteral("Labelcaption"));
-    labelcaption_->setContentsMargins(16, 0, 16, 0);
-    labelcaption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    labelcaption_->setMinimumWidth(0);
-    labelcaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    topLayout->addWidget(labelcaption_, 1);
-    auto* line = new QFrame(panelpopuptop_);
+    captionLabel_->setObjectName(QStringLiteral("Labelcaption"));
+    captionLabel_->setContentsMargins(16, 0, 16, 0);
+    captionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    captionLabel_->setMinimumWidth(0);
+    captionLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    topLayout->addWidget(captionLabel_, 1);
+    auto* line = new QFrame(popupTopBar_);
     line->setObjectName(QStringLiteral("Panel1"));
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: rgb(199,201,202);"));
@@ -85,7 +85,7 @@ TfmMarketBaseChrome::TfmMarketBaseChrome(QWidget* owner, IWebModule& web)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(panelpopuptop_);
+    layout->addWidget(popupTopBar_);
     layout->addWidget(view_->Widget(), 1);
 
     loadingBar_ = new TLoadingBar(this);
@@ -105,13 +105,13 @@ void TfmMarketBaseChrome::LoadUrl(const QString& address)
 
 void TfmMarketBaseChrome::ShowTitleBar(bool visible)
 {
-    panelpopuptop_->setVisible(visible);
+    popupTopBar_->setVisible(visible);
     PlaceLoadingBar();
 }
 
 void TfmMarketBaseChrome::PlaceLoadingBar()
 {
-    const int top = panelpopuptop_->isVisibleTo(this) ? kTitleBarHeight : 0;
+    const int top = popupTopBar_->isVisibleTo(this) ? kTitleBarHeight : 0;
     loadingBar_->setGeometry(0, top, width(), TLoadingBar::kHeight);
     loadingBar_->raise();
 }
@@ -128,10 +128,10 @@ void TfmMarketBaseChrome::OnTitle(const QString& title)
     title_ = title;
     const QString caption = PageCaption(title, QUrl(ServerUrl()).host());
     const int room =
-        labelcaption_->width() - labelcaption_->contentsMargins().left() - labelcaption_->contentsMargins().right();
-    const QString shown = ElidedName(labelcaption_->fontMetrics(), caption, Qt::ElideRight, qMax(room, 0));
-    labelcaption_->setText(shown);
-    labelcaption_->setToolTip(shown == caption ? QString() : PlainToolTip(caption));
+        captionLabel_->width() - captionLabel_->contentsMargins().left() - captionLabel_->contentsMargins().right();
+    const QString shown = ElidedName(captionLabel_->fontMetrics(), caption, Qt::ElideRight, qMax(room, 0));
+    captionLabel_->setText(shown);
+    captionLabel_->setToolTip(shown == caption ? QString() : PlainToolTip(caption));
 }
 
 bool TfmMarketBaseChrome::HandleSchemeUrl(const QString& address, const QString& requester, bool userGesture)

@@ -33,8 +33,8 @@ public:
 
     QString Address() const { return address_; }
     IWebView* View() const { return view_; }
-    QWidget* Panelpopuptop() const { return panelpopuptop_; }
-    QLabel* Labelcaption() const { return labelcaption_; }
+    QWidget* Panelpopuptop() const { return popupTopBar_; }
+    QLabel* Labelcaption() const { return captionLabel_; }
     TLoadingBar* LoadingBar() const { return loadingBar_; }
 
     static const QString kPictureFilter;
@@ -53,8 +53,8 @@ private:
 
     void resizeEvent(QResizeEvent* e) override;
 
-    QWidget* panelpopuptop_;
-    QLabel* labelcaption_;
+    QWidget* popupTopBar_;
+    QLabel* captionLabel_;
     TLoadingBar* loadingBar_;
     IWebView* view_;
     QString address_;

@@ -170,14 +170,14 @@ QWidget* TfmMarketView::MakeMarketPage()
     content_->setObjectName(QStringLiteral("Panelcontent"));
     row->addWidget(content_, 1);
 
-    panelmain_ = new QWidget(content_);
-    panelmain_->setObjectName(QStringLiteral("Panelmain"));
-    panelmain_->setMinimumWidth(200);
-    auto* mainColumn = new QVBoxLayout(panelmain_);
+    mainPanel_ = new QWidget(content_);
+    mainPanel_->setObjectName(QStringLiteral("Panelmain"));
+    mainPanel_->setMinimumWidth(200);
+    auto* mainColumn = new QVBoxLayout(mainPanel_);
     mainColumn->setContentsMargins(0, 0, 0, 0);
     mainColumn->setSpacing(0);
 
-    auto* paneltop = new QWidget(panelmain_);
+    auto* paneltop = new QWidget(mainPanel_);
     paneltop->setObjectName(QStringLiteral("Paneltop"));
     paneltop->setFixedHeight(40);
     auto* topColumn = new QVBoxLayout(paneltop);
@@ -202,7 +202,7 @@ QWidget* TfmMarketView::MakeMarketPage()
     topColumn->addWidget(MarketViewLine(paneltop, QStringLiteral("Label3")));
     mainColumn->addWidget(paneltop);
 
-    offerSplitter_ = new QSplitter(Qt::Horizontal, panelmain_);
+    offerSplitter_ = new QSplitter(Qt::Horizontal, mainPanel_);
     offerSplitter_->setObjectName(QStringLiteral("Splitter1"));
     offerSplitter_->setHandleWidth(5);
     offerSplitter_->setChildrenCollapsible(false);
@@ -212,32 +212,32 @@ QWidget* TfmMarketView::MakeMarketPage()
     offerList_ = new TfmMarketWebClient(offerSplitter_, web_);
     offerList_->setObjectName(QStringLiteral("fmMarketWebClient1"));
     offerList_->setMinimumWidth(kSidePanelMinWidth);
-    panelpopup_ = new QWidget(offerSplitter_);
-    panelpopup_->setObjectName(QStringLiteral("Panelpopup"));
-    panelpopup_->setMinimumWidth(kSidePanelMinWidth);
-    auto* popupLayout = new QVBoxLayout(panelpopup_);
+    sidePanel_ = new QWidget(offerSplitter_);
+    sidePanel_->setObjectName(QStringLiteral("Panelpopup"));
+    sidePanel_->setMinimumWidth(kSidePanelMinWidth);
+    auto* popupLayout = new QVBoxLayout(sidePanel_);
     popupLayout->setContentsMargins(0, 0, 0, 0);
-    sideBrowser_ = new TfmMarketBaseChrome(panelpopup_, web_);
+    sideBrowser_ = new TfmMarketBaseChrome(sidePanel_, web_);
     sideBrowser_->setObjectName(QStringLiteral("fmMarketBaseChrome1"));
     popupLayout->addWidget(sideBrowser_);
     offerSplitter_->addWidget(offerList_);
-    offerSplitter_->addWidget(panelpopup_);
+    offerSplitter_->addWidget(sidePanel_);
     offerSplitter_->setStretchFactor(0, 1);
     offerSplitter_->setStretchFactor(1, 0);
     offerSplitter_->setSizes({kSidePanelWidth, kSidePanelWidth});
-    panelpopup_->hide();
+    sidePanel_->hide();
     mainColumn->addWidget(offerSplitter_, 1);
-    content_->addWidget(panelmain_);
+    content_->addWidget(mainPanel_);
 
-    panelmypublish_ = new QWidget(content_);
-    panelmypublish_->setObjectName(QStringLiteral("Panelmypublish"));
-    auto* publishLayout = new QVBoxLayout(panelmypublish_);
+    myPublishPanel_ = new QWidget(content_);
+    myPublishPanel_->setObjectName(QStringLiteral("Panelmypublish"));
+    auto* publishLayout = new QVBoxLayout(myPublishPanel_);
     publishLayout->setContentsMargins(0, 0, 0, 0);
-    publishingCentre_ = new TfmMarketBaseChrome(panelmypublish_, web_);
+    publishingCentre_ = new TfmMarketBaseChrome(myPublishPanel_, web_);
     publishingCentre_->setObjectName(QStringLiteral("fmMarketBaseChrome2"));
     publishLayout->addWidget(publishingCentre_);
-    content_->addWidget(panelmypublish_);
-    content_->setCurrentWidget(panelmypublish_);
+    content_->addWidget(myPublishPanel_);
+    content_->setCurrentWidget(myPublishPanel_);
     return panel3;
 }
 
@@ -283,12 +283,12 @@ int TfmMarketView::FrontPage() const
 
 int TfmMarketView::FrontContent() const
 {
-    return content_->currentWidget() == panelmypublish_ ? 1 : 0;
+    return content_->currentWidget() == myPublishPanel_ ? 1 : 0;
 }
 
 bool TfmMarketView::SidePanelShown() const
 {
-    return panelpopup_->isVisibleTo(panelmain_);
+    return sidePanel_->isVisibleTo(mainPanel_);
 }
 
 void TfmMarketView::InitLists()
@@ -302,7 +302,7 @@ void TfmMarketView::InitLists()
         item->setEditable(false);
         listModel_->appendRow(item);
     }
-    content_->setCurrentWidget(panelmain_);
+    content_->setCurrentWidget(mainPanel_);
     supplyMode_ = 1;
     currentTab_ = -1;
     tabs_->SelectTabByIndex(0);
@@ -320,7 +320,7 @@ void TfmMarketView::LoadTab(int index)
 
 void TfmMarketView::SelectSupplyRow(int mode, int captionId)
 {
-    content_->setCurrentWidget(panelmain_);
+    content_->setCurrentWidget(mainPanel_);
     buttonLabelpublish_->SetCaption(LoadResText(captionId));
     supplyMode_ = mode;
     currentTab_ = -1;
@@ -339,7 +339,7 @@ void TfmMarketView::SectionClick(const QModelIndex& index)
     case 0: SelectSupplyRow(1, kPublishSupply); break;
     case 1: SelectSupplyRow(0, kPublishDemand); break;
     case 2:
-        content_->setCurrentWidget(panelmypublish_);
+        content_->setCurrentWidget(myPublishPanel_);
         publishingCentre_->Mode = 1;
         publishingCentre_->LoadUrl(BuildProductUrl(QStringLiteral("?action=100")));
         break;
@@ -404,7 +404,7 @@ void TfmMarketView::OnOpenLink(const TFrameTextRequest& request)
 
 void TfmMarketView::ShowSidePanel(bool visible)
 {
-    panelpopup_->setVisible(visible);
+    sidePanel_->setVisible(visible);
     if (visible) {
         const int total = offerSplitter_->width() - offerSplitter_->handleWidth();
         const int side = qMin(kSidePanelWidth, qMax(kSidePanelMinWidth, total - kSidePanelMinWidth));

@@ -64,9 +64,9 @@ private:
     IWebModule& web_;
     QStackedWidget* pages_ = nullptr;
     QStackedWidget* content_ = nullptr;
-    QWidget* panelmain_ = nullptr;
-    QWidget* panelmypublish_ = nullptr;
-    QWidget* panelpopup_ = nullptr;
+    QWidget* mainPanel_ = nullptr;
+    QWidget* myPublishPanel_ = nullptr;
+    QWidget* sidePanel_ = nullptr;
     QSplitter* offerSplitter_ = nullptr;
     QListView* sectionList_ = nullptr;
     QStandardItemModel* listModel_ = nullptr;
