@@ -88,9 +88,9 @@ void TfmRegAccount::BuildNamePanel()
     accountCaption_->setBuddy(accountEdit_);
     passwordCaption_->setBuddy(edtPassword_);
     confirmCaption_->setBuddy(edtconPassword_);
-    edtimage_ = new TBgEdit(namePanel_, QPoint(kRegAccountEditLeft, 166));
+    imageCodeEdit_ = new TBgEdit(namePanel_, QPoint(kRegAccountEditLeft, 166));
     imageCodePicture_->hide();
-    edtimage_->SetShown(false);
+    imageCodeEdit_->SetShown(false);
     agreementLabel_ = MakeFrameLabel(namePanel_, QString(), 13, kSmsText);
     labelXieYi_ = MakeFrameLink(namePanel_, 13, TLinkTabs::kSelected);
     connect(labelXieYi_, &QAbstractButton::clicked, this, &TfmRegAccount::LabelXieYiClick);
@@ -304,7 +304,7 @@ void TfmRegAccount::LabelbtnsubmitClick()
     tagRegisterParam p;
     p.username = account;
     p.password = edtPassword_->text();
-    p.imagecode = edtimage_->text();
+    p.imagecode = imageCodeEdit_->text();
     p.branchcode = 0;
     p.type = kind_;
     int code = kResultRequestFailed;

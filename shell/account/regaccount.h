@@ -87,7 +87,7 @@ private:
     TBgEdit* edtconPassword_ = nullptr;
     TLinkLabel* checkNameLink_ = nullptr;
     QLabel* imageCodePicture_ = nullptr;
-    TBgEdit* edtimage_ = nullptr;
+    TBgEdit* imageCodeEdit_ = nullptr;
     QLabel* agreementLabel_ = nullptr;
     TLinkLabel* labelXieYi_ = nullptr;
     TImageButton* submitButton_ = nullptr;
