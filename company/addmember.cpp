@@ -3,7 +3,7 @@
 #include "company/captionorder.h"
 #include "company/companyops.h"
 #include "company/pickerrowdelegate.h"
-#include "company/readablecaption.h"
+#include "core/text/readablecaption.h"
 #include "core/picture/picture.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"

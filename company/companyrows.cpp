@@ -1,6 +1,6 @@
 #include "company/companyrows.h"
 
-#include "company/readablecaption.h"
+#include "core/text/readablecaption.h"
 
 #include <iterator>
 

@@ -2,6 +2,7 @@
 
 #include "cards/exchange/symbolrowdelegate.h"
 #include "core/text/outsidetext.h"
+#include "core/text/readablecaption.h"
 
 int TExRequestListModel::rowCount(const QModelIndex& parent) const
 {
@@ -14,6 +15,7 @@ QVariant TExRequestListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: return rows_[size_t(index.row())].name101;
+    case Qt::AccessibleTextRole: return ReadableCaption(rows_[size_t(index.row())].name101);
     case Qt::ToolTipRole: return PlainToolTip(rows_[size_t(index.row())].name101);
     case TSymbolRowDelegate::PictureRole: return 0;
     default: return {};

@@ -2,6 +2,7 @@
 
 #include "cards/exchange/symbolrowdelegate.h"
 #include "core/text/outsidetext.h"
+#include "core/text/readablecaption.h"
 
 int TOwnCardListModel::rowCount(const QModelIndex& parent) const
 {
@@ -15,6 +16,7 @@ QVariant TOwnCardListModel::data(const QModelIndex& index, int role) const
     const Row& r = rows_[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole: return r.isDefault ? r.card.alias + suffix_ : r.card.alias;
+    case Qt::AccessibleTextRole: return ReadableCaption(r.isDefault ? r.card.alias + suffix_ : r.card.alias);
     case Qt::ToolTipRole: return PlainToolTip(r.isDefault ? r.card.alias + suffix_ : r.card.alias);
     case TSymbolRowDelegate::PictureRole: return r.isDefault ? 0 : 1;
     default: return {};

@@ -1,4 +1,4 @@
-#include "company/readablecaption.h"
+#include "core/text/readablecaption.h"
 
 #include "core/text/restext.h"
 
