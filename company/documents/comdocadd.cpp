@@ -16,6 +16,8 @@
 #include "shell/controls/underlinelink.h"
 #include "work/operations/comdocops.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -67,6 +69,20 @@ WaitBoxRun Submitting()
     return {LoadResText(kSubmittingTextId), false, 1, {}};
 }
 
+// The controls of `box` that Tab stops at, in the order they were made: the fields of a type
+// and the rows of attachments are made after the rest of the form.
+QList<QWidget*> TabStopsIn(QWidget* box)
+{
+    QList<QWidget*> stops;
+    for (QWidget* w : box->findChildren<QWidget*>()) {
+        QWidget* parent = w->parentWidget();
+        const bool partOfAControl = qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent);
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !partOfAControl)
+            stops.append(w);
+    }
+    return stops;
+}
+
 }  // namespace
 
 TfmComdocAdd::TfmComdocAdd(QWidget* owner, int mode, const QString& companyName, const QString& companyId)
@@ -115,6 +131,12 @@ void TfmComdocAdd::BuildForm()
     boxlook::Paint(form_, Qt::white);
     SetTextColour(form_, QColor(37, 39, 37));
     scrollBox_->setWidget(form_);
+    // The scroll area brings a field into view only when Tab moves within it; the focus also
+    // comes in from the title bar's close button and from the OK bar below.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && form_->isAncestorOf(now))
+            scrollBox_->ensureWidgetVisible(now);
+    });
 
     GreyLabel(kTypeLabel, {kLabelLeft, 21});
     GreyLabel(kApproverLabel, {kLabelLeft, 58});
@@ -195,6 +217,20 @@ void TfmComdocAdd::PlaceAttachPanel()
     rowsBox_->resize(rowsBox_->width(), int(rows_.size()) * tagAttPanelDataParam::kHeight);
     attachPanel_->resize(kAttachWidth, rowsBox_->geometry().bottom() + 2);
     form_->resize(kFormRight + kFormRightMargin, attachPanel_->geometry().bottom() + 1 + kFormBottomMargin);
+    KeepReadingOrder();
+}
+
+void TfmComdocAdd::KeepReadingOrder()
+{
+    if (!okButton_)
+        return;
+    QList<QWidget*> chain{typeCombo_, approverButton_, reasonEdit_};
+    chain += TabStopsIn(itemAutoGen_);
+    chain.append(addAttachmentLink_);
+    chain += TabStopsIn(rowsBox_);
+    chain.append(okButton_);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TfmComdocAdd::ScrollFormTo(bool bottom)

@@ -64,6 +64,8 @@ public:
     QTimer* FirstLoadTimer() const { return firstLoadTimer_; }
 
 private:
+    // Tab follows the form from top to bottom, through the type's fields and the attachments.
+    void KeepReadingOrder();
     void BuildForm();
     QLabel* GreyLabel(int textId, const QPoint& at);
     void AddRow(const QString& path, const QString& resid, int existing);

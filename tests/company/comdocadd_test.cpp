@@ -20,6 +20,7 @@
 #include "tests/company/companyfixture.h"
 #include "work/facades/templatedoc.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -637,3 +638,49 @@ TEST_F(ComdocEditor, TheEntryCopiesTheDocumentAndGivesNothingWhenClosed)
 }
 
 }  // namespace
+
+// Tab reads the new-document form from top to bottom, through the fields of its type, to OK,
+// and every field it stops at is scrolled into view, also when it comes in from the title bar.
+TEST_F(ComdocEditor, TabReadsTheFormTopToBottomAndBringsEachFieldIntoView)
+{
+    auto editor = NewEditor();
+    TfmComdocAdd* frame = editor->Frame();
+    QWidget* form = frame->ScrollBox()->widget();
+    QComboBox* types = frame->TypeCombo();
+    ASSERT_GE(types->count(), 2);
+    for (int type = 0; type < types->count(); ++type) {
+        SCOPED_TRACE(types->itemText(type).toStdString());
+        types->setCurrentIndex(type);
+        frame->ScrollBox()->verticalScrollBar()->setValue(frame->ScrollBox()->verticalScrollBar()->maximum());
+        frame->OkButton()->setFocus(Qt::TabFocusReason);
+        QPoint last(-1, -1);
+        QWidget* lastStop = nullptr;
+        QStringList walked;
+        bool reachedType = false;
+        // Round from OK through the title bar and the whole form back to OK.
+        for (int step = 0; step < 60; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == frame->OkButton())
+                break;
+            QWidget* now = QApplication::focusWidget();
+            ASSERT_TRUE(now);
+            // A date editor's Tab goes through its own sections first.
+            if (!form->isAncestorOf(now) || now == lastStop)
+                continue;
+            lastStop = now;
+            walked.append(now->accessibleName());
+            reachedType = reachedType || now == types;
+            const QRect inViewport(now->mapTo(frame->ScrollBox()->viewport(), QPoint(0, 0)), now->size());
+            EXPECT_TRUE(frame->ScrollBox()->viewport()->rect().intersects(inViewport))
+                << now->accessibleName().toStdString() << " is out of view";
+            const QPoint at = now->mapTo(form, QPoint(0, 0));
+            if (reachedType) {
+                EXPECT_TRUE(at.y() > last.y() || (at.y() == last.y() && at.x() > last.x()))
+                    << walked.join(u" > ").toStdString();
+            }
+            last = at;
+        }
+        EXPECT_TRUE(reachedType) << walked.join(u" > ").toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), frame->OkButton()) << walked.join(u" > ").toStdString();
+    }
+}
