@@ -139,8 +139,8 @@ TfrmMainWindow& TProgramWindows::MainWindow()
     TMainWindowHooks hooks;
     hooks.languages = languages_;
     hooks.onLanguage = [this](int languageId) { funcs_->OnLanguageClick(languageId); };
-    hooks.onExit = [this] { funcs_->popmnuexitClick(); };
-    hooks.onChangeAccount = [this] { funcs_->mnuchangeaccountClick(); };
+    hooks.onExit = [this] { funcs_->ExitClick(); };
+    hooks.onChangeAccount = [this] { funcs_->ChangeAccountClick(); };
     hooks.hasSystemTray = [this] { return funcs_->HasTray(); };
     mainWindow_->SetHooks(std::move(hooks));
     return *mainWindow_;

@@ -18,7 +18,7 @@ public:
     // Selects tab `tag`: marks it and shows what it stands for.
     void SelectTab(int tag);
     int CurrentTab() const { return currentTab_; }
-    TLinkTabs* Paneltoptitletab() const { return tabs_; }
+    TLinkTabs* Tabs() const { return tabs_; }
 
 protected:
     TfmAccountFrame(QWidget* owner, const QStringList& tabCaptions);

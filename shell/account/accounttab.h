@@ -37,8 +37,8 @@ public:
     TLinkLabel* MobileLink() const { return mobileLink_; }
     TLinkLabel* EmailLink() const { return emailLink_; }
     TLinkLabel* UserNameLink() const { return userNameLink_; }
-    QFrame* Panelunderline() const { return tabUnderline_; }
-    QFrame* Paneltoptitletab() const { return tabStrip_; }
+    QFrame* TabUnderline() const { return tabUnderline_; }
+    QFrame* TabStrip() const { return tabStrip_; }
 
     void KindLinkClick(TLinkLabel* sender);
 

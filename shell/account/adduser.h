@@ -32,7 +32,7 @@ public:
     QString IntlCode() const { return intlCode_; }
 
     TfmAccountTab* AccountTab() const { return accountTab_; }
-    QLineEdit* Edtloginname() const { return loginNameEdit_; }
+    QLineEdit* LoginNameEdit() const { return loginNameEdit_; }
     TButtonLabel* OkButton() const { return okButton_; }
     QLabel* DialCodeLabel() const { return dialCodeLabel_; }
     // The arrow beside the dialling code that opens the country list.

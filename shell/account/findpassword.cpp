@@ -85,7 +85,7 @@ void TfmFindPassword::BuildMobileWay()
                                         QStringLiteral("IDP_PNG_XIALADOWN"), QString(), 0},
                                        codeBox_);
     dialCodeButton_->setGeometry(68, 3, 20, 30);
-    connect(dialCodeButton_, &QAbstractButton::clicked, this, &TfmFindPassword::ImagexialaClick);
+    connect(dialCodeButton_, &QAbstractButton::clicked, this, &TfmFindPassword::DialCodeClick);
     mobileEdit_ = new TBgEdit(numberStep_, QPoint(kLeft + 100, 56));
     numberNextButton_ = MakeStepButton(numberStep_, QRect(kLeft + 100, 112, 260, 40), stepNames_);
     connect(numberNextButton_, &QAbstractButton::clicked, this, &TfmFindPassword::NumberNextClick);
@@ -103,7 +103,7 @@ void TfmFindPassword::BuildMobileWay()
     newPasswordStep_ = new QWidget(mobileSteps_);
     FillWith(newPasswordStep_, mobileSteps_);
     newPasswordBox_ = new TNewPasswordBox(newPasswordStep_, submitNames_, 676, 677);
-    connect(newPasswordBox_->Button(), &QAbstractButton::clicked, this, &TfmFindPassword::LabelbtnsubmitClick);
+    connect(newPasswordBox_->Button(), &QAbstractButton::clicked, this, &TfmFindPassword::SetPasswordClick);
     SetStepButton(newPasswordBox_, newPasswordBox_->Button());
 }
 
@@ -142,8 +142,8 @@ void TfmFindPassword::LoadTexts()
 void TfmFindPassword::ResetView()
 {
     SelectTab(0);
-    EditPwd()->ShowUnfocused();
-    EditPwdConfirm()->ShowUnfocused();
+    NewPasswordEdit()->ShowUnfocused();
+    ConfirmNewPasswordEdit()->ShowUnfocused();
 }
 
 void TfmFindPassword::ShowTab(int way)
@@ -183,7 +183,7 @@ void TfmFindPassword::SetIntlCountry(const QString& intlCode, const QString& hea
     mobileEdit_->SetHints(LoadResText(GetAreaCodeMode(intlCode, headCode) != 0 ? 709 : 326));
 }
 
-void TfmFindPassword::ImagexialaClick()
+void TfmFindPassword::DialCodeClick()
 {
     QPointer<TfmFindPassword> self(this);
     TfrmIntlCountry dialog(window());
@@ -256,7 +256,7 @@ void TfmFindPassword::SmsSentClick()
         ShowStep(newPasswordStep_);
 }
 
-void TfmFindPassword::LabelbtnsubmitClick()
+void TfmFindPassword::SetPasswordClick()
 {
     const QString password = newPasswordBox_->Checked([this](const QString& text) { Box(text); });
     if (password.isEmpty())
@@ -276,8 +276,8 @@ void TfmFindPassword::LabelbtnsubmitClick()
     }
     ResetAccount = account;
     ResetPassword = password;
-    EditPwd()->clear();
-    EditPwdConfirm()->clear();
+    NewPasswordEdit()->clear();
+    ConfirmNewPasswordEdit()->clear();
     Box(LoadResText(146));
     if (!self)
         return;

@@ -29,10 +29,10 @@ public:
     // Raised with 1 once a new password has been set.
     std::function<void(QObject* sender, int result)> OnPasswordReset;
 
-    void ImagexialaClick();
+    void DialCodeClick();
     void NumberNextClick();
     void SmsSentClick();
-    void LabelbtnsubmitClick();
+    void SetPasswordClick();
     void SendMailClick();
     // The dialling code chosen in the country dialog: the number's box and hints follow it.
     void SetIntlCountry(const QString& intlCode, const QString& headCode);
@@ -51,16 +51,16 @@ public:
     QLabel* SupportText() const { return supportText_; }
     // The service's web site under the support text of the third way.
     TLinkLabel* SupportLink() const { return supportLink_; }
-    TImageButton* Imagexiala() const { return dialCodeButton_; }
+    TImageButton* DialCodeButton() const { return dialCodeButton_; }
     TBgEdit* MobileEdit() const { return mobileEdit_; }
     TBgEdit* MailEdit() const { return mailEdit_; }
-    TBgEdit* EditPwd() const { return newPasswordBox_->Password(); }
-    TBgEdit* EditPwdConfirm() const { return newPasswordBox_->Confirm(); }
+    TBgEdit* NewPasswordEdit() const { return newPasswordBox_->Password(); }
+    TBgEdit* ConfirmNewPasswordEdit() const { return newPasswordBox_->Confirm(); }
     TRichEditURL* SmsInstruction() const { return smsInstruction_; }
     // The number step's button, the mail way's button and the new password's.
     TImageButton* NumberNextButton() const { return numberNextButton_; }
     TImageButton* MailButton() const { return mailButton_; }
-    TImageButton* Imagebtnsubmit() const { return newPasswordBox_->Button(); }
+    TImageButton* NewPasswordButton() const { return newPasswordBox_->Button(); }
 
 protected:
     void ShowTab(int way) override;

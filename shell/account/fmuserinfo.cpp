@@ -113,13 +113,13 @@ TfmUserinfo::TfmUserinfo(QWidget* owner) : TfmBaseP(owner)
     // Only a click on the frame's own margin sets the user name, not one on the box's contents.
     infoBox_->setAttribute(Qt::WA_NoMousePropagation);
     userNameCaption_ = Caption(infoBox_, QRect(3, 7, kCaptionWidth, 32));
-    labqohao_ = Value(infoBox_, QPoint(kValueLeft, 16));
+    userNameLabel_ = Value(infoBox_, QPoint(kValueLeft, 16));
     qoNumberButton_ = Button(infoBox_, QRect(kValueLeft, 47, 74, 26));
     mobileCaption_ = Caption(infoBox_, QRect(3, 85, kCaptionWidth, 35));
-    labmobile_ = Value(infoBox_, QPoint(kValueLeft, 96));
+    mobileLabel_ = Value(infoBox_, QPoint(kValueLeft, 96));
     mobileButton_ = Button(infoBox_, QRect(kValueLeft + 1, 122, 74, 26));
     mailCaption_ = Caption(infoBox_, QRect(3, 165, kCaptionWidth, 37));
-    labemail_ = Value(infoBox_, QPoint(kValueLeft, 177));
+    mailLabel_ = Value(infoBox_, QPoint(kValueLeft, 177));
     mailButton_ = Button(infoBox_, QRect(kValueLeft + 1, 204, 74, 26));
 
     photoFrame_ = new QWidget(infoBox_);
@@ -133,13 +133,13 @@ TfmUserinfo::TfmUserinfo(QWidget* owner) : TfmBaseP(owner)
     photoLink_ = new TLinkLabel(infoBox_);
     photoLink_->setGeometry(224, 130, 100, 23);
     photoLink_->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    photoLink_->setFont(labqohao_->font());
+    photoLink_->setFont(userNameLabel_->font());
     SetTextColour(photoLink_, kValueColour);
     connect(photoLink_, &QAbstractButton::clicked, this, &TfmUserinfo::PhotoLinkClick);
 
-    connect(qoNumberButton_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnqohaoClick);
-    connect(mobileButton_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnmobileClick);
-    connect(mailButton_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnemailClick);
+    connect(qoNumberButton_, &TButtonLabel::OnClick, this, &TfmUserinfo::ChooseUserName);
+    connect(mobileButton_, &TButtonLabel::OnClick, this, &TfmUserinfo::BindOrUnbindMobile);
+    connect(mailButton_, &TButtonLabel::OnClick, this, &TfmUserinfo::BindOrUnbindMail);
     LoadTexts();
 }
 
@@ -151,9 +151,9 @@ void TfmUserinfo::LoadTexts()
     mobileCaption_->setText(LoadResText(570));
     mailCaption_->setText(LoadResText(571));
     PlaceCaptionColumn();
-    SetValue(labqohao_, LoadResText(572), photoFrame_->x() - 4);
-    SetValue(labmobile_, LoadResText(573), photoFrame_->x() - 4);
-    SetValue(labemail_, LoadResText(573), photoFrame_->x() - 4);
+    SetValue(userNameLabel_, LoadResText(572), photoFrame_->x() - 4);
+    SetValue(mobileLabel_, LoadResText(573), photoFrame_->x() - 4);
+    SetValue(mailLabel_, LoadResText(573), photoFrame_->x() - 4);
     qoNumberButton_->SetCaption(LoadResText(574));
     mobileButton_->SetCaption(LoadResText(415));
     mailButton_->SetCaption(LoadResText(416));
@@ -177,8 +177,8 @@ void TfmUserinfo::PlaceCaptionColumn()
         l->setText(shown);
         l->setToolTip(shown == full ? QString() : PlainToolTip(full));
     }
-    for (QWidget* w :
-         {static_cast<QWidget*>(labqohao_), static_cast<QWidget*>(labmobile_), static_cast<QWidget*>(labemail_)})
+    for (QWidget* w : {static_cast<QWidget*>(userNameLabel_), static_cast<QWidget*>(mobileLabel_),
+                       static_cast<QWidget*>(mailLabel_)})
         w->move(kValueLeft + shift, w->y());
     qoNumberButton_->move(kValueLeft + shift, qoNumberButton_->y());
     mobileButton_->move(kValueLeft + 1 + shift, mobileButton_->y());
@@ -260,42 +260,42 @@ void TfmUserinfo::ShowUserName()
 {
     const int right = photoFrame_->x() - 4;
     if (userName_.isEmpty()) {
-        SetValue(labqohao_, LoadResText(572), right);
+        SetValue(userNameLabel_, LoadResText(572), right);
         qoNumberButton_->SetCaption(LoadResText(574));
         qoNumberButton_->show();
     } else {
-        SetValue(labqohao_, userName_, right);
+        SetValue(userNameLabel_, userName_, right);
         qoNumberButton_->hide();
     }
-    labqohao_->show();
+    userNameLabel_->show();
 }
 
 void TfmUserinfo::ShowMobile()
 {
     const bool none = mobileAccount_.isEmpty();
-    SetValue(labmobile_, none ? LoadResText(573) : MobileDisplayText(mobileAccount_), photoFrame_->x() - 4);
+    SetValue(mobileLabel_, none ? LoadResText(573) : MobileDisplayText(mobileAccount_), photoFrame_->x() - 4);
     mobileButton_->SetCaption(LoadResText(none ? 415 : 417));
     // Both unbind buttons read "解绑": the name says which field goes.
     if (!none)
         mobileButton_->setAccessibleName(LoadResText(kUnbindMobileText));
     mobileTag_ = none ? 1 : 0;
     mobileButton_->show();
-    labmobile_->show();
+    mobileLabel_->show();
 }
 
 void TfmUserinfo::ShowMail()
 {
     const bool none = mail_.isEmpty();
-    SetValue(labemail_, none ? LoadResText(573) : mail_, photoFrame_->x() - 4);
+    SetValue(mailLabel_, none ? LoadResText(573) : mail_, photoFrame_->x() - 4);
     mailButton_->SetCaption(LoadResText(none ? 416 : 417));
     if (!none)
         mailButton_->setAccessibleName(LoadResText(kUnbindMailText));
     mailTag_ = none ? 1 : 0;
     mailButton_->show();
-    labemail_->show();
+    mailLabel_->show();
 }
 
-void TfmUserinfo::btnmobileClick()
+void TfmUserinfo::BindOrUnbindMobile()
 {
     if (mobileTag_ == 1)
         BindMobile();
@@ -303,7 +303,7 @@ void TfmUserinfo::btnmobileClick()
         UnbindMobile();
 }
 
-void TfmUserinfo::btnemailClick()
+void TfmUserinfo::BindOrUnbindMail()
 {
     if (mailTag_ == 1)
         BindMail();
@@ -378,7 +378,7 @@ void TfmUserinfo::BindMail()
     OpenWebMailFor(address);
 }
 
-void TfmUserinfo::btnqohaoClick()
+void TfmUserinfo::ChooseUserName()
 {
     QString name;
     QString password;
@@ -435,5 +435,5 @@ void TfmUserinfo::EditPhoto()
 void TfmUserinfo::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        btnqohaoClick();
+        ChooseUserName();
 }

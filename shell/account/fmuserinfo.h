@@ -31,9 +31,9 @@ public:
     void LoadPhoto();
     void LoadUserInfo();
 
-    void btnqohaoClick();
-    void btnmobileClick();
-    void btnemailClick();
+    void ChooseUserName();
+    void BindOrUnbindMobile();
+    void BindOrUnbindMail();
     void PhotoLinkClick();
 
     QString MobileAccount() const { return mobileAccount_; }
@@ -43,12 +43,12 @@ public:
     QLabel* UserNameCaption() const { return userNameCaption_; }
     QLabel* MobileCaption() const { return mobileCaption_; }
     QLabel* MailCaption() const { return mailCaption_; }
-    QLabel* Labqohao() const { return labqohao_; }
-    QLabel* Labmobile() const { return labmobile_; }
-    QLabel* Labemail() const { return labemail_; }
-    TButtonLabel* Btnqohao() const { return qoNumberButton_; }
-    TButtonLabel* Btnmobile() const { return mobileButton_; }
-    TButtonLabel* Btnemail() const { return mailButton_; }
+    QLabel* UserNameLabel() const { return userNameLabel_; }
+    QLabel* MobileLabel() const { return mobileLabel_; }
+    QLabel* MailLabel() const { return mailLabel_; }
+    TButtonLabel* QoNumberButton() const { return qoNumberButton_; }
+    TButtonLabel* MobileButton() const { return mobileButton_; }
+    TButtonLabel* MailButton() const { return mailButton_; }
     int MobileTag() const { return mobileTag_; }
     int MailTag() const { return mailTag_; }
     QLabel* PhotoImage() const { return photoImage_; }
@@ -86,13 +86,13 @@ private:
     int mailTag_ = 1;
     QGroupBox* infoBox_;
     QLabel* userNameCaption_;
-    QLabel* labqohao_;
+    QLabel* userNameLabel_;
     TButtonLabel* qoNumberButton_;
     QLabel* mobileCaption_;
-    QLabel* labmobile_;
+    QLabel* mobileLabel_;
     TButtonLabel* mobileButton_;
     QLabel* mailCaption_;
-    QLabel* labemail_;
+    QLabel* mailLabel_;
     TButtonLabel* mailButton_;
     QWidget* photoFrame_;
     QLabel* photoImage_;

@@ -52,13 +52,13 @@ TfmIntlCountry::TfmIntlCountry(QWidget* owner, TIntlMobileStore* store)
     auto* topRow = new QHBoxLayout(panelTop);
     topRow->setContentsMargins(8, 6, 8, 6);
     topRow->setSpacing(8);
-    editSearchParam_ = new QLineEdit(panelTop);
-    editSearchParam_->setMaxLength(30);
-    editSearchParam_->setAccessibleName(LoadResText(429));
-    btnSearchGroup_ = MakeButton(LoadResText(429), panelTop);
-    btnSearchGroup_->setDefault(true);
-    topRow->addWidget(editSearchParam_, 1);
-    topRow->addWidget(btnSearchGroup_);
+    searchEdit_ = new QLineEdit(panelTop);
+    searchEdit_->setMaxLength(30);
+    searchEdit_->setAccessibleName(LoadResText(429));
+    searchButton_ = MakeButton(LoadResText(429), panelTop);
+    searchButton_->setDefault(true);
+    topRow->addWidget(searchEdit_, 1);
+    topRow->addWidget(searchButton_);
     column->addWidget(panelTop);
 
     countryList_ = new QTableWidget(0, 2, this);
@@ -85,7 +85,7 @@ TfmIntlCountry::TfmIntlCountry(QWidget* owner, TIntlMobileStore* store)
     countryList_->setPalette(p);
     column->addWidget(countryList_, 1);
 
-    connect(btnSearchGroup_, &QPushButton::clicked, this, &TfmIntlCountry::BtnSearchGroupClick);
+    connect(searchButton_, &QPushButton::clicked, this, &TfmIntlCountry::SearchClick);
     connect(countryList_, &QTableWidget::itemSelectionChanged, this, &TfmIntlCountry::CountrySelectItem);
     connect(countryList_, &QTableWidget::cellDoubleClicked, this, &TfmIntlCountry::CountryDblClick);
 
@@ -125,9 +125,9 @@ void TfmIntlCountry::FirstSearch()
     Search(QString(), ResLanguageId());
 }
 
-void TfmIntlCountry::BtnSearchGroupClick()
+void TfmIntlCountry::SearchClick()
 {
-    Search(editSearchParam_->text().trimmed().remove(QLatin1Char('%')), ResLanguageId());
+    Search(searchEdit_->text().trimmed().remove(QLatin1Char('%')), ResLanguageId());
 }
 
 void TfmIntlCountry::CountrySelectItem()
@@ -177,19 +177,19 @@ TfrmIntlCountry::TfrmIntlCountry(QWidget* owner, TIntlMobileStore* store) : TBas
     chosenCodeLabel_->setFont(bold);
     SetTextColour(chosenCodeLabel_, kChosenCodeColour);
     chosenCodeLabel_->setMinimumWidth(chosenCodeLabel_->fontMetrics().horizontalAdvance(QStringLiteral("8888")));
-    btnSubmit_ = MakeButton(LoadResText(100), chosenBar);
-    btnSubmit_->setAutoDefault(false);
+    okButton_ = MakeButton(LoadResText(100), chosenBar);
+    okButton_->setAutoDefault(false);
     row->addStretch(1);
     row->addWidget(chosenCaption_);
     row->addWidget(chosenCodeLabel_);
     row->addSpacing(12);
-    row->addWidget(btnSubmit_);
+    row->addWidget(okButton_);
     column->addWidget(chosenBar);
 
     countryFrame_->OnSelect = [this](QObject* sender, const QString& code, const QString& head) {
         OnCountrySelect(sender, code, head);
     };
-    connect(btnSubmit_, &QPushButton::clicked, this, [this] { done(1); });
+    connect(okButton_, &QPushButton::clicked, this, [this] { done(1); });
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 }
 

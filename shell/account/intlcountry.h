@@ -35,20 +35,20 @@ public:
     // cannot answer leaves the list as it was.
     void Search(const QString& text, int languageId);
 
-    QLineEdit* EditSearchParam() const { return editSearchParam_; }
-    QPushButton* BtnSearchGroup() const { return btnSearchGroup_; }
+    QLineEdit* SearchEdit() const { return searchEdit_; }
+    QPushButton* SearchButton() const { return searchButton_; }
     QTableWidget* CountryList() const { return countryList_; }
     QTimer* FirstSearchTimer() const { return firstSearchTimer_; }
 
 private:
     void FirstSearch();
-    void BtnSearchGroupClick();
+    void SearchClick();
     void CountrySelectItem();
     void CountryDblClick();
 
     TIntlMobileStore& store_;
-    QLineEdit* editSearchParam_;
-    QPushButton* btnSearchGroup_;
+    QLineEdit* searchEdit_;
+    QPushButton* searchButton_;
     QTableWidget* countryList_;
     QTimer* firstSearchTimer_;
     std::vector<tagIntlCountryParam> countries_;
@@ -70,7 +70,7 @@ public:
     TfmIntlCountry* CountryFrame() const { return countryFrame_; }
     QLabel* ChosenCodeLabel() const { return chosenCodeLabel_; }
     QLabel* ChosenCaption() const { return chosenCaption_; }
-    QPushButton* BtnSubmit() const { return btnSubmit_; }
+    QPushButton* OkButton() const { return okButton_; }
 
 private:
     void OnCountrySelect(QObject* sender, const QString& intlCode, const QString& headCode);
@@ -78,5 +78,5 @@ private:
     TfmIntlCountry* countryFrame_;
     QLabel* chosenCodeLabel_;
     QLabel* chosenCaption_;
-    QPushButton* btnSubmit_;
+    QPushButton* okButton_;
 };

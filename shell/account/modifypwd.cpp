@@ -45,18 +45,18 @@ TfrmModifyPwd::TfrmModifyPwd(QWidget* owner) : TBaseForm(owner)
     oldCaption_ = new QLabel(fieldsBox_);
     newCaption_ = new QLabel(fieldsBox_);
     confirmCaption_ = new QLabel(fieldsBox_);
-    editOld_ = new QLineEdit(fieldsBox_);
-    editPwd_ = new QLineEdit(fieldsBox_);
-    editPwdConfirm_ = new QLineEdit(fieldsBox_);
+    oldPasswordEdit_ = new QLineEdit(fieldsBox_);
+    newPasswordEdit_ = new QLineEdit(fieldsBox_);
+    confirmNewPasswordEdit_ = new QLineEdit(fieldsBox_);
     // The captions name their fields to a screen reader.
-    oldCaption_->setBuddy(editOld_);
-    newCaption_->setBuddy(editPwd_);
-    confirmCaption_->setBuddy(editPwdConfirm_);
+    oldCaption_->setBuddy(oldPasswordEdit_);
+    newCaption_->setBuddy(newPasswordEdit_);
+    confirmCaption_->setBuddy(confirmNewPasswordEdit_);
     for (QLabel* l : {oldCaption_, newCaption_, confirmCaption_}) {
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    for (QLineEdit* e : {editOld_, editPwd_, editPwdConfirm_}) {
+    for (QLineEdit* e : {oldPasswordEdit_, newPasswordEdit_, confirmNewPasswordEdit_}) {
         e->setEchoMode(QLineEdit::Password);
         QPalette p = e->palette();
         p.setColor(QPalette::Base, Qt::white);
@@ -86,10 +86,10 @@ void TfrmModifyPwd::LoadTexts()
     oldCaption_->setText(LoadResText(660));
     newCaption_->setText(LoadResText(661));
     confirmCaption_->setText(LoadResText(662));
-    editPwd_->setPlaceholderText(LoadResText(579));
-    editPwd_->setToolTip(LoadResText(579));
-    editPwdConfirm_->setPlaceholderText(LoadResText(663));
-    editPwdConfirm_->setToolTip(LoadResText(663));
+    newPasswordEdit_->setPlaceholderText(LoadResText(579));
+    newPasswordEdit_->setToolTip(LoadResText(579));
+    confirmNewPasswordEdit_->setPlaceholderText(LoadResText(663));
+    confirmNewPasswordEdit_->setToolTip(LoadResText(663));
     PlaceFields();
 }
 
@@ -105,7 +105,7 @@ void TfrmModifyPwd::PlaceFields()
     captionWidth = std::min(captionWidth, rowWidth - editWidth - kFieldGap);
     int top = kRowTop;
     const QList<QPair<QLabel*, QLineEdit*>> rows{
-        {oldCaption_, editOld_}, {newCaption_, editPwd_}, {confirmCaption_, editPwdConfirm_}};
+        {oldCaption_, oldPasswordEdit_}, {newCaption_, newPasswordEdit_}, {confirmCaption_, confirmNewPasswordEdit_}};
     for (const auto& [label, edit] : rows) {
         label->setGeometry(kFieldGap, top, captionWidth, 24);
         edit->setGeometry(kFieldGap + captionWidth + kFieldGap, top, editWidth, 24);
@@ -119,15 +119,15 @@ void TfrmModifyPwd::SubmitClick()
         ShowInfoBox(this, QString(), LoadResText(text), 0);
         focus->setFocus();
     };
-    if (editOld_->text().size() < kMinPassword)
-        return refuse(579, editOld_);
-    if (editPwd_->text().size() < kMinPassword)
-        return refuse(579, editPwd_);
-    if (editPwd_->text() != editPwdConfirm_->text())
-        return refuse(593, editPwdConfirm_);
+    if (oldPasswordEdit_->text().size() < kMinPassword)
+        return refuse(579, oldPasswordEdit_);
+    if (newPasswordEdit_->text().size() < kMinPassword)
+        return refuse(579, newPasswordEdit_);
+    if (newPasswordEdit_->text() != confirmNewPasswordEdit_->text())
+        return refuse(593, confirmNewPasswordEdit_);
 
-    const QString oldpass = editOld_->text();
-    const QString newpass = editPwd_->text();
+    const QString oldpass = oldPasswordEdit_->text();
+    const QString newpass = newPasswordEdit_->text();
     bool ok = false;
     int code = kResultRequestFailed;
     RunSubmitBehindWait(

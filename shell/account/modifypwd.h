@@ -16,9 +16,9 @@ public:
 
     void LoadTexts();
 
-    QLineEdit* EditOld() const { return editOld_; }
-    QLineEdit* EditPwd() const { return editPwd_; }
-    QLineEdit* EditPwdConfirm() const { return editPwdConfirm_; }
+    QLineEdit* OldPasswordEdit() const { return oldPasswordEdit_; }
+    QLineEdit* NewPasswordEdit() const { return newPasswordEdit_; }
+    QLineEdit* ConfirmNewPasswordEdit() const { return confirmNewPasswordEdit_; }
     QLabel* OldCaption() const { return oldCaption_; }
     QLabel* NewCaption() const { return newCaption_; }
     QLabel* ConfirmCaption() const { return confirmCaption_; }
@@ -34,8 +34,8 @@ private:
     QLabel* oldCaption_;
     QLabel* newCaption_;
     QLabel* confirmCaption_;
-    QLineEdit* editOld_;
-    QLineEdit* editPwd_;
-    QLineEdit* editPwdConfirm_;
+    QLineEdit* oldPasswordEdit_;
+    QLineEdit* newPasswordEdit_;
+    QLineEdit* confirmNewPasswordEdit_;
     TButtonLabel* submitButton_;
 };

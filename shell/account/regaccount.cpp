@@ -63,7 +63,7 @@ void TfmRegAccount::BuildMobilePanel()
     mobilePasswordPanel_ = new QWidget(mobilePanel_);
     FillWith(mobilePasswordPanel_, mobilePanel_);
     newPasswordBox_ = new TNewPasswordBox(mobilePasswordPanel_, buttonNames_, 352, 353);
-    connect(newPasswordBox_->Button(), &QAbstractButton::clicked, this, &TfmRegAccount::LabelbtnokClick);
+    connect(newPasswordBox_->Button(), &QAbstractButton::clicked, this, &TfmRegAccount::SetPasswordClick);
     SetStepButton(newPasswordBox_, newPasswordBox_->Button());
 }
 
@@ -75,9 +75,9 @@ void TfmRegAccount::BuildNamePanel()
     passwordCaption_ = MakeFrameLabel(namePanel_, QString(), 14, kSmsText);
     confirmCaption_ = MakeFrameLabel(namePanel_, QString(), 14, kSmsText);
     accountEdit_ = new TBgEdit(namePanel_, QPoint(kRegAccountEditLeft, 16));
-    edtPassword_ = new TBgEdit(namePanel_, QPoint(kRegAccountEditLeft, 66));
-    edtconPassword_ = new TBgEdit(namePanel_, QPoint(kRegAccountEditLeft, 116));
-    for (TBgEdit* e : {edtPassword_, edtconPassword_})
+    passwordEdit_ = new TBgEdit(namePanel_, QPoint(kRegAccountEditLeft, 66));
+    confirmPasswordEdit_ = new TBgEdit(namePanel_, QPoint(kRegAccountEditLeft, 116));
+    for (TBgEdit* e : {passwordEdit_, confirmPasswordEdit_})
         e->setEchoMode(QLineEdit::Password);
     checkNameLink_ = MakeFrameLink(namePanel_, 14, TLinkTabs::kSelected);
     connect(checkNameLink_, &QAbstractButton::clicked, this, &TfmRegAccount::CheckNameClick);
@@ -86,23 +86,23 @@ void TfmRegAccount::BuildNamePanel()
     imageCodePicture_ = new QLabel(namePanel_);
     // The captions name their fields to a screen reader.
     accountCaption_->setBuddy(accountEdit_);
-    passwordCaption_->setBuddy(edtPassword_);
-    confirmCaption_->setBuddy(edtconPassword_);
+    passwordCaption_->setBuddy(passwordEdit_);
+    confirmCaption_->setBuddy(confirmPasswordEdit_);
     imageCodeEdit_ = new TBgEdit(namePanel_, QPoint(kRegAccountEditLeft, 166));
     imageCodePicture_->hide();
     imageCodeEdit_->SetShown(false);
     agreementLabel_ = MakeFrameLabel(namePanel_, QString(), 13, kSmsText);
-    labelXieYi_ = MakeFrameLink(namePanel_, 13, TLinkTabs::kSelected);
-    connect(labelXieYi_, &QAbstractButton::clicked, this, &TfmRegAccount::LabelXieYiClick);
+    agreementLink_ = MakeFrameLink(namePanel_, 13, TLinkTabs::kSelected);
+    connect(agreementLink_, &QAbstractButton::clicked, this, &TfmRegAccount::AgreementClick);
     submitButton_ = MakeStepButton(namePanel_, QRect(kRegAccountEditLeft, 206, 260, 40), buttonNames_);
-    connect(submitButton_, &QAbstractButton::clicked, this, &TfmRegAccount::LabelbtnsubmitClick);
+    connect(submitButton_, &QAbstractButton::clicked, this, &TfmRegAccount::RegisterClick);
     SetStepButton(namePanel_, submitButton_);
     // Reading order: the availability check sits right of the name, the agreement above the button.
     setTabOrder(accountEdit_, checkNameLink_);
-    setTabOrder(checkNameLink_, edtPassword_);
-    setTabOrder(edtPassword_, edtconPassword_);
-    setTabOrder(edtconPassword_, labelXieYi_);
-    setTabOrder(labelXieYi_, submitButton_);
+    setTabOrder(checkNameLink_, passwordEdit_);
+    setTabOrder(passwordEdit_, confirmPasswordEdit_);
+    setTabOrder(confirmPasswordEdit_, agreementLink_);
+    setTabOrder(agreementLink_, submitButton_);
 }
 
 void TfmRegAccount::LoadTexts()
@@ -112,7 +112,7 @@ void TfmRegAccount::LoadTexts()
     passwordCaption_->setText(LoadResText(352));
     confirmCaption_->setText(LoadResText(353));
     checkNameLink_->SetCaption(LoadResText(354));
-    labelXieYi_->SetCaption(LoadResText(356));
+    agreementLink_->SetCaption(LoadResText(356));
     agreementLabel_->setText(LoadResText(355));
     submitButton_->SetCaption(LoadResText(357));
     smsWayLabel_->setText(LoadResText(341));
@@ -120,22 +120,22 @@ void TfmRegAccount::LoadTexts()
     // The step text takes the focus for its link; a screen reader hears the way it explains.
     smsInstruction_->setAccessibleName(smsWayLabel_->text());
     for (QWidget* l :
-         std::initializer_list<QWidget*>{smsWayLabel_, appWayLabel_, checkNameLink_, agreementLabel_, labelXieYi_})
+         std::initializer_list<QWidget*>{smsWayLabel_, appWayLabel_, checkNameLink_, agreementLabel_, agreementLink_})
         l->adjustSize();
     PlaceCaption(accountCaption_, accountEdit_->Image()->y());
-    PlaceCaption(passwordCaption_, edtPassword_->Image()->y());
-    PlaceCaption(confirmCaption_, edtconPassword_->Image()->y());
+    PlaceCaption(passwordCaption_, passwordEdit_->Image()->y());
+    PlaceCaption(confirmCaption_, confirmPasswordEdit_->Image()->y());
     checkNameLink_->move(kRegAccountEditLeft + 270, accountEdit_->Image()->y() + (36 - checkNameLink_->height()) / 2);
     agreementLabel_->move(kRegAccountEditLeft, 180);
     // The link's text sits inside the room it keeps for its focus frame.
-    labelXieYi_->move(agreementLabel_->x() + agreementLabel_->width() + 2,
-                      agreementLabel_->y() + (agreementLabel_->height() - labelXieYi_->height()) / 2);
+    agreementLink_->move(agreementLabel_->x() + agreementLabel_->width() + 2,
+                         agreementLabel_->y() + (agreementLabel_->height() - agreementLink_->height()) / 2);
 }
 
 void TfmRegAccount::ResetView()
 {
     SelectTab(0);
-    for (TBgEdit* e : {accountEdit_, edtPassword_, edtconPassword_, EditPwd(), EditPwdConfirm()})
+    for (TBgEdit* e : {accountEdit_, passwordEdit_, confirmPasswordEdit_, NewPasswordEdit(), ConfirmNewPasswordEdit()})
         e->ShowUnfocused();
 }
 
@@ -146,7 +146,7 @@ QString TfmRegAccount::GetAccountText() const
 
 QString TfmRegAccount::GetPasswordText() const
 {
-    return edtPassword_->text().trimmed();
+    return passwordEdit_->text().trimmed();
 }
 
 void TfmRegAccount::ShowTab(int tab)
@@ -167,8 +167,8 @@ void TfmRegAccount::ShowTab(int tab)
         namePanel_->show();
         mobilePanel_->hide();
         accountEdit_->clear();
-        edtPassword_->clear();
-        edtconPassword_->clear();
+        passwordEdit_->clear();
+        confirmPasswordEdit_->clear();
         accountCaption_->setText(LoadResText(tab == 1 ? 351 : 667));
         PlaceCaption(accountCaption_, accountEdit_->Image()->y());
         checkNameLink_->setVisible(tab == 1);
@@ -236,7 +236,7 @@ void TfmRegAccount::SmsSentClick()
     }
 }
 
-void TfmRegAccount::LabelbtnokClick()
+void TfmRegAccount::SetPasswordClick()
 {
     const QString password = newPasswordBox_->Checked([this](const QString& text) { Box(text); });
     if (password.isEmpty())
@@ -254,7 +254,7 @@ void TfmRegAccount::LabelbtnokClick()
         return;
     }
     accountEdit_->clear();
-    edtPassword_->clear();
+    passwordEdit_->clear();
     Box(LoadResText(146));
     Raise();
 }
@@ -275,7 +275,7 @@ void TfmRegAccount::CheckNameClick()
         Box(free ? LoadResText(666) : ErrorCodeText(code));
 }
 
-void TfmRegAccount::LabelbtnsubmitClick()
+void TfmRegAccount::RegisterClick()
 {
     accountEdit_->setText(accountEdit_->text().trimmed());
     const QString account = accountEdit_->text();
@@ -289,21 +289,21 @@ void TfmRegAccount::LabelbtnsubmitClick()
         accountEdit_->setFocus();
         return;
     }
-    edtPassword_->setText(edtPassword_->text().trimmed());
-    edtconPassword_->setText(edtconPassword_->text().trimmed());
-    if (edtPassword_->text().size() < 6) {
+    passwordEdit_->setText(passwordEdit_->text().trimmed());
+    confirmPasswordEdit_->setText(confirmPasswordEdit_->text().trimmed());
+    if (passwordEdit_->text().size() < 6) {
         Box(LoadResText(579));
-        edtPassword_->setFocus();
+        passwordEdit_->setFocus();
         return;
     }
-    if (edtPassword_->text() != edtconPassword_->text()) {
+    if (passwordEdit_->text() != confirmPasswordEdit_->text()) {
         Box(LoadResText(593));
-        edtPassword_->setFocus();
+        passwordEdit_->setFocus();
         return;
     }
     tagRegisterParam p;
     p.username = account;
-    p.password = edtPassword_->text();
+    p.password = passwordEdit_->text();
     p.imagecode = imageCodeEdit_->text();
     p.branchcode = 0;
     p.type = kind_;
@@ -324,12 +324,12 @@ void TfmRegAccount::LabelbtnsubmitClick()
     }
     if (!self)
         return;
-    edtPassword_->clear();
-    edtconPassword_->clear();
+    passwordEdit_->clear();
+    confirmPasswordEdit_->clear();
     Raise();
 }
 
-void TfmRegAccount::LabelXieYiClick()
+void TfmRegAccount::AgreementClick()
 {
     const QUrl page = QUrl(ServiceWebAddress()).resolved(QUrl(LoadResText(445)));
     OpenLinkOrSay(window(), page.toString());

@@ -27,10 +27,10 @@ public:
     std::function<void(QObject* sender, int result)> OnRegistered;
 
     void CheckNameClick();
-    void LabelXieYiClick();
+    void AgreementClick();
     void SmsSentClick();
-    void LabelbtnsubmitClick();
-    void LabelbtnokClick();
+    void RegisterClick();
+    void SetPasswordClick();
 
     int RegistrationKind() const { return kind_; }
     QString AuthCode() const { return authCode_; }
@@ -45,14 +45,14 @@ public:
     // The second way's picture: the QR code of the service's site.
     QLabel* SiteQrImage() const { return siteQrImage_; }
     TLinkLabel* CheckNameLink() const { return checkNameLink_; }
-    TLinkLabel* LabelXieYi() const { return labelXieYi_; }
+    TLinkLabel* AgreementLink() const { return agreementLink_; }
     TBgEdit* AccountEdit() const { return accountEdit_; }
-    TBgEdit* EdtPassword() const { return edtPassword_; }
-    TBgEdit* EdtconPassword() const { return edtconPassword_; }
-    TBgEdit* EditPwd() const { return newPasswordBox_->Password(); }
-    TBgEdit* EditPwdConfirm() const { return newPasswordBox_->Confirm(); }
-    TImageButton* Imagebtnok() const { return newPasswordBox_->Button(); }
-    TImageButton* Imagebtnsubmit() const { return submitButton_; }
+    TBgEdit* PasswordEdit() const { return passwordEdit_; }
+    TBgEdit* ConfirmPasswordEdit() const { return confirmPasswordEdit_; }
+    TBgEdit* NewPasswordEdit() const { return newPasswordBox_->Password(); }
+    TBgEdit* ConfirmNewPasswordEdit() const { return newPasswordBox_->Confirm(); }
+    TImageButton* NewPasswordButton() const { return newPasswordBox_->Button(); }
+    TImageButton* SubmitButton() const { return submitButton_; }
 
 protected:
     void ShowTab(int tab) override;
@@ -83,12 +83,12 @@ private:
     QLabel* passwordCaption_ = nullptr;
     QLabel* confirmCaption_ = nullptr;
     TBgEdit* accountEdit_ = nullptr;
-    TBgEdit* edtPassword_ = nullptr;
-    TBgEdit* edtconPassword_ = nullptr;
+    TBgEdit* passwordEdit_ = nullptr;
+    TBgEdit* confirmPasswordEdit_ = nullptr;
     TLinkLabel* checkNameLink_ = nullptr;
     QLabel* imageCodePicture_ = nullptr;
     TBgEdit* imageCodeEdit_ = nullptr;
     QLabel* agreementLabel_ = nullptr;
-    TLinkLabel* labelXieYi_ = nullptr;
+    TLinkLabel* agreementLink_ = nullptr;
     TImageButton* submitButton_ = nullptr;
 };

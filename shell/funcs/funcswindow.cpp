@@ -155,19 +155,18 @@ TfrmFuncsWindow::~TfrmFuncsWindow()
 
 void TfrmFuncsWindow::BuildTitleStrip()
 {
-    panelWndTitle_ = new QFrame(this);
-    panelWndTitle_->setGeometry(kFuncsWindowBorder, 0, kWidth - 2 * kFuncsWindowBorder, kTitleHeight);
-    SetPanelColour(panelWndTitle_, kBorderColour);
-    imageTitleBg_ = new QLabel(panelWndTitle_);
-    imageTitleBg_->setGeometry(0, 0, panelWndTitle_->width(), kTitleHeight);
-    panelWndTitle_->installEventFilter(this);
-    imageTitleBg_->installEventFilter(this);
+    titleStrip_ = new QFrame(this);
+    titleStrip_->setGeometry(kFuncsWindowBorder, 0, kWidth - 2 * kFuncsWindowBorder, kTitleHeight);
+    SetPanelColour(titleStrip_, kBorderColour);
+    titleBackground_ = new QLabel(titleStrip_);
+    titleBackground_->setGeometry(0, 0, titleStrip_->width(), kTitleHeight);
+    titleStrip_->installEventFilter(this);
+    titleBackground_->installEventFilter(this);
 
     // The settings glyph is recoloured, so each glyph sits on its button as a picture of its own.
     const auto makeButton = [this](const QPixmap& glyph, const tagImgBtnBgColor& colours, int slot, auto click) {
-        auto* button = new TImageButton(panelWndTitle_);
-        button->setGeometry(panelWndTitle_->width() - slot * kTitleButtonWidth, 0, kTitleButtonWidth,
-                            kTitleButtonHeight);
+        auto* button = new TImageButton(titleStrip_);
+        button->setGeometry(titleStrip_->width() - slot * kTitleButtonWidth, 0, kTitleButtonWidth, kTitleButtonHeight);
         button->SetBackgrounds(colours);
         auto* image = new QLabel(button);
         image->setGeometry(button->rect());
@@ -180,17 +179,17 @@ void TfrmFuncsWindow::BuildTitleStrip()
         settingsMenu_->popup(settingsButton_->mapToGlobal(QPoint(0, settingsButton_->height())));
     });
     minimiseButton_ =
-        makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMMIN")), kButtonColours, 2, [this] { ImagebtnminClick(); });
+        makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMMIN")), kButtonColours, 2, [this] { MinimiseClick(); });
     closeButton_ =
-        makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMCLOSE")), kCloseColours, 1, [this] { ImagebtncloseClick(); });
+        makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMCLOSE")), kCloseColours, 1, [this] { CloseClick(); });
 }
 
 void TfrmFuncsWindow::BuildLinkStrip()
 {
-    panelTopnew_ = new QFrame(this);
-    panelTopnew_->setGeometry(kFuncsWindowBorder, kTitleHeight, kWidth - 2 * kFuncsWindowBorder, kLinkHeight);
-    SetPanelColour(panelTopnew_, Qt::white);
-    auto* stack = new QStackedLayout(panelTopnew_);
+    linkStrip_ = new QFrame(this);
+    linkStrip_->setGeometry(kFuncsWindowBorder, kTitleHeight, kWidth - 2 * kFuncsWindowBorder, kLinkHeight);
+    SetPanelColour(linkStrip_, Qt::white);
+    auto* stack = new QStackedLayout(linkStrip_);
 
     loggedOutStrip_ = new QWidget;
     auto* out = new QHBoxLayout(loggedOutStrip_);
@@ -210,8 +209,8 @@ void TfrmFuncsWindow::BuildLinkStrip()
         SetTextColour(link, kLinkColour);
         link->SetHoverColour(kLinkChosenColour);
     }
-    connect(loginLink_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::LabellinkloginClick);
-    connect(registerLink_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::LabellinkregClick);
+    connect(loginLink_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::LoginLinkClick);
+    connect(registerLink_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::RegisterLinkClick);
     out->addWidget(backButton_);
     out->addStretch(1);
     out->addWidget(loginLink_);
@@ -221,15 +220,15 @@ void TfrmFuncsWindow::BuildLinkStrip()
     auto* in = new QHBoxLayout(loggedInStrip_);
     in->setContentsMargins(16, 0, 16, 0);
     accountCaption_ = new QLabel;
-    labUsername_ = NewPlainLabel(nullptr);
-    for (QLabel* l : {accountCaption_, labUsername_}) {
+    userNameLabel_ = NewPlainLabel(nullptr);
+    for (QLabel* l : {accountCaption_, userNameLabel_}) {
         l->setFont(UiFont(14));
         SetTextColour(l, kLinkColour);
     }
-    labUsername_->setTextInteractionFlags(Qt::NoTextInteraction);
+    userNameLabel_->setTextInteractionFlags(Qt::NoTextInteraction);
     in->addStretch(1);
     in->addWidget(accountCaption_);
-    in->addWidget(labUsername_);
+    in->addWidget(userNameLabel_);
 
     stack->addWidget(loggedOutStrip_);
     stack->addWidget(loggedInStrip_);
@@ -238,14 +237,14 @@ void TfrmFuncsWindow::BuildLinkStrip()
 
 void TfrmFuncsWindow::BuildContent()
 {
-    panelContent_ = new QWidget(this);
+    contentPanel_ = new QWidget(this);
     const int top = kTitleHeight + kLinkHeight;
-    panelContent_->setGeometry(kFuncsWindowBorder, top, kWidth - 2 * kFuncsWindowBorder,
+    contentPanel_->setGeometry(kFuncsWindowBorder, top, kWidth - 2 * kFuncsWindowBorder,
                                kHeight - top - kFuncsWindowBorder);
-    SetPanelColour(panelContent_, Qt::white);
+    SetPanelColour(contentPanel_, Qt::white);
 
-    defaultPanel_ = new QWidget(panelContent_);
-    defaultPanel_->setGeometry(panelContent_->rect());
+    defaultPanel_ = new QWidget(contentPanel_);
+    defaultPanel_->setGeometry(contentPanel_->rect());
     int shown = 0;
     for (const AreaButton& b : kAreaButtons)
         shown += b.visible ? 1 : 0;
@@ -290,16 +289,16 @@ void TfrmFuncsWindow::BuildContent()
     cardsMark_ = makeMark(areaImages_.value(2));
     companyMark_ = makeMark(nullptr);  // the company button is hidden: its mark is never seen
 
-    panelreg_ = new QWidget(panelContent_);
-    panelFindpwd_ = new QWidget(panelContent_);
-    for (QWidget* p : {panelreg_, panelFindpwd_}) {
-        p->setGeometry(panelContent_->rect());
+    registrationPanel_ = new QWidget(contentPanel_);
+    recoveryPanel_ = new QWidget(contentPanel_);
+    for (QWidget* p : {registrationPanel_, recoveryPanel_}) {
+        p->setGeometry(contentPanel_->rect());
         (new QVBoxLayout(p))->setContentsMargins(0, 0, 0, 0);
         p->hide();
     }
-    panelShadow_ = new QLabel(this);
-    panelShadow_->setGeometry(panelContent_->geometry());
-    panelShadow_->hide();
+    shadowImage_ = new QLabel(this);
+    shadowImage_->setGeometry(contentPanel_->geometry());
+    shadowImage_->hide();
 }
 
 void TfrmFuncsWindow::BuildMenus()
@@ -308,25 +307,25 @@ void TfrmFuncsWindow::BuildMenus()
     settingsMenu_ = new QMenu(this);
     ApplyMenuLook(trayMenu_);
     ApplyMenuLook(settingsMenu_);
-    changeAccountItem_ = trayMenu_->addAction(QString(), this, &TfrmFuncsWindow::mnuchangeaccountClick);
+    changeAccountItem_ = trayMenu_->addAction(QString(), this, &TfrmFuncsWindow::ChangeAccountClick);
     changeAccountItem_->setVisible(false);
-    popmnuLanguage_ = new QMenu(trayMenu_);
-    popmnuLanguageItem_ = trayMenu_->addMenu(popmnuLanguage_);
-    trayMenu_->addAction(LoadResText(103), this, &TfrmFuncsWindow::popmnuexitClick);
+    trayLanguageMenu_ = new QMenu(trayMenu_);
+    trayLanguageItem_ = trayMenu_->addMenu(trayLanguageMenu_);
+    trayMenu_->addAction(LoadResText(103), this, &TfrmFuncsWindow::ExitClick);
 
-    settingsMenu_->addAction(LoadResText(104), this, &TfrmFuncsWindow::mnaboutClick);
-    muLanguage_ = new QMenu(settingsMenu_);
-    muLanguageItem_ = settingsMenu_->addMenu(muLanguage_);
-    settingsMenu_->addAction(LoadResText(103), this, &TfrmFuncsWindow::popmnuexitClick);
+    settingsMenu_->addAction(LoadResText(104), this, &TfrmFuncsWindow::AboutClick);
+    settingsLanguageMenu_ = new QMenu(settingsMenu_);
+    settingsLanguageItem_ = settingsMenu_->addMenu(settingsLanguageMenu_);
+    settingsMenu_->addAction(LoadResText(103), this, &TfrmFuncsWindow::ExitClick);
 }
 
 void TfrmFuncsWindow::BuildLanguageMenus()
 {
-    popmnuLanguageItem_->setVisible(false);
-    muLanguageItem_->setVisible(false);
+    trayLanguageItem_->setVisible(false);
+    settingsLanguageItem_->setVisible(false);
     if (!parts_.languageList)
         return;
-    for (QMenu* menu : {popmnuLanguage_, muLanguage_}) {
+    for (QMenu* menu : {trayLanguageMenu_, settingsLanguageMenu_}) {
         menu->clear();
         for (const QString& line : *parts_.languageList) {
             const qsizetype eq = line.indexOf('=');
@@ -338,14 +337,14 @@ void TfrmFuncsWindow::BuildLanguageMenus()
         }
         ApplyMenuLook(menu);
     }
-    popmnuLanguageItem_->setVisible(!popmnuLanguage_->isEmpty());
-    muLanguageItem_->setVisible(!muLanguage_->isEmpty());
+    trayLanguageItem_->setVisible(!trayLanguageMenu_->isEmpty());
+    settingsLanguageItem_->setVisible(!settingsLanguageMenu_->isEmpty());
 }
 
 void TfrmFuncsWindow::LoadTexts()
 {
     BuildLanguageMenus();
-    LoadPngResource(imageTitleBg_, QString::fromLatin1(kTitlePicture));
+    LoadPngResource(titleBackground_, QString::fromLatin1(kTitlePicture));
     productTitle_ = LoadResText(105);
     setWindowTitle(productTitle_);
     for (const AreaButton& b : kAreaButtons) {
@@ -360,8 +359,8 @@ void TfrmFuncsWindow::LoadTexts()
     backButton_->setAccessibleName(LoadResText(5074));
     accountCaption_->setText(LoadResText(303) + ':');
     changeAccountItem_->setText(LoadResText(304));
-    popmnuLanguageItem_->setText(LoadResText(99));
-    muLanguageItem_->setText(LoadResText(99));
+    trayLanguageItem_->setText(LoadResText(99));
+    settingsLanguageItem_->setText(LoadResText(99));
     newMessageText_ = LoadResText(491);
     exchangeText_ = LoadResText(492);
 }
@@ -489,7 +488,7 @@ void TfrmFuncsWindow::EnterMainWindow()
     mainInUse_ = true;
     hide();
     if (parts_.mainWindow)
-        parts_.mainWindow->SetUserName(labUsername_->text());
+        parts_.mainWindow->SetUserName(userNameLabel_->text());
 }
 
 void TfrmFuncsWindow::OpenArea(int area)
@@ -553,9 +552,9 @@ bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, 
     case winmsg::loginwnd::kResultMustUpdate: ShowUpdate(run.code); break;
     case winmsg::loginwnd::kResultRecovery: ShowRecovery(fromStart); break;
     case winmsg::loginwnd::kResultRegistration:
-        panelShadow_->hide();
-        panelContent_->show();
-        LabellinkregClick();
+        shadowImage_->hide();
+        contentPanel_->show();
+        RegisterLinkClick();
         break;
     default:
         if (fromStart)
@@ -583,43 +582,43 @@ void TfrmFuncsWindow::FocusFirstField(QWidget* panel)
 
 void TfrmFuncsWindow::ShowOnly(QWidget* panel)
 {
-    for (QWidget* p : {defaultPanel_, panelreg_, panelFindpwd_})
+    for (QWidget* p : {defaultPanel_, registrationPanel_, recoveryPanel_})
         p->setVisible(p == panel);
 }
 
 void TfrmFuncsWindow::ShowRegistration()
 {
     if (!registration_ && parts_.makeRegistration) {
-        registration_ = parts_.makeRegistration(panelreg_);
+        registration_ = parts_.makeRegistration(registrationPanel_);
         if (registration_)
-            panelreg_->layout()->addWidget(registration_->Widget());
+            registrationPanel_->layout()->addWidget(registration_->Widget());
     }
-    ShowOnly(panelreg_);
+    ShowOnly(registrationPanel_);
     if (registration_) {
         registration_->ResetView();
         registration_->SetOnDone([this] { AfterRegistration(); });
     }
-    FocusFirstField(panelreg_);
+    FocusFirstField(registrationPanel_);
 }
 
 void TfrmFuncsWindow::ShowRecovery(bool withBack)
 {
     if (!recovery_ && parts_.makeRecovery) {
-        recovery_ = parts_.makeRecovery(panelFindpwd_);
+        recovery_ = parts_.makeRecovery(recoveryPanel_);
         if (recovery_)
-            panelFindpwd_->layout()->addWidget(recovery_->Widget());
+            recoveryPanel_->layout()->addWidget(recovery_->Widget());
     }
     if (recovery_) {
         recovery_->ResetView();
         if (withBack)
             recovery_->SetOnDone([this] { AfterPasswordReset(); });
     }
-    panelShadow_->hide();
-    panelContent_->show();
-    ShowOnly(panelFindpwd_);
+    shadowImage_->hide();
+    contentPanel_->show();
+    ShowOnly(recoveryPanel_);
     if (withBack)
         backButton_->show();
-    FocusFirstField(panelFindpwd_);
+    FocusFirstField(recoveryPanel_);
 }
 
 void TfrmFuncsWindow::TakeShadowSnapshot()
@@ -633,21 +632,21 @@ void TfrmFuncsWindow::TakeShadowSnapshot()
         else
             p.fillRect(shot.rect(), QColor(0, 0, 0, 96));
     }
-    panelShadow_->setPixmap(shot);
+    shadowImage_->setPixmap(shot);
 }
 
-void TfrmFuncsWindow::LabellinkloginClick()
+void TfrmFuncsWindow::LoginLinkClick()
 {
     TakeShadowSnapshot();
-    panelShadow_->show();
-    panelShadow_->raise();
-    panelContent_->hide();
+    shadowImage_->show();
+    shadowImage_->raise();
+    contentPanel_->hide();
     DoLogin(QString(), QString());
-    panelShadow_->hide();
-    panelContent_->show();
+    shadowImage_->hide();
+    contentPanel_->show();
 }
 
-void TfrmFuncsWindow::LabellinkregClick()
+void TfrmFuncsWindow::RegisterLinkClick()
 {
     backButton_->show();
     SetTextColour(registerLink_, kLinkChosenColour);
@@ -683,12 +682,12 @@ void TfrmFuncsWindow::AfterLogin()
     loggedIn_ = true;
     const tagLoginParam user = g_UserInfo.Get();
     accountText_ = FormatAccountText(user.aid);
-    labUsername_->setText(accountText_);
+    userNameLabel_->setText(accountText_);
     // The login link took the focus back when the login window closed, and goes now with its
     // strip: left to the stack, the focus would fall on the strip that replaces it, no control.
     QWidget* focus = focusWidget();
     const bool focusGoes = !focus || loggedOutStrip_->isAncestorOf(focus);
-    static_cast<QStackedLayout*>(panelTopnew_->layout())->setCurrentWidget(loggedInStrip_);
+    static_cast<QStackedLayout*>(linkStrip_->layout())->setCurrentWidget(loggedInStrip_);
     if (focusGoes) {
         if (QWidget* first = FirstFieldOrControl(this))
             first->setFocus(Qt::OtherFocusReason);
@@ -744,9 +743,9 @@ void TfrmFuncsWindow::Logout()
 void TfrmFuncsWindow::SetLoggedOutStrip()
 {
     changeAccountItem_->setVisible(false);
-    labUsername_->clear();
+    userNameLabel_->clear();
     accountText_.clear();
-    static_cast<QStackedLayout*>(panelTopnew_->layout())->setCurrentWidget(loggedOutStrip_);
+    static_cast<QStackedLayout*>(linkStrip_->layout())->setCurrentWidget(loggedOutStrip_);
     closeButton_->show();
 }
 
@@ -762,7 +761,7 @@ void TfrmFuncsWindow::ResetToLoggedOut()
     SetLoggedOutStrip();
 }
 
-void TfrmFuncsWindow::mnuchangeaccountClick()
+void TfrmFuncsWindow::ChangeAccountClick()
 {
     ResetToLoggedOut();
     DoLogin(QString(), QString());
@@ -870,7 +869,7 @@ void TfrmFuncsWindow::Quit()
         QCoreApplication::exit(0);
 }
 
-void TfrmFuncsWindow::popmnuexitClick()
+void TfrmFuncsWindow::ExitClick()
 {
     // Messages the store could not take yet live only in this program: the user chooses whether
     // to wait for the disk's space or to leave them.
@@ -883,12 +882,12 @@ void TfrmFuncsWindow::popmnuexitClick()
     Quit();
 }
 
-void TfrmFuncsWindow::ImagebtnminClick()
+void TfrmFuncsWindow::MinimiseClick()
 {
     HideOrMinimise();
 }
 
-void TfrmFuncsWindow::ImagebtncloseClick()
+void TfrmFuncsWindow::CloseClick()
 {
     if (loggedIn_) {
         HideOrMinimise();
@@ -900,7 +899,7 @@ void TfrmFuncsWindow::ImagebtncloseClick()
     }
 }
 
-void TfrmFuncsWindow::mnaboutClick()
+void TfrmFuncsWindow::AboutClick()
 {
     if (aboutOpen_ || !parts_.showAbout)
         return;
@@ -918,12 +917,12 @@ void TfrmFuncsWindow::closeEvent(QCloseEvent* e)
         return;
     }
     e->ignore();
-    ImagebtncloseClick();
+    CloseClick();
 }
 
 bool TfrmFuncsWindow::eventFilter(QObject* obj, QEvent* e)
 {
-    if ((obj != panelWndTitle_ && obj != imageTitleBg_) || e->type() < QEvent::MouseButtonPress
+    if ((obj != titleStrip_ && obj != titleBackground_) || e->type() < QEvent::MouseButtonPress
         || e->type() > QEvent::MouseMove)
         return TWinMsgWidget<QWidget>::eventFilter(obj, e);
     auto* me = static_cast<QMouseEvent*>(e);

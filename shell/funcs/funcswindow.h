@@ -48,16 +48,16 @@ public:
     void BlinkTick();
     void OnLanguageClick(int languageId);
     void RestartProgram();
-    void popmnuexitClick();
-    void mnuchangeaccountClick();
+    void ExitClick();
+    void ChangeAccountClick();
     // An area button or its caption was clicked.
     void AreaClick(int area);
-    void LabellinkloginClick();
-    void LabellinkregClick();
+    void LoginLinkClick();
+    void RegisterLinkClick();
     void BackClick();
-    void ImagebtnminClick();
-    void ImagebtncloseClick();
-    void mnaboutClick();
+    void MinimiseClick();
+    void CloseClick();
+    void AboutClick();
 
     // False when the desktop has no tray: windows then minimise instead of hiding.
     bool HasTray() const;
@@ -70,7 +70,7 @@ public:
     int CompanyNoticeBits() const { return companyBits_; }
     const std::shared_ptr<TSqliteMethod>& CardCache() const { return cardCache_; }
 
-    QFrame* TitleStrip() const { return panelWndTitle_; }
+    QFrame* TitleStrip() const { return titleStrip_; }
     // An area's button, its picture and the caption on it.
     TImageButton* AreaImage(int area) const { return areaImages_.value(area); }
     QLabel* AreaLabel(int area) const { return areaLabels_.value(area); }
@@ -78,12 +78,12 @@ public:
     TLinkLabel* LoginLink() const { return loginLink_; }
     TLinkLabel* RegisterLink() const { return registerLink_; }
     TImageButton* BackButton() const { return backButton_; }
-    QLabel* UserNameLabel() const { return labUsername_; }
+    QLabel* UserNameLabel() const { return userNameLabel_; }
     QWidget* LoggedOutStrip() const { return loggedOutStrip_; }
     QWidget* LoggedInStrip() const { return loggedInStrip_; }
     QWidget* DefaultPanel() const { return defaultPanel_; }
-    QWidget* RegistrationPanel() const { return panelreg_; }
-    QWidget* RecoveryPanel() const { return panelFindpwd_; }
+    QWidget* RegistrationPanel() const { return registrationPanel_; }
+    QWidget* RecoveryPanel() const { return recoveryPanel_; }
     TImageButton* CloseButton() const { return closeButton_; }
     TImageButton* MinimiseButton() const { return minimiseButton_; }
     TImageButton* SettingsButton() const { return settingsButton_; }
@@ -147,24 +147,24 @@ private:
     bool aboutOpen_ = false;
 
     QTimer blinkTimer_;
-    QFrame* panelWndTitle_ = nullptr;
-    QLabel* imageTitleBg_ = nullptr;
+    QFrame* titleStrip_ = nullptr;
+    QLabel* titleBackground_ = nullptr;
     TImageButton* settingsButton_ = nullptr;
     TImageButton* minimiseButton_ = nullptr;
     TImageButton* closeButton_ = nullptr;
-    QFrame* panelTopnew_ = nullptr;
+    QFrame* linkStrip_ = nullptr;
     QWidget* loggedOutStrip_ = nullptr;
     QWidget* loggedInStrip_ = nullptr;
     TImageButton* backButton_ = nullptr;
     TLinkLabel* loginLink_ = nullptr;
     TLinkLabel* registerLink_ = nullptr;
     QLabel* accountCaption_ = nullptr;
-    QLabel* labUsername_ = nullptr;
-    QWidget* panelContent_ = nullptr;
+    QLabel* userNameLabel_ = nullptr;
+    QWidget* contentPanel_ = nullptr;
     QWidget* defaultPanel_ = nullptr;
-    QWidget* panelreg_ = nullptr;
-    QWidget* panelFindpwd_ = nullptr;
-    QLabel* panelShadow_ = nullptr;
+    QWidget* registrationPanel_ = nullptr;
+    QWidget* recoveryPanel_ = nullptr;
+    QLabel* shadowImage_ = nullptr;
     QHash<int, TImageButton*> areaImages_;
     QHash<int, QLabel*> areaLabels_;
     QLabel* messagesMark_ = nullptr;
@@ -172,11 +172,11 @@ private:
     QLabel* companyMark_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     QMenu* settingsMenu_ = nullptr;
-    QMenu* popmnuLanguage_ = nullptr;
-    QMenu* muLanguage_ = nullptr;
+    QMenu* trayLanguageMenu_ = nullptr;
+    QMenu* settingsLanguageMenu_ = nullptr;
     QAction* changeAccountItem_ = nullptr;
-    QAction* popmnuLanguageItem_ = nullptr;
-    QAction* muLanguageItem_ = nullptr;
+    QAction* trayLanguageItem_ = nullptr;
+    QAction* settingsLanguageItem_ = nullptr;
     bool dragging_ = false;
     QPoint dragOffset_;
 };

@@ -163,7 +163,7 @@ void TfmLogin::BuildInputView()
                                         QStringLiteral("IDP_PNG_XIALADOWN"), QString(), 0},
                                        dialCodePicker_);
     dialCodeButton_->setFixedSize(20, 36);
-    connect(dialCodeButton_, &QAbstractButton::clicked, this, &TfmLogin::ImagexialaClick);
+    connect(dialCodeButton_, &QAbstractButton::clicked, this, &TfmLogin::DialCodeClick);
     pickerRow->addWidget(dialCodeLabel_);
     pickerRow->addWidget(dialCodeButton_);
     loginNameEdit_ = MakeEdit(accountField_);
@@ -195,9 +195,9 @@ void TfmLogin::BuildInputView()
     FieldRow(passwordField_)->addWidget(passwordIcon_);
     FieldRow(passwordField_)->addWidget(passwordEdit_, 1);
 
-    checkBoxSetPwd_ = new QCheckBox(fieldsArea);
-    checkBoxSetPwd_->setChecked(true);
-    checkBoxSetPwd_->move(kLoginFieldLeft, 145);
+    rememberPasswordBox_ = new QCheckBox(fieldsArea);
+    rememberPasswordBox_->setChecked(true);
+    rememberPasswordBox_->move(kLoginFieldLeft, 145);
 
     loginButtonHolder_ = new QWidget(fieldsArea);
     loginButtonHolder_->setGeometry(kLoginFieldLeft, 177, kFieldWidth, kFieldHeight);
@@ -209,29 +209,29 @@ void TfmLogin::BuildInputView()
     submitButton_->SetScaled(true);
     submitButton_->setFont(boxlook::YaHei(17));
     SetTextColour(submitButton_, Qt::white);
-    connect(submitButton_, &QAbstractButton::clicked, this, &TfmLogin::LabelbtnsubmitClick);
+    connect(submitButton_, &QAbstractButton::clicked, this, &TfmLogin::LoginClick);
 
     auto* linkBar = new QWidget(fieldsArea);
     linkBar->setGeometry(kLoginFieldLeft, 230, kFieldWidth, 24);
     auto* linkRow = new QHBoxLayout(linkBar);
     linkRow->setContentsMargins(0, 0, 0, 0);
     linkRow->setSpacing(8);
-    passLink_ = new TLinkLabel(linkBar);
+    forgotPasswordLink_ = new TLinkLabel(linkBar);
     linkSeparator_ = new QLabel(QStringLiteral("|"), linkBar);
     registerLink_ = new TLinkLabel(linkBar);
-    for (TLinkLabel* link : {passLink_, registerLink_})
+    for (TLinkLabel* link : {forgotPasswordLink_, registerLink_})
         SetTextColour(link, kFocusColour);
-    connect(passLink_, &QAbstractButton::clicked, this, &TfmLogin::ForgotPasswordClick);
+    connect(forgotPasswordLink_, &QAbstractButton::clicked, this, &TfmLogin::ForgotPasswordClick);
     connect(registerLink_, &QAbstractButton::clicked, this, &TfmLogin::RegisterClick);
     linkSeparator_->hide();
     registerLink_->hide();
-    linkRow->addWidget(passLink_);
+    linkRow->addWidget(forgotPasswordLink_);
     linkRow->addWidget(linkSeparator_);
     linkRow->addWidget(registerLink_);
     linkRow->addStretch();
 
     for (QWidget* w : {static_cast<QWidget*>(loginNameEdit_), static_cast<QWidget*>(passwordEdit_),
-                       static_cast<QWidget*>(checkBoxSetPwd_)})
+                       static_cast<QWidget*>(rememberPasswordBox_)})
         w->installEventFilter(this);
     connect(loginNameEdit_, &QLineEdit::textChanged, passwordEdit_, &QLineEdit::clear);
 }
@@ -261,10 +261,10 @@ void TfmLogin::BuildProgressView()
 void TfmLogin::LoadTexts()
 {
     submitButton_->SetCaption(LoadResText(316));
-    passLink_->SetCaption(LoadResText(317));
+    forgotPasswordLink_->SetCaption(LoadResText(317));
     registerLink_->SetCaption(LoadResText(318));
-    checkBoxSetPwd_->setText(LoadResText(319));
-    checkBoxSetPwd_->adjustSize();
+    rememberPasswordBox_->setText(LoadResText(319));
+    rememberPasswordBox_->adjustSize();
     progressLabel_->setText(LoadResText(320));
     SetAccountHint(LoadResText(121));
     dialCodeButton_->setToolTip(LoadResText(711));
@@ -306,7 +306,7 @@ void TfmLogin::OnAccountKindChanged(int kind)
     LoadPngResource(accountKindIcon_, QString::fromLatin1(icon));
 }
 
-void TfmLogin::ImagexialaClick()
+void TfmLogin::DialCodeClick()
 {
     TfrmIntlCountry dialog(window());
     if (dialog.exec() != 1)
@@ -322,11 +322,11 @@ void TfmLogin::ImagexialaClick()
 // focused field.
 bool TfmLogin::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == loginNameEdit_ || obj == passwordEdit_ || obj == checkBoxSetPwd_) {
+    if (obj == loginNameEdit_ || obj == passwordEdit_ || obj == rememberPasswordBox_) {
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                LabelbtnsubmitClick();
+                LoginClick();
                 return true;
             }
             if (obj == loginNameEdit_ && key == Qt::Key_Down) {
@@ -341,7 +341,7 @@ bool TfmLogin::eventFilter(QObject* obj, QEvent* e)
                 return true;
             }
         }
-        if (obj != checkBoxSetPwd_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+        if (obj != rememberPasswordBox_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
             const bool in = e->type() == QEvent::FocusIn;
             // Down from the account edit goes into the open list, which stays open.
             if (!in && obj == loginNameEdit_ && !historyPanel_->isAncestorOf(QApplication::focusWidget()))
@@ -363,7 +363,7 @@ void TfmLogin::RegisterClick()
     PostResultToHost(winmsg::loginwnd::kResultRegistration);
 }
 
-void TfmLogin::LabelbtnsubmitClick()
+void TfmLogin::LoginClick()
 {
     if (!loginDotsTimer_->isActive())
         loginDotsTimer_->start();

@@ -36,10 +36,10 @@ public:
     explicit TfmLogin(QWidget* owner = nullptr);
     ~TfmLogin() override;
 
-    void LabelbtnsubmitClick();
+    void LoginClick();
     void ForgotPasswordClick();
     void RegisterClick();
-    void ImagexialaClick();
+    void DialCodeClick();
     // One tick of the logging-in dots: "." , ". . ", ". . .", none, over and over.
     void LoginDotsTick();
 
@@ -62,21 +62,21 @@ public:
     QWidget* InputView() const { return inputView_; }
     QWidget* ProgressView() const { return progressView_; }
     TfmAccountTab* AccountTab() const { return accountTab_; }
-    QLineEdit* Edtloginname() const { return loginNameEdit_; }
-    QLineEdit* Edtpassword() const { return passwordEdit_; }
-    QCheckBox* CheckBoxSetPwd() const { return checkBoxSetPwd_; }
+    QLineEdit* LoginNameEdit() const { return loginNameEdit_; }
+    QLineEdit* PasswordEdit() const { return passwordEdit_; }
+    QCheckBox* RememberPasswordBox() const { return rememberPasswordBox_; }
     QWidget* PasswordField() const { return passwordField_; }
     QWidget* DialCodePicker() const { return dialCodePicker_; }
     QWidget* LoginButtonHolder() const { return loginButtonHolder_; }
-    TLinkLabel* PassLink() const { return passLink_; }
+    TLinkLabel* ForgotPasswordLink() const { return forgotPasswordLink_; }
     TLinkLabel* RegisterLink() const { return registerLink_; }
     QLabel* DialCodeLabel() const { return dialCodeLabel_; }
     QLabel* ProgressAccountLabel() const { return progressAccountLabel_; }
     QLabel* ProgressLabel() const { return progressLabel_; }
-    TImageButton* Imagebtnsubmit() const { return submitButton_; }
-    TImageButton* Imagexiala() const { return dialCodeButton_; }
+    TImageButton* SubmitButton() const { return submitButton_; }
+    TImageButton* DialCodeButton() const { return dialCodeButton_; }
     QLabel* AccountKindIcon() const { return accountKindIcon_; }
-    QWidget* Panelhistory() const { return historyPanel_; }
+    QWidget* HistoryPanel() const { return historyPanel_; }
     // The arrow at the end of the account field that opens the remembered accounts.
     QToolButton* HistoryArrow() const { return historyArrow_; }
     QScrollArea* AccountListScroll() const { return accountListScroll_; }
@@ -132,9 +132,9 @@ private:
     QLineEdit* loginNameEdit_ = nullptr;
     QToolButton* historyArrow_ = nullptr;
     QLineEdit* passwordEdit_ = nullptr;
-    QCheckBox* checkBoxSetPwd_ = nullptr;
+    QCheckBox* rememberPasswordBox_ = nullptr;
     TImageButton* submitButton_ = nullptr;
-    TLinkLabel* passLink_ = nullptr;
+    TLinkLabel* forgotPasswordLink_ = nullptr;
     TLinkLabel* registerLink_ = nullptr;
     QLabel* linkSeparator_ = nullptr;
     QLabel* logoImage_ = nullptr;

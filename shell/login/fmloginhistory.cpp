@@ -241,7 +241,7 @@ void TfmLogin::AccountRowDeleteClick(TAccountRow* row)
 void TfmLogin::SaveRememberedAccount()
 {
     const QString password = passwordEdit_->text().trimmed();
-    const bool remember = checkBoxSetPwd_->isChecked();
+    const bool remember = rememberPasswordBox_->isChecked();
     bool kept = false;
     try {
         DbUserSave(loginAccount_, password, remember ? 1 : 0, &kept);
@@ -258,7 +258,7 @@ void TfmLogin::SaveRememberedAccount()
     }
     // The password is never kept anywhere else: the user learns that it was not kept.
     if (remember && !kept) {
-        checkBoxSetPwd_->setChecked(false);
+        rememberPasswordBox_->setChecked(false);
         if (FirstPasswordNotKeptNotice())
             ShowInfoBox(window(), QString(), LoadResText(kPasswordNotKeptText), 0);
     }

@@ -63,9 +63,9 @@ inline void LogInWithEmailIn(TfrmLogin& d, const QString& email)
     constexpr int kEmailKind = 2;
     TfmLogin& f = *d.LoginFrame();
     f.AccountTab()->SelectKind(kEmailKind);
-    f.Edtloginname()->setText(email);
-    f.Edtpassword()->setText(QStringLiteral("demo123"));
-    QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
+    f.LoginNameEdit()->setText(email);
+    f.PasswordEdit()->setText(QStringLiteral("demo123"));
+    QTest::mouseClick(f.SubmitButton(), Qt::LeftButton);
 }
 
 // ... as the demo user, demo@example.com.

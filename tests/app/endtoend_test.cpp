@@ -356,7 +356,7 @@ TEST_F(ProgramEndToEnd, AfterTheFirstLoginAndTheKeyringNoticeTheFocusIsOnTheStar
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("13800000000"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("demo123"));
-        EXPECT_TRUE(d.LoginFrame()->CheckBoxSetPwd()->isChecked());
+        EXPECT_TRUE(d.LoginFrame()->RememberPasswordBox()->isChecked());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     QString notice;

@@ -28,7 +28,7 @@ namespace {
 void Type(TfmAddUser* entry, int kind, const QString& account)
 {
     entry->AccountTab()->SelectKind(kind);
-    entry->Edtloginname()->setText(account);
+    entry->LoginNameEdit()->setText(account);
 }
 
 void Click(QWidget* w)
@@ -102,7 +102,7 @@ TEST_F(SelUserNew, TypedAccountsAreCheckedAndHandedOnNormalised)
     EXPECT_EQ(frame.GetTypedAccount(), "0086-13800000000");
 
     Type(frame.AccountEntry(), 2, QStringLiteral("li@example.com"));
-    QTest::keyClick(frame.AccountEntry()->Edtloginname(), Qt::Key_Return);
+    QTest::keyClick(frame.AccountEntry()->LoginNameEdit(), Qt::Key_Return);
     ASSERT_EQ(accounts.size(), 1);
     EXPECT_EQ(accounts[0], (std::pair<int, QString>{2, "li@example.com"}));
 }

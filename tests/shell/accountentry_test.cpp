@@ -51,8 +51,8 @@ TEST_F(TabFixture, NoKindUntilTheFirstSelectionThoughMobileIsDrawnSelected)
     EXPECT_EQ(tab.Kind(), -1);
     EXPECT_EQ(TextColour(tab.MobileLink()), TfmAccountTab::kHighlightColour);
     EXPECT_EQ(TextColour(tab.EmailLink()), TfmAccountTab::kDimColour);
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.MobileLink()));
-    EXPECT_EQ(tab.Panelunderline()->x(), 25) << "the text starts at the strip's padding";
+    EXPECT_EQ(tab.TabUnderline()->geometry(), UnderlineOf(tab.MobileLink()));
+    EXPECT_EQ(tab.TabUnderline()->x(), 25) << "the text starts at the strip's padding";
 
     QTest::mouseClick(tab.MobileLink(), Qt::LeftButton);
     EXPECT_EQ(Take(), QStringList{"0"}) << "the first click on the drawn-selected label is a change";
@@ -73,7 +73,7 @@ TEST_F(TabFixture, LabelsCarryTheirKindAndTheUnderlineFollows)
         QTest::mouseClick(c.label, Qt::LeftButton);
         EXPECT_EQ(Take(), QStringList{QString::number(c.kind)});
         EXPECT_EQ(tab.Kind(), c.kind);
-        EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(c.label));
+        EXPECT_EQ(tab.TabUnderline()->geometry(), UnderlineOf(c.label));
         for (TLinkLabel* other : {tab.MobileLink(), tab.EmailLink(), tab.UserNameLink()})
             EXPECT_EQ(TextColour(other),
                       other == c.label ? TfmAccountTab::kHighlightColour : TfmAccountTab::kDimColour);
@@ -100,7 +100,7 @@ TEST_F(TabFixture, TabReachesEachKindInReadingOrderAndSpaceOrEnterSelectsIt)
         ASSERT_EQ(QApplication::focusWidget(), c.label);
         QTest::keyClick(c.label, c.key);
         EXPECT_EQ(Take(), QStringList{QString::fromLatin1(c.kind)});
-        EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(c.label));
+        EXPECT_EQ(tab.TabUnderline()->geometry(), UnderlineOf(c.label));
     }
     EXPECT_EQ(tab.MobileLink()->accessibleName(), LoadResText(137));
 }
@@ -109,10 +109,10 @@ TEST_F(TabFixture, SelectKindActsOnTheLabelOfTheKindNotOfThePosition)
 {
     tab.SelectKind(1);
     EXPECT_EQ(Take(), QStringList{"1"});
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.UserNameLink())) << "kind 1 is 用户名, the third label";
+    EXPECT_EQ(tab.TabUnderline()->geometry(), UnderlineOf(tab.UserNameLink())) << "kind 1 is 用户名, the third label";
     EXPECT_EQ(TextColour(tab.UserNameLink()), TfmAccountTab::kHighlightColour);
     tab.SelectKind(2);
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.EmailLink()));
+    EXPECT_EQ(tab.TabUnderline()->geometry(), UnderlineOf(tab.EmailLink()));
     for (int outside : {-1, 3, 99})
         tab.SelectKind(outside);
     tab.SelectKind(2);
@@ -123,17 +123,17 @@ TEST_F(TabFixture, SelectKindActsOnTheLabelOfTheKindNotOfThePosition)
 TEST_F(TabFixture, PaddingAndFontSizeRefitTheUnderline)
 {
     tab.SetLeftPadding(10);
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.MobileLink()));
-    EXPECT_EQ(tab.Panelunderline()->x(), 10);
+    EXPECT_EQ(tab.TabUnderline()->geometry(), UnderlineOf(tab.MobileLink()));
+    EXPECT_EQ(tab.TabUnderline()->x(), 10);
     const int before = tab.MobileLink()->width();
     tab.SetFontSize(20);
     EXPECT_GT(tab.MobileLink()->width(), before);
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.MobileLink()));
+    EXPECT_EQ(tab.TabUnderline()->geometry(), UnderlineOf(tab.MobileLink()));
     tab.SelectKind(1);
     tab.SetFontSize(12);
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.UserNameLink())) << "the selected kind keeps it";
+    EXPECT_EQ(tab.TabUnderline()->geometry(), UnderlineOf(tab.UserNameLink())) << "the selected kind keeps it";
     tab.SetTabColor(Qt::white);
-    EXPECT_EQ(BackgroundColour(tab.Paneltoptitletab()), QColor(Qt::white));
+    EXPECT_EQ(BackgroundColour(tab.TabStrip()), QColor(Qt::white));
 }
 
 struct AddUserFixture : ::testing::Test {
@@ -167,11 +167,11 @@ TEST_P(CheckAccountTable, ChecksAndNormalisesByKind)
     const CheckCase& c = GetParam();
     if (c.kind >= 0)
         frame.AccountTab()->SelectKind(c.kind);
-    frame.Edtloginname()->setText(QString::fromUtf8(c.text));
-    frame.Edtloginname()->setFocus();
+    frame.LoginNameEdit()->setText(QString::fromUtf8(c.text));
+    frame.LoginNameEdit()->setFocus();
     EXPECT_EQ(frame.CheckAccount(), c.result);
     EXPECT_EQ(frame.Account(), QString::fromUtf8(c.account));
-    EXPECT_EQ(frame.Edtloginname()->text(), QString::fromUtf8(c.editAfter));
+    EXPECT_EQ(frame.LoginNameEdit()->text(), QString::fromUtf8(c.editAfter));
     if (c.boxText == 0) {
         EXPECT_TRUE(prompter.asked.empty());
     } else {
@@ -180,7 +180,7 @@ TEST_P(CheckAccountTable, ChecksAndNormalisesByKind)
         EXPECT_EQ(prompter.asked[0].text, LoadResText(c.boxText));
         EXPECT_EQ(prompter.asked[0].buttons, 0);
     }
-    EXPECT_EQ(frame.window()->focusWidget(), frame.Edtloginname()) << "a refusal leaves the focus in the edit";
+    EXPECT_EQ(frame.window()->focusWidget(), frame.LoginNameEdit()) << "a refusal leaves the focus in the edit";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,15 +244,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AddUserFixture, OkRaisesTheAcceptedAccountWithTheStripKind)
 {
-    frame.Edtloginname()->setText(QStringLiteral("13912345678"));
+    frame.LoginNameEdit()->setText(QStringLiteral("13912345678"));
     QTest::mouseClick(frame.OkButton(), Qt::LeftButton);
-    frame.Edtloginname()->setText(QStringLiteral("   "));
+    frame.LoginNameEdit()->setText(QStringLiteral("   "));
     QTest::mouseClick(frame.OkButton(), Qt::LeftButton);
     frame.AccountTab()->SelectKind(1);
-    frame.Edtloginname()->setText(QStringLiteral("abc"));
-    QTest::keyClick(frame.Edtloginname(), Qt::Key_Return);
-    frame.Edtloginname()->setText(QStringLiteral("abcdefg"));
-    QTest::keyClick(frame.Edtloginname(), Qt::Key_Return);
+    frame.LoginNameEdit()->setText(QStringLiteral("abc"));
+    QTest::keyClick(frame.LoginNameEdit(), Qt::Key_Return);
+    frame.LoginNameEdit()->setText(QStringLiteral("abcdefg"));
+    QTest::keyClick(frame.LoginNameEdit(), Qt::Key_Return);
     const std::vector<std::pair<int, QString>> expected{{-1, QStringLiteral("0086-13912345678")},
                                                         {1, QStringLiteral("abcdefg")}};
     EXPECT_EQ(entered, expected) << "kind -1 before any choice; nothing for blanks or a refusal";
@@ -262,16 +262,16 @@ TEST_F(AddUserFixture, OkRaisesTheAcceptedAccountWithTheStripKind)
 
 TEST_F(AddUserFixture, KindChoosesHintAndPicker)
 {
-    EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(712));
-    EXPECT_EQ(frame.Edtloginname()->maxLength(), 200);
+    EXPECT_EQ(frame.LoginNameEdit()->placeholderText(), LoadResText(712));
+    EXPECT_EQ(frame.LoginNameEdit()->maxLength(), 200);
     frame.AccountTab()->SelectKind(1);
-    EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(713));
+    EXPECT_EQ(frame.LoginNameEdit()->placeholderText(), LoadResText(713));
     EXPECT_FALSE(frame.DialCodePicker()->isVisible());
     frame.AccountTab()->SelectKind(2);
-    EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(714));
+    EXPECT_EQ(frame.LoginNameEdit()->placeholderText(), LoadResText(714));
     frame.AccountTab()->SelectKind(0);
     EXPECT_TRUE(frame.DialCodePicker()->isVisible());
-    EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(712));
+    EXPECT_EQ(frame.LoginNameEdit()->placeholderText(), LoadResText(712));
 }
 
 // Picks the row of `intlCode` in the dialog's list by a double-click, which ends the dialog.
@@ -303,7 +303,7 @@ TEST_F(AddUserFixture, PickerTakesTheChosenCountry)
     QTest::mouseClick(frame.CodeButton(), Qt::LeftButton);
     EXPECT_EQ(frame.DialCodeLabel()->text(), QStringLiteral("+54"));
     EXPECT_EQ(frame.IntlCode(), QStringLiteral("54"));
-    EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(709)) << "54 numbers carry an area code";
+    EXPECT_EQ(frame.LoginNameEdit()->placeholderText(), LoadResText(709)) << "54 numbers carry an area code";
     // The keyboard reaches the arrow after the OK button (Space and Enter on a TImageButton are
     // its own tests'); the second opening is cancelled.
     QWidget* next = frame.OkButton()->nextInFocusChain();
@@ -315,7 +315,7 @@ TEST_F(AddUserFixture, PickerTakesTheChosenCountry)
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(frame.DialCodeLabel()->text(), QStringLiteral("+54")) << "a cancelled dialog changes nothing";
 
-    frame.Edtloginname()->setText(QStringLiteral("91123456789"));
+    frame.LoginNameEdit()->setText(QStringLiteral("91123456789"));
     EXPECT_EQ(frame.CheckAccount(), 1);
     EXPECT_EQ(frame.Account(), QStringLiteral("0054-11-23456789"));
 }

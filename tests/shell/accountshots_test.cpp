@@ -69,7 +69,7 @@ TEST_P(AccountShots, AccountEntry)
     EXPECT_FALSE(frame.DialCodePicker()->isVisible());
 
     frame.AccountTab()->SelectKind(0);
-    frame.Edtloginname()->setText(QStringLiteral("13800000000"));
+    frame.LoginNameEdit()->setText(QStringLiteral("13800000000"));
     shot = testsupport::Screenshot(frame, "adduser_mobile_" + GetParam());
     const QRect editFrame = BoundsOf(shot, TfmAddUser::kEditFrameColour, 0, QRect(0, 36, shot.width(), 43));
     EXPECT_EQ(editFrame, QRect(10, 40, shot.width() - 20, 30)) << "the blue frame round picker and edit";
@@ -98,9 +98,9 @@ TEST_P(AccountShots, CountryDialog)
               0.0)
         << "the chosen code in green";
     ExpectWhole(dialog.ChosenCaption());
-    EXPECT_GE(dialog.BtnSubmit()->width(), dialog.BtnSubmit()->sizeHint().width());
-    EXPECT_GE(dialog.CountryFrame()->BtnSearchGroup()->width(),
-              dialog.CountryFrame()->BtnSearchGroup()->sizeHint().width());
+    EXPECT_GE(dialog.OkButton()->width(), dialog.OkButton()->sizeHint().width());
+    EXPECT_GE(dialog.CountryFrame()->SearchButton()->width(),
+              dialog.CountryFrame()->SearchButton()->sizeHint().width());
     EXPECT_LE(dialog.ChosenCaption()->mapTo(&dialog, QPoint(0, 0)).x() + dialog.ChosenCaption()->width(),
               dialog.ChosenCodeLabel()->mapTo(&dialog, QPoint(0, 0)).x());
 }

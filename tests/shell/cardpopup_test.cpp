@@ -53,9 +53,9 @@ TEST_F(SettingsTest, KeyboardReachesTheTabAndThePageInReadingOrderAndEscapeClose
     settings.UserInfoTab()->setFocus(Qt::TabFocusReason);
     TfmUserinfo* page = settings.UserInfoPage();
     // The user name is set already: its button is gone from the chain.
-    ASSERT_FALSE(page->Btnqohao()->isVisible());
+    ASSERT_FALSE(page->QoNumberButton()->isVisible());
     // The title strip's close button comes after the dialog's own controls.
-    const QList<QWidget*> order{settings.DesktopTab(), page->Btnmobile(),     page->Btnemail(),
+    const QList<QWidget*> order{settings.DesktopTab(), page->MobileButton(),  page->MailButton(),
                                 page->PhotoLink(),     settings.CloseImage(), settings.UserInfoTab()};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

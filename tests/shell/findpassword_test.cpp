@@ -77,15 +77,15 @@ TEST_F(FindPasswordTest, MobileRecoveryOfTheDemoAccount)
               (QJsonObject{{"mobile", "0086-13800000000"}, {"type", 1}, {"authcode", code}}));
     EXPECT_TRUE(frame->NewPasswordStep()->isVisibleTo(frame));
 
-    frame->EditPwd()->setText(" n3wpass ");
-    frame->EditPwdConfirm()->setText("n3wpass");
-    QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
+    frame->NewPasswordEdit()->setText(" n3wpass ");
+    frame->ConfirmNewPasswordEdit()->setText("n3wpass");
+    QTest::mouseClick(frame->NewPasswordButton(), Qt::LeftButton);
     EXPECT_EQ(Bodies("authcodemodipass").last(), (QJsonObject{{"aid", "0086-13800000000"}, {"newpass", "n3wpass"}}));
     EXPECT_EQ(BoxTexts(), QStringList{LoadResText(146)});
     EXPECT_EQ(frame->ResetAccount, "0086-13800000000");
     EXPECT_EQ(frame->ResetPassword, "n3wpass");
-    EXPECT_TRUE(frame->EditPwd()->text().isEmpty());
-    EXPECT_TRUE(frame->EditPwdConfirm()->text().isEmpty());
+    EXPECT_TRUE(frame->NewPasswordEdit()->text().isEmpty());
+    EXPECT_TRUE(frame->ConfirmNewPasswordEdit()->text().isEmpty());
     EXPECT_TRUE(frame->NumberStep()->isVisibleTo(frame));
     EXPECT_EQ(raised, std::vector<int>{1});
     EXPECT_EQ(LoginCode("demo", "n3wpass"), 0);
@@ -161,25 +161,25 @@ TEST_F(FindPasswordTest, NewPasswordRefusalsAndFailure)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password);
         prompter.asked.clear();
-        frame->EditPwd()->setText(c.password);
-        frame->EditPwdConfirm()->setText(c.confirm);
-        QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
+        frame->NewPasswordEdit()->setText(c.password);
+        frame->ConfirmNewPasswordEdit()->setText(c.confirm);
+        QTest::mouseClick(frame->NewPasswordButton(), Qt::LeftButton);
         EXPECT_EQ(BoxTexts(), QStringList{LoadResText(c.text)});
         EXPECT_EQ(QApplication::focusWidget(),
-                  c.focusConfirm ? static_cast<QWidget*>(frame->EditPwdConfirm()) : frame->EditPwd());
-        EXPECT_EQ(frame->EditPwdConfirm()->text(), QString(c.confirm).trimmed());
+                  c.focusConfirm ? static_cast<QWidget*>(frame->ConfirmNewPasswordEdit()) : frame->NewPasswordEdit());
+        EXPECT_EQ(frame->ConfirmNewPasswordEdit()->text(), QString(c.confirm).trimmed());
     }
     EXPECT_TRUE(Bodies("authcodemodipass").isEmpty());
 
     prompter.asked.clear();
     standin.Script("authcodemodipass", R"({"returnCode":-903})");
-    frame->EditPwd()->setText("abcdef");
-    frame->EditPwdConfirm()->setText("abcdef");
-    QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
+    frame->NewPasswordEdit()->setText("abcdef");
+    frame->ConfirmNewPasswordEdit()->setText("abcdef");
+    QTest::mouseClick(frame->NewPasswordButton(), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-903)});
     EXPECT_EQ(prompts, 1);
     EXPECT_TRUE(frame->ResetAccount.isEmpty());
-    EXPECT_EQ(frame->EditPwd()->text(), "abcdef") << "the password step stays as it was";
+    EXPECT_EQ(frame->NewPasswordEdit()->text(), "abcdef") << "the password step stays as it was";
     EXPECT_TRUE(raised.empty());
     SetReloginPrompt(nullptr);
 }
@@ -253,8 +253,8 @@ TEST_F(FindPasswordTest, WaysAndTheMobileTabKeepWhatWasEntered)
 TEST_F(FindPasswordTest, TheKeyboardAloneRecoversThePassword)
 {
     ShowActive();
-    frame->Imagexiala()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(frame->Imagexiala(), Qt::Key_Tab);
+    frame->DialCodeButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frame->DialCodeButton(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), frame->MobileEdit());
     QTest::keyClick(frame->MobileEdit(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), frame->NumberNextButton());
@@ -268,16 +268,16 @@ TEST_F(FindPasswordTest, TheKeyboardAloneRecoversThePassword)
     frame->SmsSentClick();
     ASSERT_TRUE(frame->NewPasswordStep()->isVisible());
     ShowActive();  // the wait box over the window may have taken the activation
-    frame->EditPwd()->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(frame->EditPwd(), "n3wpass");
-    QTest::keyClick(frame->EditPwd(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), frame->EditPwdConfirm());
-    QTest::keyClicks(frame->EditPwdConfirm(), "n3wpass");
-    QTest::keyClick(frame->EditPwdConfirm(), Qt::Key_Return);
+    frame->NewPasswordEdit()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(frame->NewPasswordEdit(), "n3wpass");
+    QTest::keyClick(frame->NewPasswordEdit(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), frame->ConfirmNewPasswordEdit());
+    QTest::keyClicks(frame->ConfirmNewPasswordEdit(), "n3wpass");
+    QTest::keyClick(frame->ConfirmNewPasswordEdit(), Qt::Key_Return);
     EXPECT_EQ(raised, std::vector<int>{1});
     EXPECT_EQ(LoginCode("demo", "n3wpass"), 0);
 
-    QTest::mouseClick(frame->Paneltoptitletab()->Tab(1), Qt::LeftButton);
+    QTest::mouseClick(frame->Tabs()->Tab(1), Qt::LeftButton);
     ShowActive();
     frame->MailEdit()->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(frame->MailEdit(), "demo@example.com");
@@ -289,7 +289,7 @@ TEST_F(FindPasswordTest, TheKeyboardAloneRecoversThePassword)
 // The third way names where support's phone and address are published, and opens it.
 TEST_F(FindPasswordTest, TheOtherWayLeadsToSupportsContactDetails)
 {
-    QTest::mouseClick(frame->Paneltoptitletab()->Tab(2), Qt::LeftButton);
+    QTest::mouseClick(frame->Tabs()->Tab(2), Qt::LeftButton);
     ASSERT_TRUE(frame->OtherWay()->isVisibleTo(frame));
     EXPECT_EQ(frame->SupportText()->text(), LoadResText(336));
     EXPECT_EQ(frame->SupportLink()->text(), ServiceWebAddress());
@@ -328,11 +328,11 @@ TEST_F(FindPasswordTest, CountryDialogSetsTheDiallingCode)
         d.done(2);
     });
     driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { d.done(2); });
-    QTest::mouseClick(frame->Imagexiala(), Qt::LeftButton);
+    QTest::mouseClick(frame->DialCodeButton(), Qt::LeftButton);
     EXPECT_EQ(frame->DialCodeLabel()->text(), "+54");
     EXPECT_EQ(frame->IntlCode(), "54");
     EXPECT_EQ(frame->MobileEdit()->placeholderText(), LoadResText(709)) << "54 numbers carry an area code";
-    QTest::mouseClick(frame->Imagexiala(), Qt::LeftButton);
+    QTest::mouseClick(frame->DialCodeButton(), Qt::LeftButton);
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(frame->DialCodeLabel()->text(), "+54") << "a cancelled dialog changes nothing";
     frame->SetIntlCountry("86", "");

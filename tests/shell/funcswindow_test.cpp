@@ -357,7 +357,7 @@ TEST_F(StartWindowTest, RegistrationThenLoginWithTheNewAccount)
 {
     TfrmFuncsWindow& w = Make();
     w.show();
-    w.LabellinkregClick();
+    w.RegisterLinkClick();
     ASSERT_TRUE(registration_);
     EXPECT_TRUE(w.RegistrationPanel()->isVisible());
     EXPECT_EQ(panelLog_, QStringList{"ResetView"});
@@ -371,7 +371,7 @@ TEST_F(StartWindowTest, RegistrationThenLoginWithTheNewAccount)
     EXPECT_TRUE(w.DefaultPanel()->isVisible());
 
     // From the registration tail, recovery chosen: the panel without the back button.
-    w.LabellinkregClick();
+    w.RegisterLinkClick();
     w.BackClick();
     results_ = {{2, -1}};
     w.DoLoginWith(QStringLiteral("a"), QStringLiteral("b"), LoginPreset::NewPassword);
@@ -582,7 +582,7 @@ TEST_F(StartWindowTest, WithoutATrayWindowsMinimiseInsteadOfHiding)
         TfrmFuncsWindow& w = Make();
         tray_->available = available;
         w.show();
-        w.ImagebtnminClick();
+        w.MinimiseClick();
         EXPECT_EQ(w.isHidden(), available);
         EXPECT_EQ(w.isMinimized(), !available);
         EXPECT_EQ(tray_->visible, true);
@@ -653,7 +653,7 @@ TEST_F(StartWindowTest, ChangeAccountTakesTheSessionDown)
     main_.calls.clear();
     connection_.clear();
     results_ = {{0, 0}};
-    w.mnuchangeaccountClick();
+    w.ChangeAccountClick();
     EXPECT_EQ(logins_.size(), 2u);
     EXPECT_FALSE(w.LoggedIn());
     EXPECT_FALSE(w.MainWindowInUse());

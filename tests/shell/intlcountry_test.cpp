@@ -79,8 +79,8 @@ TEST_F(CountryFixture, SearchButtonTrimsAndDropsPercentSigns)
     testsupport::LanguageScope english(QStringLiteral("en"));
     TfmIntlCountry frame(nullptr, store.get());
     WaitForFirstSearch(frame);
-    EXPECT_EQ(frame.EditSearchParam()->maxLength(), 30);
-    EXPECT_EQ(frame.BtnSearchGroup()->text(), LoadResText(429));
+    EXPECT_EQ(frame.SearchEdit()->maxLength(), 30);
+    EXPECT_EQ(frame.SearchButton()->text(), LoadResText(429));
     const struct {
         const char* typed;
         QStringList rows;
@@ -92,8 +92,8 @@ TEST_F(CountryFixture, SearchButtonTrimsAndDropsPercentSigns)
         {"", {"China/86", "Jamaica/1", "50%off/999"}},
     };
     for (const auto& c : cases) {
-        frame.EditSearchParam()->setText(QString::fromUtf8(c.typed));
-        QTest::mouseClick(frame.BtnSearchGroup(), Qt::LeftButton);
+        frame.SearchEdit()->setText(QString::fromUtf8(c.typed));
+        QTest::mouseClick(frame.SearchButton(), Qt::LeftButton);
         EXPECT_EQ(Rows(frame), c.rows) << c.typed;
     }
 }
@@ -152,12 +152,11 @@ TEST_F(CountryFixture, DialogShowsTheSelectionAndOkWithoutOneGives86)
     testsupport::ModalDriver driver;
     {
         TfrmIntlCountry dialog(nullptr, store.get());
-        EXPECT_EQ(dialog.BtnSubmit()->text(), LoadResText(100));
+        EXPECT_EQ(dialog.OkButton()->text(), LoadResText(100));
         EXPECT_EQ(dialog.ChosenCaption()->text(), LoadResText(710));
         dialog.BuildTitleBar();
         EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(711));
-        driver.AnswerWith<TfrmIntlCountry>(
-            [](TfrmIntlCountry& d) { QTest::mouseClick(d.BtnSubmit(), Qt::LeftButton); });
+        driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { QTest::mouseClick(d.OkButton(), Qt::LeftButton); });
         EXPECT_EQ(dialog.exec(), 1);
         EXPECT_EQ(dialog.GetIntlCode(), QStringLiteral("86"));
         EXPECT_TRUE(dialog.GetHeadCode().isEmpty());

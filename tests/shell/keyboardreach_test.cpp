@@ -135,7 +135,7 @@ TEST_F(KeyboardReach, TabWalksTheLoginAsItReads)
     // A remembered account may have opened another kind: the dialling code is the mobile's.
     QTest::mouseClick(login.AccountTab()->MobileLink(), Qt::LeftButton);
     ASSERT_TRUE(login.DialCodePicker()->isVisible());
-    const QList<QWidget*> walk = testsupport::TabWalk(&window, login.Edtloginname());
+    const QList<QWidget*> walk = testsupport::TabWalk(&window, login.LoginNameEdit());
     QStringList walked;
     for (QWidget* w : walk)
         walked << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->accessibleName();
@@ -152,7 +152,7 @@ TEST_F(KeyboardReach, TabWalksTheLoginAsItReads)
     EXPECT_EQ(turns, 1);
     const qsizetype dial = walk.indexOf(login.DialCodePicker()->findChild<QAbstractButton*>());
     ASSERT_GE(dial, 0) << "the dialling code takes the focus";
-    EXPECT_EQ(walk.value((dial + 1) % walk.size()), login.Edtloginname());
+    EXPECT_EQ(walk.value((dial + 1) % walk.size()), login.LoginNameEdit());
     EXPECT_TRUE(login.AccountTab()->isAncestorOf(walk.value((dial + walk.size() - 1) % walk.size())));
 }
 

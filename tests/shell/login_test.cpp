@@ -126,15 +126,15 @@ protected:
     {
         if (kind >= 0)
             frame.AccountTab()->SelectKind(kind);
-        frame.Edtloginname()->setText(account);
-        frame.Edtpassword()->setText(password);
-        QTest::mouseClick(frame.Imagebtnsubmit(), Qt::LeftButton);
+        frame.LoginNameEdit()->setText(account);
+        frame.PasswordEdit()->setText(password);
+        QTest::mouseClick(frame.SubmitButton(), Qt::LeftButton);
     }
     // What the account edit gets when the user clicks into it.
     static void EnterAccountEdit(TfmLogin& frame)
     {
         QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-        QApplication::sendEvent(frame.Edtloginname(), &in);
+        QApplication::sendEvent(frame.LoginNameEdit(), &in);
         QCoreApplication::processEvents();
     }
     // The arrow at the end of the account field.
@@ -244,9 +244,9 @@ TEST_P(LoginReplies, EachCodeHasItsAnswer)
     }
     const bool success = c.result >= 0 && c.result != 0;
     EXPECT_EQ(!g_UserInfo.Get().userid.isEmpty(), success);
-    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("demo@example.com")) << "a failure keeps the entry";
+    EXPECT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("demo@example.com")) << "a failure keeps the entry";
     if (!success) {
-        EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("pw"));
+        EXPECT_EQ(frame.PasswordEdit()->text(), QStringLiteral("pw"));
     }
 }
 
@@ -293,9 +293,9 @@ TEST_P(LoginChecks, RefuseLocallyOrSendTheNormalisedAccount)
     frame.activateWindow();
     if (c.kind >= 0)
         frame.AccountTab()->SelectKind(c.kind);
-    frame.Edtloginname()->setText(QString::fromUtf8(c.account));
-    frame.Edtpassword()->setText(QString::fromUtf8(c.password));
-    QTest::keyClick(frame.Edtpassword(), Qt::Key_Return);
+    frame.LoginNameEdit()->setText(QString::fromUtf8(c.account));
+    frame.PasswordEdit()->setText(QString::fromUtf8(c.password));
+    QTest::keyClick(frame.PasswordEdit(), Qt::Key_Return);
     if (c.boxText) {
         ASSERT_EQ(prompter_.asked.size(), 1u);
         EXPECT_EQ(prompter_.asked[0].title, c.boxTitle ? LoadResText(c.boxTitle) : QString());
@@ -310,10 +310,10 @@ TEST_P(LoginChecks, RefuseLocallyOrSendTheNormalisedAccount)
         EXPECT_EQ(frame.ProgressAccountLabel()->text(), QString::fromUtf8(c.display));
         ASSERT_TRUE(WaitForInput(frame));
     }
-    EXPECT_EQ(frame.Edtloginname()->text(), QString::fromUtf8(c.editAfter ? c.editAfter : c.account));
-    EXPECT_EQ(frame.Edtpassword()->text(), QString::fromUtf8(c.passwordAfter ? c.passwordAfter : c.password));
+    EXPECT_EQ(frame.LoginNameEdit()->text(), QString::fromUtf8(c.editAfter ? c.editAfter : c.account));
+    EXPECT_EQ(frame.PasswordEdit()->text(), QString::fromUtf8(c.passwordAfter ? c.passwordAfter : c.password));
     if (c.passwordFocus) {
-        EXPECT_EQ(frame.focusWidget(), frame.Edtpassword());
+        EXPECT_EQ(frame.focusWidget(), frame.PasswordEdit());
     }
 }
 
@@ -383,8 +383,8 @@ TEST_F(LoginFixture, TheTrimmedAccountGoesThroughOnTheSecondTry)
     frame.show();
     Submit(frame, 2, QStringLiteral(" demo@example.com "), QStringLiteral("demo123"));
     ASSERT_EQ(prompter_.asked.size(), 1u);
-    frame.Edtpassword()->setText(QStringLiteral("demo123"));
-    QTest::mouseClick(frame.Imagebtnsubmit(), Qt::LeftButton);
+    frame.PasswordEdit()->setText(QStringLiteral("demo123"));
+    QTest::mouseClick(frame.SubmitButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
     EXPECT_EQ(host_.got, QStringList{"1034 0"});
     EXPECT_EQ(g_UserInfo.Get().aid, QStringLiteral("demo@example.com"));
@@ -412,7 +412,7 @@ TEST_F(LoginFixture, RememberedAccountsFillTheEdits)
         EXPECT_EQ(frame.RememberedCount(), 0);
         EXPECT_TRUE(frame.AccountRows().isEmpty());
         EnterAccountEdit(frame);
-        EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "an empty table never shows the list";
+        EXPECT_FALSE(frame.HistoryPanel()->isVisible()) << "an empty table never shows the list";
         EXPECT_EQ(frame.AccountTab()->Kind(), -1);
         EXPECT_EQ(frame.AccountKind(), 0);
     }
@@ -444,8 +444,8 @@ TEST_F(LoginFixture, RememberedAccountsFillTheEdits)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
         EXPECT_EQ(frame.AccountTab()->Kind(), c.kind);
         EXPECT_EQ(frame.DialCodeLabel()->text(), QString::fromUtf8(c.code));
-        EXPECT_EQ(frame.Edtloginname()->text(), QString::fromUtf8(c.edit));
-        EXPECT_EQ(frame.Edtpassword()->text(), QString::fromUtf8(c.passwordEdit));
+        EXPECT_EQ(frame.LoginNameEdit()->text(), QString::fromUtf8(c.edit));
+        EXPECT_EQ(frame.PasswordEdit()->text(), QString::fromUtf8(c.passwordEdit));
         EXPECT_EQ(frame.RememberedCount(), n);
         ASSERT_EQ(frame.AccountRows().size(), n);
         EXPECT_EQ(frame.AccountRows().first()->text(), QString::fromUtf8(c.row)) << "newest first";
@@ -486,7 +486,7 @@ TEST_F(LoginFixture, TheLoginOpensOnTheFirstFieldLeftToFill)
         });
         dialog.exec();
         TfmLogin& frame = *dialog.LoginFrame();
-        EXPECT_EQ(focus, c.onPassword ? frame.Edtpassword() : frame.Edtloginname());
+        EXPECT_EQ(focus, c.onPassword ? frame.PasswordEdit() : frame.LoginNameEdit());
     }
 }
 
@@ -499,8 +499,8 @@ TEST_F(LoginFixture, TheListShowsThreeRowsAndShrinksAsRowsGo)
     frame.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
     OpenAccountList(frame);
-    ASSERT_TRUE(frame.Panelhistory()->isVisible());
-    EXPECT_EQ(frame.Panelhistory()->height(), 110);
+    ASSERT_TRUE(frame.HistoryPanel()->isVisible());
+    EXPECT_EQ(frame.HistoryPanel()->height(), 110);
     EXPECT_GT(frame.AccountListScroll()->verticalScrollBar()->maximum(), 0) << "five rows scroll";
 
     const int heights[] = {110, 110, 74, 38, 18};
@@ -513,14 +513,14 @@ TEST_F(LoginFixture, TheListShowsThreeRowsAndShrinksAsRowsGo)
         deleteFirst();
         QTest::qWait(1);
         EXPECT_EQ(frame.AccountRows().size(), 4 - i);
-        EXPECT_EQ(frame.Panelhistory()->height(), heights[i]);
-        EXPECT_TRUE(frame.Edtloginname()->text().isEmpty());
+        EXPECT_EQ(frame.HistoryPanel()->height(), heights[i]);
+        EXPECT_TRUE(frame.LoginNameEdit()->text().isEmpty());
     }
-    EXPECT_FALSE(frame.Panelhistory()->isVisible());
+    EXPECT_FALSE(frame.HistoryPanel()->isVisible());
     EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbuser")), QStringLiteral("0"));
     EXPECT_TRUE(frame.HistoryArrow()->isHidden()) << "no rows left: no arrow";
-    QTest::keyClick(frame.Edtloginname(), Qt::Key_A);
-    EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "no rows left: the list stays hidden";
+    QTest::keyClick(frame.LoginNameEdit(), Qt::Key_A);
+    EXPECT_FALSE(frame.HistoryPanel()->isVisible()) << "no rows left: the list stays hidden";
 }
 
 TEST_F(LoginFixture, PickingARowFillsTheEdits)
@@ -530,17 +530,17 @@ TEST_F(LoginFixture, PickingARowFillsTheEdits)
     TfmLogin frame;
     frame.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
-    frame.Edtpassword()->setText(QStringLiteral("typed"));
+    frame.PasswordEdit()->setText(QStringLiteral("typed"));
     OpenAccountList(frame);
     QTest::mouseClick(frame.AccountRows().at(1), Qt::LeftButton);
     EXPECT_EQ(frame.AccountTab()->Kind(), 0);
-    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("13800000000"));
-    EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("pw"));
+    EXPECT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("13800000000"));
+    EXPECT_EQ(frame.PasswordEdit()->text(), QStringLiteral("pw"));
     OpenAccountList(frame);
     QTest::mouseClick(frame.AccountRows().at(0), Qt::LeftButton);
-    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("demo@example.com"));
-    EXPECT_TRUE(frame.Edtpassword()->text().isEmpty());
-    EXPECT_FALSE(frame.Panelhistory()->isVisible());
+    EXPECT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("demo@example.com"));
+    EXPECT_TRUE(frame.PasswordEdit()->text().isEmpty());
+    EXPECT_FALSE(frame.HistoryPanel()->isVisible());
 }
 
 // Down opens the list and goes into it, Up and Down move over the rows (the row with the focus
@@ -556,13 +556,13 @@ TEST_F(LoginFixture, TheKeyboardChoosesAndForgetsRememberedAccounts)
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
-    frame.Edtloginname()->setFocus();
-    QLineEdit* edit = frame.Edtloginname();
+    frame.LoginNameEdit()->setFocus();
+    QLineEdit* edit = frame.LoginNameEdit();
     const QList<TAccountRow*> rows = frame.AccountRows();
     ASSERT_EQ(rows.size(), 3);
 
     QTest::keyClick(edit, Qt::Key_Down);
-    ASSERT_TRUE(frame.Panelhistory()->isVisible());
+    ASSERT_TRUE(frame.HistoryPanel()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), edit) << "the first Down only opens the list";
     QTest::keyClick(edit, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), rows[0]);
@@ -574,10 +574,10 @@ TEST_F(LoginFixture, TheKeyboardChoosesAndForgetsRememberedAccounts)
     EXPECT_EQ(QApplication::focusWidget(), rows[2]) << "the last row keeps the focus";
     QTest::keyClick(rows[2], Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), rows[1]);
-    EXPECT_TRUE(frame.Panelhistory()->isVisible()) << "moving over the rows keeps the list open";
+    EXPECT_TRUE(frame.HistoryPanel()->isVisible()) << "moving over the rows keeps the list open";
     QTest::keyClick(rows[1], Qt::Key_Return);
     EXPECT_EQ(edit->text(), QStringLiteral("demo@example.com"));
-    EXPECT_FALSE(frame.Panelhistory()->isVisible());
+    EXPECT_FALSE(frame.HistoryPanel()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), edit);
 
     QTest::keyClick(edit, Qt::Key_Down);
@@ -586,7 +586,7 @@ TEST_F(LoginFixture, TheKeyboardChoosesAndForgetsRememberedAccounts)
     EXPECT_EQ(QApplication::focusWidget(), edit) << "Up from the first row goes back to the edit";
     QTest::keyClick(edit, Qt::Key_Down);
     QTest::keyClick(rows[0], Qt::Key_Escape);
-    EXPECT_FALSE(frame.Panelhistory()->isVisible());
+    EXPECT_FALSE(frame.HistoryPanel()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), edit);
 
     prompter_.infoAnswers = {1};
@@ -613,35 +613,35 @@ TEST_F(LoginFixture, TheAccountListOpensOnlyWhenAskedFor)
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
-    frame.Edtloginname()->setFocus();
+    frame.LoginNameEdit()->setFocus();
     EnterAccountEdit(frame);
-    EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "the first focus opens nothing";
+    EXPECT_FALSE(frame.HistoryPanel()->isVisible()) << "the first focus opens nothing";
     EXPECT_TRUE(frame.HistoryArrow()->isVisible());
 
-    QTest::mouseClick(frame.Edtpassword(), Qt::LeftButton);
-    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("demo@example.com")) << "no row was picked";
-    EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("pw2"));
+    QTest::mouseClick(frame.PasswordEdit(), Qt::LeftButton);
+    EXPECT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("demo@example.com")) << "no row was picked";
+    EXPECT_EQ(frame.PasswordEdit()->text(), QStringLiteral("pw2"));
 
     OpenAccountList(frame);
-    ASSERT_TRUE(frame.Panelhistory()->isVisible());
+    ASSERT_TRUE(frame.HistoryPanel()->isVisible());
     QTest::mouseClick(frame.AccountKindIcon(), Qt::LeftButton);
-    EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "a click outside closes it";
-    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("demo@example.com"));
+    EXPECT_FALSE(frame.HistoryPanel()->isVisible()) << "a click outside closes it";
+    EXPECT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("demo@example.com"));
 
     const struct {
         const char* name;
         std::function<void()> open;
     } ways[] = {
         {"arrow", [&] { OpenAccountList(frame); }},
-        {"down key", [&] { QTest::keyClick(frame.Edtloginname(), Qt::Key_Down); }},
-        {"typing", [&] { QTest::keyClick(frame.Edtloginname(), Qt::Key_X); }},
+        {"down key", [&] { QTest::keyClick(frame.LoginNameEdit(), Qt::Key_Down); }},
+        {"typing", [&] { QTest::keyClick(frame.LoginNameEdit(), Qt::Key_X); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         way.open();
-        EXPECT_TRUE(frame.Panelhistory()->isVisible());
-        QTest::keyClick(frame.Edtloginname(), Qt::Key_Escape);
-        EXPECT_FALSE(frame.Panelhistory()->isVisible());
+        EXPECT_TRUE(frame.HistoryPanel()->isVisible());
+        QTest::keyClick(frame.LoginNameEdit(), Qt::Key_Escape);
+        EXPECT_FALSE(frame.HistoryPanel()->isVisible());
     }
 }
 
@@ -652,7 +652,7 @@ TEST_F(LoginFixture, UntickedRememberKeepsNoPasswordAndTerminalNumbersStayWithTh
         frame.ResultWindow = host_.Id();
         frame.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
-        frame.CheckBoxSetPwd()->setChecked(remember);
+        frame.RememberPasswordBox()->setChecked(remember);
         host_.got.clear();
         Submit(frame, 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
@@ -689,13 +689,13 @@ TEST_F(LoginFixture, APasswordTheKeyringRefusesIsNotKeptTheBoxUntickedAndTheUser
         frame.ResultWindow = host_.Id();
         frame.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
-        ASSERT_TRUE(frame.CheckBoxSetPwd()->isChecked());
+        ASSERT_TRUE(frame.RememberPasswordBox()->isChecked());
         host_.got.clear();
         prompter_.asked.clear();
         Submit(frame, 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
         EXPECT_EQ(host_.got, QStringList{"1034 0"}) << "the login itself goes on";
-        EXPECT_FALSE(frame.CheckBoxSetPwd()->isChecked());
+        EXPECT_FALSE(frame.RememberPasswordBox()->isChecked());
         if (login == 1) {
             ASSERT_EQ(prompter_.asked.size(), 1u);
             EXPECT_EQ(prompter_.asked[0].kind, QStringLiteral("info"));
@@ -734,14 +734,14 @@ TEST_F(LoginFixture, PresetWithNewPasswordShowsThePlainPasswordAndNoList)
     TfmLogin& frame = *dialog.LoginFrame();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
     EXPECT_EQ(frame.DialCodeLabel()->text(), QStringLiteral("+852"));
-    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("61234567"));
-    EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("new password"));
+    EXPECT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("61234567"));
+    EXPECT_EQ(frame.PasswordEdit()->text(), QStringLiteral("new password"));
     EXPECT_TRUE(frame.AccountRows().isEmpty());
 
     TfrmLogin second;
     second.SetAccount(QStringLiteral("demouser"), QString(), LoginPreset::RememberedAccounts);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !second.LoginFrame()->RememberedLoadTimer()->isActive(); }, 2000));
-    EXPECT_EQ(second.LoginFrame()->Edtloginname()->text(), QStringLiteral("demo@example.com"))
+    EXPECT_EQ(second.LoginFrame()->LoginNameEdit()->text(), QStringLiteral("demo@example.com"))
         << "without a new password the newest remembered account replaces the preset";
 }
 
@@ -779,13 +779,13 @@ TEST_F(LoginFixture, TheWindowEndsWithTheFrameResult)
         int result;
     } cases[] = {
         {[](TfmLogin& f) { Submit(f, 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123")); }, 1, 0},
-        {[](TfmLogin& f) { QTest::mouseClick(f.PassLink(), Qt::LeftButton); }, 2, -1},
+        {[](TfmLogin& f) { QTest::mouseClick(f.ForgotPasswordLink(), Qt::LeftButton); }, 2, -1},
         // The keyboard alone: Tab from the login button reaches the link, Enter follows it.
         {[](TfmLogin& f) {
-             f.Imagebtnsubmit()->setFocus(Qt::TabFocusReason);
-             QTest::keyClick(f.Imagebtnsubmit(), Qt::Key_Tab);
-             ASSERT_EQ(QApplication::focusWidget(), f.PassLink());
-             QTest::keyClick(f.PassLink(), Qt::Key_Return);
+             f.SubmitButton()->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(f.SubmitButton(), Qt::Key_Tab);
+             ASSERT_EQ(QApplication::focusWidget(), f.ForgotPasswordLink());
+             QTest::keyClick(f.ForgotPasswordLink(), Qt::Key_Return);
          },
          2, -1},
         // Hidden in this version; the result it gives is still the owner's to handle.

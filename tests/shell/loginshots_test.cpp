@@ -40,7 +40,7 @@ TEST_P(LoginShots, InputAndProgressViews)
     testsupport::LanguageScope language(GetParam());
     TfrmLogin dialog;
     TfmLogin& frame = *dialog.LoginFrame();
-    frame.Edtloginname()->setText(QStringLiteral("13800000000"));
+    frame.LoginNameEdit()->setText(QStringLiteral("13800000000"));
     QImage shot = testsupport::Screenshot(dialog, "login_input_" + GetParam());
     ASSERT_EQ(shot.size(), QSize(372, 352));
     EXPECT_GT(ColourShare(shot, RectIn(dialog.TitlePanel(), &dialog), TfrmLogin::kTitleColour, 8), 0.6)
@@ -48,14 +48,14 @@ TEST_P(LoginShots, InputAndProgressViews)
     const QRect button = RectIn(frame.LoginButtonHolder(), &dialog);
     EXPECT_LT(ColourShare(shot, button, Qt::white, 8), 0.5) << "the login button's picture, under white words";
     EXPECT_GT(ColourShare(shot, button, Qt::white, 8), 0.0);
-    EXPECT_GE(frame.CheckBoxSetPwd()->width(), frame.CheckBoxSetPwd()->sizeHint().width());
-    EXPECT_GE(RectIn(frame.CheckBoxSetPwd(), &dialog).top(), RectIn(frame.PasswordField(), &dialog).bottom())
+    EXPECT_GE(frame.RememberPasswordBox()->width(), frame.RememberPasswordBox()->sizeHint().width());
+    EXPECT_GE(RectIn(frame.RememberPasswordBox(), &dialog).top(), RectIn(frame.PasswordField(), &dialog).bottom())
         << "the check box sits under the password field";
-    EXPECT_GE(RectIn(frame.LoginButtonHolder(), &dialog).top(), RectIn(frame.CheckBoxSetPwd(), &dialog).bottom());
+    EXPECT_GE(RectIn(frame.LoginButtonHolder(), &dialog).top(), RectIn(frame.RememberPasswordBox(), &dialog).bottom());
     EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(315));
     EXPECT_EQ(dialog.windowTitle(), LoadResText(5000));
-    EXPECT_GE(frame.PassLink()->width(), frame.PassLink()->sizeHint().width());
-    EXPECT_GE(frame.Imagebtnsubmit()->width(), frame.Imagebtnsubmit()->sizeHint().width());
+    EXPECT_GE(frame.ForgotPasswordLink()->width(), frame.ForgotPasswordLink()->sizeHint().width());
+    EXPECT_GE(frame.SubmitButton()->width(), frame.SubmitButton()->sizeHint().width());
 
     frame.ProgressAccountLabel()->setText(QStringLiteral("(+86)13800000000"));
     frame.Views()->setCurrentWidget(frame.ProgressView());

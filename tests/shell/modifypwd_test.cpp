@@ -19,9 +19,9 @@ class ModifyPwdTest : public AccountWindowFixture {
 protected:
     static void Fill(TfrmModifyPwd& d, const QString& old, const QString& pwd, const QString& confirm)
     {
-        d.EditOld()->setText(old);
-        d.EditPwd()->setText(pwd);
-        d.EditPwdConfirm()->setText(confirm);
+        d.OldPasswordEdit()->setText(old);
+        d.NewPasswordEdit()->setText(pwd);
+        d.ConfirmNewPasswordEdit()->setText(confirm);
     }
 };
 
@@ -49,7 +49,7 @@ TEST_F(ModifyPwdTest, LocalRulesRefuseBeforeAnythingIsSent)
         Fill(dialog, c.old, c.pwd, c.confirm);
         QTest::mouseClick(dialog.SubmitButton(), Qt::LeftButton);
         EXPECT_EQ(Boxes(), QStringList{LoadResText(c.text)});
-        QLineEdit* fields[] = {dialog.EditOld(), dialog.EditPwd(), dialog.EditPwdConfirm()};
+        QLineEdit* fields[] = {dialog.OldPasswordEdit(), dialog.NewPasswordEdit(), dialog.ConfirmNewPasswordEdit()};
         EXPECT_EQ(dialog.focusWidget(), fields[c.focus]);
         EXPECT_TRUE(dialog.isVisible());
     }
@@ -94,7 +94,7 @@ TEST_F(ModifyPwdTest, RefusedChangeShowsTheResultAndKeepsEverything)
     QTest::mouseClick(dialog.SubmitButton(), Qt::LeftButton);
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-905)});
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.EditOld()->text(), QStringLiteral("wrong-old"));
+    EXPECT_EQ(dialog.OldPasswordEdit()->text(), QStringLiteral("wrong-old"));
     EXPECT_EQ(SessionLogin()->password, QStringLiteral("demo123"));
     EXPECT_EQ(keyring.ReadPassword(QStringLiteral("10001")), std::optional<QString>(QStringLiteral("demo123")));
 }
@@ -108,7 +108,7 @@ TEST_F(ModifyPwdTest, Screenshots)
         EXPECT_EQ(shot.size(), QSize(360 + 2, 196 + 42));
         for (QLabel* l : {dialog.OldCaption(), dialog.NewCaption(), dialog.ConfirmCaption()}) {
             EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
-            EXPECT_LE(l->geometry().right(), dialog.EditOld()->x());
+            EXPECT_LE(l->geometry().right(), dialog.OldPasswordEdit()->x());
         }
         EXPECT_GT(testsupport::ColourShare(shot, QRect(1, shot.height() - 40, 60, 38), QColor(212, 215, 212)), 0.9);
     }

@@ -62,9 +62,9 @@ TEST_F(RegAccountTest, MobileRoadFromCodeToLogin)
     EXPECT_TRUE(frame->MobilePasswordPanel()->isVisibleTo(frame));
     EXPECT_FALSE(frame->SmsWaysPanel()->isVisibleTo(frame));
 
-    Type(frame->EditPwd(), "  abc123 ");
-    Type(frame->EditPwdConfirm(), "abc123");
-    QTest::mouseClick(frame->Imagebtnok(), Qt::LeftButton);
+    Type(frame->NewPasswordEdit(), "  abc123 ");
+    Type(frame->ConfirmNewPasswordEdit(), "abc123");
+    QTest::mouseClick(frame->NewPasswordButton(), Qt::LeftButton);
     EXPECT_EQ(Bodies("authcodemodipass").last(), (QJsonObject{{"newpass", "abc123"}}));
     EXPECT_EQ(prompter.asked.back().text, LoadResText(146));
     EXPECT_EQ(raised, std::vector<int>{1});
@@ -77,7 +77,7 @@ TEST_F(RegAccountTest, MobileRoadFromCodeToLogin)
 TEST_F(RegAccountTest, TheSecondWayShowsTheSitesCode)
 {
     ASSERT_TRUE(testsupport::HaveTool("zbarimg")) << "zbarimg is missing: run scripts/install-deps";
-    QTest::mouseClick(frame->Paneltoptitletab()->Tab(0), Qt::LeftButton);
+    QTest::mouseClick(frame->Tabs()->Tab(0), Qt::LeftButton);
     ASSERT_TRUE(frame->SiteQrImage()->isVisibleTo(frame));
     EXPECT_EQ(ZbarText(frame->SiteQrImage()->pixmap().toImage()), ServiceWebAddress());
     EXPECT_GT(frame->SiteQrImage()->y(), frame->AppWayLabel()->geometry().bottom()) << "under the second way's text";
@@ -106,7 +106,7 @@ TEST_F(RegAccountTest, DroppedConnectionsOnTheMobileRoad)
     EXPECT_EQ(BoxTexts(), QStringList{LoadResText(589)});
     EXPECT_TRUE(frame->SmsWaysPanel()->isVisibleTo(frame));
 
-    QTest::mouseClick(frame->Paneltoptitletab()->Tab(0), Qt::LeftButton);
+    QTest::mouseClick(frame->Tabs()->Tab(0), Qt::LeftButton);
     EXPECT_TRUE(frame->AuthCode().isEmpty());
     EXPECT_EQ(frame->SmsInstruction()->toPlainText(), ErrorCodeText(kResultRequestFailed))
         << "the panel says why it holds no instruction";
@@ -136,21 +136,21 @@ TEST_F(RegAccountTest, PasswordStepRefusalsAndAnExpiredSession)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password);
         prompter.asked.clear();
-        frame->EditPwd()->setText(c.password);
-        frame->EditPwdConfirm()->setText(c.confirm);
-        QTest::mouseClick(frame->Imagebtnok(), Qt::LeftButton);
+        frame->NewPasswordEdit()->setText(c.password);
+        frame->ConfirmNewPasswordEdit()->setText(c.confirm);
+        QTest::mouseClick(frame->NewPasswordButton(), Qt::LeftButton);
         EXPECT_EQ(BoxTexts(), QStringList{LoadResText(c.text)});
         EXPECT_EQ(QApplication::focusWidget(),
-                  c.focusConfirm ? static_cast<QWidget*>(frame->EditPwdConfirm()) : frame->EditPwd());
-        EXPECT_EQ(frame->EditPwd()->text(), QString(c.password).trimmed());
+                  c.focusConfirm ? static_cast<QWidget*>(frame->ConfirmNewPasswordEdit()) : frame->NewPasswordEdit());
+        EXPECT_EQ(frame->NewPasswordEdit()->text(), QString(c.password).trimmed());
     }
     EXPECT_TRUE(Bodies("authcodemodipass").isEmpty());
 
     prompter.asked.clear();
     standin.Script("authcodemodipass", R"({"returnCode":-903})");
-    frame->EditPwd()->setText("abcdef");
-    frame->EditPwdConfirm()->setText("abcdef");
-    QTest::mouseClick(frame->Imagebtnok(), Qt::LeftButton);
+    frame->NewPasswordEdit()->setText("abcdef");
+    frame->ConfirmNewPasswordEdit()->setText("abcdef");
+    QTest::mouseClick(frame->NewPasswordButton(), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-903)});
     EXPECT_EQ(prompts, 1);
     EXPECT_TRUE(raised.empty());
@@ -204,9 +204,9 @@ TEST_F(RegAccountTest, UserNameRoadOpensAnAccountTheServiceTakes)
     g_TcpLangCode = 1;
     frame->SelectTab(1);
     Type(frame->AccountEdit(), "  walker_01 ");
-    Type(frame->EdtPassword(), " secret1");
-    Type(frame->EdtconPassword(), "secret1 ");
-    QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
+    Type(frame->PasswordEdit(), " secret1");
+    Type(frame->ConfirmPasswordEdit(), "secret1 ");
+    QTest::mouseClick(frame->SubmitButton(), Qt::LeftButton);
     g_TcpLangCode = 0;
     EXPECT_EQ(Bodies("register").last(),
               (QJsonObject{{"username", "walker_01"},
@@ -219,7 +219,7 @@ TEST_F(RegAccountTest, UserNameRoadOpensAnAccountTheServiceTakes)
     EXPECT_EQ(raised, std::vector<int>{1});
     EXPECT_EQ(frame->GetAccountText(), "walker_01");
     EXPECT_TRUE(frame->GetPasswordText().isEmpty());
-    EXPECT_TRUE(frame->EdtconPassword()->text().isEmpty());
+    EXPECT_TRUE(frame->ConfirmPasswordEdit()->text().isEmpty());
     EXPECT_TRUE(opener.opened.empty());
     EXPECT_EQ(LoginCode("walker_01", "secret1"), 0);
 }
@@ -237,9 +237,9 @@ TEST_F(RegAccountTest, MailRoadOpensTheKnownProvidersWebMailOnly)
         prompter.asked.clear();
         frame->SelectTab(2);
         Type(frame->AccountEdit(), c.mail);
-        Type(frame->EdtPassword(), "pass123");
-        Type(frame->EdtconPassword(), "pass123");
-        QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
+        Type(frame->PasswordEdit(), "pass123");
+        Type(frame->ConfirmPasswordEdit(), "pass123");
+        QTest::mouseClick(frame->SubmitButton(), Qt::LeftButton);
         EXPECT_EQ(Bodies("register").last(),
                   (QJsonObject{{"type", 0},
                                {"mail", c.mail},
@@ -263,13 +263,13 @@ TEST_F(RegAccountTest, TakenNameIsRefusedWithTheServicesText)
 {
     frame->SelectTab(1);
     Type(frame->AccountEdit(), "walker_02");
-    Type(frame->EdtPassword(), "secret1");
-    Type(frame->EdtconPassword(), "secret1");
-    QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
+    Type(frame->PasswordEdit(), "secret1");
+    Type(frame->ConfirmPasswordEdit(), "secret1");
+    QTest::mouseClick(frame->SubmitButton(), Qt::LeftButton);
     prompter.asked.clear();
-    Type(frame->EdtPassword(), "secret1");
-    Type(frame->EdtconPassword(), "secret1");
-    QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
+    Type(frame->PasswordEdit(), "secret1");
+    Type(frame->ConfirmPasswordEdit(), "secret1");
+    QTest::mouseClick(frame->SubmitButton(), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-204)});
     EXPECT_EQ(raised, std::vector<int>{1}) << "only the first registration counts";
 }
@@ -337,13 +337,13 @@ TEST_F(RegAccountTest, SubmitValidationOrderAndFocus)
         prompter.asked.clear();
         frame->SelectTab(c.tab);
         Type(frame->AccountEdit(), c.account);
-        Type(frame->EdtPassword(), c.password);
-        Type(frame->EdtconPassword(), c.confirm);
-        QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
+        Type(frame->PasswordEdit(), c.password);
+        Type(frame->ConfirmPasswordEdit(), c.confirm);
+        QTest::mouseClick(frame->SubmitButton(), Qt::LeftButton);
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].text, LoadResText(c.text));
         EXPECT_EQ(prompter.asked[0].title, c.nameCaption ? LoadResText(586) : QString());
-        QWidget* target = c.focus == Edit1 ? static_cast<QWidget*>(frame->AccountEdit()) : frame->EdtPassword();
+        QWidget* target = c.focus == Edit1 ? static_cast<QWidget*>(frame->AccountEdit()) : frame->PasswordEdit();
         EXPECT_EQ(QApplication::focusWidget(), target);
         EXPECT_EQ(frame->AccountEdit()->text(), QString(c.account).trimmed());
     }
@@ -356,14 +356,14 @@ TEST_F(RegAccountTest, TabsSwitchKindsAndEmptyTheirFields)
     frame->SelectTab(1);
     EXPECT_EQ(frame->RegistrationKind(), 0);
     Type(frame->AccountEdit(), "walker_05");
-    Type(frame->EdtPassword(), "123456");
-    Type(frame->EdtconPassword(), "123456");
-    Type(frame->EditPwd(), "kept12");
+    Type(frame->PasswordEdit(), "123456");
+    Type(frame->ConfirmPasswordEdit(), "123456");
+    Type(frame->NewPasswordEdit(), "kept12");
     frame->SelectTab(2);
     EXPECT_EQ(frame->RegistrationKind(), 1);
-    for (TBgEdit* e : {frame->AccountEdit(), frame->EdtPassword(), frame->EdtconPassword()})
+    for (TBgEdit* e : {frame->AccountEdit(), frame->PasswordEdit(), frame->ConfirmPasswordEdit()})
         EXPECT_TRUE(e->text().isEmpty());
-    EXPECT_EQ(frame->EditPwd()->text(), "kept12");
+    EXPECT_EQ(frame->NewPasswordEdit()->text(), "kept12");
     EXPECT_EQ(frame->AccountCaption()->text(), LoadResText(667));
     EXPECT_FALSE(frame->CheckNameLink()->isVisibleTo(frame));
     EXPECT_TRUE(frame->AccountEdit()->placeholderText().isEmpty());
@@ -379,7 +379,7 @@ TEST_F(RegAccountTest, TabsSwitchKindsAndEmptyTheirFields)
     EXPECT_EQ(frame->CurrentTab(), 0);
     EXPECT_TRUE(frame->MobilePanel()->isVisibleTo(frame));
     EXPECT_FALSE(frame->NamePanel()->isVisibleTo(frame));
-    TLinkTabs* tabs = frame->Paneltoptitletab();
+    TLinkTabs* tabs = frame->Tabs();
     EXPECT_EQ(tabs->Underline()->x(), tabs->Tab(0)->x());
     EXPECT_EQ(tabs->Underline()->width(), tabs->Tab(0)->width());
     EXPECT_EQ(tabs->Tab(0)->palette().color(QPalette::WindowText), TLinkTabs::kSelected);
@@ -391,30 +391,30 @@ TEST_F(RegAccountTest, TabsSwitchKindsAndEmptyTheirFields)
 TEST_F(RegAccountTest, TheKeyboardAloneRegistersAName)
 {
     ShowActive();
-    QTest::mouseClick(frame->Paneltoptitletab()->Tab(0), Qt::LeftButton);
+    QTest::mouseClick(frame->Tabs()->Tab(0), Qt::LeftButton);
     // On a busy machine the tab's service call outlasts the wait box's delay: the box takes the
     // activation and hands it back as it closes.
     ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    frame->Paneltoptitletab()->Tab(0)->setFocus(Qt::TabFocusReason);
+    frame->Tabs()->Tab(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), frame->Paneltoptitletab()->Tab(1));
+    ASSERT_EQ(QApplication::focusWidget(), frame->Tabs()->Tab(1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     ASSERT_EQ(frame->CurrentTab(), 1);
     ASSERT_TRUE(frame->NamePanel()->isVisible());
 
     frame->AccountEdit()->setFocus(Qt::TabFocusReason);
-    const std::vector<QWidget*> order{frame->CheckNameLink(), frame->EdtPassword(), frame->EdtconPassword(),
-                                      frame->LabelXieYi(), frame->Imagebtnsubmit()};
+    const std::vector<QWidget*> order{frame->CheckNameLink(), frame->PasswordEdit(), frame->ConfirmPasswordEdit(),
+                                      frame->AgreementLink(), frame->SubmitButton()};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();
     }
 
     QTest::keyClicks(frame->AccountEdit(), "walker_03");
-    QTest::keyClicks(frame->EdtPassword(), "secret3");
-    QTest::keyClicks(frame->EdtconPassword(), "secret3");
-    frame->EdtconPassword()->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(frame->EdtconPassword(), Qt::Key_Return);
+    QTest::keyClicks(frame->PasswordEdit(), "secret3");
+    QTest::keyClicks(frame->ConfirmPasswordEdit(), "secret3");
+    frame->ConfirmPasswordEdit()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(frame->ConfirmPasswordEdit(), Qt::Key_Return);
     ASSERT_EQ(Bodies("register").size(), 2) << "the mobile tab's code, then the account";
     EXPECT_EQ(Bodies("register").last()["username"].toString(), "walker_03");
     EXPECT_EQ(raised, std::vector<int>{1});
@@ -435,20 +435,20 @@ TEST_F(RegAccountTest, EnterInThePasswordStepSetsThePassword)
     frame->MobilePasswordPanel()->show();
     ShowActive();
     standin.Admin("clear");
-    frame->EditPwd()->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(frame->EditPwd(), "abc");
-    QTest::keyClick(frame->EditPwd(), Qt::Key_Enter, Qt::KeypadModifier);
+    frame->NewPasswordEdit()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(frame->NewPasswordEdit(), "abc");
+    QTest::keyClick(frame->NewPasswordEdit(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(BoxTexts(), QStringList{LoadResText(579)});
-    EXPECT_EQ(QApplication::focusWidget(), frame->EditPwd());
+    EXPECT_EQ(QApplication::focusWidget(), frame->NewPasswordEdit());
     EXPECT_TRUE(Bodies("register").isEmpty());
     EXPECT_TRUE(Bodies("authcodemodipass").isEmpty());
 }
 
 TEST_F(RegAccountTest, AgreementOpensOnTheServicesSite)
 {
-    QTest::mouseClick(frame->LabelXieYi(), Qt::LeftButton);
+    QTest::mouseClick(frame->AgreementLink(), Qt::LeftButton);
     SetServiceWebUrl("https://www.example.com/tesvari");
-    QTest::mouseClick(frame->LabelXieYi(), Qt::LeftButton);
+    QTest::mouseClick(frame->AgreementLink(), Qt::LeftButton);
     ASSERT_EQ(opener.opened.size(), 2u);
     EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("http://127.0.0.1:%1/agreement.html").arg(standin.HttpPort())));
     EXPECT_EQ(opener.opened[1], QUrl("https://www.example.com/tesvari/agreement.html"));
@@ -457,7 +457,7 @@ TEST_F(RegAccountTest, AgreementOpensOnTheServicesSite)
 
     // Without a browser the link says so.
     opener.answer = false;
-    QTest::mouseClick(frame->LabelXieYi(), Qt::LeftButton);
+    QTest::mouseClick(frame->AgreementLink(), Qt::LeftButton);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, LoadResText(5085));
 }

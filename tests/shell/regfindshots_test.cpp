@@ -72,7 +72,7 @@ TEST_F(RegFindShots, RegistrationInEveryLanguage)
         frame.ResetView();
         QImage shot = Screenshot(frame, "regaccount_mobile_" + lang);
         ExpectNothingClipped(&frame, "mobile");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, nullptr, &frame);
+        ExpectTabAndButton(shot, frame.Tabs(), 0, nullptr, &frame);
         const QRect text(frame.SmsInstruction()->mapTo(&frame, QPoint(0, 0)), frame.SmsInstruction()->size());
         EXPECT_GT(ColourShare(shot, text, QColor(225, 73, 30), 40), 0.0005) << "red code group painted";
 
@@ -80,18 +80,18 @@ TEST_F(RegFindShots, RegistrationInEveryLanguage)
         frame.MobilePasswordPanel()->show();
         shot = Screenshot(frame, "regaccount_password_" + lang);
         ExpectNothingClipped(&frame, "password");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Imagebtnok(), &frame);
+        ExpectTabAndButton(shot, frame.Tabs(), 0, frame.NewPasswordButton(), &frame);
 
         frame.SelectTab(1);
         shot = Screenshot(frame, "regaccount_name_" + lang);
         ExpectNothingClipped(&frame, "name");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 1, frame.Imagebtnsubmit(), &frame);
+        ExpectTabAndButton(shot, frame.Tabs(), 1, frame.SubmitButton(), &frame);
         EXPECT_LE(frame.CheckNameLink()->geometry().right(), frame.width()) << "availability link inside";
 
         frame.SelectTab(2);
         shot = Screenshot(frame, "regaccount_mail_" + lang);
         ExpectNothingClipped(&frame, "mail");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 2, frame.Imagebtnsubmit(), &frame);
+        ExpectTabAndButton(shot, frame.Tabs(), 2, frame.SubmitButton(), &frame);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(RegFindShots, RecoveryInEveryLanguage)
         frame.ResetView();
         QImage shot = Screenshot(frame, "findpassword_number_" + lang);
         ExpectNothingClipped(&frame, "number");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.NumberNextButton(), &frame);
+        ExpectTabAndButton(shot, frame.Tabs(), 0, frame.NumberNextButton(), &frame);
 
         frame.MobileEdit()->setText("13800000000");
         QTest::mouseClick(frame.NumberNextButton(), Qt::LeftButton);
@@ -117,17 +117,17 @@ TEST_F(RegFindShots, RecoveryInEveryLanguage)
         frame.SmsSentClick();
         shot = Screenshot(frame, "findpassword_newpass_" + lang);
         ExpectNothingClipped(&frame, "new password");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Imagebtnsubmit(), &frame);
+        ExpectTabAndButton(shot, frame.Tabs(), 0, frame.NewPasswordButton(), &frame);
 
         frame.SelectTab(1);
         shot = Screenshot(frame, "findpassword_mail_" + lang);
         ExpectNothingClipped(&frame, "mail");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 1, frame.MailButton(), &frame);
+        ExpectTabAndButton(shot, frame.Tabs(), 1, frame.MailButton(), &frame);
 
         frame.SelectTab(2);
         shot = Screenshot(frame, "findpassword_other_" + lang);
         ExpectNothingClipped(&frame, "other");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 2, nullptr, &frame);
+        ExpectTabAndButton(shot, frame.Tabs(), 2, nullptr, &frame);
     }
 }
 

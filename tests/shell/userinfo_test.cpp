@@ -91,15 +91,15 @@ TEST_F(UserinfoTest, ReplyVariantsFillLabelsButtonsAndTags)
         standin.Script("getuserinfo", c.reply);
         TfmUserinfo f;
         Load(f);
-        EXPECT_EQ(f.Labqohao()->text(), c.user);
-        EXPECT_EQ(f.Labmobile()->text(), c.mobile);
-        EXPECT_EQ(f.Labemail()->text(), c.mail);
-        EXPECT_TRUE(f.Labqohao()->isVisible() && f.Labmobile()->isVisible() && f.Labemail()->isVisible());
-        EXPECT_EQ(f.Btnqohao()->isVisible(), c.nameButton);
+        EXPECT_EQ(f.UserNameLabel()->text(), c.user);
+        EXPECT_EQ(f.MobileLabel()->text(), c.mobile);
+        EXPECT_EQ(f.MailLabel()->text(), c.mail);
+        EXPECT_TRUE(f.UserNameLabel()->isVisible() && f.MobileLabel()->isVisible() && f.MailLabel()->isVisible());
+        EXPECT_EQ(f.QoNumberButton()->isVisible(), c.nameButton);
         EXPECT_EQ(f.MobileTag(), c.mobileTag);
         EXPECT_EQ(f.MailTag(), c.mailTag);
-        EXPECT_EQ(f.Btnmobile()->Caption(), LoadResText(c.mobileTag == 1 ? 415 : 417));
-        EXPECT_EQ(f.Btnemail()->Caption(), LoadResText(c.mailTag == 1 ? 416 : 417));
+        EXPECT_EQ(f.MobileButton()->Caption(), LoadResText(c.mobileTag == 1 ? 415 : 417));
+        EXPECT_EQ(f.MailButton()->Caption(), LoadResText(c.mailTag == 1 ? 416 : 417));
     }
 }
 
@@ -112,9 +112,9 @@ TEST_F(UserinfoTest, TheTwoUnbindButtonsSayWhichFieldEachUnbinds)
                        R"("mails":["a@x.com"],"username":"alice_1","usertype":0}})");
         TfmUserinfo f;
         Load(f);
-        ASSERT_EQ(f.Btnmobile()->Caption(), f.Btnemail()->Caption()) << "both read the same word";
-        EXPECT_EQ(f.Btnmobile()->accessibleName(), LoadResText(5099));
-        EXPECT_EQ(f.Btnemail()->accessibleName(), LoadResText(5092));
+        ASSERT_EQ(f.MobileButton()->Caption(), f.MailButton()->Caption()) << "both read the same word";
+        EXPECT_EQ(f.MobileButton()->accessibleName(), LoadResText(5099));
+        EXPECT_EQ(f.MailButton()->accessibleName(), LoadResText(5092));
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(UserinfoTest, NoReplyItemSaysSoAndLeavesTheLabels)
     f.show();
     f.LoadUserInfo();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(575)});
-    EXPECT_FALSE(f.Labqohao()->isVisible());
+    EXPECT_FALSE(f.UserNameLabel()->isVisible());
     EXPECT_EQ(f.MobileTag(), 1);
 }
 
@@ -146,7 +146,7 @@ TEST_F(UserinfoTest, ReplyAfterTheWaitBoxGaveUpIsNeverRead)
         f.show();
         f.LoadUserInfo();
         EXPECT_EQ(Boxes(), QStringList{LoadResText(575)});
-        EXPECT_FALSE(f.Labqohao()->isVisible());
+        EXPECT_FALSE(f.UserNameLabel()->isVisible());
         EXPECT_TRUE(f.MobileAccount().isEmpty());
     }
     // The abandoned thread finishes against a frame that is gone.
@@ -165,13 +165,13 @@ TEST_F(UserinfoTest, InputRulesRefuseBeforeAnythingIsSent)
         QString caption, text;
     };
     const Case cases[] = {
-        {"unbind mobile without password", &TfmUserinfo::btnmobileClick, "   ", "", false, "", LoadResText(576)},
-        {"unbind mail without password", &TfmUserinfo::btnemailClick, "", "", false, "", LoadResText(576)},
-        {"unbind mail with five characters", &TfmUserinfo::btnemailClick, "12345", "", false, "", LoadResText(579)},
-        {"user name empty", &TfmUserinfo::btnqohaoClick, " ", "123456", true, "", LoadResText(581)},
-        {"user name rule before password length", &TfmUserinfo::btnqohaoClick, "1abcdef", "1", true, LoadResText(586),
+        {"unbind mobile without password", &TfmUserinfo::BindOrUnbindMobile, "   ", "", false, "", LoadResText(576)},
+        {"unbind mail without password", &TfmUserinfo::BindOrUnbindMail, "", "", false, "", LoadResText(576)},
+        {"unbind mail with five characters", &TfmUserinfo::BindOrUnbindMail, "12345", "", false, "", LoadResText(579)},
+        {"user name empty", &TfmUserinfo::ChooseUserName, " ", "123456", true, "", LoadResText(581)},
+        {"user name rule before password length", &TfmUserinfo::ChooseUserName, "1abcdef", "1", true, LoadResText(586),
          LoadResText(359)},
-        {"user name with short password", &TfmUserinfo::btnqohaoClick, "alice_1", "12345", true, "", LoadResText(579)},
+        {"user name with short password", &TfmUserinfo::ChooseUserName, "alice_1", "12345", true, "", LoadResText(579)},
     };
     TfmUserinfo f;
     Load(f);
@@ -204,18 +204,18 @@ TEST_F(UserinfoTest, BindMailRulesAndSuccessLeaveTheLabels)
         prompter.asked.clear();
         ModalDriver driver;
         AnswerInput(driver, input);
-        f.btnemailClick();
+        f.BindOrUnbindMail();
         EXPECT_EQ(Boxes(), QStringList{LoadResText(text)});
     }
     EXPECT_TRUE(Bodies("bindmail").isEmpty());
     prompter.asked.clear();
     ModalDriver driver;
     AnswerInput(driver, " me@example.org ");
-    f.btnemailClick();
+    f.BindOrUnbindMail();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(583)});
     const QList<QJsonObject> sent{QJsonObject{{"mail", "me@example.org"}}};
     EXPECT_EQ(Bodies("bindmail"), sent);
-    EXPECT_EQ(f.Labemail()->text(), LoadResText(573)) << "unchanged until the next reload";
+    EXPECT_EQ(f.MailLabel()->text(), LoadResText(573)) << "unchanged until the next reload";
     EXPECT_EQ(f.MailTag(), 1);
 }
 
@@ -223,11 +223,11 @@ TEST_F(UserinfoTest, UnbindAndSetNameAgainstTheService)
 {
     TfmUserinfo f;
     Load(f);
-    ASSERT_EQ(f.Labmobile()->text(), QStringLiteral("13800000000"));
+    ASSERT_EQ(f.MobileLabel()->text(), QStringLiteral("13800000000"));
     {
         ModalDriver driver;
         AnswerInput(driver, "wrong-password");
-        f.btnmobileClick();
+        f.BindOrUnbindMobile();
         EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-905)});
         EXPECT_EQ(f.MobileTag(), 0);
     }
@@ -235,11 +235,11 @@ TEST_F(UserinfoTest, UnbindAndSetNameAgainstTheService)
     {
         ModalDriver driver;
         AnswerInput(driver, "demo123");
-        f.btnmobileClick();
+        f.BindOrUnbindMobile();
     }
     EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
     EXPECT_EQ(Bodies("unbindmobile").last(), (QJsonObject{{"mobile", "13800000000"}, {"password", "demo123"}}));
-    EXPECT_EQ(f.Labmobile()->text(), LoadResText(573));
+    EXPECT_EQ(f.MobileLabel()->text(), LoadResText(573));
     EXPECT_EQ(f.MobileTag(), 1);
     EXPECT_TRUE(f.MobileAccount().isEmpty());
 
@@ -247,7 +247,7 @@ TEST_F(UserinfoTest, UnbindAndSetNameAgainstTheService)
     {
         ModalDriver driver;
         AnswerInput(driver, "demo123");
-        f.btnemailClick();
+        f.BindOrUnbindMail();
     }
     EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
     EXPECT_EQ(Bodies("unbindmail").last(), (QJsonObject{{"mail", "demo@example.com"}, {"password", "demo123"}}));
@@ -257,12 +257,12 @@ TEST_F(UserinfoTest, UnbindAndSetNameAgainstTheService)
     {
         ModalDriver driver;
         AnswerTwo(driver, " alice_1 ", "demo123");
-        f.btnqohaoClick();
+        f.ChooseUserName();
     }
     EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
     EXPECT_EQ(Bodies("modifyuser").last(), (QJsonObject{{"username", "alice_1"}, {"password", "demo123"}}));
-    EXPECT_EQ(f.Labqohao()->text(), QStringLiteral("alice_1"));
-    EXPECT_FALSE(f.Btnqohao()->isVisible());
+    EXPECT_EQ(f.UserNameLabel()->text(), QStringLiteral("alice_1"));
+    EXPECT_FALSE(f.QoNumberButton()->isVisible());
 
     // The service now knows the account by its new name and without the mobile.
     f.LoadUserInfo();
@@ -294,10 +294,10 @@ TEST_F(UserinfoTest, BindMobileThroughTheSmsThenReloads)
         });
         poll->start(20);
     });
-    f.btnmobileClick();
+    f.BindOrUnbindMobile();
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
-    EXPECT_EQ(f.Labmobile()->text(), QStringLiteral("13911112222"));
+    EXPECT_EQ(f.MobileLabel()->text(), QStringLiteral("13911112222"));
     EXPECT_EQ(f.MobileAccount(), QStringLiteral("0086-13911112222"));
     EXPECT_EQ(f.MobileTag(), 0);
 }
@@ -345,7 +345,7 @@ TEST_F(UserinfoTest, ClickOnTheFramesMarginAsksForTheUserName)
     Load(f);
     ModalDriver driver;
     driver.AnswerWith<TfrmMultInputBox>([](TfrmMultInputBox& b) { b.reject(); });
-    QTest::mouseClick(f.Btnqohao()->parentWidget(), Qt::LeftButton, {}, QPoint(150, 150));
+    QTest::mouseClick(f.QoNumberButton()->parentWidget(), Qt::LeftButton, {}, QPoint(150, 150));
     EXPECT_EQ(driver.Pending(), 1) << "a click inside the group box asks nothing";
     QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(driver.Pending(), 0);
@@ -364,9 +364,9 @@ TEST_F(UserinfoTest, Screenshots)
         EXPECT_EQ(shot.size(), QSize(352, 278));
         // The photo's black frame.
         EXPECT_TRUE(testsupport::OutlineIs(shot, QRect(10 + 218, 10 + 15, 112, 112), Qt::black));
-        for (QLabel* l : {f.Labqohao(), f.Labmobile(), f.Labemail()})
+        for (QLabel* l : {f.UserNameLabel(), f.MobileLabel(), f.MailLabel()})
             EXPECT_LE(l->geometry().right() + 10, 10 + 218) << l->text().toStdString();
-        for (TButtonLabel* b : {f.Btnqohao(), f.Btnmobile(), f.Btnemail()})
+        for (TButtonLabel* b : {f.QoNumberButton(), f.MobileButton(), f.MailButton()})
             EXPECT_GE(b->width(), b->Label()->fontMetrics().horizontalAdvance(b->Caption()))
                 << b->Caption().toStdString();
     }
