@@ -76,7 +76,7 @@ TImageButton* MakeArrow(QWidget* strip, bool next)
     const QString picture =
         next ? QStringLiteral("IDP_PNG_ICON_RIGHTARROW_DEF") : QStringLiteral("IDP_PNG_ICON_LEFTARROW_DEF");
     auto* arrow = new TImageButton({picture, picture, picture, {}, 0}, strip);
-    arrow->setObjectName(next ? QStringLiteral("Imagenext") : QStringLiteral("Imagepre"));
+    arrow->setObjectName(next ? QStringLiteral("nextArrow") : QStringLiteral("previousArrow"));
     arrow->setToolTip(LoadResText(next ? kNextText : kPreviousText));
     arrow->setFixedSize(kArrowPanelWidth, 48);
     arrow->hide();

@@ -42,7 +42,7 @@ TfmViewCard::TfmViewCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultD
 
     copyMenu_ = new QMenu(this);
     copyText_ = copyMenu_->addAction(LoadCardResText(10122));
-    copyText_->setObjectName(QStringLiteral("popmnu_copytext"));
+    copyText_->setObjectName(QStringLiteral("copyTextAction"));
     connect(copyText_, &QAction::triggered, this, [this] { CopyText(); });
 }
 

@@ -57,21 +57,21 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     boxlook::Paint(this, kFrameColour);
     UseSkinPalette(this);
 
-    panelWndTitle_ = new QFrame(this);
-    panelWndTitle_->setGeometry(1, 1, kInner, kStrip);
-    boxlook::Paint(panelWndTitle_, kStripColour);
-    logoImage_ = new QLabel(panelWndTitle_);
+    titleStrip_ = new QFrame(this);
+    titleStrip_->setGeometry(1, 1, kInner, kStrip);
+    boxlook::Paint(titleStrip_, kStripColour);
+    logoImage_ = new QLabel(titleStrip_);
     logoImage_->setGeometry(8, (kStrip - 24) / 2, 24, 24);
     LoadPngResource(logoImage_, QStringLiteral("IDP_PNG_ICON_LOGO"));
-    labelWndTitle_ = new QLabel(panelWndTitle_);
-    labelWndTitle_->setTextFormat(Qt::PlainText);
-    labelWndTitle_->setGeometry(40, 0, kInner - 40 - 44, kStrip);
-    labelWndTitle_->setFont(boxlook::YaHei(13));
-    QPalette white = labelWndTitle_->palette();
+    titleLabel_ = new QLabel(titleStrip_);
+    titleLabel_->setTextFormat(Qt::PlainText);
+    titleLabel_->setGeometry(40, 0, kInner - 40 - 44, kStrip);
+    titleLabel_->setFont(boxlook::YaHei(13));
+    QPalette white = titleLabel_->palette();
     white.setColor(QPalette::WindowText, Qt::white);
-    labelWndTitle_->setPalette(white);
+    titleLabel_->setPalette(white);
     const QString close = QStringLiteral("IDB_PNG_FRMCLOSE");
-    closeButton_ = new TImageButton({close, close, close, QString(), 0}, panelWndTitle_);
+    closeButton_ = new TImageButton({close, close, close, QString(), 0}, titleStrip_);
     closeButton_->SetBackgrounds({kCloseEnter, kStripColour, kCloseDown});
     closeButton_->setGeometry(kInner - 40, 0, 40, 32);
     connect(closeButton_, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -110,8 +110,8 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     // The box opens on its one action, never on the title strip's close.
     updateButton_->setFocus(Qt::OtherFocusReason);
 
-    for (QObject* o : {static_cast<QObject*>(panelWndTitle_), static_cast<QObject*>(logoImage_),
-                       static_cast<QObject*>(labelWndTitle_)})
+    for (QObject* o :
+         {static_cast<QObject*>(titleStrip_), static_cast<QObject*>(logoImage_), static_cast<QObject*>(titleLabel_)})
         o->installEventFilter(this);
 
     LoadTexts();
@@ -140,8 +140,8 @@ void TfrmAbout::setVisible(bool visible)
 void TfrmAbout::LoadTexts()
 {
     LoadPngResource(bannerImage_, QStringLiteral("IDP_PNG_ABOUT_BGLOGO"));
-    labelWndTitle_->setText(LoadResText(104));
-    setWindowTitle(labelWndTitle_->text());
+    titleLabel_->setText(LoadResText(104));
+    setWindowTitle(titleLabel_->text());
     updateButton_->SetCaption(LoadResText(313));
     closeButton_->setAccessibleName(LoadResText(5070));
     licenceNoticeLabel_->setText(LoadResText(kLicenceNotice));

@@ -34,7 +34,7 @@ public:
     void SiteClick();
     void LicenceClick();
 
-    QFrame* PanelWndTitle() const { return panelWndTitle_; }
+    QFrame* TitleStrip() const { return titleStrip_; }
     TImageButton* CloseButton() const { return closeButton_; }
     TImageButton* UpdateButton() const { return updateButton_; }
     TLinkLabel* SiteLink() const { return siteLink_; }
@@ -46,9 +46,9 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    QFrame* panelWndTitle_;
+    QFrame* titleStrip_;
     QLabel* logoImage_;
-    QLabel* labelWndTitle_;
+    QLabel* titleLabel_;
     TImageButton* closeButton_;
     QWidget* body_;
     QLabel* bannerImage_;

@@ -54,20 +54,20 @@ TfrmUpdate::TfrmUpdate(QWidget* owner) : TBaseForm(owner)
     connect(addressLink_, &QAbstractButton::clicked, this, &TfrmUpdate::AddressClick);
     // Without an address there is nothing to open: no empty link takes the focus.
     addressLink_->hide();
-    richEditUpdatecontent_ = new TGuardedTextBrowser(panel);
-    richEditUpdatecontent_->setGeometry(kMargin, 104, inner, kUpdateHeight - kUpdateStrip - 104 - 10);
-    richEditUpdatecontent_->setReadOnly(true);
-    richEditUpdatecontent_->setOpenLinks(false);
-    richEditUpdatecontent_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    richEditUpdatecontent_->setAccessibleName(LoadResText(kNotesName));
+    notesView_ = new TGuardedTextBrowser(panel);
+    notesView_->setGeometry(kMargin, 104, inner, kUpdateHeight - kUpdateStrip - 104 - 10);
+    notesView_->setReadOnly(true);
+    notesView_->setOpenLinks(false);
+    notesView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notesView_->setAccessibleName(LoadResText(kNotesName));
 
-    auto* panel3 = new QWidget(this);
-    panel3->setGeometry(0, kUpdateHeight - kUpdateStrip, kUpdateWidth, kUpdateStrip);
-    boxlook::Paint(panel3, boxlook::kButtonPanel);
-    updateButton_ = new TButtonLabel(panel3);
+    auto* buttonPanel = new QWidget(this);
+    buttonPanel->setGeometry(0, kUpdateHeight - kUpdateStrip, kUpdateWidth, kUpdateStrip);
+    boxlook::Paint(buttonPanel, boxlook::kButtonPanel);
+    updateButton_ = new TButtonLabel(buttonPanel);
     updateButton_->setGeometry(kUpdateWidth - 2 * 100 - 30, 7, 100, 28);
     updateButton_->SetAutoSizeEx(true);
-    laterButton_ = new TButtonLabel(panel3);
+    laterButton_ = new TButtonLabel(buttonPanel);
     laterButton_->setGeometry(kUpdateWidth - 100 - 20, 7, 100, 28);
     laterButton_->SetAutoSizeEx(true);
     connect(updateButton_, &TButtonLabel::OnClick, this, &TfrmUpdate::UpdateClick);
@@ -102,8 +102,8 @@ void TfrmUpdate::Setup(const QString& headline, const QString& address, const QS
     addressLink_->SetCaption(shown);
     addressLink_->setToolTip(shown == address ? QString() : PlainToolTip(address));
     addressLink_->setVisible(!address.isEmpty());
-    richEditUpdatecontent_->clear();
-    richEditUpdatecontent_->setPlainText(notes);
+    notesView_->clear();
+    notesView_->setPlainText(notes);
 }
 
 void TfrmUpdate::OpenDownloadAddress()

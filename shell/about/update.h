@@ -25,7 +25,7 @@ public:
     QLabel* HeadlineLabel() const { return headlineLabel_; }
     TLinkLabel* AddressLink() const { return addressLink_; }
     QLabel* HintLabel() const { return hintLabel_; }
-    QTextBrowser* RichEditUpdatecontent() const { return richEditUpdatecontent_; }
+    QTextBrowser* NotesView() const { return notesView_; }
     TButtonLabel* UpdateButton() const { return updateButton_; }
     TButtonLabel* LaterButton() const { return laterButton_; }
     QString Address() const { return address_; }
@@ -39,7 +39,7 @@ private:
     QLabel* headlineLabel_;
     QLabel* hintLabel_;
     TLinkLabel* addressLink_;
-    QTextBrowser* richEditUpdatecontent_;
+    QTextBrowser* notesView_;
     TButtonLabel* updateButton_;
     TButtonLabel* laterButton_;
 };

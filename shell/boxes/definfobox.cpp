@@ -34,7 +34,7 @@ TfrmDefInfoBox::TfrmDefInfoBox(QWidget* owner) : TBaseForm(owner)
     setMinimumSize(130, 50);
     resize(261, 140);
     contentPanel_ = new QWidget(this);
-    contentPanel_->setObjectName(QStringLiteral("Panel2"));
+    contentPanel_->setObjectName(QStringLiteral("contentPanel"));
     boxlook::Paint(contentPanel_, QColor(192, 192, 192));
     contentPanel_->setGeometry(rect());
     auto* column = new QVBoxLayout(contentPanel_);

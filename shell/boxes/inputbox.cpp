@@ -19,29 +19,29 @@ TfrmInputBox::TfrmInputBox(QWidget* owner) : TBaseForm(owner)
     resize(400, 160);
     SetTitle(LoadResText(105));
 
-    auto* panel3 = new QWidget(this);
-    boxlook::Paint(panel3, Qt::white);
-    panel3->setFont(boxlook::YaHei(13));
-    panel3->setGeometry(rect());
-    auto* column = new QVBoxLayout(panel3);
+    auto* content = new QWidget(this);
+    boxlook::Paint(content, Qt::white);
+    content->setFont(boxlook::YaHei(13));
+    content->setGeometry(rect());
+    auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* panel1 = new QWidget(panel3);
-    promptLabel_ = new QLabel(panel1);
+    auto* fieldPanel = new QWidget(content);
+    promptLabel_ = new QLabel(fieldPanel);
     promptLabel_->setTextFormat(Qt::PlainText);
     promptLabel_->setGeometry(24, 13, 354, 38);
     promptLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     promptLabel_->setWordWrap(true);
-    edit_ = new QLineEdit(panel1);
+    edit_ = new QLineEdit(fieldPanel);
     edit_->setGeometry(23, 65, 354, 27);
     // Named before its prompt comes, so the field is never read out as nothing.
     edit_->setAccessibleName(LoadResText(kInputBoxFieldName));
 
-    auto* panel2 = new QWidget(panel3);
-    boxlook::Paint(panel2, boxlook::kButtonPanel);
-    panel2->setFixedHeight(41);
-    okButton_ = new TButtonLabel(panel2);
+    auto* buttonPanel = new QWidget(content);
+    boxlook::Paint(buttonPanel, boxlook::kButtonPanel);
+    buttonPanel->setFixedHeight(41);
+    okButton_ = new TButtonLabel(buttonPanel);
     okButton_->setGeometry(153, 7, 90, 28);
     okButton_->SetMinWidth(68);
     okButton_->SetCaption(LoadResText(100));
@@ -49,8 +49,8 @@ TfrmInputBox::TfrmInputBox(QWidget* owner) : TBaseForm(owner)
     // Enter in the field confirms too.
     SetDefaultButton(okButton_);
 
-    column->addWidget(panel1, 1);
-    column->addWidget(panel2);
+    column->addWidget(fieldPanel, 1);
+    column->addWidget(buttonPanel);
 }
 
 TfrmInputBox::~TfrmInputBox() = default;

@@ -29,11 +29,11 @@ TfrmMultInputBox::TfrmMultInputBox(QWidget* owner) : TBaseForm(owner)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* panel1 = new QWidget(content);
-    boxlook::Paint(panel1, Qt::white);
-    auto* inset = new QVBoxLayout(panel1);
+    auto* fieldPanel = new QWidget(content);
+    boxlook::Paint(fieldPanel, Qt::white);
+    auto* inset = new QVBoxLayout(fieldPanel);
     inset->setContentsMargins(3, 3, 3, 3);
-    fieldGroup_ = new QGroupBox(panel1);
+    fieldGroup_ = new QGroupBox(fieldPanel);
     inset->addWidget(fieldGroup_);
 
     const QFont labelFont = boxlook::Font(QStringLiteral("Tahoma"), 12);
@@ -59,10 +59,10 @@ TfrmMultInputBox::TfrmMultInputBox(QWidget* owner) : TBaseForm(owner)
     firstEdit_->setAccessibleName(LoadResText(kMultInputFieldName));
     secondEdit_->setAccessibleName(LoadResText(kMultInputFieldName));
 
-    auto* panel2 = new QWidget(content);
-    boxlook::Paint(panel2, boxlook::kButtonPanel);
-    panel2->setFixedHeight(41);
-    okButton_ = new TButtonLabel(panel2);
+    auto* buttonPanel = new QWidget(content);
+    boxlook::Paint(buttonPanel, boxlook::kButtonPanel);
+    buttonPanel->setFixedHeight(41);
+    okButton_ = new TButtonLabel(buttonPanel);
     okButton_->setGeometry(168, 8, 68, 26);
     okButton_->SetMinWidth(68);
     okButton_->SetAutoSizeEx(true);
@@ -71,8 +71,8 @@ TfrmMultInputBox::TfrmMultInputBox(QWidget* owner) : TBaseForm(owner)
     connect(firstEdit_, &QLineEdit::returnPressed, secondEdit_, [this] { secondEdit_->setFocus(Qt::TabFocusReason); });
     connect(secondEdit_, &QLineEdit::returnPressed, this, [this] { done(1); });
 
-    column->addWidget(panel1, 1);
-    column->addWidget(panel2);
+    column->addWidget(fieldPanel, 1);
+    column->addWidget(buttonPanel);
 }
 
 TfrmMultInputBox::~TfrmMultInputBox() = default;

@@ -14,15 +14,15 @@ TfrmDateTimeSel::TfrmDateTimeSel(QWidget* owner) : TBaseForm(owner)
 {
     resize(297, 211);
     setFont(boxlook::YaHei(13));
-    auto* panel1 = new QWidget(this);
-    panel1->setGeometry(rect());
-    boxlook::Paint(panel1, QColor(240, 244, 246));
-    dateEdit_ = new QDateEdit(QDate::currentDate(), panel1);
+    auto* background = new QWidget(this);
+    background->setGeometry(rect());
+    boxlook::Paint(background, QColor(240, 244, 246));
+    dateEdit_ = new QDateEdit(QDate::currentDate(), background);
     dateEdit_->setGeometry(41, 58, 216, 24);
     dateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateEdit_->setCalendarPopup(true);
     dateEdit_->setAccessibleName(LoadResText(kDatePickerName));
-    okButton_ = new TButtonLabel(panel1);
+    okButton_ = new TButtonLabel(background);
     okButton_->setGeometry(89, 165, 120, 30);
     okButton_->SetMinWidth(68);
     okButton_->SetCaption(LoadResText(100));

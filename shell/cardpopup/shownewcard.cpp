@@ -9,12 +9,12 @@
 TfrmShowNewCard::TfrmShowNewCard(QWidget* owner) : TBaseForm(owner)
 {
     resize(590, 522);
-    auto* panel1 = new QWidget(this);
-    panel1->setGeometry(rect());
-    boxlook::Paint(panel1, QColor(240, 244, 246));
-    auto* fill = new QVBoxLayout(panel1);
+    auto* background = new QWidget(this);
+    background->setGeometry(rect());
+    boxlook::Paint(background, QColor(240, 244, 246));
+    auto* fill = new QVBoxLayout(background);
     fill->setContentsMargins(0, 0, 0, 0);
-    cardFrame_ = new TfmShowNewCard(panel1);
+    cardFrame_ = new TfmShowNewCard(background);
     fill->addWidget(cardFrame_);
     cardFrame_->OnRequest = [this](TFrameRequest& r) { OnCardRequest(r); };
     SetTitle(LoadResText(378));

@@ -24,9 +24,9 @@ constexpr int kExchangeFromWebPage = 4;
 TfmShowNewCard::TfmShowNewCard(QWidget* owner) : Tfmbasedcef(owner)
 {
     buttonBar_ = new QWidget(this);
-    auto* panel2 = new QWidget(buttonBar_);
-    boxlook::Paint(panel2, QColor(199, 201, 202));
-    panel2->setObjectName(QStringLiteral("Panel2"));
+    barLine_ = new QWidget(buttonBar_);
+    boxlook::Paint(barLine_, QColor(199, 201, 202));
+    barLine_->setObjectName(QStringLiteral("barLine"));
     messageButton_ = new TButtonLabel(buttonBar_);
     messageButton_->setGeometry(15, 8, 80, 26);
     messageButton_->SetMinWidth(68);
@@ -57,7 +57,7 @@ TfmShowNewCard::~TfmShowNewCard() = default;
 void TfmShowNewCard::resizeEvent(QResizeEvent*)
 {
     buttonBar_->setGeometry(0, 0, width(), kBar);
-    buttonBar_->findChild<QWidget*>(QStringLiteral("Panel2"))->setGeometry(0, kBar - 1, width(), 1);
+    barLine_->setGeometry(0, kBar - 1, width(), 1);
     QWidget* view = cardView_ ? cardView_->Widget() : cardText_;
     view->setGeometry(0, kBar, width(), height() - kBar);
 }

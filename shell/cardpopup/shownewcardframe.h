@@ -40,6 +40,7 @@ private:
     QString userId_;
     QString cardXml_;
     QWidget* buttonBar_;
+    QWidget* barLine_;
     TButtonLabel* messageButton_;
     TButtonLabel* exchangeButton_;
     ICardDetailView* cardView_ = nullptr;

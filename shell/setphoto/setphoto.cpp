@@ -39,20 +39,20 @@ TTfrmSetPhoto::TTfrmSetPhoto(QWidget* owner) : TBaseForm(owner)
 {
     resize(591, 483);
     setFont(boxlook::YaHei(13));
-    auto* panel5 = Panel(this, rect(), QColor(240, 240, 240));
-    auto* panel1 = Panel(panel5, QRect(20, 50, kCanvasSide + 2, kCanvasSide + 2), Qt::black);
-    canvasHolder_ = Panel(panel1, QRect(1, 1, kCanvasSide, kCanvasSide), Qt::white);
-    auto* panel3 = Panel(panel5, QRect(450, 50, kPreviewSide + 2, kPreviewSide + 2), Qt::black);
-    auto* panel4 = Panel(panel3, QRect(1, 1, kPreviewSide, kPreviewSide), Qt::white);
-    previewLabel_ = new QLabel(panel4);
+    auto* background = Panel(this, rect(), QColor(240, 240, 240));
+    auto* canvasFrame = Panel(background, QRect(20, 50, kCanvasSide + 2, kCanvasSide + 2), Qt::black);
+    canvasHolder_ = Panel(canvasFrame, QRect(1, 1, kCanvasSide, kCanvasSide), Qt::white);
+    auto* previewFrame = Panel(background, QRect(450, 50, kPreviewSide + 2, kPreviewSide + 2), Qt::black);
+    auto* previewHolder = Panel(previewFrame, QRect(1, 1, kPreviewSide, kPreviewSide), Qt::white);
+    previewLabel_ = new QLabel(previewHolder);
     previewLabel_->setGeometry(0, 0, kPreviewSide, kPreviewSide);
     previewLabel_->setScaledContents(true);
 
-    chooseButton_ = new TButtonLabel(panel5);
+    chooseButton_ = new TButtonLabel(background);
     chooseButton_->setGeometry(21, 11, 97, 32);
     chooseButton_->SetAutoSizeEx(true);
     connect(chooseButton_, &TButtonLabel::OnClick, this, &TTfrmSetPhoto::ChooseClick);
-    okButton_ = new TButtonLabel(panel5);
+    okButton_ = new TButtonLabel(background);
     okButton_->setGeometry(450, 192, 110, 32);
     boxlook::Paint(okButton_, QColor(209, 212, 214));
     okButton_->SetEnabledEx(false);

@@ -86,17 +86,17 @@ TfrmShowInfo::TfrmShowInfo(QWidget* owner, int mode) : TWinMsgWidget<QDialog>(ow
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* panel1 = new QWidget(this);
-    auto* row = new QHBoxLayout(panel1);
+    auto* textRow = new QWidget(this);
+    auto* row = new QHBoxLayout(textRow);
     row->setContentsMargins(0, 0, 50, 0);
     row->setSpacing(0);
-    auto* panel3 = new QWidget(panel1);
-    panel3->setFixedWidth(67);
-    auto* panel3Row = new QHBoxLayout(panel3);
-    panel3Row->setContentsMargins(20, 0, 0, 0);
-    busyIndicator_ = new BusyIndicator(panel3);
-    panel3Row->addWidget(busyIndicator_, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    textLabel_ = NewPlainLabel(panel1);
+    auto* indicatorPanel = new QWidget(textRow);
+    indicatorPanel->setFixedWidth(67);
+    auto* indicatorRow = new QHBoxLayout(indicatorPanel);
+    indicatorRow->setContentsMargins(20, 0, 0, 0);
+    busyIndicator_ = new BusyIndicator(indicatorPanel);
+    indicatorRow->addWidget(busyIndicator_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    textLabel_ = NewPlainLabel(textRow);
     textLabel_->setWordWrap(true);
     textLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont f(QStringLiteral("微软雅黑"));
@@ -105,9 +105,9 @@ TfrmShowInfo::TfrmShowInfo(QWidget* owner, int mode) : TWinMsgWidget<QDialog>(ow
     QPalette lp = textLabel_->palette();
     lp.setColor(QPalette::WindowText, QColor(32, 32, 32));
     textLabel_->setPalette(lp);
-    row->addWidget(panel3);
+    row->addWidget(indicatorPanel);
     row->addWidget(textLabel_, 1);
-    outer->addWidget(panel1, 1);
+    outer->addWidget(textRow, 1);
 
     progressRow_ = new QWidget(this);
     progressRow_->setFixedHeight(33);
@@ -120,7 +120,7 @@ TfrmShowInfo::TfrmShowInfo(QWidget* owner, int mode) : TWinMsgWidget<QDialog>(ow
 
     // Named and owned by the box like its widgets, so the time left can be read from outside.
     timeoutTimer_.setParent(this);
-    timeoutTimer_.setObjectName(QStringLiteral("timer2"));
+    timeoutTimer_.setObjectName(QStringLiteral("timeoutTimer"));
     timeoutTimer_.setSingleShot(true);
     timeoutTimer_.setInterval(g_defaultTimeoutMs.load());
     connect(&timeoutTimer_, &QTimer::timeout, this, [this] { Close(CloseReason::Timeout); });

@@ -5,8 +5,8 @@
 
 TLoadingBar::TLoadingBar(QWidget* parent) : QFrame(parent), bar_(new QLabel(this)), timer_(new QTimer(this))
 {
-    setObjectName(QStringLiteral("Panellaodstatebar"));
-    bar_->setObjectName(QStringLiteral("Labelloadstatebar"));
+    setObjectName(QStringLiteral("loadingBar"));
+    bar_->setObjectName(QStringLiteral("loadingBarFill"));
     bar_->setAutoFillBackground(true);
     QPalette p = bar_->palette();
     p.setColor(QPalette::Window, QColor(90, 209, 117));

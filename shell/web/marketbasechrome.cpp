@@ -48,7 +48,7 @@ TfmMarketBaseChrome::TfmMarketBaseChrome(QWidget* owner, IWebModule& web)
 {
     captionLabel_->setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("TfmMarketBaseChrome"));
-    popupTopBar_->setObjectName(QStringLiteral("Panelpopuptop"));
+    popupTopBar_->setObjectName(QStringLiteral("popupTopBar"));
     popupTopBar_->setFixedHeight(kTitleBarHeight);
     popupTopBar_->setAutoFillBackground(true);
     QPalette top = popupTopBar_->palette();
@@ -58,14 +58,14 @@ TfmMarketBaseChrome::TfmMarketBaseChrome(QWidget* owner, IWebModule& web)
     auto* topLayout = new QVBoxLayout(popupTopBar_);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->setSpacing(0);
-    captionLabel_->setObjectName(QStringLiteral("Labelcaption"));
+    captionLabel_->setObjectName(QStringLiteral("captionLabel"));
     captionLabel_->setContentsMargins(16, 0, 16, 0);
     captionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     captionLabel_->setMinimumWidth(0);
     captionLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     topLayout->addWidget(captionLabel_, 1);
     auto* line = new QFrame(popupTopBar_);
-    line->setObjectName(QStringLiteral("Panel1"));
+    line->setObjectName(QStringLiteral("popupTopLine"));
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: rgb(199,201,202);"));
     topLayout->addWidget(line);
@@ -80,7 +80,7 @@ TfmMarketBaseChrome::TfmMarketBaseChrome(QWidget* owner, IWebModule& web)
     hooks.alert = [this](const QString& message) { ShowInfoBox(this, QString(), message, 0); };
     hooks.confirm = [this](const QString& message) { return ShowInfoBox(this, QString(), message, 1) == 1; };
     view_ = web.CreateView(this, std::move(hooks));
-    view_->Widget()->setObjectName(QStringLiteral("DcefBrowser1"));
+    view_->Widget()->setObjectName(QStringLiteral("browserView"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

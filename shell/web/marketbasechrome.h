@@ -33,8 +33,8 @@ public:
 
     QString Address() const { return address_; }
     IWebView* View() const { return view_; }
-    QWidget* Panelpopuptop() const { return popupTopBar_; }
-    QLabel* Labelcaption() const { return captionLabel_; }
+    QWidget* PopupTopBar() const { return popupTopBar_; }
+    QLabel* CaptionLabel() const { return captionLabel_; }
     TLoadingBar* LoadingBar() const { return loadingBar_; }
 
     static const QString kPictureFilter;

@@ -121,34 +121,34 @@ TfmMarketView::TfmMarketView(QWidget* owner, IWebModule& web) : TfmBaseP(owner),
         tabs_->AddTab(LoadResText(id), offerList_);
     tabs_->SelectTab();
 
-    buttonLabelpublish_->SetCaption(LoadResText(kPublishSupply));
+    publishButton_->SetCaption(LoadResText(kPublishSupply));
     productTitle_->setText(LoadResText(kMarketTitle));
     productCloseButton_->setAccessibleName(LoadResText(5070));
 
-    timerInit_ = new QTimer(this);
-    timerInit_->setInterval(10);
-    connect(timerInit_, &QTimer::timeout, this, &TfmMarketView::InitLists);
-    timerInit_->start();
+    initTimer_ = new QTimer(this);
+    initTimer_->setInterval(10);
+    connect(initTimer_, &QTimer::timeout, this, &TfmMarketView::InitLists);
+    initTimer_->start();
 }
 
 TfmMarketView::~TfmMarketView() = default;
 
 QWidget* TfmMarketView::MakeMarketPage()
 {
-    auto* panel3 = new QWidget(this);
-    panel3->setObjectName(QStringLiteral("Panel3"));
-    auto* row = new QHBoxLayout(panel3);
+    auto* marketPage = new QWidget(this);
+    marketPage->setObjectName(QStringLiteral("marketPage"));
+    auto* row = new QHBoxLayout(marketPage);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto* panelleft = new QWidget(panel3);
-    panelleft->setObjectName(QStringLiteral("Panelleft"));
-    panelleft->setFixedWidth(200);
-    panelleft->setStyleSheet(QStringLiteral("#Panelleft { background: rgb(199,201,202); }"));
-    auto* left = new QVBoxLayout(panelleft);
+    auto* sectionColumn = new QWidget(marketPage);
+    sectionColumn->setObjectName(QStringLiteral("sectionColumn"));
+    sectionColumn->setFixedWidth(200);
+    sectionColumn->setStyleSheet(QStringLiteral("#sectionColumn { background: rgb(199,201,202); }"));
+    auto* left = new QVBoxLayout(sectionColumn);
     left->setContentsMargins(0, 0, 1, 0);
-    sectionList_ = new QListView(panelleft);
-    sectionList_->setObjectName(QStringLiteral("ListView1"));
+    sectionList_ = new QListView(sectionColumn);
+    sectionList_->setObjectName(QStringLiteral("sectionList"));
     sectionList_->setAccessibleName(LoadResText(kMarketTitle));
     sectionList_->setFrameShape(QFrame::NoFrame);
     sectionList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -164,61 +164,61 @@ QWidget* TfmMarketView::MakeMarketPage()
     connect(sectionList_, &QListView::clicked, this, &TfmMarketView::SectionClick);
     sectionList_->installEventFilter(this);
     left->addWidget(sectionList_);
-    row->addWidget(panelleft);
+    row->addWidget(sectionColumn);
 
-    content_ = new QStackedWidget(panel3);
-    content_->setObjectName(QStringLiteral("Panelcontent"));
+    content_ = new QStackedWidget(marketPage);
+    content_->setObjectName(QStringLiteral("marketContent"));
     row->addWidget(content_, 1);
 
     mainPanel_ = new QWidget(content_);
-    mainPanel_->setObjectName(QStringLiteral("Panelmain"));
+    mainPanel_->setObjectName(QStringLiteral("mainPanel"));
     mainPanel_->setMinimumWidth(200);
     auto* mainColumn = new QVBoxLayout(mainPanel_);
     mainColumn->setContentsMargins(0, 0, 0, 0);
     mainColumn->setSpacing(0);
 
-    auto* paneltop = new QWidget(mainPanel_);
-    paneltop->setObjectName(QStringLiteral("Paneltop"));
-    paneltop->setFixedHeight(40);
-    auto* topColumn = new QVBoxLayout(paneltop);
+    auto* tabBar = new QWidget(mainPanel_);
+    tabBar->setObjectName(QStringLiteral("tabBar"));
+    tabBar->setFixedHeight(40);
+    auto* topColumn = new QVBoxLayout(tabBar);
     topColumn->setContentsMargins(0, 0, 0, 0);
     topColumn->setSpacing(0);
     auto* topRow = new QHBoxLayout;
     topRow->setContentsMargins(10, 0, 0, 0);
     topRow->setSpacing(0);
-    tabs_ = new TfmDefTabBtn(paneltop);
-    tabs_->setObjectName(QStringLiteral("fmDefTabBtn1"));
+    tabs_ = new TfmDefTabBtn(tabBar);
+    tabs_->setObjectName(QStringLiteral("offerTabs"));
     topRow->addWidget(tabs_, 1);
-    auto* panel2 = new QWidget(paneltop);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    panel2->setFixedWidth(155);
-    buttonLabelpublish_ = new TButtonLabel(panel2);
-    buttonLabelpublish_->setObjectName(QStringLiteral("ButtonLabelpublish"));
-    buttonLabelpublish_->SetMinWidth(68);
-    buttonLabelpublish_->setGeometry(19, 6, 120, 28);
-    connect(buttonLabelpublish_, &TButtonLabel::OnClick, this, &TfmMarketView::ButtonLabelpublishClick);
-    topRow->addWidget(panel2);
+    auto* publishHolder = new QWidget(tabBar);
+    publishHolder->setObjectName(QStringLiteral("publishHolder"));
+    publishHolder->setFixedWidth(155);
+    publishButton_ = new TButtonLabel(publishHolder);
+    publishButton_->setObjectName(QStringLiteral("publishButton"));
+    publishButton_->SetMinWidth(68);
+    publishButton_->setGeometry(19, 6, 120, 28);
+    connect(publishButton_, &TButtonLabel::OnClick, this, &TfmMarketView::PublishOffer);
+    topRow->addWidget(publishHolder);
     topColumn->addLayout(topRow, 1);
-    topColumn->addWidget(MarketViewLine(paneltop, QStringLiteral("Label3")));
-    mainColumn->addWidget(paneltop);
+    topColumn->addWidget(MarketViewLine(tabBar, QStringLiteral("tabBarLine")));
+    mainColumn->addWidget(tabBar);
 
     offerSplitter_ = new QSplitter(Qt::Horizontal, mainPanel_);
-    offerSplitter_->setObjectName(QStringLiteral("Splitter1"));
+    offerSplitter_->setObjectName(QStringLiteral("offerSplitter"));
     offerSplitter_->setHandleWidth(5);
     offerSplitter_->setChildrenCollapsible(false);
     offerSplitter_->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgb(240,244,246); "
                                                  "border-left: 1px solid rgb(199,201,202); "
                                                  "border-right: 1px solid rgb(199,201,202); }"));
     offerList_ = new TfmMarketWebClient(offerSplitter_, web_);
-    offerList_->setObjectName(QStringLiteral("fmMarketWebClient1"));
+    offerList_->setObjectName(QStringLiteral("offerList"));
     offerList_->setMinimumWidth(kSidePanelMinWidth);
     sidePanel_ = new QWidget(offerSplitter_);
-    sidePanel_->setObjectName(QStringLiteral("Panelpopup"));
+    sidePanel_->setObjectName(QStringLiteral("sidePanel"));
     sidePanel_->setMinimumWidth(kSidePanelMinWidth);
     auto* popupLayout = new QVBoxLayout(sidePanel_);
     popupLayout->setContentsMargins(0, 0, 0, 0);
     sideBrowser_ = new TfmMarketBaseChrome(sidePanel_, web_);
-    sideBrowser_->setObjectName(QStringLiteral("fmMarketBaseChrome1"));
+    sideBrowser_->setObjectName(QStringLiteral("sideBrowser"));
     popupLayout->addWidget(sideBrowser_);
     offerSplitter_->addWidget(offerList_);
     offerSplitter_->addWidget(sidePanel_);
@@ -230,50 +230,50 @@ QWidget* TfmMarketView::MakeMarketPage()
     content_->addWidget(mainPanel_);
 
     myPublishPanel_ = new QWidget(content_);
-    myPublishPanel_->setObjectName(QStringLiteral("Panelmypublish"));
+    myPublishPanel_->setObjectName(QStringLiteral("myPublishPanel"));
     auto* publishLayout = new QVBoxLayout(myPublishPanel_);
     publishLayout->setContentsMargins(0, 0, 0, 0);
     publishingCentre_ = new TfmMarketBaseChrome(myPublishPanel_, web_);
-    publishingCentre_->setObjectName(QStringLiteral("fmMarketBaseChrome2"));
+    publishingCentre_->setObjectName(QStringLiteral("publishingCentre"));
     publishLayout->addWidget(publishingCentre_);
     content_->addWidget(myPublishPanel_);
     content_->setCurrentWidget(myPublishPanel_);
-    return panel3;
+    return marketPage;
 }
 
 QWidget* TfmMarketView::MakeProductPage()
 {
-    auto* panel4 = new QWidget(this);
-    panel4->setObjectName(QStringLiteral("Panel4"));
-    auto* column = new QVBoxLayout(panel4);
+    auto* productPanel = new QWidget(this);
+    productPanel->setObjectName(QStringLiteral("productPanel"));
+    auto* column = new QVBoxLayout(productPanel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* panel5 = new QWidget(panel4);
-    panel5->setObjectName(QStringLiteral("Panel5"));
-    panel5->setFixedHeight(41);
-    auto* top = new QVBoxLayout(panel5);
+    auto* productTitleBar = new QWidget(productPanel);
+    productTitleBar->setObjectName(QStringLiteral("productTitleBar"));
+    productTitleBar->setFixedHeight(41);
+    auto* top = new QVBoxLayout(productTitleBar);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(20, 0, 0, 0);
-    productTitle_ = new QLabel(panel5);
-    productTitle_->setObjectName(QStringLiteral("Label2"));
+    productTitle_ = new QLabel(productTitleBar);
+    productTitle_->setObjectName(QStringLiteral("productTitle"));
     row->addWidget(productTitle_);
     row->addStretch(1);
     productCloseButton_ = new TImageButton({QStringLiteral("IDB_PNG_DEFCLOSEON"), QStringLiteral("IDB_PNG_DEFCLOSEDEF"),
                                             QStringLiteral("IDB_PNG_DEFCLOSEDOWN"), QString(), 0},
-                                           panel5);
-    productCloseButton_->setObjectName(QStringLiteral("Image4"));
+                                           productTitleBar);
+    productCloseButton_->setObjectName(QStringLiteral("productCloseButton"));
     connect(productCloseButton_, &QAbstractButton::clicked, this, &TfmMarketView::CloseProductClick);
     row->addWidget(productCloseButton_);
     row->addSpacing(20);
     top->addLayout(row, 1);
-    top->addWidget(MarketViewLine(panel5, QStringLiteral("Label1")));
-    column->addWidget(panel5);
-    productPage_ = new TfmMarketBaseChrome(panel4, web_);
-    productPage_->setObjectName(QStringLiteral("fmMarketBaseChrome3"));
+    top->addWidget(MarketViewLine(productTitleBar, QStringLiteral("productTitleLine")));
+    column->addWidget(productTitleBar);
+    productPage_ = new TfmMarketBaseChrome(productPanel, web_);
+    productPage_->setObjectName(QStringLiteral("productPage"));
     column->addWidget(productPage_, 1);
-    return panel4;
+    return productPanel;
 }
 
 int TfmMarketView::FrontPage() const
@@ -293,7 +293,7 @@ bool TfmMarketView::SidePanelShown() const
 
 void TfmMarketView::InitLists()
 {
-    timerInit_->stop();
+    initTimer_->stop();
     listModel_->clear();
     for (int id : {kSupplyRow, kDemandRow, kPublishingRow}) {
         auto* item = new QStandardItem(LoadResText(id));
@@ -321,7 +321,7 @@ void TfmMarketView::LoadTab(int index)
 void TfmMarketView::SelectSupplyRow(int mode, int captionId)
 {
     content_->setCurrentWidget(mainPanel_);
-    buttonLabelpublish_->SetCaption(LoadResText(captionId));
+    publishButton_->SetCaption(LoadResText(captionId));
     supplyMode_ = mode;
     currentTab_ = -1;
     tabs_->SelectTabByIndex(0);
@@ -363,7 +363,7 @@ bool TfmMarketView::eventFilter(QObject* watched, QEvent* event)
     return TfmBaseP::eventFilter(watched, event);
 }
 
-void TfmMarketView::ButtonLabelpublishClick()
+void TfmMarketView::PublishOffer()
 {
     auto record = std::make_shared<tagExcParam>();
     auto thread = std::make_shared<TExcMethodThread>(ExchangeOp::OwnCardTotal, record);

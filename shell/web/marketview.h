@@ -29,7 +29,7 @@ public:
     void InitLists();
     void LoadTab(int index);
     void SectionClick(const QModelIndex& index);
-    void ButtonLabelpublishClick();
+    void PublishOffer();
     void OnChromeRequest(TFrameRequest& request);
     void OnOpenLink(const TFrameTextRequest& request);
     void ShowSidePanel(bool visible);
@@ -41,7 +41,7 @@ public:
     QListView* SectionList() const { return sectionList_; }
     QStandardItemModel* ListModel() const { return listModel_; }
     TfmDefTabBtn* Tabs() const { return tabs_; }
-    TButtonLabel* ButtonLabelpublish() const { return buttonLabelpublish_; }
+    TButtonLabel* PublishButton() const { return publishButton_; }
     TfmMarketBaseChrome* SideBrowser() const { return sideBrowser_; }
     TfmMarketBaseChrome* PublishingCentre() const { return publishingCentre_; }
     TfmMarketBaseChrome* ProductPage() const { return productPage_; }
@@ -51,7 +51,7 @@ public:
     // Market page in front: 0 the offer list, 1 the publishing centre.
     int FrontContent() const;
     TImageButton* ProductCloseButton() const { return productCloseButton_; }
-    QTimer* TimerInit() const { return timerInit_; }
+    QTimer* InitTimer() const { return initTimer_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,14 +71,14 @@ private:
     QListView* sectionList_ = nullptr;
     QStandardItemModel* listModel_ = nullptr;
     TfmDefTabBtn* tabs_ = nullptr;
-    TButtonLabel* buttonLabelpublish_ = nullptr;
+    TButtonLabel* publishButton_ = nullptr;
     TfmMarketBaseChrome* sideBrowser_ = nullptr;
     TfmMarketBaseChrome* publishingCentre_ = nullptr;
     TfmMarketBaseChrome* productPage_ = nullptr;
     TfmMarketWebClient* offerList_ = nullptr;
     QLabel* productTitle_ = nullptr;
     TImageButton* productCloseButton_ = nullptr;
-    QTimer* timerInit_ = nullptr;
+    QTimer* initTimer_ = nullptr;
     int supplyMode_ = 1;
     int currentTab_ = 0;
 };

@@ -19,7 +19,7 @@ TfmMarketWebClient::TfmMarketWebClient(QWidget* owner, IWebModule& web) : TfmBas
     hooks.alert = [this](const QString& message) { ShowInfoBox(this, QString(), message, 0); };
     hooks.confirm = [this](const QString& message) { return ShowInfoBox(this, QString(), message, 1) == 1; };
     view_ = web.CreateView(this, std::move(hooks));
-    view_->Widget()->setObjectName(QStringLiteral("DcefBrowser1"));
+    view_->Widget()->setObjectName(QStringLiteral("browserView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_->Widget());

@@ -22,24 +22,24 @@ constexpr int kRefreshHint = 128;
 TfmMeetings::TfmMeetings(QWidget* owner, IWebModule& web) : TfmBaseP(owner), web_(web)
 {
     setObjectName(QStringLiteral("TfmMeetings"));
-    auto* panel5 = new QWidget(this);
-    panel5->setObjectName(QStringLiteral("Panel5"));
-    panel5->setFixedHeight(41);
-    panel5->setStyleSheet(QStringLiteral("#Panel5 { background: rgb(199,201,202); }"));
-    auto* outer = new QVBoxLayout(panel5);
+    auto* toolBar = new QWidget(this);
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setFixedHeight(41);
+    toolBar->setStyleSheet(QStringLiteral("#toolBar { background: rgb(199,201,202); }"));
+    auto* outer = new QVBoxLayout(toolBar);
     outer->setContentsMargins(0, 0, 0, 1);
-    auto* panel1 = new QWidget(panel5);
-    panel1->setObjectName(QStringLiteral("Panel1"));
-    panel1->setStyleSheet(QStringLiteral("#Panel1 { background: rgb(236,240,243); }"));
-    outer->addWidget(panel1);
-    auto* row = new QHBoxLayout(panel1);
+    auto* buttonRow = new QWidget(toolBar);
+    buttonRow->setObjectName(QStringLiteral("buttonRow"));
+    buttonRow->setStyleSheet(QStringLiteral("#buttonRow { background: rgb(236,240,243); }"));
+    outer->addWidget(buttonRow);
+    auto* row = new QHBoxLayout(buttonRow);
     row->setContentsMargins(20, 8, 0, 7);
     row->setSpacing(0);
     const tagImgBtnFilename text{QStringLiteral("IDP_PNG_WORK_BTNON"), QStringLiteral("IDP_PNG_WORK_BTNDEF"),
                                  QStringLiteral("IDP_PNG_WORK_BTNDOWN"), QStringLiteral("IDP_PNG_WORK_BTNDISABLE"), 0};
-    backButton_ = MakeButton(panel1, "Label7", text);
-    forwardButton_ = MakeButton(panel1, "Label1", text);
-    homeButton_ = MakeButton(panel1, "Label3", text);
+    backButton_ = MakeButton(buttonRow, "backButton", text);
+    forwardButton_ = MakeButton(buttonRow, "forwardButton", text);
+    homeButton_ = MakeButton(buttonRow, "homeButton", text);
     for (TImageButton* b : {backButton_, forwardButton_, homeButton_}) {
         b->setFixedSize(68, 24);
         b->SetScaled(true);
@@ -50,7 +50,7 @@ TfmMeetings::TfmMeetings(QWidget* owner, IWebModule& web) : TfmBaseP(owner), web
         row->addWidget(b);
     }
     row->addStretch(1);
-    refreshButton_ = MakeButton(panel1, "Image7",
+    refreshButton_ = MakeButton(buttonRow, "refreshButton",
                                 {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
                                  QStringLiteral("IDB_PNG_FRESHDOWN"), QString(), 0});
     refreshButton_->setFixedSize(26, 29);
@@ -58,11 +58,11 @@ TfmMeetings::TfmMeetings(QWidget* owner, IWebModule& web) : TfmBaseP(owner), web
     row->addSpacing(10);
 
     view_ = web.CreateView(this, TWebViewHooks{});
-    view_->Widget()->setObjectName(QStringLiteral("WebBrowser1"));
+    view_->Widget()->setObjectName(QStringLiteral("browserView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(panel5);
+    layout->addWidget(toolBar);
     layout->addWidget(view_->Widget(), 1);
 
     LoadTexts();

@@ -136,7 +136,7 @@ TEST_F(AboutTest, VersionCheckAnswers)
         driver.AnswerWith<TfrmUpdate>([&](TfrmUpdate& u) {
             headline = u.HeadlineLabel()->text();
             address = u.Address();
-            notes = u.RichEditUpdatecontent()->toPlainText();
+            notes = u.NotesView()->toPlainText();
             QTest::mouseClick(u.LaterButton(), Qt::LeftButton);
         });
         QTest::mouseClick(about.UpdateButton(), Qt::LeftButton);

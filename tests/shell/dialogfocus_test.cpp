@@ -41,7 +41,7 @@ QWidget* TitleStrip(QDialog& dialog)
     if (auto* form = qobject_cast<TBaseForm*>(&dialog))
         return form->TitlePanel();
     if (auto* about = qobject_cast<TfrmAbout*>(&dialog))
-        return about->PanelWndTitle();
+        return about->TitleStrip();
     return nullptr;
 }
 

@@ -275,7 +275,7 @@ TEST_F(WaitBoxTest, SecondShowDoesNotRestartTheTimeout)
     // time left, which a restart would set back to the full minute.
     TfrmShowInfo::SetDefaultTimeoutMs(60000);
     TfrmShowInfo box(&owner, 0);
-    const auto* timeout = box.findChild<QTimer*>(QStringLiteral("timer2"), Qt::FindDirectChildrenOnly);
+    const auto* timeout = box.findChild<QTimer*>(QStringLiteral("timeoutTimer"), Qt::FindDirectChildrenOnly);
     ASSERT_NE(timeout, nullptr);
     box.show();
     ASSERT_TRUE(box.TimeoutRunning());

@@ -187,7 +187,7 @@ TEST_F(WebAreaShots, MarketAndMeetingsInEachLanguage)
         EXPECT_GE(side.width(), 300);
         EXPECT_GT(testsupport::ColourShare(shot, QRect(side.left() + 1, side.top() + 2, 10, 30), QColor(16, 137, 227)),
                   0.95);
-        TButtonLabel* publish = market.ButtonLabelpublish();
+        TButtonLabel* publish = market.PublishButton();
         EXPECT_GE(publish->width(), publish->Label()->sizeHint().width());
         EXPECT_LE(publish->mapTo(&market, QPoint(publish->width(), 0)).x(), 1100);
         for (int i = 0; i < market.Tabs()->TabCount(); ++i) {

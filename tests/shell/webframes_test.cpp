@@ -294,9 +294,9 @@ TEST_F(ChromeTest, DialogsAndLoadingBar)
 
     chrome->ShowTitleBar(true);
     view->hooks.titleChanged("Market");
-    EXPECT_EQ(chrome->Labelcaption()->text(), "Market");
+    EXPECT_EQ(chrome->CaptionLabel()->text(), "Market");
     view->hooks.titleChanged(standin.BaseUrl() + "product/route.html");
-    EXPECT_EQ(chrome->Labelcaption()->text(), "");
+    EXPECT_EQ(chrome->CaptionLabel()->text(), "");
 }
 
 TEST_F(ChromeTest, APagesTitleShowsAsItStands)
@@ -310,7 +310,7 @@ TEST_F(ChromeTest, APagesTitleShowsAsItStands)
     // Too long for the bar, it is shortened, and the tool tip shows it whole.
     view->hooks.titleChanged(hostile.repeated(4));
     testsupport::ExpectShownLiterally(chrome.get(), QStringLiteral("web side panel caption tool tip"));
-    EXPECT_FALSE(chrome->Labelcaption()->toolTip().isEmpty());
+    EXPECT_FALSE(chrome->CaptionLabel()->toolTip().isEmpty());
     EXPECT_FALSE(watch.Opened());
 }
 
@@ -372,13 +372,13 @@ protected:
 
 TEST_F(MarketTest, FirstTickLoadsThePopularSupplyOffers)
 {
-    EXPECT_FALSE(market->TimerInit()->isActive());
+    EXPECT_FALSE(market->InitTimer()->isActive());
     EXPECT_EQ(Offers()->loads, QStringList{Product("?action=304")});
     EXPECT_EQ(market->ListModel()->rowCount(), 3);
     EXPECT_EQ(Checked(), QList<int>{0});
     EXPECT_EQ(market->FrontContent(), 0);
     EXPECT_FALSE(market->SidePanelShown());
-    EXPECT_EQ(market->ButtonLabelpublish()->Caption(), LoadResText(872));
+    EXPECT_EQ(market->PublishButton()->Caption(), LoadResText(872));
 }
 
 TEST_F(MarketTest, ListAndTabsChooseTheOffers)
@@ -394,7 +394,7 @@ TEST_F(MarketTest, ListAndTabsChooseTheOffers)
     EXPECT_EQ(market->CurrentTab(), 0);
     EXPECT_EQ(market->Tabs()->CurrentTab(), market->Tabs()->TabLabel(0));
     EXPECT_EQ(market->SupplyMode(), 0);
-    EXPECT_EQ(market->ButtonLabelpublish()->Caption(), LoadResText(873));
+    EXPECT_EQ(market->PublishButton()->Caption(), LoadResText(873));
     EXPECT_EQ(Checked(), QList<int>{1});
     market->Tabs()->SelectTabByIndex(3);
     EXPECT_EQ(Offers()->loads.last(), Product("?action=201"));
@@ -452,10 +452,10 @@ TEST_F(MarketTest, PublishWithoutCardsLeadsToCardMaking)
     FakeMainWindow main;
     standin.Script("enumcard_s", R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})", 2);
     prompter.infoAnswers = {2, 1};
-    emit market->ButtonLabelpublish()->OnClick();
+    emit market->PublishButton()->OnClick();
     QCoreApplication::processEvents();
     EXPECT_TRUE(main.makeCard.isEmpty());
-    emit market->ButtonLabelpublish()->OnClick();
+    emit market->PublishButton()->OnClick();
     QCoreApplication::processEvents();
     EXPECT_EQ(main.makeCard, QList<qintptr>{1});
     EXPECT_EQ(Boxes(), QStringList({LoadResText(758), LoadResText(758)}));
@@ -467,7 +467,7 @@ TEST_F(MarketTest, PublishWithoutCardsLeadsToCardMaking)
 TEST_F(MarketTest, PublishWithACardOpensTheFormInTheSidePanel)
 {
     ClickRow(1);
-    emit market->ButtonLabelpublish()->OnClick();
+    emit market->PublishButton()->OnClick();
     EXPECT_TRUE(Boxes().isEmpty());
     EXPECT_TRUE(market->SidePanelShown());
     EXPECT_EQ(market->SideBrowser()->Mode, 2);
