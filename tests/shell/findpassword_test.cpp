@@ -343,13 +343,13 @@ TEST_F(FindPasswordTest, StartWindowPanelsHandTheLoginItsAccount)
 {
     QWidget parent;
     std::unique_ptr<IAccountPanel> recovery = MakeRecoveryPanel(&parent);
-    auto* frame2 = qobject_cast<TfmFindPassword*>(recovery->Widget());
-    ASSERT_TRUE(frame2);
+    auto* recoveryFrame = qobject_cast<TfmFindPassword*>(recovery->Widget());
+    ASSERT_TRUE(recoveryFrame);
     int done = 0;
     recovery->SetOnDone([&done] { ++done; });
-    frame2->ResetAccount = "0086-13800000000";
-    frame2->ResetPassword = "n3wpass";
-    frame2->OnPasswordReset(frame2, 1);
+    recoveryFrame->ResetAccount = "0086-13800000000";
+    recoveryFrame->ResetPassword = "n3wpass";
+    recoveryFrame->OnPasswordReset(recoveryFrame, 1);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(recovery->Account(), "0086-13800000000");
     EXPECT_EQ(recovery->Password(), "n3wpass");

@@ -310,7 +310,7 @@ TEST_F(RegAccountTest, AvailabilityCheck)
 
 TEST_F(RegAccountTest, SubmitValidationOrderAndFocus)
 {
-    enum Field { Edit1, Password };
+    enum Field { AccountField, PasswordField };
     struct Case {
         const char* name;
         int tab;
@@ -322,14 +322,14 @@ TEST_F(RegAccountTest, SubmitValidationOrderAndFocus)
         Field focus;
     };
     const Case cases[] = {
-        {"blank name", 1, "   ", "123456", "123456", 359, true, Edit1},
-        {"name breaking the rule before a short password", 1, "ab", "1", "2", 359, true, Edit1},
-        {"short password", 1, "walker_05", "12345", "12345", 579, false, Password},
-        {"trimmed password too short", 1, "walker_05", " 12345 ", "12345", 579, false, Password},
-        {"confirmation differs: focus on the password", 1, "walker_05", "123456", "1234567", 593, false, Password},
-        {"not an address", 2, "nomail", "123456", "123456", 582, false, Edit1},
-        {"at sign first", 2, "@x.com", "123456", "123456", 582, false, Edit1},
-        {"address with a short password", 2, " a@x.com ", "12", "12", 579, false, Password},
+        {"blank name", 1, "   ", "123456", "123456", 359, true, AccountField},
+        {"name breaking the rule before a short password", 1, "ab", "1", "2", 359, true, AccountField},
+        {"short password", 1, "walker_05", "12345", "12345", 579, false, PasswordField},
+        {"trimmed password too short", 1, "walker_05", " 12345 ", "12345", 579, false, PasswordField},
+        {"confirmation differs: focus on the password", 1, "walker_05", "123456", "1234567", 593, false, PasswordField},
+        {"not an address", 2, "nomail", "123456", "123456", 582, false, AccountField},
+        {"at sign first", 2, "@x.com", "123456", "123456", 582, false, AccountField},
+        {"address with a short password", 2, " a@x.com ", "12", "12", 579, false, PasswordField},
     };
     ShowActive();
     for (const Case& c : cases) {
@@ -343,7 +343,7 @@ TEST_F(RegAccountTest, SubmitValidationOrderAndFocus)
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].text, LoadResText(c.text));
         EXPECT_EQ(prompter.asked[0].title, c.nameCaption ? LoadResText(586) : QString());
-        QWidget* target = c.focus == Edit1 ? static_cast<QWidget*>(frame->AccountEdit()) : frame->PasswordEdit();
+        QWidget* target = c.focus == AccountField ? static_cast<QWidget*>(frame->AccountEdit()) : frame->PasswordEdit();
         EXPECT_EQ(QApplication::focusWidget(), target);
         EXPECT_EQ(frame->AccountEdit()->text(), QString(c.account).trimmed());
     }
