@@ -187,29 +187,29 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
 
     TPickerRowLook look;
     look.font = font;
-    lvUnAuthUser_ = PickList(panel, QRect(kColumnWidth + 1, kListTop, kColumnWidth, kListHeight), 803);
-    lvUnAuthUser_->setItemDelegate(new TPickerRowDelegate(
+    peopleList_ = PickList(panel, QRect(kColumnWidth + 1, kListTop, kColumnWidth, kListHeight), 803);
+    peopleList_->setItemDelegate(new TPickerRowDelegate(
         look,
         [this](const QModelIndex& index, bool, bool) -> const QImage& {
             return Ticked(index.row()) ? checkDown_ : checkDef_;
         },
-        nullptr, lvUnAuthUser_));
+        nullptr, peopleList_));
     look.selected = QColor();
     const int rightLeft = 2 * (kColumnWidth + 1);
-    lvAuthUser_ = PickList(panel, QRect(rightLeft, kListTop, kClient.width() - rightLeft, kListHeight), 804);
-    lvAuthUser_->setItemDelegate(new TPickerRowDelegate(
-        look, [this](const QModelIndex&, bool, bool) -> const QImage& { return peopleClose_; }, nullptr, lvAuthUser_));
-    connect(lvUnAuthUser_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { LvUnAuthUserClick(lvUnAuthUser_->row(item)); });
+    chosenList_ = PickList(panel, QRect(rightLeft, kListTop, kClient.width() - rightLeft, kListHeight), 804);
+    chosenList_->setItemDelegate(new TPickerRowDelegate(
+        look, [this](const QModelIndex&, bool, bool) -> const QImage& { return peopleClose_; }, nullptr, chosenList_));
+    connect(peopleList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { TogglePerson(peopleList_->row(item)); });
     // A chosen row is removed by a click on its cross only, which the cursor shows over it; each
     // click of a quick double click removes the row under it, as two clicks would.
-    const auto removeAt = [this](const QPoint& pos) { LvAuthUserClick(pos); };
-    new TViewportClicks(lvAuthUser_,
-                        {[this](const QPoint& pos) { LvAuthUserMouseMove(pos); },
-                         [this] { lvAuthUser_->viewport()->unsetCursor(); }, removeAt, removeAt});
+    const auto removeAt = [this](const QPoint& pos) { ChosenListClick(pos); };
+    new TViewportClicks(chosenList_,
+                        {[this](const QPoint& pos) { ChosenListMouseMove(pos); },
+                         [this] { chosenList_->viewport()->unsetCursor(); }, removeAt, removeAt});
     // The lists' rows are painted, so Space or Enter on the current row stands for its click.
-    lvAuthUser_->installEventFilter(this);
-    lvUnAuthUser_->installEventFilter(this);
+    chosenList_->installEventFilter(this);
+    peopleList_->installEventFilter(this);
 
     QWidget* bottom = Strip(panel, QRect(0, kClient.height() - kBottomHeight, kClient.width(), kBottomHeight));
     okButton_ = new TButtonLabel(bottom);
@@ -266,7 +266,7 @@ QTreeWidgetItem* TfrmAddMember::AddNode(QTreeWidgetItem* parent, const tagEnumDe
 void TfrmAddMember::LoadRoot()
 {
     loadTimer_.stop();
-    lvUnAuthUser_->clear();
+    peopleList_->clear();
     rowTicks_.clear();
     peopleNode_ = -1;
     QTreeWidgetItem* item = nullptr;
@@ -348,7 +348,7 @@ void TfrmAddMember::OrderPeople(DepartNode& node) const
 
 void TfrmAddMember::FillPeople(int node)
 {
-    lvUnAuthUser_->clear();
+    peopleList_->clear();
     rowTicks_.clear();
     peopleNode_ = node;
     if (selectAll_)
@@ -357,9 +357,9 @@ void TfrmAddMember::FillPeople(int node)
     // tick live beside the list, by row.
     const DepartNode& depart = *nodes_[size_t(node)];
     rowTicks_.assign(depart.people.size(), 0);
-    lvUnAuthUser_->addItems(depart.captions);
-    for (int row = 0; row < lvUnAuthUser_->count(); ++row)
-        NameForReader(lvUnAuthUser_->item(row));
+    peopleList_->addItems(depart.captions);
+    for (int row = 0; row < peopleList_->count(); ++row)
+        NameForReader(peopleList_->item(row));
 }
 
 const tagEnumDepartMemberParam* TfrmAddMember::MemberOfRow(int row) const
@@ -379,7 +379,7 @@ void TfrmAddMember::SetTick(int row, bool ticked)
     if (row < 0 || row >= int(rowTicks_.size()) || bool(rowTicks_[size_t(row)]) == ticked)
         return;
     rowTicks_[size_t(row)] = ticked;
-    lvUnAuthUser_->viewport()->update(lvUnAuthUser_->visualItemRect(lvUnAuthUser_->item(row)));
+    peopleList_->viewport()->update(peopleList_->visualItemRect(peopleList_->item(row)));
 }
 
 void TfrmAddMember::AddChosen(int row)
@@ -405,8 +405,8 @@ bool TfrmAddMember::TakeChosen(const tagEnumDepartMemberParam& m)
 
 void TfrmAddMember::AppendChosenRow(const TChosenMember& m)
 {
-    lvAuthUser_->addItem(m.name);
-    NameForReader(lvAuthUser_->item(lvAuthUser_->count() - 1));
+    chosenList_->addItem(m.name);
+    NameForReader(chosenList_->item(chosenList_->count() - 1));
 }
 
 void TfrmAddMember::RemoveChosen(int index)
@@ -415,7 +415,7 @@ void TfrmAddMember::RemoveChosen(int index)
         return;
     chosenIds_.remove(chosen_[size_t(index)].entry.generalid);
     chosen_.erase(chosen_.begin() + index);
-    delete lvAuthUser_->takeItem(index);
+    delete chosenList_->takeItem(index);
     ShowChosenCount();
 }
 
@@ -434,7 +434,7 @@ void TfrmAddMember::RemoveAllChosen()
         return;
     chosen_.clear();
     chosenIds_.clear();
-    lvAuthUser_->clear();
+    chosenList_->clear();
     ShowChosenCount();
 }
 
@@ -452,7 +452,7 @@ void TfrmAddMember::ShowSelectAll(bool on)
     selectAllButton_->SetPictures({picture, picture, picture, QString(), 0});
 }
 
-void TfrmAddMember::LvUnAuthUserClick(int row)
+void TfrmAddMember::TogglePerson(int row)
 {
     const bool ticked = !Ticked(row);
     SetTick(row, ticked);
@@ -462,7 +462,7 @@ void TfrmAddMember::LvUnAuthUserClick(int row)
         RemoveChosenId(m->generalid);
     }
     if (!multi_) {
-        for (int r = 0; r < lvUnAuthUser_->count(); ++r)
+        for (int r = 0; r < peopleList_->count(); ++r)
             if (r != row)
                 SetTick(r, false);
     }
@@ -473,7 +473,7 @@ void TfrmAddMember::SelectAllClick()
     if (!multi_)
         return;
     ShowSelectAll(!selectAll_);
-    const int rows = lvUnAuthUser_->count();
+    const int rows = peopleList_->count();
     if (selectAll_) {
         bool added = false;
         for (int r = 0; r < rows; ++r) {
@@ -498,7 +498,7 @@ void TfrmAddMember::SelectAllClick()
     std::erase_if(chosen_, [&](const TChosenMember& m) { return listed.contains(m.entry.generalid); });
     for (const QString& id : listed)
         chosenIds_.remove(id);
-    lvAuthUser_->clear();
+    chosenList_->clear();
     for (const auto& m : chosen_)
         AppendChosenRow(m);
     ShowChosenCount();
@@ -518,34 +518,34 @@ void TfrmAddMember::RemoveAllClick()
 
 void TfrmAddMember::OkClick()
 {
-    if (lvAuthUser_->count() > 0)
+    if (chosenList_->count() > 0)
         done(1);
 }
 
-void TfrmAddMember::LvAuthUserClick(const QPoint& pos)
+void TfrmAddMember::ChosenListClick(const QPoint& pos)
 {
-    QListWidgetItem* item = lvAuthUser_->itemAt(pos);
-    if (item && InRemoveArea(lvAuthUser_->visualItemRect(item), pos))
-        RemoveChosen(lvAuthUser_->row(item));
+    QListWidgetItem* item = chosenList_->itemAt(pos);
+    if (item && InRemoveArea(chosenList_->visualItemRect(item), pos))
+        RemoveChosen(chosenList_->row(item));
 }
 
-void TfrmAddMember::LvAuthUserMouseMove(const QPoint& pos)
+void TfrmAddMember::ChosenListMouseMove(const QPoint& pos)
 {
-    QListWidgetItem* item = lvAuthUser_->itemAt(pos);
-    if (item && InRemoveArea(lvAuthUser_->visualItemRect(item), pos))
-        lvAuthUser_->viewport()->setCursor(Qt::PointingHandCursor);
+    QListWidgetItem* item = chosenList_->itemAt(pos);
+    if (item && InRemoveArea(chosenList_->visualItemRect(item), pos))
+        chosenList_->viewport()->setCursor(Qt::PointingHandCursor);
     else
-        lvAuthUser_->viewport()->unsetCursor();
+        chosenList_->viewport()->unsetCursor();
 }
 
 bool TfrmAddMember::eventFilter(QObject* obj, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress && (obj == lvUnAuthUser_ || obj == lvAuthUser_)) {
+    if (e->type() == QEvent::KeyPress && (obj == peopleList_ || obj == chosenList_)) {
         auto* list = static_cast<QListWidget*>(obj);
         const int row = list->currentRow();
-        if (row >= 0 && IsRowActionKey(static_cast<QKeyEvent*>(e), list == lvAuthUser_)) {
-            if (list == lvUnAuthUser_)
-                LvUnAuthUserClick(row);
+        if (row >= 0 && IsRowActionKey(static_cast<QKeyEvent*>(e), list == chosenList_)) {
+            if (list == peopleList_)
+                TogglePerson(row);
             else
                 RemoveChosen(row);
             return true;

@@ -59,11 +59,11 @@ public:
 
     void LoadRoot();
     void DepartmentChange(QTreeWidgetItem* node);
-    // A click on the middle list at `pos` (viewport coordinates).
-    void LvUnAuthUserClick(int row);
+    // A click on row `row` of the middle list: ticks or unticks that person.
+    void TogglePerson(int row);
     // A click on / a move over the chosen list at `pos` (viewport coordinates).
-    void LvAuthUserClick(const QPoint& pos);
-    void LvAuthUserMouseMove(const QPoint& pos);
+    void ChosenListClick(const QPoint& pos);
+    void ChosenListMouseMove(const QPoint& pos);
     void SelectAllClick();
     void MembersCaptionClick();
     void RemoveAllClick();
@@ -76,15 +76,15 @@ public:
     bool Ticked(int middleRow) const;
     QString ConfirmFormat() const { return confirmFormat_; }
 
-    QTreeWidget* TreeView1() const { return departmentTree_; }
-    QListWidget* LvUnAuthUser() const { return lvUnAuthUser_; }
-    QListWidget* LvAuthUser() const { return lvAuthUser_; }
-    TButtonLabel* ButtonLabel1() const { return okButton_; }
+    QTreeWidget* DepartmentTree() const { return departmentTree_; }
+    QListWidget* PeopleList() const { return peopleList_; }
+    QListWidget* ChosenList() const { return chosenList_; }
+    TButtonLabel* OkButton() const { return okButton_; }
     // The select-all tick over the middle list and its caption, which ticks it too.
     TImageButton* SelectAllButton() const { return selectAllButton_; }
-    QLabel* Label1() const { return departmentsCaption_; }
+    QLabel* DepartmentsCaption() const { return departmentsCaption_; }
     TLinkLabel* MembersCaption() const { return membersCaption_; }
-    QLabel* Label3() const { return chosenCaption_; }
+    QLabel* ChosenCaption() const { return chosenCaption_; }
     TLinkLabel* RemoveAllLink() const { return removeAllLink_; }
     QTimer& LoadTimer() { return loadTimer_; }
 
@@ -139,8 +139,8 @@ private:
 
     QTimer loadTimer_;
     QTreeWidget* departmentTree_;
-    QListWidget* lvUnAuthUser_;
-    QListWidget* lvAuthUser_;
+    QListWidget* peopleList_;
+    QListWidget* chosenList_;
     TButtonLabel* okButton_;
     TImageButton* selectAllButton_;
     QLabel* departmentsCaption_;

@@ -22,7 +22,7 @@ void FillBackground(QWidget* w, const QColor& colour)
 Tfmpagebar* AddPageBarStrip(QWidget* owner, QBoxLayout* column, int height)
 {
     auto* strip = new QWidget(owner);
-    strip->setObjectName(QStringLiteral("Panel3"));
+    strip->setObjectName(QStringLiteral("PageBarStrip"));
     strip->setFixedHeight(height);
     boxlook::Paint(strip, Qt::white);
     strip->setFont(boxlook::YaHei(13));

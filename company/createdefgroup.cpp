@@ -20,7 +20,7 @@ const QColor kHintColour{153, 153, 153};
 
 TDefGroupForm::Layout CreateLayout()
 {
-    return {TfrmCreateDefGroup::kClientSize, 30, 480, 110, QStringLiteral("Image_logo")};
+    return {TfrmCreateDefGroup::kClientSize, 30, 480, 110, QStringLiteral("Logo")};
 }
 
 void GreyHint(QWidget* edit)
@@ -35,10 +35,10 @@ TfrmCreateDefGroup::TfrmCreateDefGroup(QWidget* owner, const QString& companyId)
     : TDefGroupForm(owner, CreateLayout()), companyId_(companyId)
 {
     // Hints, not text: an untouched edit sends nothing of them.
-    RichEdit1()->setPlaceholderText(LoadResText(kNameHint));
-    RichEdit2()->setPlaceholderText(LoadResText(kIntroHint));
-    GreyHint(RichEdit1());
-    GreyHint(RichEdit2());
+    NameEdit()->setPlaceholderText(LoadResText(kNameHint));
+    IntroEdit()->setPlaceholderText(LoadResText(kIntroHint));
+    GreyHint(NameEdit());
+    GreyHint(IntroEdit());
     setWindowTitle(LoadResText(kCreateDefGroupTitleText));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));

@@ -54,13 +54,13 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     QLabel* nameCaption = Caption(work_, kDefGroupFormNameText, layout.rowTop, kRowHeight + kDefGroupFormGap);
     nameEdit_ = new QLineEdit;
     nameEdit_->setAccessibleName(nameCaption->text());
-    nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    nameEdit_->setObjectName(QStringLiteral("NameEdit"));
     nameEdit_->setFrame(false);
     boxlook::FrameEdit(work_, nameEdit_, QRect(editLeft, layout.rowTop, layout.editWidth, kRowHeight));
     QLabel* introCaption = Caption(work_, kIntroText, introTop, layout.introHeight);
     introEdit_ = new TGuardedTextEdit;
     introEdit_->setAccessibleName(introCaption->text());
-    introEdit_->setObjectName(QStringLiteral("RichEdit2"));
+    introEdit_->setObjectName(QStringLiteral("IntroEdit"));
     introEdit_->setAcceptRichText(false);
     introEdit_->setFrameStyle(QFrame::NoFrame);
     boxlook::FrameEdit(work_, introEdit_, QRect(editLeft, introTop, layout.editWidth, layout.introHeight));
@@ -73,7 +73,7 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     logo_->setAlignment(Qt::AlignCenter);
     ShowDefaultGroupLogo(logo_);
     photoButton_ = new TButtonLabel(work_);
-    photoButton_->setObjectName(QStringLiteral("ButtonLabel2"));
+    photoButton_->setObjectName(QStringLiteral("PhotoButton"));
     photoButton_->SetAutoSizeEx(true);
     photoButton_->SetMinWidth(kLogoSide);
     photoButton_->SetCaption(LoadResText(kPhotoText));
@@ -85,7 +85,7 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     bar->setGeometry(0, client.height() - kBarHeight, client.width(), kBarHeight);
     boxlook::Paint(bar, kBar);
     okButton_ = new TButtonLabel(bar);
-    okButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    okButton_->setObjectName(QStringLiteral("OkButton"));
     okButton_->SetAutoSizeEx(true);
     okButton_->SetMinWidth(90);
     okButton_->SetCaption(LoadResText(kDefGroupFormOkText));

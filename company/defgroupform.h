@@ -29,12 +29,12 @@ public:
     bool TakePicture(const QByteArray& bytes);
     const QByteArray& Picture() const { return picture_; }
 
-    QLineEdit* RichEdit1() const { return nameEdit_; }
-    QTextEdit* RichEdit2() const { return introEdit_; }
+    QLineEdit* NameEdit() const { return nameEdit_; }
+    QTextEdit* IntroEdit() const { return introEdit_; }
     QLabel* Logo() const { return logo_; }
     QWidget* WorkArea() const { return work_; }
-    TButtonLabel* ButtonLabel1() const { return okButton_; }
-    TButtonLabel* ButtonLabel2() const { return photoButton_; }
+    TButtonLabel* OkButton() const { return okButton_; }
+    TButtonLabel* PhotoButton() const { return photoButton_; }
 
     static constexpr int kBarHeight = 41;
     static constexpr int kLabelLeft = 20;

@@ -25,7 +25,7 @@ constexpr int kNumberTop = 22;
 
 TDefGroupForm::Layout InfoLayout()
 {
-    return {TfrmDefGroupInfo::kClientSize, 64, 360, 120, QStringLiteral("Image_grouplogo")};
+    return {TfrmDefGroupInfo::kClientSize, 64, 360, 120, QStringLiteral("GroupLogo")};
 }
 }  // namespace
 
@@ -33,21 +33,21 @@ TfrmDefGroupInfo::TfrmDefGroupInfo(QWidget* owner, tagEnumGroupParam* group)
     : TDefGroupForm(owner, InfoLayout()), group_(group), memlevel_(group ? group->memlevel : 0)
 {
     numberLabel_ = NewPlainLabel(WorkArea(), LoadResText(kNumberText));
-    numberLabel_->setObjectName(QStringLiteral("Label26"));
+    numberLabel_->setObjectName(QStringLiteral("NumberLabel"));
     // Its caption ends where the captions of the edits end.
     const int captionWidth = numberLabel_->fontMetrics().horizontalAdvance(numberLabel_->text());
     const int left = std::max(kLabelLeft, kLabelLeft + kLabelWidth - captionWidth);
     numberLabel_->setGeometry(left, kNumberTop, kClientSize.width() - left - kLabelLeft, 24);
 
     const bool editable = memlevel_ != 0;
-    RichEdit1()->setReadOnly(!editable);
-    RichEdit2()->setReadOnly(!editable);
-    ButtonLabel1()->SetEnabledEx(editable);
-    ButtonLabel2()->SetEnabledEx(editable);
+    NameEdit()->setReadOnly(!editable);
+    IntroEdit()->setReadOnly(!editable);
+    OkButton()->SetEnabledEx(editable);
+    PhotoButton()->SetEnabledEx(editable);
     if (group_) {
         numberLabel_->setText(numberLabel_->text() + QStringLiteral("  ") + group_->groupno);
-        RichEdit1()->setText(group_->groupname);
-        RichEdit2()->setPlainText(ScreenText(group_->groupremark));
+        NameEdit()->setText(group_->groupname);
+        IntroEdit()->setPlainText(ScreenText(group_->groupremark));
         if (!group_->grouplogo.isEmpty())
             HoldPicture(Base64Decode(group_->grouplogo.toLatin1()));
     }

@@ -16,7 +16,7 @@ public:
 
     bool Saved() const { return saved_; }
     bool LogoChanged() const { return logoChanged_; }
-    QLabel* Label26() const { return numberLabel_; }
+    QLabel* NumberLabel() const { return numberLabel_; }
 
 protected:
     void OkClick() override;

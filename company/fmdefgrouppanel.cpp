@@ -44,29 +44,29 @@ constexpr int kGroupChanged = 2;
 
 TfmDefGroupPanel::TfmDefGroupPanel(QWidget* owner) : TGroupTabPanel(owner, kRightWidth)
 {
-    memberView_ = new TfmDeptCardView(Panel2());
-    memberView_->setObjectName(QStringLiteral("fmDeptCardView1"));
+    memberView_ = new TfmDeptCardView(MembersPage());
+    memberView_->setObjectName(QStringLiteral("MemberView"));
     SetMemberView(memberView_);
 
-    imagemenu_ = AddBarImage(QStringLiteral("Imagemenu"), kMenuRightMargin);
-    imagemenu_->SetPictures(MenuButtonNames());
-    connect(imagemenu_, &QAbstractButton::clicked, this, &TfmDefGroupPanel::ImagemenuClick);
+    menuButton_ = AddBarImage(QStringLiteral("MenuButton"), kMenuRightMargin);
+    menuButton_->SetPictures(MenuButtonNames());
+    connect(menuButton_, &QAbstractButton::clicked, this, &TfmDefGroupPanel::MenuButtonClick);
 
-    memberMenu_ = new QMenu(this);
-    memberMenu_->setObjectName(QStringLiteral("PopupMenu1"));
-    popmnu_treeview_sendmsg_ = AddItem(kSendMsgText, &TfmDefGroupPanel::popmnu_treeview_sendmsgClick);
-    popmnu_treeview_grManage_ = AddItem(kManageText, &TfmDefGroupPanel::popmnu_treeview_grManageClick);
-    popmnu_treeview_invitejoinin_ = AddItem(kInviteText, &TfmDefGroupPanel::popmnu_treeview_invitejoininClick);
-    popmnu_qrcode_ = AddItem(kQrCodeText, &TfmDefGroupPanel::popmnu_qrcodeClick);
-    popmnu_treeview_exitgroup_ = AddItem(kExitText, &TfmDefGroupPanel::popmnu_treeview_exitgroupClick);
-    popmnu_treeview_deletediscuss_ = AddItem(kDeleteText, &TfmDefGroupPanel::popmnu_treeview_deletediscussClick);
+    groupMenu_ = new QMenu(this);
+    groupMenu_->setObjectName(QStringLiteral("GroupMenu"));
+    sendMsgAction_ = AddItem(kSendMsgText, &TfmDefGroupPanel::SendMessageClick);
+    manageAction_ = AddItem(kManageText, &TfmDefGroupPanel::ManageGroupClick);
+    inviteAction_ = AddItem(kInviteText, &TfmDefGroupPanel::InviteClick);
+    qrCodeAction_ = AddItem(kQrCodeText, &TfmDefGroupPanel::QrCodeClick);
+    exitAction_ = AddItem(kExitText, &TfmDefGroupPanel::ExitGroupClick);
+    deleteAction_ = AddItem(kDeleteText, &TfmDefGroupPanel::DeleteGroupClick);
 }
 
 TfmDefGroupPanel::~TfmDefGroupPanel() = default;
 
 QAction* TfmDefGroupPanel::AddItem(int textId, void (TfmDefGroupPanel::*handler)())
 {
-    QAction* action = memberMenu_->addAction(LoadResText(textId));
+    QAction* action = groupMenu_->addAction(LoadResText(textId));
     connect(action, &QAction::triggered, this, handler);
     return action;
 }
@@ -77,7 +77,7 @@ void TfmDefGroupPanel::SetGroup(const tagEnumGroupParam& group, const QString& c
     hasGroup_ = true;
     companyId_ = companyId;
     companyName_ = companyName;
-    imagemenu_->setToolTip(LoadResText(kMoreHint));
+    menuButton_->setToolTip(LoadResText(kMoreHint));
     AddTabs(OwnerOfGroup(group_));
 }
 
@@ -93,29 +93,29 @@ void TfmDefGroupPanel::ReloadMembers()
     memberView_->ReloadPage(1);
 }
 
-void TfmDefGroupPanel::ImagemenuClick()
+void TfmDefGroupPanel::MenuButtonClick()
 {
-    PopupMenu1Popup();
-    memberMenu_->popup(imagemenu_->mapToGlobal(QPoint(0, imagemenu_->height())));
+    PrepareGroupMenu();
+    groupMenu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height())));
 }
 
-void TfmDefGroupPanel::PopupMenu1Popup()
+void TfmDefGroupPanel::PrepareGroupMenu()
 {
-    popmnu_treeview_exitgroup_->setVisible(false);
-    popmnu_treeview_deletediscuss_->setVisible(false);
+    exitAction_->setVisible(false);
+    deleteAction_->setVisible(false);
     if (!hasGroup_)
         return;
     const bool administrator = group_.memlevel > kAdministratorLevel;
-    popmnu_treeview_deletediscuss_->setVisible(administrator);
-    popmnu_treeview_exitgroup_->setVisible(!administrator);
+    deleteAction_->setVisible(administrator);
+    exitAction_->setVisible(!administrator);
 }
 
-void TfmDefGroupPanel::popmnu_treeview_sendmsgClick()
+void TfmDefGroupPanel::SendMessageClick()
 {
     RaiseRequestText(kSendMessage, this, QString());
 }
 
-void TfmDefGroupPanel::popmnu_treeview_grManageClick()
+void TfmDefGroupPanel::ManageGroupClick()
 {
     if (!hasGroup_)
         return;
@@ -156,7 +156,7 @@ void TfmDefGroupPanel::popmnu_treeview_grManageClick()
     RaiseRequestText(kGroupChanged, this, group_.groupname);
 }
 
-void TfmDefGroupPanel::popmnu_treeview_invitejoininClick()
+void TfmDefGroupPanel::InviteClick()
 {
     if (!hasGroup_)
         return;
@@ -203,7 +203,7 @@ bool TfmDefGroupPanel::AddMembers(const QString& companyId, const QString& group
     return added;
 }
 
-void TfmDefGroupPanel::popmnu_qrcodeClick()
+void TfmDefGroupPanel::QrCodeClick()
 {
     if (!hasGroup_)
         return;
@@ -226,7 +226,7 @@ bool TfmDefGroupPanel::RunGroupAction(Operation (*action)(std::shared_ptr<R>), i
     return ended && record->result == 1;
 }
 
-void TfmDefGroupPanel::popmnu_treeview_exitgroupClick()
+void TfmDefGroupPanel::ExitGroupClick()
 {
     // Every non-administrator is offered the item; the service decides who may leave.
     if (!hasGroup_ || group_.memlevel > kAdministratorLevel)
@@ -248,7 +248,7 @@ void TfmDefGroupPanel::popmnu_treeview_exitgroupClick()
         RaiseRequestText(kGroupGone, this, QString());
 }
 
-void TfmDefGroupPanel::popmnu_treeview_deletediscussClick()
+void TfmDefGroupPanel::DeleteGroupClick()
 {
     if (!hasGroup_ || group_.memlevel <= kAdministratorLevel)
         return;

@@ -34,27 +34,27 @@ public:
     bool AddMembers(const QString& companyId, const QString& groupId, const std::vector<TChosenMember>& picked,
                     int& code);
 
-    void ImagemenuClick();
+    void MenuButtonClick();
     // Decides which items show for the group.
-    void PopupMenu1Popup();
-    void popmnu_treeview_sendmsgClick();
-    void popmnu_treeview_grManageClick();
-    void popmnu_treeview_invitejoininClick();
-    void popmnu_qrcodeClick();
-    void popmnu_treeview_exitgroupClick();
-    void popmnu_treeview_deletediscussClick();
+    void PrepareGroupMenu();
+    void SendMessageClick();
+    void ManageGroupClick();
+    void InviteClick();
+    void QrCodeClick();
+    void ExitGroupClick();
+    void DeleteGroupClick();
 
     const tagEnumGroupParam& Group() const { return group_; }
     const QString& CompanyId() const { return companyId_; }
     TfmDeptCardView* MemberView() const { return memberView_; }
-    TImageButton* Imagemenu() const { return imagemenu_; }
-    QMenu* PopupMenu1() const { return memberMenu_; }
-    QAction* SendMsgAction() const { return popmnu_treeview_sendmsg_; }
-    QAction* ManageAction() const { return popmnu_treeview_grManage_; }
-    QAction* InviteAction() const { return popmnu_treeview_invitejoinin_; }
-    QAction* QrCodeAction() const { return popmnu_qrcode_; }
-    QAction* ExitAction() const { return popmnu_treeview_exitgroup_; }
-    QAction* DeleteAction() const { return popmnu_treeview_deletediscuss_; }
+    TImageButton* MenuButton() const { return menuButton_; }
+    QMenu* GroupMenu() const { return groupMenu_; }
+    QAction* SendMsgAction() const { return sendMsgAction_; }
+    QAction* ManageAction() const { return manageAction_; }
+    QAction* InviteAction() const { return inviteAction_; }
+    QAction* QrCodeAction() const { return qrCodeAction_; }
+    QAction* ExitAction() const { return exitAction_; }
+    QAction* DeleteAction() const { return deleteAction_; }
 
 protected:
     void ReloadMembers() override;
@@ -72,12 +72,12 @@ private:
     QString companyId_;
     QString companyName_;
     TfmDeptCardView* memberView_;
-    TImageButton* imagemenu_;
-    QMenu* memberMenu_;
-    QAction* popmnu_treeview_sendmsg_;
-    QAction* popmnu_treeview_grManage_;
-    QAction* popmnu_treeview_invitejoinin_;
-    QAction* popmnu_qrcode_;
-    QAction* popmnu_treeview_exitgroup_;
-    QAction* popmnu_treeview_deletediscuss_;
+    TImageButton* menuButton_;
+    QMenu* groupMenu_;
+    QAction* sendMsgAction_;
+    QAction* manageAction_;
+    QAction* inviteAction_;
+    QAction* qrCodeAction_;
+    QAction* exitAction_;
+    QAction* deleteAction_;
 };

@@ -39,12 +39,12 @@ TfmDeptCardView::TfmDeptCardView(QWidget* owner) : TfmMemberCardView(owner, QSiz
     pageRow->addStretch(1);
     AddBottomStrip(pageStrip);
 
-    popmnu_groutmember_ = PopupMenu1()->addAction(LoadResText(kRemoveText));
-    popmnu_grexcard_ = PopupMenu1()->addAction(LoadResText(kExchangeText));
-    connect(popmnu_groutmember_, &QAction::triggered, this, &TfmDeptCardView::popmnu_groutmemberClick);
-    connect(popmnu_grexcard_, &QAction::triggered, this, &TfmDeptCardView::popmnu_grexcardClick);
-    popmnu_groutmember_->setVisible(false);
-    popmnu_grexcard_->setVisible(false);
+    removeAction_ = MemberMenu()->addAction(LoadResText(kRemoveText));
+    exchangeAction_ = MemberMenu()->addAction(LoadResText(kExchangeText));
+    connect(removeAction_, &QAction::triggered, this, &TfmDeptCardView::RemoveMemberClick);
+    connect(exchangeAction_, &QAction::triggered, this, &TfmDeptCardView::ExchangeCardClick);
+    removeAction_->setVisible(false);
+    exchangeAction_->setVisible(false);
 
     StartOver(kRootNode);
 }
@@ -131,24 +131,24 @@ void TfmDeptCardView::ShowRoot()
 
 const TDeptCardRow* TfmDeptCardView::SelectedGroupMember() const
 {
-    const TDeptCardRow* row = Model()->Row(ListView1()->currentIndex().row());
+    const TDeptCardRow* row = Model()->Row(MemberList()->currentIndex().row());
     return row && row->kind == deptview::kGroupMemberRow && row->groupMember ? row : nullptr;
 }
 
-bool TfmDeptCardView::PopupMenu1Popup()
+bool TfmDeptCardView::PrepareMemberMenu()
 {
-    popmnu_groutmember_->setVisible(false);
-    popmnu_grexcard_->setVisible(false);
+    removeAction_->setVisible(false);
+    exchangeAction_->setVisible(false);
     const TDeptCardRow* row = SelectedGroupMember();
     if (!row)
         return false;
     const tagEnumGroupMemberParam& m = row->groupMember->member;
-    popmnu_groutmember_->setVisible(groupLevel_ >= deptview::kAdministrator && m.memlevel < deptview::kAdministrator);
-    popmnu_grexcard_->setVisible(m.type == 0 && row->groupMember->hasex == 0);
-    return popmnu_groutmember_->isVisible() || popmnu_grexcard_->isVisible();
+    removeAction_->setVisible(groupLevel_ >= deptview::kAdministrator && m.memlevel < deptview::kAdministrator);
+    exchangeAction_->setVisible(m.type == 0 && row->groupMember->hasex == 0);
+    return removeAction_->isVisible() || exchangeAction_->isVisible();
 }
 
-void TfmDeptCardView::popmnu_groutmemberClick()
+void TfmDeptCardView::RemoveMemberClick()
 {
     const TDeptCardRow* row = SelectedGroupMember();
     if (!row)
@@ -180,7 +180,7 @@ void TfmDeptCardView::popmnu_groutmemberClick()
         ReloadPage(pageBar_->CurrentPage());
 }
 
-void TfmDeptCardView::popmnu_grexcardClick()
+void TfmDeptCardView::ExchangeCardClick()
 {
     const TDeptCardRow* row = SelectedGroupMember();
     if (!row || row->type != 0)

@@ -17,13 +17,13 @@ public:
     // Lists `page` of the group afresh: the cache and both arrows' history are dropped.
     void ReloadPage(int page);
 
-    bool PopupMenu1Popup() override;
-    void popmnu_groutmemberClick();
-    void popmnu_grexcardClick();
+    bool PrepareMemberMenu() override;
+    void RemoveMemberClick();
+    void ExchangeCardClick();
 
     Tfmpagebar* PageBar() const { return pageBar_; }
-    QAction* RemoveAction() const { return popmnu_groutmember_; }
-    QAction* ExchangeAction() const { return popmnu_grexcard_; }
+    QAction* RemoveAction() const { return removeAction_; }
+    QAction* ExchangeAction() const { return exchangeAction_; }
     const std::optional<TGroupPage>& CachedPage() const { return cachedPage_; }
 
 protected:
@@ -39,6 +39,6 @@ private:
     int groupLevel_ = 0;
     std::optional<TGroupPage> cachedPage_;
     Tfmpagebar* pageBar_ = nullptr;
-    QAction* popmnu_groutmember_ = nullptr;
-    QAction* popmnu_grexcard_ = nullptr;
+    QAction* removeAction_ = nullptr;
+    QAction* exchangeAction_ = nullptr;
 };

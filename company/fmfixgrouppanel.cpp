@@ -13,7 +13,7 @@ constexpr int kRefreshArea = 60;
 TfmFixGroupPanel::TfmFixGroupPanel(QWidget* owner) : TGroupTabPanel(owner, kRefreshArea)
 {
     resize(784, 475);
-    memberView_ = new TfmFixgrpCardView(Panel2());
+    memberView_ = new TfmFixgrpCardView(MembersPage());
     SetMemberView(memberView_);
 }
 

@@ -78,7 +78,7 @@ std::optional<TDeptLevel>* TfmFixgrpCardView::DepartmentLevel(const QString& nod
     return cache_->members ? FindDepartmentLevel(*cache_->members, deptview::kFixMemberRow, node) : nullptr;
 }
 
-bool TfmFixgrpCardView::PopupMenu1Popup()
+bool TfmFixgrpCardView::PrepareMemberMenu()
 {
     return false;
 }

@@ -19,7 +19,7 @@ public:
     void Reload();
 
     // A fixed group's members offer no menu.
-    bool PopupMenu1Popup() override;
+    bool PrepareMemberMenu() override;
 
     // The kind of the group's own node: the company page's row kind of the fixed group.
     int RootKind() const { return rootKind_; }

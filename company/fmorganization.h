@@ -39,10 +39,10 @@ public:
     const TOrgLevel& Tree() const { return roots_; }
     // The node a tree item shows, or null.
     TOrgNode* NodeOf(const QTreeWidgetItem* item) const;
-    QTreeWidget* TreeView1() const { return orgTree_; }
+    QTreeWidget* OrgTree() const { return orgTree_; }
     TImageButton* ExchangeButton() const { return panelEx_; }
     TImageButton* MessageButton() const { return panelMsg_; }
-    TImageButton* Image7() const { return refreshButton_; }
+    TImageButton* RefreshButton() const { return refreshButton_; }
     TPaneSplitter* Splitter() const { return splitter_; }
     ICardDetailView* CardView() const { return cardView_; }
     bool TreeReady() const { return treeReady_; }

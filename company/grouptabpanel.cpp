@@ -47,7 +47,7 @@ TGroupTabPanel::TGroupTabPanel(QWidget* owner, int rightWidth) : TfmBaseP(owner)
     barRow->setContentsMargins(kTabInset, 0, 0, 1);
     barRow->setSpacing(0);
     tabButtons_ = new TfmDefTabBtn(topBar_);
-    tabButtons_->setObjectName(QStringLiteral("fmDefTabBtn1"));
+    tabButtons_->setObjectName(QStringLiteral("Tabs"));
     barRow->addWidget(tabButtons_, 1);
     auto* right = new QWidget(topBar_);
     right->setFixedWidth(rightWidth);
@@ -56,17 +56,17 @@ TGroupTabPanel::TGroupTabPanel(QWidget* owner, int rightWidth) : TfmBaseP(owner)
     rightRow_->setSpacing(0);
     rightRow_->addStretch(1);
     barRow->addWidget(right);
-    refreshButton_ = AddBarImage(QStringLiteral("Image15"), kRefreshRightMargin);
+    refreshButton_ = AddBarImage(QStringLiteral("RefreshButton"), kRefreshRightMargin);
     refreshButton_->setToolTip(LoadResText(kGroupTabPanelRefreshHint));
     refreshButton_->SetPictures(RefreshButtonNames());
     connect(refreshButton_, &QAbstractButton::clicked, this, &TGroupTabPanel::RefreshClick);
     column->addWidget(topBar_);
 
     pages_ = new QStackedWidget(this);
-    membersPage_ = PagePanel(pages_, QStringLiteral("Panel2"));
-    noticesPage_ = PagePanel(pages_, QStringLiteral("Panel3"));
+    membersPage_ = PagePanel(pages_, QStringLiteral("MembersPage"));
+    noticesPage_ = PagePanel(pages_, QStringLiteral("NoticesPage"));
     notices_ = new TfmNotice(noticesPage_);
-    notices_->setObjectName(QStringLiteral("fmNotice1"));
+    notices_->setObjectName(QStringLiteral("Notices"));
     noticesPage_->layout()->addWidget(notices_);
     column->addWidget(pages_, 1);
 

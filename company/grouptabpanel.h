@@ -39,11 +39,11 @@ public:
 
     int CurrentTab() const { return currentTab_; }
     TfmDefTabBtn* TabStrip() const { return tabButtons_; }
-    QWidget* Panel2() const { return membersPage_; }
-    QWidget* Panel3() const { return noticesPage_; }
+    QWidget* MembersPage() const { return membersPage_; }
+    QWidget* NoticesPage() const { return noticesPage_; }
     QStackedWidget* Pages() const { return pages_; }
     TfmNotice* Notices() const { return notices_; }
-    TImageButton* Image15() const { return refreshButton_; }
+    TImageButton* RefreshButton() const { return refreshButton_; }
     QWidget* TopBar() const { return topBar_; }
 
 protected:

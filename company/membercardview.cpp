@@ -60,14 +60,14 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     navStrip_ = new QWidget(this);
     navStrip_->setFixedHeight(kNavHeight);
     FillBackground(navStrip_, Qt::white);
-    imageleftarrow_ = new TImageButton(ArrowPictures(QStringLiteral("LEFT")), navStrip_);
-    imageleftarrow_->setGeometry(20, 7, 24, 24);
-    imagerightarrow_ = new TImageButton(ArrowPictures(QStringLiteral("RIGHT")), navStrip_);
-    imagerightarrow_->setGeometry(63, 7, 24, 24);
-    imageleftarrow_->setToolTip(LoadResText(130));
-    imagerightarrow_->setToolTip(LoadResText(131));
-    connect(imageleftarrow_, &QAbstractButton::clicked, this, [this] { ImageleftarrowClick(); });
-    connect(imagerightarrow_, &QAbstractButton::clicked, this, [this] { ImagerightarrowClick(); });
+    leftArrow_ = new TImageButton(ArrowPictures(QStringLiteral("LEFT")), navStrip_);
+    leftArrow_->setGeometry(20, 7, 24, 24);
+    rightArrow_ = new TImageButton(ArrowPictures(QStringLiteral("RIGHT")), navStrip_);
+    rightArrow_->setGeometry(63, 7, 24, 24);
+    leftArrow_->setToolTip(LoadResText(130));
+    rightArrow_->setToolTip(LoadResText(131));
+    connect(leftArrow_, &QAbstractButton::clicked, this, [this] { BackClick(); });
+    connect(rightArrow_, &QAbstractButton::clicked, this, [this] { ForwardClick(); });
     navStrip_->hide();
 
     model_ = new TDeptCardModel(this);
@@ -84,8 +84,8 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     memberList_->setFont(delegate_->Font());
     memberList_->setContextMenuPolicy(Qt::CustomContextMenu);
     new TViewportClicks(memberList_,
-                        {[this](const QPoint& pos) { ListView1MouseMove(pos); }, [this] { ListView1MouseLeave(); },
-                         [this](const QPoint& pos) { ListView1Click(pos); },
+                        {[this](const QPoint& pos) { MemberListMouseMove(pos); }, [this] { MemberListMouseLeave(); },
+                         [this](const QPoint& pos) { MemberListClick(pos); },
                          [this](const QPoint& pos) { MemberDoubleClick(pos); }});
     hot_ = new THotRow(memberList_);
     QPalette lp = memberList_->palette();
@@ -133,8 +133,8 @@ void TfmMemberCardView::StartOver(const QString& root)
 
 void TfmMemberCardView::SetArrows()
 {
-    imageleftarrow_->setEnabled(history_.CanGoBack());
-    imagerightarrow_->setEnabled(history_.CanGoForward());
+    leftArrow_->setEnabled(history_.CanGoBack());
+    rightArrow_->setEnabled(history_.CanGoForward());
 }
 
 void TfmMemberCardView::FillRows(std::vector<TDeptCardRow> rows)
@@ -176,7 +176,7 @@ void TfmMemberCardView::EnterDepartment(int kind, const QString& id)
     ShowNode();
 }
 
-void TfmMemberCardView::ImageleftarrowClick()
+void TfmMemberCardView::BackClick()
 {
     const bool moved = history_.Back();
     SetArrows();
@@ -184,7 +184,7 @@ void TfmMemberCardView::ImageleftarrowClick()
         ShowNode();
 }
 
-void TfmMemberCardView::ImagerightarrowClick()
+void TfmMemberCardView::ForwardClick()
 {
     const bool moved = history_.Forward();
     SetArrows();
@@ -261,18 +261,18 @@ void TfmMemberCardView::SetHot(int row, bool overName)
         memberList_->viewport()->unsetCursor();
 }
 
-void TfmMemberCardView::ListView1MouseMove(const QPoint& pos)
+void TfmMemberCardView::MemberListMouseMove(const QPoint& pos)
 {
     const int row = RowAt(pos);
     SetHot(row, NameRect(row).contains(pos));
 }
 
-void TfmMemberCardView::ListView1MouseLeave()
+void TfmMemberCardView::MemberListMouseLeave()
 {
     SetHot(-1, false);
 }
 
-void TfmMemberCardView::ListView1Click(const QPoint& pos)
+void TfmMemberCardView::MemberListClick(const QPoint& pos)
 {
     const int row = RowAt(pos);
     if (row >= 0 && NameRect(row).contains(pos))
@@ -292,6 +292,6 @@ void TfmMemberCardView::MemberDoubleClick(const QPoint& pos)
 
 void TfmMemberCardView::ShowMenu(const QPoint& pos)
 {
-    if (PopupMenu1Popup())
+    if (PrepareMemberMenu())
         memberMenu_->popup(memberList_->viewport()->mapToGlobal(pos));
 }

@@ -25,27 +25,27 @@ public:
 
     // Opens the department of a row of `kind` (16, 15 or 14) with that id below the current place.
     void EnterDepartment(int kind, const QString& id);
-    void ImageleftarrowClick();
-    void ImagerightarrowClick();
+    void BackClick();
+    void ForwardClick();
     void OpenRow(int row);
 
     // Pointer handling on the list; positions in viewport coordinates.
-    void ListView1MouseMove(const QPoint& pos);
-    void ListView1MouseLeave();
-    void ListView1Click(const QPoint& pos);
+    void MemberListMouseMove(const QPoint& pos);
+    void MemberListMouseLeave();
+    void MemberListClick(const QPoint& pos);
     void MemberDoubleClick(const QPoint& pos);
     // Decides the menu's items for the selected row; false when none shows.
-    virtual bool PopupMenu1Popup() = 0;
+    virtual bool PrepareMemberMenu() = 0;
 
-    QListView* ListView1() const { return memberList_; }
+    QListView* MemberList() const { return memberList_; }
     const TDeptCardModel* Model() const { return model_; }
     TDeptCardDelegate* Delegate() const { return delegate_; }
-    TImageButton* LeftArrow() const { return imageleftarrow_; }
-    TImageButton* RightArrow() const { return imagerightarrow_; }
+    TImageButton* LeftArrow() const { return leftArrow_; }
+    TImageButton* RightArrow() const { return rightArrow_; }
     QWidget* NavStrip() const { return navStrip_; }
     TPaneSplitter* Splitter() const { return splitter_; }
     ICardDetailView* CardView() const { return cardView_; }
-    QMenu* PopupMenu1() const { return memberMenu_; }
+    QMenu* MemberMenu() const { return memberMenu_; }
     const TNavHistory& History() const { return history_; }
     // The row's name rectangle in viewport coordinates.
     QRect NameRect(int row) const;
@@ -83,8 +83,8 @@ private:
     int generation_ = 0;
     QVBoxLayout* column_ = nullptr;
     QWidget* navStrip_ = nullptr;
-    TImageButton* imageleftarrow_ = nullptr;
-    TImageButton* imagerightarrow_ = nullptr;
+    TImageButton* leftArrow_ = nullptr;
+    TImageButton* rightArrow_ = nullptr;
     QListView* memberList_ = nullptr;
     TDeptCardModel* model_ = nullptr;
     TDeptCardDelegate* delegate_ = nullptr;

@@ -70,7 +70,7 @@ void BM_TreeBuildLevel(benchmark::State& state)
     double total = 0;
     double floor = 0;
     for (auto _ : state) {
-        frame.TreeView1()->clear();  // as the floor, into an empty tree
+        frame.OrgTree()->clear();  // as the floor, into an empty tree
         const auto start = std::chrono::steady_clock::now();
         frame.BuildNodes(nullptr, level);
         total += benchframe::MsSince(start);
@@ -97,7 +97,7 @@ void BM_TreeReselectDepartment(benchmark::State& state)
         top.push_back(std::move(department));
     }
     frame.BuildNodes(nullptr, top);
-    QTreeWidget* tree = frame.TreeView1();
+    QTreeWidget* tree = frame.OrgTree();
     tree->expandAll();
     QApplication::processEvents();
     benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
@@ -165,10 +165,10 @@ void BM_MemberPageFromCache(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        m.view.ImageleftarrowClick();
-        m.view.ListView1()->viewport()->repaint();
+        m.view.BackClick();
+        m.view.MemberList()->viewport()->repaint();
         total += benchframe::MsSince(start);
-        m.view.ImagerightarrowClick();
+        m.view.ForwardClick();
     }
     benchframe::Report(state, total, benchframe::kFrameGoalMs);
 }
@@ -176,7 +176,7 @@ void BM_MemberPageFromCache(benchmark::State& state)
 void BM_MemberClickName(benchmark::State& state)
 {
     MemberView m;
-    QWidget* viewport = m.view.ListView1()->viewport();
+    QWidget* viewport = m.view.MemberList()->viewport();
     const QPoint at[2] = {m.view.NameRect(3).center(), m.view.NameRect(4).center()};
     benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
         benchframe::Click(viewport, at[i % 2]);
@@ -187,7 +187,7 @@ void BM_MemberClickName(benchmark::State& state)
 void BM_MemberScrollFrame(benchmark::State& state)
 {
     MemberView m;
-    benchframe::ScrollFrames(state, m.view.ListView1());
+    benchframe::ScrollFrames(state, m.view.MemberList());
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ void BM_FillAndFirstPaint(benchmark::State& state)
         view.ShowFixedGroup(kGroup, QStringLiteral("CO1"), cache);
         ours.fillMs += benchframe::MsSince(start);
         start = std::chrono::steady_clock::now();
-        view.ListView1()->viewport()->repaint();
+        view.MemberList()->viewport()->repaint();
         ours.paintMs += benchframe::MsSince(start);
         const Timing f = Floor(*cache->members);
         floor.fillMs += f.fillMs;
@@ -122,7 +122,7 @@ void BM_ScrollByOnePage(benchmark::State& state)
     view.show();
     view.ShowFixedGroup(kGroup, QStringLiteral("CO1"), Members());
     QApplication::processEvents();
-    QListView* list = view.ListView1();
+    QListView* list = view.MemberList();
     benchframe::ScrollFrames(state, list, list->verticalScrollBar()->pageStep());
 }
 

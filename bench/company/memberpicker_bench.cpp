@@ -84,7 +84,7 @@ struct Picker {
         d.LoadRoot();
         d.show();
         QApplication::processEvents();
-        root = d.TreeView1()->topLevelItem(0);
+        root = d.DepartmentTree()->topLevelItem(0);
         empty = root->child(0);
     }
     const TfrmAddMember::Level level = Department();
@@ -98,7 +98,7 @@ struct Picker {
 // posted call runs, no other events.
 void Select(TfrmAddMember& d, QTreeWidgetItem* node)
 {
-    d.TreeView1()->setCurrentItem(node);
+    d.DepartmentTree()->setCurrentItem(node);
     QCoreApplication::sendPostedEvents(&d, QEvent::MetaCall);
 }
 
@@ -184,18 +184,18 @@ void ReportFill(benchmark::State& state, double fill, double floor, double unpai
 void BM_FillSorted(benchmark::State& state)
 {
     Picker p;
-    Floor f(p.d.LvUnAuthUser());
+    Floor f(p.d.PeopleList());
     double fill = 0;
     double floor = 0;
     for (auto _ : state) {
         Select(p.d, p.empty);
         const auto start = std::chrono::steady_clock::now();
         Select(p.d, p.root);
-        p.d.LvUnAuthUser()->viewport()->repaint();
+        p.d.PeopleList()->viewport()->repaint();
         fill += benchframe::MsSince(start);
         floor += f.Time(false);
     }
-    if (p.d.LvUnAuthUser()->count() != kPeople)
+    if (p.d.PeopleList()->count() != kPeople)
         state.SkipWithError("the middle list lost rows");
     ReportFill(state, fill, floor, f.unpaintedMs);
 }
@@ -210,13 +210,13 @@ void BM_FirstFill(benchmark::State& state)
     double floor = 0;
     double order = 0;
     double orderingFloor = 0;
-    Floor f(Picker().d.LvUnAuthUser());
+    Floor f(Picker().d.PeopleList());
     for (auto _ : state) {
         Picker p(true);
         const double fetched = p.fetchMs;
         auto start = std::chrono::steady_clock::now();
         Select(p.d, p.empty);
-        p.d.LvUnAuthUser()->viewport()->repaint();
+        p.d.PeopleList()->viewport()->repaint();
         fill += benchframe::MsSince(start) - (p.fetchMs - fetched);
         floor += f.Time(true);
 
@@ -225,7 +225,7 @@ void BM_FirstFill(benchmark::State& state)
         benchmark::DoNotOptimize(CaptionOrder(captions, chinese));
         order += benchframe::MsSince(start);
         orderingFloor += f.TimeOrdering(captions, chinese);
-        if (p.d.LvUnAuthUser()->count() != kPeople)
+        if (p.d.PeopleList()->count() != kPeople)
             state.SkipWithError("the middle list lost rows");
     }
     ReportFill(state, fill, floor, f.unpaintedMs);
@@ -244,8 +244,8 @@ void BM_SelectAll(benchmark::State& state)
         for (int turn = 0; turn < 2; ++turn) {
             const auto start = std::chrono::steady_clock::now();
             p.d.SelectAllClick();
-            p.d.LvAuthUser()->viewport()->repaint();
-            p.d.LvUnAuthUser()->viewport()->repaint();
+            p.d.ChosenList()->viewport()->repaint();
+            p.d.PeopleList()->viewport()->repaint();
             const double ms = benchframe::MsSince(start);
             worst = std::max(worst, ms);
             total += ms;
@@ -260,7 +260,7 @@ void BM_SelectAll(benchmark::State& state)
 void BM_ScrollFrame(benchmark::State& state)
 {
     Picker p;
-    benchframe::ScrollFrames(state, p.d.LvUnAuthUser());
+    benchframe::ScrollFrames(state, p.d.PeopleList());
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TResourceListCore::TResourceListCore(const TResourceListLayout& layout, QWidget*
     column->addWidget(BuildHeader());
 
     list_ = new QTreeWidget(this);
-    list_->setObjectName(QStringLiteral("ListView1"));
+    list_->setObjectName(QStringLiteral("ResourceList"));
     list_->setAccessibleName(KindName());
     list_->setColumnCount(2);
     list_->setHeaderHidden(true);

@@ -551,7 +551,7 @@ TEST_F(ProgramEndToEnd, TheCompanyDirectoryAndADiscussionGroupShowTheirFrames)
     };
     auto* tree = dynamic_cast<TfmOrganization*>(open(rowkind::kDirectory));
     ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->TreeView1()->topLevelItemCount() == 3; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->OrgTree()->topLevelItemCount() == 3; }, 20000));
     EXPECT_TRUE(tree->isVisible());
 
     page->CompanyList()->setCurrentIndex(page->Model()->index(page->Model()->Find(rowkind::kDiscussionHeader, "CO1")));

@@ -94,7 +94,7 @@ QTreeWidgetItem* NodeOf(QTreeWidget* tree, const QString& caption)
 // The picker takes up a change of its tree's current node from the event loop.
 void Select(TfrmAddMember& d, QTreeWidgetItem* node)
 {
-    d.TreeView1()->setCurrentItem(node);
+    d.DepartmentTree()->setCurrentItem(node);
     QCoreApplication::processEvents();
 }
 
@@ -109,9 +109,9 @@ QStringList ChosenIds(const TfrmAddMember& d)
 QStringList Ticked(const TfrmAddMember& d)
 {
     QStringList out;
-    for (int r = 0; r < d.LvUnAuthUser()->count(); ++r)
+    for (int r = 0; r < d.PeopleList()->count(); ++r)
         if (d.Ticked(r))
-            out << d.LvUnAuthUser()->item(r)->text();
+            out << d.PeopleList()->item(r)->text();
     out.sort();
     return out;
 }
@@ -128,34 +128,34 @@ void Act(TfrmAddMember& d, const QString& step)
         d.SelectAllButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(d.SelectAllButton(), Qt::Key_Space);
     } else if (step.startsWith("key:")) {
-        d.LvUnAuthUser()->setCurrentRow(RowOf(d.LvUnAuthUser(), step.mid(4)));
-        QTest::keyClick(d.LvUnAuthUser(), Qt::Key_Space);
+        d.PeopleList()->setCurrentRow(RowOf(d.PeopleList(), step.mid(4)));
+        QTest::keyClick(d.PeopleList(), Qt::Key_Space);
     } else if (step == "key remove") {
-        d.LvAuthUser()->setCurrentRow(0);
-        QTest::keyClick(d.LvAuthUser(), Qt::Key_Delete);
+        d.ChosenList()->setCurrentRow(0);
+        QTest::keyClick(d.ChosenList(), Qt::Key_Delete);
     } else if (step == "cross" || step == "cross twice") {
         // The first chosen row's cross; after a removal the next row stands under the mouse.
-        const QRect r = d.LvAuthUser()->visualItemRect(d.LvAuthUser()->item(0));
+        const QRect r = d.ChosenList()->visualItemRect(d.ChosenList()->item(0));
         const QPoint cross(r.left() + 10, r.top() + 10);
-        QTest::mouseClick(d.LvAuthUser()->viewport(), Qt::LeftButton, {}, cross);
+        QTest::mouseClick(d.ChosenList()->viewport(), Qt::LeftButton, {}, cross);
         if (step == "cross twice") {
             // What a window system sends for the second click of a double click.
-            QTest::mouseDClick(d.LvAuthUser()->viewport(), Qt::LeftButton, {}, cross);
-            QTest::mouseRelease(d.LvAuthUser()->viewport(), Qt::LeftButton, {}, cross);
+            QTest::mouseDClick(d.ChosenList()->viewport(), Qt::LeftButton, {}, cross);
+            QTest::mouseRelease(d.ChosenList()->viewport(), Qt::LeftButton, {}, cross);
         }
     } else if (step == "label") {
         QTest::mouseClick(d.MembersCaption(), Qt::LeftButton);
     } else if (step == "remove all") {
         QTest::mouseClick(d.RemoveAllLink(), Qt::LeftButton);
     } else if (step == "empty") {
-        QTest::mouseClick(d.LvUnAuthUser()->viewport(), Qt::LeftButton, {},
-                          QPoint(100, d.LvUnAuthUser()->viewport()->height() - 5));
+        QTest::mouseClick(d.PeopleList()->viewport(), Qt::LeftButton, {},
+                          QPoint(100, d.PeopleList()->viewport()->height() - 5));
     } else if (step.startsWith("node:")) {
-        Select(d, NodeOf(d.TreeView1(), step.mid(5)));
+        Select(d, NodeOf(d.DepartmentTree(), step.mid(5)));
     } else {
-        const int row = RowOf(d.LvUnAuthUser(), step);
+        const int row = RowOf(d.PeopleList(), step);
         ASSERT_GE(row, 0) << step.toStdString();
-        ClickRow(d.LvUnAuthUser(), row);
+        ClickRow(d.PeopleList(), row);
     }
 }
 
@@ -211,18 +211,18 @@ TEST(AddMember, ClicksChooseAndRemovePeople)
     };
     for (const auto& c : cases) {
         auto d = Picker(c.multi);
-        ASSERT_EQ(d->LvUnAuthUser()->count(), 3) << c.name;
+        ASSERT_EQ(d->PeopleList()->count(), 3) << c.name;
         for (int i = 0; i < c.steps.size(); ++i) {
             Act(*d, c.steps[i]);
-            EXPECT_EQ(d->ButtonLabel1()->Caption(), d->ConfirmFormat().arg(c.counts[i])) << c.name << " step " << i;
-            EXPECT_EQ(d->ButtonLabel1()->TLEnabled(), c.counts[i] > 0) << c.name << " step " << i;
-            EXPECT_EQ(d->LvAuthUser()->count(), c.counts[i]) << c.name << " step " << i;
+            EXPECT_EQ(d->OkButton()->Caption(), d->ConfirmFormat().arg(c.counts[i])) << c.name << " step " << i;
+            EXPECT_EQ(d->OkButton()->TLEnabled(), c.counts[i] > 0) << c.name << " step " << i;
+            EXPECT_EQ(d->ChosenList()->count(), c.counts[i]) << c.name << " step " << i;
         }
         const QStringList chosenIds = ChosenIds(*d);
         const QHash<QString, QString> idOf{{"甲", "A"}, {"乙", "B"}, {"丙", "C"}, {"丁", "D"}};
         QStringList expected = c.chosen;
-        for (int r = 0; r < d->LvUnAuthUser()->count(); ++r) {
-            const QString id = idOf.value(d->LvUnAuthUser()->item(r)->text());
+        for (int r = 0; r < d->PeopleList()->count(); ++r) {
+            const QString id = idOf.value(d->PeopleList()->item(r)->text());
             if (expected.contains("*") && !expected.contains(id))
                 expected[expected.indexOf("*")] = id;
         }
@@ -231,7 +231,7 @@ TEST(AddMember, ClicksChooseAndRemovePeople)
         const auto chosen = d->GetChosenMembers();
         for (size_t i = 0; i < chosen.size(); ++i) {
             EXPECT_EQ(chosen[i].entry.type, 0) << c.name;
-            EXPECT_EQ(d->LvAuthUser()->item(int(i))->text(), chosen[i].name) << c.name;
+            EXPECT_EQ(d->ChosenList()->item(int(i))->text(), chosen[i].name) << c.name;
         }
     }
 }
@@ -278,8 +278,8 @@ TEST(AddMember, PeopleAreListedInCollationOrder)
         ids << id;
     }
     QStringList listed;
-    for (int r = 0; r < d.LvUnAuthUser()->count(); ++r)
-        listed << d.LvUnAuthUser()->item(r)->text();
+    for (int r = 0; r < d.PeopleList()->count(); ++r)
+        listed << d.PeopleList()->item(r)->text();
     EXPECT_EQ(listed, captions);
     Act(d, "all");
     EXPECT_EQ(ChosenIds(d), ids) << "select-all chooses in row order: the rows' people";
@@ -291,8 +291,8 @@ TEST(AddMember, PeopleAreListedInCollationOrder)
     Act(d, "node:部门A");
     Act(d, "node:公司R");
     listed.clear();
-    for (int r = 0; r < d.LvUnAuthUser()->count(); ++r)
-        listed << d.LvUnAuthUser()->item(r)->text();
+    for (int r = 0; r < d.PeopleList()->count(); ++r)
+        listed << d.PeopleList()->item(r)->text();
     EXPECT_EQ(listed, captions);
     Act(d, "all");
     EXPECT_EQ(ChosenIds(d), ids);
@@ -307,7 +307,7 @@ TEST(AddMember, SingleChoiceHidesSelectAllAndMovesTheLabel)
     EXPECT_EQ(multi->MembersCaption()->x(), 336);
     EXPECT_EQ(single->MembersCaption()->x(), 312);
     EXPECT_EQ(single->TitleLabel()->text(), LoadResText(906));
-    EXPECT_EQ(single->ButtonLabel1()->Caption(), LoadResText(100) + " (0)");
+    EXPECT_EQ(single->OkButton()->Caption(), LoadResText(100) + " (0)");
 }
 
 TEST(AddMember, AChosenRowIsRemovedOnlyInItsRemoveArea)
@@ -320,7 +320,7 @@ TEST(AddMember, AChosenRowIsRemovedOnlyInItsRemoveArea)
     for (const auto& c : cases) {
         auto d = Picker(true);
         Act(*d, "甲");
-        QListWidget* right = d->LvAuthUser();
+        QListWidget* right = d->ChosenList();
         const QRect row = right->visualItemRect(right->item(0));
         const QPoint at(row.left() + c.x, c.y >= 0 ? row.top() + c.y : row.top() + row.height() - 3);
         EXPECT_EQ(TfrmAddMember::InRemoveArea(row, at), c.hit) << c.x << "," << c.y;
@@ -336,10 +336,10 @@ TEST(AddMember, AChosenRowIsRemovedOnlyInItsRemoveArea)
 TEST(AddMember, ConfirmClosesOnlyWithSomeoneChosen)
 {
     auto d = Picker(false);
-    QTest::mouseClick(d->ButtonLabel1(), Qt::LeftButton);
+    QTest::mouseClick(d->OkButton(), Qt::LeftButton);
     EXPECT_TRUE(d->isVisible());
     Act(*d, "丙");
-    QTest::mouseClick(d->ButtonLabel1(), Qt::LeftButton);
+    QTest::mouseClick(d->OkButton(), Qt::LeftButton);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->result(), 1);
     ASSERT_EQ(d->GetChosenMembers().size(), 1u);
@@ -362,7 +362,7 @@ QStringList RowTexts(QListWidget* list)
 TEST(AddMemberTree, TheIconOfASelectedDepartmentStandsOutOfTheSelection)
 {
     auto d = Picker(false);
-    QTreeWidget* tree = d->TreeView1();
+    QTreeWidget* tree = d->DepartmentTree();
     const QColor selection = tree->palette().color(QPalette::Highlight);
     for (const char* caption : {"公司R", "部门A"}) {
         QTreeWidgetItem* node = NodeOf(tree, caption);
@@ -385,16 +385,16 @@ TEST_F(AddMemberService, LevelsLoadOnceAndOnlyActivePeopleAreListed)
     TfrmAddMember d(nullptr, "CO1", "演示公司");
     d.show();
     d.LoadRoot();
-    QTreeWidgetItem* root = d.TreeView1()->topLevelItem(0);
+    QTreeWidgetItem* root = d.DepartmentTree()->topLevelItem(0);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->text(0), "演示公司");
     ASSERT_EQ(root->childCount(), 1);
     EXPECT_TRUE(root->isExpanded());
-    EXPECT_EQ(RowTexts(d.LvUnAuthUser()), QStringList{"吴六 - [设计师]"}) << "P7 has left; 销售部 is no person";
+    EXPECT_EQ(RowTexts(d.PeopleList()), QStringList{"吴六 - [设计师]"}) << "P7 has left; 销售部 is no person";
 
     QTreeWidgetItem* dp1 = root->child(0);
     Select(d, dp1);
-    EXPECT_EQ(RowTexts(d.LvUnAuthUser()), (QStringList{"张三", "演示用户 - [经理]"})) << "华东组 is no person";
+    EXPECT_EQ(RowTexts(d.PeopleList()), (QStringList{"张三", "演示用户 - [经理]"})) << "华东组 is no person";
     ASSERT_EQ(dp1->childCount(), 1);
     EXPECT_EQ(dp1->child(0)->text(0), "华东组");
     EXPECT_TRUE(dp1->isExpanded());
@@ -405,7 +405,7 @@ TEST_F(AddMemberService, LevelsLoadOnceAndOnlyActivePeopleAreListed)
     EXPECT_EQ(Ticked(d), QStringList{}) << "a refilled list starts unticked";
     EXPECT_EQ(ChosenIds(d), QStringList{"P3"});
     Select(d, dp1->child(0));
-    EXPECT_EQ(RowTexts(d.LvUnAuthUser()), QStringList{"钱七"});
+    EXPECT_EQ(RowTexts(d.PeopleList()), QStringList{"钱七"});
 
     QStringList asked;
     for (const QJsonObject& body : Bodies("enumdepartmember"))
@@ -424,7 +424,7 @@ TEST_F(AddMemberService, AnOwnerGoneWhileADepartmentWaitsTakesThePickerQuietly)
     QPointer<TfrmAddMember> d = new TfrmAddMember(owner.get(), "CO1", "演示公司");
     d->show();
     d->LoadRoot();
-    QTreeWidget* tree = d->TreeView1();
+    QTreeWidget* tree = d->DepartmentTree();
     const QRect row = tree->visualItemRect(NodeOf(tree, "销售部"));
     // The fetch waits on a thread of its own, and is answered only after the owner went.
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumdepartmember"}, {"delay", 2.0}}));
@@ -444,18 +444,18 @@ TEST_F(AddMemberService, AFailedLevelIsFetchedAgainAtItsNextSelection)
     TfrmAddMember d(nullptr, "CO1", "演示公司");
     d.show();
     d.LoadRoot();
-    QTreeWidgetItem* root = d.TreeView1()->topLevelItem(0);
+    QTreeWidgetItem* root = d.DepartmentTree()->topLevelItem(0);
     QTreeWidgetItem* dp1 = root->child(0);
     standin.Script("enumdepartmember", R"({"returnCode":-2502})", 1);
     Select(d, dp1);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2502));
-    EXPECT_EQ(d.LvUnAuthUser()->count(), 0);
+    EXPECT_EQ(d.PeopleList()->count(), 0);
     EXPECT_EQ(dp1->childCount(), 0);
 
     Select(d, root);
     Select(d, dp1);
-    EXPECT_EQ(d.LvUnAuthUser()->count(), 2);
+    EXPECT_EQ(d.PeopleList()->count(), 2);
     EXPECT_EQ(dp1->childCount(), 1);
     EXPECT_EQ(Bodies("enumdepartmember").size(), 3);
     EXPECT_EQ(prompter.asked.size(), 1u);

@@ -60,7 +60,7 @@ protected:
     static void ChooseZhangSan(TfrmAddMember& picker)
     {
         EXPECT_FALSE(picker.MultiSelect());
-        QTreeWidgetItem* root = picker.TreeView1()->topLevelItem(0);
+        QTreeWidgetItem* root = picker.DepartmentTree()->topLevelItem(0);
         if (!root || root->childCount() == 0) {
             QPointer<TfrmAddMember> later(&picker);
             QTimer::singleShot(20, [later] {
@@ -70,9 +70,9 @@ protected:
             return;
         }
         ASSERT_EQ(root->childCount(), 1);
-        picker.TreeView1()->setCurrentItem(root->child(0));
+        picker.DepartmentTree()->setCurrentItem(root->child(0));
         QCoreApplication::processEvents();  // the picker takes the change up from the event loop
-        QListWidget* people = picker.LvUnAuthUser();
+        QListWidget* people = picker.PeopleList();
         // 演示用户 is the stand-in's user 10001: nobody approves his own document.
         for (int r = 0; r < people->count() && g_UserInfo.UserId() == "10001"; ++r)
             EXPECT_FALSE(people->item(r)->text().startsWith("演示用户"));

@@ -68,7 +68,7 @@ protected:
             out << q.text;
         return out;
     }
-    static void Ok(TDefGroupForm& d) { QTest::mouseClick(d.ButtonLabel1(), Qt::LeftButton); }
+    static void Ok(TDefGroupForm& d) { QTest::mouseClick(d.OkButton(), Qt::LeftButton); }
     static tagEnumGroupParam Stored(int level = 10)
     {
         tagEnumGroupParam g = Group(level);
@@ -101,9 +101,9 @@ TEST_F(DefGroupDialogs, CreateSendsWhatWasEntered)
         prompter.asked.clear();
         TfrmCreateDefGroup d(nullptr, QStringLiteral("CO1"));
         d.show();
-        d.RichEdit1()->setText(c.typedName);
+        d.NameEdit()->setText(c.typedName);
         if (c.typedIntro)
-            d.RichEdit2()->setPlainText(*c.typedIntro);
+            d.IntroEdit()->setPlainText(*c.typedIntro);
         Ok(d);
         ASSERT_EQ(Bodies("createcompanygroup").size(), 1);
         EXPECT_EQ(Bodies("createcompanygroup")[0], c.expected);
@@ -123,8 +123,8 @@ TEST_F(DefGroupDialogs, FieldsReadInTheirCaptionsFont)
         const auto caption =
             std::find_if(labels.begin(), labels.end(), [](const QLabel* l) { return l->text() == LoadResText(882); });
         ASSERT_NE(caption, labels.end());
-        EXPECT_TRUE(testsupport::SameFont(d.RichEdit1(), *caption));
-        EXPECT_TRUE(testsupport::SameFont(d.RichEdit2(), *caption));
+        EXPECT_TRUE(testsupport::SameFont(d.NameEdit(), *caption));
+        EXPECT_TRUE(testsupport::SameFont(d.IntroEdit(), *caption));
     };
     TfrmCreateDefGroup create(nullptr, QStringLiteral("CO1"));
     check(create);
@@ -142,9 +142,9 @@ TEST_F(DefGroupDialogs, CreateByKeyboard)
     TfrmCreateDefGroup d(nullptr, QStringLiteral("CO1"));
     d.show();
     EXPECT_EQ(testsupport::TabOrderFault(&d), QString());
-    d.RichEdit1()->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(d.RichEdit1(), QStringLiteral("g"));
-    QTest::keyClick(d.RichEdit1(), Qt::Key_Return);
+    d.NameEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(d.NameEdit(), QStringLiteral("g"));
+    QTest::keyClick(d.NameEdit(), Qt::Key_Return);
     ASSERT_EQ(Bodies("createcompanygroup").size(), 1);
     EXPECT_EQ(Bodies("createcompanygroup")[0]["groupname"].toString(), QStringLiteral("g"));
     EXPECT_EQ(d.result(), 1);
@@ -158,12 +158,12 @@ TEST_F(DefGroupDialogs, CreateRefusesAnEmptyNameBeforeSending)
         TfrmCreateDefGroup d(nullptr, QStringLiteral("CO1"));
         d.show();
         QApplication::setActiveWindow(&d);
-        d.RichEdit2()->setFocus();
-        d.RichEdit1()->setText(typed);
-        EXPECT_EQ(d.RichEdit1()->placeholderText(), "请输入名称");
+        d.IntroEdit()->setFocus();
+        d.NameEdit()->setText(typed);
+        EXPECT_EQ(d.NameEdit()->placeholderText(), "请输入名称");
         Ok(d);
         EXPECT_EQ(Boxes(), QStringList{"请输入名称"});
-        EXPECT_TRUE(d.RichEdit1()->hasFocus());
+        EXPECT_TRUE(d.NameEdit()->hasFocus());
         EXPECT_TRUE(d.isVisible());
     }
     EXPECT_TRUE(Bodies("createcompanygroup").isEmpty());
@@ -174,15 +174,15 @@ TEST_F(DefGroupDialogs, ARefusedCreationKeepsTheDialogAndItsInput)
     standin.Script("createcompanygroup", R"({"returnCode":-2501})");
     TfrmCreateDefGroup d(nullptr, QStringLiteral("CO1"));
     d.show();
-    d.RichEdit1()->setText(QStringLiteral("新组"));
-    d.RichEdit2()->setPlainText(QStringLiteral("简介"));
+    d.NameEdit()->setText(QStringLiteral("新组"));
+    d.IntroEdit()->setPlainText(QStringLiteral("简介"));
     ASSERT_TRUE(d.TakePicture(Png()));
     Ok(d);
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-2501)});
     EXPECT_TRUE(d.isVisible());
     EXPECT_NE(d.result(), 1);
-    EXPECT_EQ(d.RichEdit1()->text(), "新组");
-    EXPECT_EQ(d.RichEdit2()->toPlainText(), "简介");
+    EXPECT_EQ(d.NameEdit()->text(), "新组");
+    EXPECT_EQ(d.IntroEdit()->toPlainText(), "简介");
     EXPECT_EQ(d.Picture(), Png());
 
     prompter.asked.clear();
@@ -237,7 +237,7 @@ TEST_F(DefGroupDialogs, TheLogoTravelsAsCoreutilsBase64)
     ASSERT_EQ(b64.exitCode, 0) << b64.err.constData();
     TfrmCreateDefGroup d(nullptr, QStringLiteral("CO1"));
     d.show();
-    d.RichEdit1()->setText(QStringLiteral("g"));
+    d.NameEdit()->setText(QStringLiteral("g"));
     ASSERT_TRUE(d.TakePicture(jpeg));
     Ok(d);
     ASSERT_EQ(Bodies("createcompanygroup").size(), 1);
@@ -249,9 +249,9 @@ TEST_F(DefGroupDialogs, InfoShowsTheStoredGroup)
     tagEnumGroupParam g = Stored();
     TfrmDefGroupInfo d(nullptr, &g);
     d.show();
-    EXPECT_EQ(d.Label26()->text(), "讨论组号码：  800004");
-    EXPECT_EQ(d.RichEdit1()->text(), "销售部讨论组");
-    EXPECT_EQ(d.RichEdit2()->toPlainText(), "第一行\n第二行");
+    EXPECT_EQ(d.NumberLabel()->text(), "讨论组号码：  800004");
+    EXPECT_EQ(d.NameEdit()->text(), "销售部讨论组");
+    EXPECT_EQ(d.IntroEdit()->toPlainText(), "第一行\n第二行");
     EXPECT_EQ(d.Picture(), Png());
     EXPECT_FALSE(d.Logo()->pixmap().isNull());
     EXPECT_FALSE(d.LogoChanged());
@@ -307,8 +307,8 @@ TEST_F(DefGroupDialogs, InfoSendsTheLogoOnlyWhenANewOneWasChosen)
         const QByteArray fresh = Png(20);
         TfrmDefGroupInfo d(nullptr, &g);
         d.show();
-        d.RichEdit1()->setText(QStringLiteral("  新名字 "));
-        d.RichEdit2()->setPlainText(QStringLiteral("甲\n乙 "));
+        d.NameEdit()->setText(QStringLiteral("  新名字 "));
+        d.IntroEdit()->setPlainText(QStringLiteral("甲\n乙 "));
         if (c.newPicture) {
             ASSERT_TRUE(d.TakePicture(fresh));
         }
@@ -332,7 +332,7 @@ TEST_F(DefGroupDialogs, InfoRefusesANameOfBlanks)
     tagEnumGroupParam g = Stored();
     TfrmDefGroupInfo d(nullptr, &g);
     d.show();
-    d.RichEdit1()->setText(QStringLiteral("   "));
+    d.NameEdit()->setText(QStringLiteral("   "));
     Ok(d);
     EXPECT_EQ(Boxes(), QStringList{"请输入名称"});
     EXPECT_TRUE(Bodies("modifygroup").isEmpty());
@@ -346,7 +346,7 @@ TEST_F(DefGroupDialogs, InfoRefusedByTheServiceChangesNothing)
     tagEnumGroupParam g = Stored();
     TfrmDefGroupInfo d(nullptr, &g);
     d.show();
-    d.RichEdit1()->setText(QStringLiteral("新名字"));
+    d.NameEdit()->setText(QStringLiteral("新名字"));
     Ok(d);
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-2302)});
     EXPECT_TRUE(d.isVisible());
@@ -359,18 +359,18 @@ TEST_F(DefGroupDialogs, AMembersInfoIsReadOnly)
     tagEnumGroupParam g = Stored(0);
     TfrmDefGroupInfo d(nullptr, &g);
     d.show();
-    EXPECT_TRUE(d.RichEdit1()->isReadOnly());
-    EXPECT_TRUE(d.RichEdit2()->isReadOnly());
-    EXPECT_FALSE(d.ButtonLabel1()->TLEnabled());
-    EXPECT_FALSE(d.ButtonLabel2()->TLEnabled());
+    EXPECT_TRUE(d.NameEdit()->isReadOnly());
+    EXPECT_TRUE(d.IntroEdit()->isReadOnly());
+    EXPECT_FALSE(d.OkButton()->TLEnabled());
+    EXPECT_FALSE(d.PhotoButton()->TLEnabled());
     Ok(d);
     EXPECT_TRUE(Bodies("modifygroup").isEmpty());
     EXPECT_TRUE(d.isVisible());
 
     tagEnumGroupParam admin = Stored(1);
     TfrmDefGroupInfo editable(nullptr, &admin);
-    EXPECT_FALSE(editable.RichEdit1()->isReadOnly());
-    EXPECT_TRUE(editable.ButtonLabel1()->TLEnabled());
+    EXPECT_FALSE(editable.NameEdit()->isReadOnly());
+    EXPECT_TRUE(editable.OkButton()->TLEnabled());
 }
 
 }  // namespace

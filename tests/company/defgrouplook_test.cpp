@@ -63,8 +63,8 @@ TEST_F(DefGroupLook, PanelShowsTheGreyBarTabsPicturesAndMembers)
         EXPECT_GT(testsupport::ColourShare(shot, QRect(p.width() - 100, 0, 20, 42), kBar), 0.99) << lang;
         EXPECT_TRUE(testsupport::OutlineIs(shot, QRect(0, 41, p.width() - 1, 1), kBar)) << lang;
         // Refresh, 15 px, the menu picture, 12 px to the edge.
-        const QRect refresh = In(p.Image15(), &p);
-        const QRect menu = In(p.Imagemenu(), &p);
+        const QRect refresh = In(p.RefreshButton(), &p);
+        const QRect menu = In(p.MenuButton(), &p);
         EXPECT_EQ(menu.right() + 1 + 12, p.width()) << lang;
         EXPECT_EQ(refresh.right() + 1 + 15, menu.left()) << lang;
         EXPECT_EQ(menu.size(), QSize(24, 24)) << lang;
@@ -98,7 +98,7 @@ TEST_F(DefGroupLook, DialogsShowEveryTextWhole)
             EXPECT_GT(testsupport::ColourShare(shot, QRect(body.left() + 5, body.bottom() - 30, 100, 20), Qt::white),
                       0.99)
                 << lang;
-            const QRect name = In(d.RichEdit1(), &d);
+            const QRect name = In(d.NameEdit(), &d);
             EXPECT_GT(testsupport::ColourShare(shot, name, QColor(153, 153, 153), 20), 0.005) << lang;
             EXPECT_FALSE(d.Logo()->pixmap().isNull()) << lang;
         }
@@ -112,7 +112,7 @@ TEST_F(DefGroupLook, DialogsShowEveryTextWhole)
             EXPECT_EQ(d.ContentArea()->size(), TfrmDefGroupInfo::kClientSize) << lang;
             ExpectNoClippedLabel(d, lang + " info");
             // The number row ends left of the picture column; the edits do not run under the picture.
-            EXPECT_LE(In(d.RichEdit1(), &d).right(), In(d.Logo(), &d).left()) << lang;
+            EXPECT_LE(In(d.NameEdit(), &d).right(), In(d.Logo(), &d).left()) << lang;
         }
         {
             tagEnumGroupParam g = Group(0);

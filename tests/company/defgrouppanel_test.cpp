@@ -103,8 +103,8 @@ TEST_F(DefGroupPanel, MenuByLevelAndWhatEachActionSends)
         prompter.asked.clear();
         ClearRequests();
         auto p = Panel(c.level, c.group);
-        p->PopupMenu1Popup();
-        EXPECT_EQ(Shown(p->PopupMenu1()), always + QStringList{c.last});
+        p->PrepareGroupMenu();
+        EXPECT_EQ(Shown(p->GroupMenu()), always + QStringList{c.last});
 
         prompter.infoAnswers = {1, 1};
         QAction* item = c.level > 9 ? p->DeleteAction() : p->ExitAction();
@@ -162,9 +162,9 @@ TEST_F(DefGroupPanel, GroupDataCopiesTheReplyAndReportsTheNewName)
     testsupport::ModalDriver driver;
     QString shownName;
     driver.AnswerWith<TfrmDefGroupInfo>([&](TfrmDefGroupInfo& d) {
-        shownName = d.RichEdit1()->text();
-        d.RichEdit1()->setText(QStringLiteral(" 新名字 "));
-        QTest::mouseClick(d.ButtonLabel1(), Qt::LeftButton);
+        shownName = d.NameEdit()->text();
+        d.NameEdit()->setText(QStringLiteral(" 新名字 "));
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     });
     prompter.infoAnswers = {1};
     p->ManageAction()->trigger();
@@ -205,23 +205,23 @@ void Pick(TfrmAddMember& d, const QStringList& names)
 {
     for (const QString& name : names) {
         if (name.startsWith("node:")) {
-            const auto nodes = d.TreeView1()->findItems(name.mid(5), Qt::MatchExactly | Qt::MatchRecursive);
+            const auto nodes = d.DepartmentTree()->findItems(name.mid(5), Qt::MatchExactly | Qt::MatchRecursive);
             if (nodes.size() == 1)
-                d.TreeView1()->setCurrentItem(nodes.front());
+                d.DepartmentTree()->setCurrentItem(nodes.front());
             QCoreApplication::processEvents();  // the picker takes the change up from the event loop
             continue;
         }
-        const auto found = d.LvUnAuthUser()->findItems(name, Qt::MatchExactly);
+        const auto found = d.PeopleList()->findItems(name, Qt::MatchExactly);
         if (found.size() != 1) {
             QStringList rows;
-            for (int r = 0; r < d.LvUnAuthUser()->count(); ++r)
-                rows << d.LvUnAuthUser()->item(r)->text();
+            for (int r = 0; r < d.PeopleList()->count(); ++r)
+                rows << d.PeopleList()->item(r)->text();
             ADD_FAILURE() << "no row " << name.toStdString() << " among " << rows.join(", ").toStdString();
             d.done(2);
             return;
         }
-        const QRect r = d.LvUnAuthUser()->visualItemRect(found.front());
-        QTest::mouseClick(d.LvUnAuthUser()->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 100, r.center().y()));
+        const QRect r = d.PeopleList()->visualItemRect(found.front());
+        QTest::mouseClick(d.PeopleList()->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 100, r.center().y()));
     }
     d.OkClick();
 }
@@ -236,7 +236,7 @@ void PickAndConfirm(TfrmAddMember& d, const QStringList& names)
     auto* poll = new QTimer(&d);
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, &d, [&d, poll, names] {
-        const QTreeWidgetItem* root = d.TreeView1()->topLevelItem(0);
+        const QTreeWidgetItem* root = d.DepartmentTree()->topLevelItem(0);
         // The build expands the root as its last step, after the fetch.
         if (!root || !root->isExpanded())
             return;
@@ -374,7 +374,7 @@ TEST_F(DefGroupPanel, NoticesLoadOnTheirFirstChoiceAndRefreshFollowsTheTab)
     EXPECT_FALSE(p->Notices()->Loaded());
     EXPECT_TRUE(Bodies("enumresource").isEmpty());
 
-    p->Image15()->click();
+    p->RefreshButton()->click();
     EXPECT_EQ(Bodies("enumgroupmember").size(), 1) << "members in front: they reload";
 
     p->TabStrip()->SelectTabByIndex(1);
@@ -385,12 +385,12 @@ TEST_F(DefGroupPanel, NoticesLoadOnTheirFirstChoiceAndRefreshFollowsTheTab)
     p->TabStrip()->SelectTabByIndex(1);
     EXPECT_EQ(Bodies("enumresource").size(), 1) << "a second choice does not reload";
 
-    p->Image15()->click();
+    p->RefreshButton()->click();
     EXPECT_EQ(Bodies("enumresource").size(), 2) << "notices in front: they reload";
     EXPECT_EQ(Bodies("enumgroupmember").size(), 1);
 
     p->TabStrip()->SelectTabByIndex(0);
-    p->Image15()->click();
+    p->RefreshButton()->click();
     EXPECT_EQ(Bodies("enumgroupmember").size(), 2);
     EXPECT_EQ(Bodies("enumresource").size(), 2);
 }
@@ -447,7 +447,7 @@ TEST_F(DefGroupOnPage, LeavingRebuildsTheHeaderWithoutTheGroupAndDestroysThePane
     ClearRequests();
 
     prompter.infoAnswers = {1, 1};
-    panel->PopupMenu1Popup();
+    panel->PrepareGroupMenu();
     ASSERT_TRUE(panel->ExitAction()->isVisible());
     panel->ExitAction()->trigger();
     ASSERT_GE(prompter.asked.size(), 2u);
@@ -475,7 +475,7 @@ TEST_F(DefGroupOnPage, TheRowsPanelShowsMembersAndAdministratorsDelete)
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->CompanyId(), "CO2");
     EXPECT_EQ(panel->MemberView()->Model()->Count(), 1);
-    panel->PopupMenu1Popup();
+    panel->PrepareGroupMenu();
     EXPECT_TRUE(panel->DeleteAction()->isVisible());
     EXPECT_FALSE(panel->ExitAction()->isVisible());
 }

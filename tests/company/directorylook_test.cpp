@@ -44,20 +44,20 @@ TEST_F(DirectoryLook, MemberViewShowsTheAdministratorTagHotRowAndCard)
         v.ShowGroupMembers(Group(10), QStringLiteral("CO1"));
         ASSERT_GT(v.Model()->Count(), 5) << lang;
         v.OpenRow(4);  // 张三
-        v.ListView1()->setCurrentIndex(v.ListView1()->model()->index(4, 0));
+        v.MemberList()->setCurrentIndex(v.MemberList()->model()->index(4, 0));
         const int admin = 1;  // 李四
-        QWidget* viewport = v.ListView1()->viewport();
-        v.ListView1MouseMove(v.NameRect(admin).center());
+        QWidget* viewport = v.MemberList()->viewport();
+        v.MemberListMouseMove(v.NameRect(admin).center());
         const QImage shot = testsupport::Screenshot(v, QStringLiteral("deptcardview_%1").arg(language));
 
-        const QRect row = In(viewport, &v, v.ListView1()->visualRect(v.ListView1()->model()->index(admin, 0)));
+        const QRect row = In(viewport, &v, v.MemberList()->visualRect(v.MemberList()->model()->index(admin, 0)));
         const QRect name = In(viewport, &v, v.NameRect(admin));
         EXPECT_GT(testsupport::ColourShare(shot, QRect(row.left(), row.top(), 18, row.height() - 1), kDirectoryLookHot),
                   0.95)
             << lang << " " << testsupport::PixelText(shot, row.topLeft() + QPoint(3, 3)).toStdString();
         const QRect tag(name.right() + 4, row.top(), 120, row.height() - 1);
         EXPECT_GT(testsupport::ColourShare(shot, tag, kTag, 40), 0.01) << lang;
-        const QRect plainRow = In(viewport, &v, v.ListView1()->visualRect(v.ListView1()->model()->index(4, 0)));
+        const QRect plainRow = In(viewport, &v, v.MemberList()->visualRect(v.MemberList()->model()->index(4, 0)));
         EXPECT_EQ(testsupport::ColourShare(shot, plainRow, kTag, 40), 0.0) << lang << ": no tag on a member";
         EXPECT_TRUE(v.Splitter()->PaneShown()) << lang;
         EXPECT_GE(v.Splitter()->Pane()->width(), 200) << lang;
@@ -75,13 +75,13 @@ TEST_F(DirectoryLook, OrganisationTreeShowsButtonsTreeAndCard)
         f.resize(847, 400);
         f.show();
         f.ShowCompany(Company());
-        auto found = f.TreeView1()->findItems(QStringLiteral("销售部 (2)"), Qt::MatchExactly);
+        auto found = f.OrgTree()->findItems(QStringLiteral("销售部 (2)"), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << lang;
-        f.TreeView1()->setCurrentItem(found.first());
+        f.OrgTree()->setCurrentItem(found.first());
         QCoreApplication::processEvents();  // the frame takes the change up from the event loop
-        found = f.TreeView1()->findItems(QStringLiteral("张三"), Qt::MatchExactly | Qt::MatchRecursive);
+        found = f.OrgTree()->findItems(QStringLiteral("张三"), Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1) << lang;
-        f.TreeView1()->setCurrentItem(found.first());
+        f.OrgTree()->setCurrentItem(found.first());
         QCoreApplication::processEvents();  // the frame takes the change up from the event loop
         const QImage shot = testsupport::Screenshot(f, QStringLiteral("organization_%1").arg(language));
 
@@ -96,7 +96,7 @@ TEST_F(DirectoryLook, OrganisationTreeShowsButtonsTreeAndCard)
         EXPECT_GT(testsupport::ColourShare(shot, QRect(exRect.left() - 15, 2, 10, 30), kBarFace), 0.95) << lang;
         EXPECT_TRUE(f.Splitter()->PaneShown()) << lang;
         EXPECT_GE(f.Splitter()->Pane()->width(), 200) << lang;
-        EXPECT_GE(f.TreeView1()->visualItemRect(found.first()).height(), 32) << lang << ": rows fit the icon slots";
+        EXPECT_GE(f.OrgTree()->visualItemRect(found.first()).height(), 32) << lang << ": rows fit the icon slots";
     }
 }
 

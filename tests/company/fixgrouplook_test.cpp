@@ -57,9 +57,9 @@ TEST_F(FixGroupLook, CompanyNamesFollowShortAndLongNamesInGrey)
         const QFontMetrics metrics(v->Delegate()->Font());
         ASSERT_LT(metrics.horizontalAdvance(kShort), 90) << lang;
         ASSERT_GE(metrics.horizontalAdvance(kLong), 90) << lang;
-        QWidget* viewport = v->ListView1()->viewport();
+        QWidget* viewport = v->MemberList()->viewport();
         for (int row = 0; row < 3; ++row) {
-            const QRect r = In(viewport, &panel, v->ListView1()->visualRect(v->Model()->index(row)));
+            const QRect r = In(viewport, &panel, v->MemberList()->visualRect(v->Model()->index(row)));
             const QRect name = In(viewport, &panel, v->NameRect(row));
             const QRect after(name.right() + 3, r.top(), r.right() - name.right() - 3, r.height() - 1);
             const QRect grey = testsupport::BoundsOf(shot, kSecond, 45, after);
@@ -78,7 +78,7 @@ TEST_F(FixGroupLook, CompanyNamesFollowShortAndLongNamesInGrey)
         // The card pane takes room from the list; its rows narrow with it.
         v->Splitter()->ShowPane(true);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(v->ListView1()->horizontalScrollBar()->isVisible()) << lang;
+        EXPECT_FALSE(v->MemberList()->horizontalScrollBar()->isVisible()) << lang;
         v->Splitter()->ShowPane(false);
 
         TfmDefTabBtn* tabs = panel.TabStrip();
@@ -87,7 +87,7 @@ TEST_F(FixGroupLook, CompanyNamesFollowShortAndLongNamesInGrey)
             TLinkLabel* label = tabs->TabLabel(i);
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << lang;
         }
-        const QRect refresh = In(panel.Image15()->parentWidget(), &panel, panel.Image15()->geometry());
+        const QRect refresh = In(panel.RefreshButton()->parentWidget(), &panel, panel.RefreshButton()->geometry());
         EXPECT_EQ(panel.width() - 1 - refresh.right(), 15) << lang;
         EXPECT_LE(refresh.bottom(), 40) << lang;
         EXPECT_LT(In(tabs->TabLabel(1)->parentWidget(), &panel, tabs->TabLabel(1)->geometry()).right(), refresh.left())

@@ -57,7 +57,7 @@ protected:
     {
         const int row = RowOf(v, caption);
         ASSERT_GE(row, 0) << caption.toStdString();
-        v.ListView1()->setCurrentIndex(v.ListView1()->model()->index(row, 0));
+        v.MemberList()->setCurrentIndex(v.MemberList()->model()->index(row, 0));
     }
     static void Open(TfmDeptCardView& v, const QString& caption)
     {
@@ -275,7 +275,7 @@ TEST_F(DeptCardView, MenuItemsFollowLevelsTypeAndExchangeFlag)
             v->OpenRow(0);
         }
         Select(*v, "张三");
-        const bool any = v->PopupMenu1Popup();
+        const bool any = v->PrepareMemberMenu();
         const std::string name = std::to_string(c.myLevel) + "/" + std::to_string(c.memberLevel) + "/"
             + std::to_string(c.type) + "/" + std::to_string(c.hasex);
         EXPECT_EQ(v->RemoveAction()->isVisible(), c.remove) << name;
@@ -289,7 +289,7 @@ TEST_F(DeptCardView, DepartmentMembersGetNoMenu)
     auto v = Shown();
     Open(*v, "销售部");
     Select(*v, "张三");
-    EXPECT_FALSE(v->PopupMenu1Popup());
+    EXPECT_FALSE(v->PrepareMemberMenu());
     EXPECT_FALSE(v->RemoveAction()->isVisible());
     EXPECT_FALSE(v->ExchangeAction()->isVisible());
 }
@@ -298,11 +298,11 @@ TEST_F(DeptCardView, ExchangeHidesOnceTheCardSaysItWasExchanged)
 {
     auto v = Shown();
     Select(*v, "李四");
-    ASSERT_TRUE(v->PopupMenu1Popup());
+    ASSERT_TRUE(v->PrepareMemberMenu());
     EXPECT_TRUE(v->ExchangeAction()->isVisible());
     Open(*v, "李四");
     Select(*v, "李四");
-    v->PopupMenu1Popup();
+    v->PrepareMemberMenu();
     EXPECT_FALSE(v->ExchangeAction()->isVisible());
 }
 
@@ -310,7 +310,7 @@ TEST_F(DeptCardView, RemovingAnAdministratorSendsNothing)
 {
     auto v = Shown();
     Select(*v, "李四");
-    v->popmnu_groutmemberClick();
+    v->RemoveMemberClick();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, LoadResText(509));
     EXPECT_EQ(Count("outgroup"), 0);
@@ -321,12 +321,12 @@ TEST_F(DeptCardView, RemovingAMemberAsksSendsAndReloadsTheCurrentPage)
     auto v = Shown();
     Select(*v, "张三");
     prompter.infoAnswers = {2};
-    v->popmnu_groutmemberClick();
+    v->RemoveMemberClick();
     EXPECT_EQ(Count("outgroup"), 0) << "cancelled";
     ClearRequests();
     prompter.asked.clear();
     prompter.infoAnswers = {1, 1};
-    v->popmnu_groutmemberClick();
+    v->RemoveMemberClick();
     const QList<QJsonObject> sent = Bodies("outgroup");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0]["groupid"].toString(), "CG1");
@@ -346,9 +346,9 @@ TEST_F(DeptCardView, RemovalQuestionTakesANameWithPercentSignsAsItIs)
 {
     standin.Script("enumgroupmember", MemberPage({Member("P3", "50%s %1 off", 0, 0)}, 1));
     auto v = Shown();
-    v->ListView1()->setCurrentIndex(v->ListView1()->model()->index(0, 0));
+    v->MemberList()->setCurrentIndex(v->MemberList()->model()->index(0, 0));
     prompter.infoAnswers = {2};
-    v->popmnu_groutmemberClick();
+    v->RemoveMemberClick();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_TRUE(prompter.asked[0].text.contains("[ " + IsolatedName(QStringLiteral("50%s %1 off")) + " ]"))
         << prompter.asked[0].text.toStdString();
@@ -358,7 +358,7 @@ TEST_F(DeptCardView, ExchangeAsksFromTheUsersCardInTheGroup)
 {
     auto v = Shown();
     Select(*v, "张三");
-    v->popmnu_grexcardClick();
+    v->ExchangeCardClick();
     ASSERT_EQ(Count("getgroupinfo"), 1);
     const QList<QJsonObject> sent = Bodies("requestex");
     ASSERT_EQ(sent.size(), 1);
@@ -377,7 +377,7 @@ TEST_F(DeptCardView, NameRectangleIsTheDrawnCaption)
     const QFontMetrics metrics(boxlook::YaHei(13));
     EXPECT_EQ(name.left(), TDeptCardDelegate::kCaptionLeft);
     EXPECT_EQ(name.width(), metrics.horizontalAdvance("张三"));
-    const QRect rowRect = v->ListView1()->visualRect(v->ListView1()->model()->index(row, 0));
+    const QRect rowRect = v->MemberList()->visualRect(v->MemberList()->model()->index(row, 0));
     EXPECT_EQ(rowRect.height(), TDeptCardDelegate::kRowHeight);
     EXPECT_NEAR(name.center().y(), rowRect.center().y(), 1);
 }
@@ -411,7 +411,7 @@ TEST_F(DeptCardView, ClicksAndDoubleClicksOpenOnlyWhereTheyShould)
                                              : QPoint(name.center().x(), 3 * TDeptCardDelegate::kRowHeight);
         // The sequence a pointer delivers: a double click is a click, then the double-click
         // press and its release.
-        QWidget* viewport = v->ListView1()->viewport();
+        QWidget* viewport = v->MemberList()->viewport();
         Send(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton);
         Send(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
         if (c.dbl) {
@@ -427,15 +427,15 @@ TEST_F(DeptCardView, HoverOverTheNameUnderlinesAndShowsTheHand)
 {
     auto v = Shown();
     const QRect name = v->NameRect(1);
-    QWidget* viewport = v->ListView1()->viewport();
-    v->ListView1MouseMove(QPoint(name.right() + 40, name.center().y()));
+    QWidget* viewport = v->MemberList()->viewport();
+    v->MemberListMouseMove(QPoint(name.right() + 40, name.center().y()));
     EXPECT_EQ(v->Delegate()->HotRow(), 1);
     EXPECT_FALSE(v->Delegate()->OverName());
     EXPECT_NE(viewport->cursor().shape(), Qt::PointingHandCursor);
-    v->ListView1MouseMove(name.center());
+    v->MemberListMouseMove(name.center());
     EXPECT_TRUE(v->Delegate()->OverName());
     EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
-    v->ListView1MouseLeave();
+    v->MemberListMouseLeave();
     EXPECT_EQ(v->Delegate()->HotRow(), -1);
     EXPECT_FALSE(v->Delegate()->OverName());
     EXPECT_NE(viewport->cursor().shape(), Qt::PointingHandCursor);

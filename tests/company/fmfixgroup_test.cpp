@@ -140,14 +140,14 @@ TEST_F(FixGroup, NoticesLoadAtTheirFirstChoiceAndRefreshReloadsTheTabShown)
     panel->TabStrip()->SelectTabByIndex(1);
     EXPECT_EQ(Count("enumfixgroupdatum"), 1) << "choosing the notices again does not reload them";
 
-    QTest::mouseClick(panel->Image15(), Qt::LeftButton);
+    QTest::mouseClick(panel->RefreshButton(), Qt::LeftButton);
     EXPECT_EQ(Count("enumfixgroupdatum"), 2) << "refresh on the notices reloads their page";
     EXPECT_EQ(Bodies("enumfixgroupdatum")[1]["pageno"].toInt(), 1);
     EXPECT_EQ(Count("enumfixgroupmember"), 1);
 
     panel->TabStrip()->SelectTabByIndex(0);
     EXPECT_EQ(panel->CurrentTab(), 0);
-    QTest::mouseClick(panel->Image15(), Qt::LeftButton);
+    QTest::mouseClick(panel->RefreshButton(), Qt::LeftButton);
     EXPECT_EQ(Count("enumfixgroupmember"), 2) << "back on the members, refresh reloads them";
     EXPECT_EQ(Count("enumfixgroupdatum"), 2);
     EXPECT_EQ(MemberCaptions(*panel->MemberView()), (QStringList{"演示用户", "张三"}));
@@ -159,7 +159,7 @@ TEST_F(FixGroup, APanelWithoutNoticesRefreshesItsMembers)
     auto panel = Panel(FixedGroup(QStringLiteral("FG112"), 130));
     panel->TabStrip()->SelectTabByIndex(1);
     EXPECT_EQ(panel->CurrentTab(), 0);
-    panel->Image15()->click();
+    panel->RefreshButton()->click();
     EXPECT_EQ(Count("enumfixgroupmember"), 2);
     EXPECT_EQ(Count("enumfixgroupdatum"), 0);
 }
@@ -227,10 +227,10 @@ TEST_F(FixGroup, DepartmentsOpenInPlaceAndTheArrowsComeBackWithoutAsking)
     EXPECT_EQ(v->Model()->Row(1)->second, "经理") << "a colleague's title follows the name";
     EXPECT_EQ(v->Model()->Row(0)->second, "") << "a department has no second text";
 
-    v->ImageleftarrowClick();
+    v->BackClick();
     EXPECT_EQ(MemberCaptions(*v), (QStringList{"张三", "销售部", "钱七"}));
-    v->ImagerightarrowClick();
-    v->ImageleftarrowClick();
+    v->ForwardClick();
+    v->BackClick();
     EXPECT_EQ(Count("enumfixgroupmember"), 1);
     EXPECT_EQ(Count("enumdepartmember"), 1);
     EXPECT_EQ(v->Model()->Row(0)->second, "演示公司");
@@ -259,9 +259,9 @@ TEST_F(FixGroup, CardsAreColleagueCardsOfTheMembersCompanyAndNoMenuShows)
     EXPECT_TRUE(v->Splitter()->PaneShown());
 
     for (const QString& who : {QStringLiteral("张三"), QStringLiteral("销售部")}) {
-        v->ListView1()->setCurrentIndex(v->ListView1()->model()->index(FixGroupRowOf(*v, who), 0));
-        EXPECT_FALSE(v->PopupMenu1Popup()) << who.toStdString();
-        for (QAction* a : v->PopupMenu1()->actions())
+        v->MemberList()->setCurrentIndex(v->MemberList()->model()->index(FixGroupRowOf(*v, who), 0));
+        EXPECT_FALSE(v->PrepareMemberMenu()) << who.toStdString();
+        for (QAction* a : v->MemberMenu()->actions())
             EXPECT_FALSE(a->isVisible()) << who.toStdString();
     }
     EXPECT_EQ(Count("getgroupinfo"), 0);

@@ -92,14 +92,14 @@ protected:
     // The item captioned `caption` anywhere in the tree.
     static QTreeWidgetItem* Item(TfmOrganization& f, const QString& caption)
     {
-        const auto found = f.TreeView1()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = f.OrgTree()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
     }
     static void Select(TfmOrganization& f, const QString& caption)
     {
         QTreeWidgetItem* item = Item(f, caption);
         ASSERT_TRUE(item) << caption.toStdString();
-        f.TreeView1()->setCurrentItem(item);
+        f.OrgTree()->setCurrentItem(item);
         QCoreApplication::processEvents();  // the frame takes the change up from the event loop
     }
     static QStringList Children(QTreeWidgetItem* item)
@@ -116,8 +116,8 @@ TEST_F(Organization, TopLevelAndDepartmentsLoadOncePerLevel)
 {
     auto f = Shown();
     QStringList top;
-    for (int i = 0; i < f->TreeView1()->topLevelItemCount(); ++i)
-        top << f->TreeView1()->topLevelItem(i)->text(0);
+    for (int i = 0; i < f->OrgTree()->topLevelItemCount(); ++i)
+        top << f->OrgTree()->topLevelItem(i)->text(0);
     EXPECT_EQ(top, (QStringList{"销售部 (2)", "吴六 - [设计师]", "郑八"}));
     ASSERT_EQ(Bodies("enumdepartmember").size(), 1);
     EXPECT_EQ(Bodies("enumdepartmember")[0]["departid"].toString(), "CO1");
@@ -147,7 +147,7 @@ TEST_F(Organization, AFrameGoneWhileADepartmentWaitsEndsQuietly)
 {
     auto f = Shown();
     QPointer<TfmOrganization> watched(f.get());
-    QTreeWidget* tree = f->TreeView1();
+    QTreeWidget* tree = f->OrgTree();
     const QRect row = tree->visualItemRect(Item(*f, "销售部 (2)"));
     // The fetch waits on a thread of its own, and is answered only after the frame went.
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumdepartmember"}, {"delay", 2.0}}));
@@ -239,8 +239,7 @@ TEST_F(Organization, ButtonsFollowStatusAndOwnEntry)
     const auto click = [&f](const QString& caption) {
         QTreeWidgetItem* item = Item(*f, caption);
         ASSERT_TRUE(item) << caption.toStdString();
-        QTest::mouseClick(f->TreeView1()->viewport(), Qt::LeftButton, {},
-                          f->TreeView1()->visualItemRect(item).center());
+        QTest::mouseClick(f->OrgTree()->viewport(), Qt::LeftButton, {}, f->OrgTree()->visualItemRect(item).center());
         QCoreApplication::processEvents();
     };
     EXPECT_FALSE(f->ExchangeButton()->isVisible()) << "hidden until a colleague is chosen";
@@ -269,7 +268,7 @@ TEST_F(Organization, ButtonsFollowStatusAndOwnEntry)
 TEST_F(Organization, TheIconOfASelectedRowStandsOutOfTheSelection)
 {
     auto f = Shown();
-    QTreeWidget* tree = f->TreeView1();
+    QTreeWidget* tree = f->OrgTree();
     const QColor selection = tree->palette().color(QPalette::Highlight);
     for (const char* caption : {"销售部 (2)", "吴六 - [设计师]"}) {
         QTreeWidgetItem* item = Item(*f, caption);
@@ -294,12 +293,12 @@ TEST_F(Organization, RefreshWithAPersonSelectedAsksOnlyForTheTopLevel)
     Select(*f, "张三");
     ASSERT_TRUE(f->ExchangeButton()->isEnabled());
     ClearRequests();
-    f->Image7()->click();
+    f->RefreshButton()->click();
     EXPECT_EQ(Count("enumdepartmember"), 1);
     EXPECT_EQ(Count("downcard"), 0) << "no selection change was handled during the clear";
     EXPECT_FALSE(f->ExchangeButton()->isEnabled());
     EXPECT_FALSE(f->MessageButton()->isEnabled());
-    EXPECT_EQ(f->TreeView1()->topLevelItemCount(), 3);
+    EXPECT_EQ(f->OrgTree()->topLevelItemCount(), 3);
     EXPECT_EQ(Item(*f, "张三"), nullptr) << "the department is closed again";
     Select(*f, "销售部 (2)");
     EXPECT_EQ(Count("enumdepartmember"), 2) << "a reload forgets the levels";
@@ -370,15 +369,15 @@ TEST_F(Organization, AFailedTopLevelIsToldOverTheTreeUntilRetryOrRefresh)
         SCOPED_TRACE(retry ? "Retry" : "Refresh");
         standin.Script("enumdepartmember", R"({"returnCode":-2502})");
         auto f = Shown();
-        EXPECT_EQ(f->TreeView1()->topLevelItemCount(), 0);
+        EXPECT_EQ(f->OrgTree()->topLevelItemCount(), 0);
         ASSERT_EQ(f->TreeState()->Shown(), ListRead::Failed);
         EXPECT_TRUE(prompter.asked.empty()) << "told over the tree, not in a box";
         if (retry)
             QTest::mouseClick(f->TreeState()->RetryLink(), Qt::LeftButton);
         else
-            f->Image7()->click();
+            f->RefreshButton()->click();
         EXPECT_EQ(f->TreeState()->Shown(), ListRead::Rows);
-        EXPECT_EQ(f->TreeView1()->topLevelItemCount(), 3);
+        EXPECT_EQ(f->OrgTree()->topLevelItemCount(), 3);
     }
 }
 

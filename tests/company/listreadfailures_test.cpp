@@ -82,7 +82,7 @@ protected:
                  return frame;
              },
              [org](QWidget& w) { org(w).RefreshClick(); }, [org](QWidget& w) { return org(w).TreeState(); },
-             [org](QWidget& w) { return org(w).TreeView1()->topLevelItemCount(); }},
+             [org](QWidget& w) { return org(w).OrgTree()->topLevelItemCount(); }},
         };
     }
 };

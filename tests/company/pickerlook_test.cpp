@@ -67,7 +67,7 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
         });
         d.LoadRoot();
         d.show();
-        QListWidget* middle = d.LvUnAuthUser();
+        QListWidget* middle = d.PeopleList();
         for (const QString& name : {QStringLiteral("张三 - [经理]"), QStringLiteral("赵六")}) {
             const auto found = middle->findItems(name, Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1) << lang;
@@ -76,13 +76,13 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
         const QImage shot = testsupport::Screenshot(d, "addmember_" + language);
 
         // Header texts whole and inside their columns; the confirm button inside the strip.
-        ExpectWhole(d.Label1(), 295, lang + " departments");
+        ExpectWhole(d.DepartmentsCaption(), 295, lang + " departments");
         ExpectWhole(d.MembersCaption(), 591, lang + " members");
-        ExpectWhole(d.Label3(), d.RemoveAllLink()->x(), lang + " chosen");
+        ExpectWhole(d.ChosenCaption(), d.RemoveAllLink()->x(), lang + " chosen");
         ExpectWhole(d.RemoveAllLink(), 888, lang + " remove all");
-        EXPECT_LE(d.ButtonLabel1()->x() + d.ButtonLabel1()->width(), 888) << lang;
+        EXPECT_LE(d.OkButton()->x() + d.OkButton()->width(), 888) << lang;
         EXPECT_GE(d.TitleLabel()->width(), d.TitleLabel()->sizeHint().width()) << lang << " title cut";
-        EXPECT_EQ(d.ButtonLabel1()->Caption(), d.ConfirmFormat().arg(2)) << lang;
+        EXPECT_EQ(d.OkButton()->Caption(), d.ConfirmFormat().arg(2)) << lang;
 
         // The last row clicked is selected; the others are white; the chosen list shows both.
         const auto selected = middle->findItems("赵六", Qt::MatchExactly)[0];
@@ -93,9 +93,9 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
         const QRect pl = PickerLookIn(&d, middle->viewport(), middle->visualItemRect(plain));
         EXPECT_GT(testsupport::ColourShare(shot, pl.adjusted(0, 0, 0, -2), Qt::white), 0.8) << lang;
         EXPECT_EQ(sel.height(), 36) << lang;
-        EXPECT_EQ(d.LvAuthUser()->count(), 2) << lang;
+        EXPECT_EQ(d.ChosenList()->count(), 2) << lang;
         // The long title is cut with its whole text as a tool tip, never drawn past the row.
-        const QRect rightCol = PickerLookIn(&d, d.LvAuthUser());
+        const QRect rightCol = PickerLookIn(&d, d.ChosenList());
         EXPECT_GT(testsupport::ColourShare(shot, QRect(rightCol.left(), rightCol.top() + 80, rightCol.width(), 100),
                                            Qt::white),
                   0.99)
