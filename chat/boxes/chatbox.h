@@ -373,7 +373,7 @@ private:
     QWidget* emojiHolder_ = nullptr;
     TfmEmojiPanel* emojiPanel_ = nullptr;
     QWidget* fileColumn_ = nullptr;
-    TImageButton* fileColumnToggle_ = nullptr;  // Panel13
+    TImageButton* fileColumnToggle_ = nullptr;
     TFileRowList* fileRows_ = nullptr;
     TSendKey* sendKey_ = nullptr;  // the send button's menu (SendKeyMenu) and the Enter key
     QMenu* historyMenu_ = nullptr;

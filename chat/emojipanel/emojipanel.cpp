@@ -82,7 +82,7 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
         tab->setGeometry(i * kTabWidth, 0, kTabWidth, kStripHeight);
         // The hint names the picture for the mouse and a screen reader alike.
         tab->setToolTip(LoadResText(kTabDefs[i].name));
-        connect(tab, &QAbstractButton::clicked, this, [this, i] { ImagepeopleClick(i); });
+        connect(tab, &QAbstractButton::clicked, this, [this, i] { ChooseTab(i); });
         tabImages_.append(tab);
     }
 
@@ -156,7 +156,7 @@ void TfmEmojiPanel::BuildTabs()
     }
 }
 
-void TfmEmojiPanel::ImagepeopleClick(int tab)
+void TfmEmojiPanel::ChooseTab(int tab)
 {
     if (tab < 0 || tab >= tabs_.size())
         return;

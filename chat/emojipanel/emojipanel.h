@@ -34,7 +34,7 @@ public:
 
     // The tab click: the tab's pressed picture, the others' normal ones, its sheet; the scroll
     // position stays. The sheet takes the focus.
-    void ImagepeopleClick(int tab);
+    void ChooseTab(int tab);
 
     int SelectedTab() const { return selected_; }
     const QList<tagEmojiTabParam>& Tabs() const { return tabs_; }

@@ -8,7 +8,7 @@
 
 TFileRowList::TFileRowList(QWidget* parent) : QScrollArea(parent)
 {
-    setObjectName(QStringLiteral("ScrollBox1"));
+    setObjectName(QStringLiteral("FileRows"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -79,14 +79,14 @@ TfmGetMoreMsg::TfmGetMoreMsg(QWidget* owner) : TBaseForm(owner)
     setWindowTitle(LoadResText(kTitleText));
 
     // The white the view's margin and the date bar stand on.
-    auto* panel1 = new QFrame(this);
-    panel1->setObjectName(QStringLiteral("Panel1"));
-    panel1->setGeometry(0, 0, kWidth, kHeight - kBottomHeight);
-    panel1->setAutoFillBackground(true);
-    QPalette white = panel1->palette();
+    auto* background = new QFrame(this);
+    background->setObjectName(QStringLiteral("Background"));
+    background->setGeometry(0, 0, kWidth, kHeight - kBottomHeight);
+    background->setAutoFillBackground(true);
+    QPalette white = background->palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
-    panel1->setPalette(white);
+    background->setPalette(white);
 
     BuildTop();
 
@@ -136,23 +136,23 @@ TfmGetMoreMsg::~TfmGetMoreMsg()
 
 void TfmGetMoreMsg::BuildTop()
 {
-    auto* panel6 = new QFrame(this);
-    panel6->setObjectName(QStringLiteral("Panel6"));
-    panel6->setGeometry(0, 0, kWidth, kTopHeight);
-    panel6->setAutoFillBackground(true);
-    QPalette white = panel6->palette();
+    auto* dateBar = new QFrame(this);
+    dateBar->setObjectName(QStringLiteral("DateBar"));
+    dateBar->setGeometry(0, 0, kWidth, kTopHeight);
+    dateBar->setAutoFillBackground(true);
+    QPalette white = dateBar->palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
-    panel6->setPalette(white);
+    dateBar->setPalette(white);
 
-    auto* label10 = new QLabel(LoadResText(kDateText), panel6);
-    label10->setObjectName(QStringLiteral("Label10"));
-    label10->adjustSize();
-    label10->move(kViewMargin, (kTopHeight - label10->height()) / 2);
+    auto* dateLabel = new QLabel(LoadResText(kDateText), dateBar);
+    dateLabel->setObjectName(QStringLiteral("DateLabel"));
+    dateLabel->adjustSize();
+    dateLabel->move(kViewMargin, (kTopHeight - dateLabel->height()) / 2);
 
     const QDate today = QDate::currentDate();
-    auto makePicker = [panel6, today](const char* name) {
-        auto* picker = new QDateEdit(today, panel6);
+    auto makePicker = [dateBar, today](const char* name) {
+        auto* picker = new QDateEdit(today, dateBar);
         picker->setObjectName(QString::fromLatin1(name));
         picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         picker->setCalendarPopup(true);
@@ -160,46 +160,46 @@ void TfmGetMoreMsg::BuildTop()
         picker->resize(120, 26);
         return picker;
     };
-    fromDateEdit_ = makePicker("edtstartdate");
-    fromDateEdit_->move(label10->geometry().right() + 8, (kTopHeight - 26) / 2);
-    auto* label11 = new QLabel(QStringLiteral("-"), panel6);
-    label11->setObjectName(QStringLiteral("Label11"));
-    label11->adjustSize();
-    label11->move(fromDateEdit_->geometry().right() + 6, (kTopHeight - label11->height()) / 2);
-    toDateEdit_ = makePicker("edtenddate");
-    toDateEdit_->move(label11->geometry().right() + 6, fromDateEdit_->y());
+    fromDateEdit_ = makePicker("FromDate");
+    fromDateEdit_->move(dateLabel->geometry().right() + 8, (kTopHeight - 26) / 2);
+    auto* dashLabel = new QLabel(QStringLiteral("-"), dateBar);
+    dashLabel->setObjectName(QStringLiteral("DateDash"));
+    dashLabel->adjustSize();
+    dashLabel->move(fromDateEdit_->geometry().right() + 6, (kTopHeight - dashLabel->height()) / 2);
+    toDateEdit_ = makePicker("ToDate");
+    toDateEdit_->move(dashLabel->geometry().right() + 6, fromDateEdit_->y());
     toDateEdit_->setMinimumDate(fromDateEdit_->date());
     fromDateEdit_->setAccessibleName(LoadResText(kStartDateName));
     toDateEdit_->setAccessibleName(LoadResText(kEndDateName));
     connect(fromDateEdit_, &QDateEdit::dateChanged, this,
             [this](const QDate& start) { toDateEdit_->setMinimumDate(start); });
 
-    queryButton_ = new TButtonLabel(panel6);
-    queryButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    queryButton_ = new TButtonLabel(dateBar);
+    queryButton_->setObjectName(QStringLiteral("QueryButton"));
     queryButton_->SetAutoSizeEx(true);
     queryButton_->setGeometry(toDateEdit_->geometry().right() + 12, (kTopHeight - 28) / 2, 68, 28);
     queryButton_->SetCaption(LoadResText(kQueryText));
     connect(queryButton_, &TButtonLabel::OnClick, this, &TfmGetMoreMsg::QueryClick);
 
-    auto* label12 = new QFrame(panel6);
-    label12->setObjectName(QStringLiteral("Label12"));
-    label12->setGeometry(0, kTopHeight - 1, kWidth, 1);
-    label12->setStyleSheet(QStringLiteral("background: rgb(212,215,212);"));
+    auto* dateBarLine = new QFrame(dateBar);
+    dateBarLine->setObjectName(QStringLiteral("DateBarLine"));
+    dateBarLine->setGeometry(0, kTopHeight - 1, kWidth, 1);
+    dateBarLine->setStyleSheet(QStringLiteral("background: rgb(212,215,212);"));
 }
 
 void TfmGetMoreMsg::BuildBottom()
 {
-    auto* panel2 = new QFrame(this);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    panel2->setGeometry(0, kHeight - kBottomHeight, kWidth, kBottomHeight);
-    panel2->setAutoFillBackground(true);
-    QPalette grey = panel2->palette();
+    auto* pageBar = new QFrame(this);
+    pageBar->setObjectName(QStringLiteral("PageBar"));
+    pageBar->setGeometry(0, kHeight - kBottomHeight, kWidth, kBottomHeight);
+    pageBar->setAutoFillBackground(true);
+    QPalette grey = pageBar->palette();
     grey.setColor(QPalette::Window, kBottomColour);
-    panel2->setPalette(grey);
+    pageBar->setPalette(grey);
 
     const int arrowTop = (kBottomHeight - kArrowSize) / 2;
-    auto makeArrow = [panel2](const char* name, const QString& caption) {
-        auto* arrow = new TLinkLabel(caption, panel2);
+    auto makeArrow = [pageBar](const char* name, const QString& caption) {
+        auto* arrow = new TLinkLabel(caption, pageBar);
         arrow->setObjectName(QString::fromLatin1(name));
         arrow->SetAlignment(Qt::AlignCenter);
         arrow->setFont(ArrowFont());
@@ -212,31 +212,32 @@ void TfmGetMoreMsg::BuildBottom()
         arrow->resize(kArrowSize, kArrowSize);
         return arrow;
     };
-    previousArrow_ = makeArrow("Label2", QStringLiteral("<"));
+    previousArrow_ = makeArrow("PreviousArrow", QStringLiteral("<"));
     previousArrow_->move(20, arrowTop);
-    pageNumberLabel_ = new QLabel(panel2);
-    pageNumberLabel_->setObjectName(QStringLiteral("Labelpageno"));
+    pageNumberLabel_ = new QLabel(pageBar);
+    pageNumberLabel_->setObjectName(QStringLiteral("PageNumber"));
     pageNumberLabel_->setAlignment(Qt::AlignCenter);
     pageNumberLabel_->setGeometry(previousArrow_->geometry().right() + 4, arrowTop, 48, kArrowSize);
-    nextArrow_ = makeArrow("Label1", QStringLiteral(">"));
+    nextArrow_ = makeArrow("NextArrow", QStringLiteral(">"));
     nextArrow_->move(pageNumberLabel_->geometry().right() + 4, arrowTop);
     connect(previousArrow_, &QAbstractButton::clicked, this, &TfmGetMoreMsg::PreviousPageClick);
     connect(nextArrow_, &QAbstractButton::clicked, this, &TfmGetMoreMsg::NextPageClick);
 
     const int sizesWidth = kSizeLabel * int(std::size(kPageSizes)) + 2;
-    auto* panel3 = new QFrame(panel2);
-    panel3->setObjectName(QStringLiteral("Panel3"));
-    panel3->setGeometry(kWidth - 20 - sizesWidth, (kBottomHeight - kSizeLabel - 2) / 2, sizesWidth, kSizeLabel + 2);
-    panel3->setStyleSheet(QStringLiteral("#Panel3 { background: rgb(%1,%2,%3); }")
-                              .arg(kSizeFrame.red())
-                              .arg(kSizeFrame.green())
-                              .arg(kSizeFrame.blue()));
-    pageSizePanel_ = new QWidget(panel3);
-    pageSizePanel_->setObjectName(QStringLiteral("Panel4"));
+    auto* pageSizeFrame = new QFrame(pageBar);
+    pageSizeFrame->setObjectName(QStringLiteral("PageSizeFrame"));
+    pageSizeFrame->setGeometry(kWidth - 20 - sizesWidth, (kBottomHeight - kSizeLabel - 2) / 2, sizesWidth,
+                               kSizeLabel + 2);
+    pageSizeFrame->setStyleSheet(QStringLiteral("#PageSizeFrame { background: rgb(%1,%2,%3); }")
+                                     .arg(kSizeFrame.red())
+                                     .arg(kSizeFrame.green())
+                                     .arg(kSizeFrame.blue()));
+    pageSizePanel_ = new QWidget(pageSizeFrame);
+    pageSizePanel_->setObjectName(QStringLiteral("PageSizes"));
     pageSizePanel_->setGeometry(1, 1, sizesWidth - 2, kSizeLabel);
     for (int size : kPageSizes) {
         auto* label = new TLinkLabel(QString::number(size), pageSizePanel_);
-        label->setObjectName(QStringLiteral("Label%1").arg(size));
+        label->setObjectName(QStringLiteral("PageSize%1").arg(size));
         label->SetAlignment(Qt::AlignCenter);
         SetTextColour(label, Qt::black);
         label->SetHoverColour(Qt::black);
@@ -246,10 +247,10 @@ void TfmGetMoreMsg::BuildBottom()
         pageSizes_.append({size, label});
     }
 
-    auto* label9 = new QLabel(LoadResText(kPerPageText), panel2);
-    label9->setObjectName(QStringLiteral("Label9"));
-    label9->adjustSize();
-    label9->move(panel3->x() - 6 - label9->width(), (kBottomHeight - label9->height()) / 2);
+    auto* perPageLabel = new QLabel(LoadResText(kPerPageText), pageBar);
+    perPageLabel->setObjectName(QStringLiteral("PerPageLabel"));
+    perPageLabel->adjustSize();
+    perPageLabel->move(pageSizeFrame->x() - 6 - perPageLabel->width(), (kBottomHeight - perPageLabel->height()) / 2);
 }
 
 void TfmGetMoreMsg::SetChat(const QString& chatId, const QString& displayName, int chatKind)

@@ -22,30 +22,30 @@ TfrmWarnPicCompress::TfrmWarnPicCompress(QWidget* owner) : TBaseForm(owner)
     // The question and the buttons' captions in one font: the box's.
     setFont(boxlook::Font(QStringLiteral("Tahoma"), 12));
     SetTitle(QString());
-    auto* panel2 = new QWidget(this);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    panel2->setGeometry(rect());
-    auto* column = new QVBoxLayout(panel2);
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("Body"));
+    body->setGeometry(rect());
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     // A 1-pixel frame of the title colour round the light text panel.
-    auto* panel4 = new QWidget(panel2);
-    boxlook::Paint(panel4, QColor(56, 93, 138));
-    auto* frame = new QVBoxLayout(panel4);
+    auto* border = new QWidget(body);
+    boxlook::Paint(border, QColor(56, 93, 138));
+    auto* frame = new QVBoxLayout(border);
     frame->setContentsMargins(1, 1, 1, 1);
-    auto* panel5 = new QWidget(panel4);
-    boxlook::Paint(panel5, QColor(240, 240, 240));
-    frame->addWidget(panel5);
-    auto* text = new QVBoxLayout(panel5);
+    auto* questionPanel = new QWidget(border);
+    boxlook::Paint(questionPanel, QColor(240, 240, 240));
+    frame->addWidget(questionPanel);
+    auto* text = new QVBoxLayout(questionPanel);
     text->setContentsMargins(10, 0, 10, 0);
-    questionLabel_ = new QLabel(LoadResText(728), panel5);
+    questionLabel_ = new QLabel(LoadResText(728), questionPanel);
     questionLabel_->setTextFormat(Qt::PlainText);
     questionLabel_->setWordWrap(true);
     questionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     text->addWidget(questionLabel_);
 
-    buttonPanel_ = new QWidget(panel2);
+    buttonPanel_ = new QWidget(body);
     boxlook::Paint(buttonPanel_, boxlook::kButtonPanel);
     buttonPanel_->setFixedHeight(kButtonPanelHeight);
     sendAsFileButton_ = new TButtonLabel(buttonPanel_);
@@ -63,7 +63,7 @@ TfrmWarnPicCompress::TfrmWarnPicCompress(QWidget* owner) : TBaseForm(owner)
     connect(sendAsFileButton_, &TButtonLabel::OnClick, this, [this] { done(kSendAsFile); });
     connect(continueButton_, &TButtonLabel::OnClick, this, [this] { done(kCompress); });
 
-    column->addWidget(panel4, 1);
+    column->addWidget(border, 1);
     column->addWidget(buttonPanel_);
     boxlook::CentreOn(this, owner ? owner->window() : nullptr, kClient + kFrameExtra);
 }

@@ -54,39 +54,39 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(1, 1, 1, 1);
 
-    QWidget* panel1 = Panel(this, kBody, "Panel1");
-    frame->addWidget(panel1);
-    auto* body = new QVBoxLayout(panel1);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
+    QWidget* body = Panel(this, kBody, "Body");
+    frame->addWidget(body);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
 
-    QWidget* panel4 = Panel(panel1, kTitleBar, "Panel4");
-    panel4->setFixedHeight(40);
-    auto* title = new QHBoxLayout(panel4);
+    QWidget* titleBar = Panel(body, kTitleBar, "TitleBar");
+    titleBar->setFixedHeight(40);
+    auto* title = new QHBoxLayout(titleBar);
     title->setContentsMargins(12, 0, 0, 0);
     title->setSpacing(6);
-    auto* image1 = new QLabel(panel4);
-    image1->setObjectName(QStringLiteral("Image1"));
-    image1->setFixedSize(30, 40);
-    image1->setAlignment(Qt::AlignCenter);
-    image1->setPixmap(QApplication::windowIcon().pixmap(24, 24));
-    title->addWidget(image1);
-    titleLabel_ = new QLabel(LoadResText(669), panel4);
-    titleLabel_->setObjectName(QStringLiteral("Label2"));
+    auto* icon = new QLabel(titleBar);
+    icon->setObjectName(QStringLiteral("Icon"));
+    icon->setFixedSize(30, 40);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(QApplication::windowIcon().pixmap(24, 24));
+    title->addWidget(icon);
+    titleLabel_ = new QLabel(LoadResText(669), titleBar);
+    titleLabel_->setObjectName(QStringLiteral("Title"));
     titleLabel_->setTextFormat(Qt::PlainText);
     titleLabel_->setFont(boxlook::YaHei(16));
     TextColour(titleLabel_, Qt::white);
     titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titleLabel_->setMinimumWidth(0);
     title->addWidget(titleLabel_, 1);
-    closePanel_ = new QWidget(panel4);
-    closePanel_->setObjectName(QStringLiteral("Panel3"));
+    closePanel_ = new QWidget(titleBar);
+    closePanel_->setObjectName(QStringLiteral("ClosePanel"));
     closePanel_->setFixedSize(40, 32);
     auto* closeHolder = new QVBoxLayout(closePanel_);
     closeHolder->setContentsMargins(0, 0, 0, 0);
     const QString cross = QStringLiteral("IDB_PNG_FRMCLOSE");
     closeButton_ = new TImageButton({cross, cross, cross, {}, 0}, closePanel_);
-    closeButton_->setObjectName(QStringLiteral("Image2"));
+    closeButton_->setObjectName(QStringLiteral("CloseButton"));
     closeButton_->setAccessibleName(LoadResText(5070));
     closeButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // The title bar shows through until the mouse comes onto the button.
@@ -94,19 +94,19 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     connect(closeButton_, &QAbstractButton::clicked, this, &QWidget::hide);
     closeHolder->addWidget(closeButton_);
     title->addWidget(closePanel_, 0, Qt::AlignTop);
-    body->addWidget(panel4);
+    column->addWidget(titleBar);
 
-    QWidget* panel2 = Panel(panel1, kShowOneMessageFrame, "Panel2");
-    auto* panel2Layout = new QVBoxLayout(panel2);
-    panel2Layout->setContentsMargins(1, 1, 1, 1);
-    QWidget* panel5 = Panel(panel2, Qt::white, "Panel5");
-    panel2Layout->addWidget(panel5);
-    auto* textLayout = new QVBoxLayout(panel5);
+    QWidget* messageFrame = Panel(body, kShowOneMessageFrame, "MessageFrame");
+    auto* messageFrameLayout = new QVBoxLayout(messageFrame);
+    messageFrameLayout->setContentsMargins(1, 1, 1, 1);
+    QWidget* messagePanel = Panel(messageFrame, Qt::white, "MessagePanel");
+    messageFrameLayout->addWidget(messagePanel);
+    auto* textLayout = new QVBoxLayout(messagePanel);
     textLayout->setContentsMargins(10, 0, 0, 0);
     // The text wraps over lines, which no button draws: the link is a bare button whose face
     // is the label in it.
-    messageLink_ = new TImageButton(panel5);
-    messageLink_->setObjectName(QStringLiteral("Label1"));
+    messageLink_ = new TImageButton(messagePanel);
+    messageLink_->setObjectName(QStringLiteral("MessageLink"));
     messageLink_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* face = new QVBoxLayout(messageLink_);
     face->setContentsMargins(0, 0, 0, 0);
@@ -129,8 +129,8 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     textLayout->addWidget(messageLink_);
     auto* around = new QVBoxLayout;
     around->setContentsMargins(10, 10, 10, 10);
-    around->addWidget(panel2);
-    body->addLayout(around, 1);
+    around->addWidget(messageFrame);
+    column->addLayout(around, 1);
 
     // A title too long for the bar ends in "..." and shows whole in the tooltip.
     const int titleRoom = kShowOneMessageClient.width() - 2 - 12 - 30 - 6 - 40;

@@ -163,7 +163,7 @@ TfmSendMultMsg::TfmSendMultMsg(QWidget* owner) : TfmBaseP(owner)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     BuildTop();
-    column->addWidget(findChild<QWidget*>(QStringLiteral("Panel6")));
+    column->addWidget(findChild<QWidget*>(QStringLiteral("TopBar")));
     auto* body = new QWidget(this);
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
@@ -171,13 +171,13 @@ TfmSendMultMsg::TfmSendMultMsg(QWidget* owner) : TfmBaseP(owner)
     BuildLeft(body);
     row->addWidget(leftColumn_);
     auto* rightColumn = new QWidget(body);
-    rightColumn->setObjectName(QStringLiteral("Panel5"));
+    rightColumn->setObjectName(QStringLiteral("RightColumn"));
     BuildRight(rightColumn);
     row->addWidget(rightColumn, 1);
     column->addWidget(body, 1);
 
     emojiPanelHost_ = new QWidget(this);
-    emojiPanelHost_->setObjectName(QStringLiteral("Panel9"));
+    emojiPanelHost_->setObjectName(QStringLiteral("EmojiPanelHost"));
     emojiPanelHost_->resize(TfmEmojiPanel::FittingWidth(), kEmojiHeight);
     emojiPanel_ = new TfmEmojiPanel(emojiPanelHost_);
     emojiPanel_->setGeometry(0, 0, TfmEmojiPanel::FittingWidth(), kEmojiHeight);
@@ -197,15 +197,15 @@ TfmSendMultMsg::~TfmSendMultMsg() = default;
 void TfmSendMultMsg::BuildTop()
 {
     auto* topBar = new QWidget(this);
-    topBar->setObjectName(QStringLiteral("Panel6"));
+    topBar->setObjectName(QStringLiteral("TopBar"));
     topBar->setFixedHeight(kSendMultMsgTopHeight);
-    backButton_ = ImageButton(topBar, "Image2", QStringLiteral("IDP_PNG_BACKDEF"), QStringLiteral("IDP_PNG_BACKON"),
+    backButton_ = ImageButton(topBar, "BackButton", QStringLiteral("IDP_PNG_BACKDEF"), QStringLiteral("IDP_PNG_BACKON"),
                               QStringLiteral("IDP_PNG_BACKDOWN"), {50, 24});
     backButton_->move(12, 9);
     connect(backButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::BackClick);
 
     auto* strip = new QWidget(topBar);
-    strip->setObjectName(QStringLiteral("Paneltoptitletab"));
+    strip->setObjectName(QStringLiteral("TabStrip"));
     strip->setGeometry(120, 0, 210, 36);
     QFont tabFont(QStringLiteral("微软雅黑"));
     tabFont.setPixelSize(15);
@@ -216,27 +216,27 @@ void TfmSendMultMsg::BuildTop()
         connect(tab, &QAbstractButton::clicked, this, [this, tag] { TabClick(tag); });
         return tab;
     };
-    cardsTab_ = makeTab("Labellink1", 0);
+    cardsTab_ = makeTab("CardsTab", 0);
     auto* tabDivider = new QLabel(QStringLiteral("|"), strip);
-    tabDivider->setObjectName(QStringLiteral("Label5"));
+    tabDivider->setObjectName(QStringLiteral("TabDivider"));
     tabDivider->setStyleSheet(QStringLiteral("color: rgb(159,160,160);"));
-    groupsTab_ = makeTab("Labellink2", 1);
+    groupsTab_ = makeTab("GroupsTab", 1);
     tabUnderline_ = new QWidget(strip);
-    tabUnderline_->setObjectName(QStringLiteral("Panelunderline"));
+    tabUnderline_->setObjectName(QStringLiteral("TabUnderline"));
     Paint(tabUnderline_, kTabChosen);
 }
 
 void TfmSendMultMsg::BuildLeft(QWidget* parent)
 {
     leftColumn_ = new QWidget(parent);
-    leftColumn_->setObjectName(QStringLiteral("Panel7"));
+    leftColumn_->setObjectName(QStringLiteral("LeftColumn"));
     leftColumn_->setFixedWidth(kLeftWidth);
     auto* stack = new QVBoxLayout(leftColumn_);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
     pickerColumn_ = new QWidget(leftColumn_);
-    pickerColumn_->setObjectName(QStringLiteral("PanelUserNew"));
+    pickerColumn_->setObjectName(QStringLiteral("PickerColumn"));
     auto* pickerBox = new QVBoxLayout(pickerColumn_);
     pickerBox->setContentsMargins(0, 0, 0, 0);
     picker_ = CreateRecipientPicker(pickerColumn_);
@@ -251,7 +251,7 @@ void TfmSendMultMsg::BuildLeft(QWidget* parent)
     stack->addWidget(pickerColumn_);
 
     groupPanel_ = new QWidget(leftColumn_);
-    groupPanel_->setObjectName(QStringLiteral("Panel14"));
+    groupPanel_->setObjectName(QStringLiteral("GroupPanel"));
     Paint(groupPanel_, QColor(200, 202, 203));
     auto* groupBox = new QVBoxLayout(groupPanel_);
     groupBox->setContentsMargins(0, 0, 0, 0);
@@ -259,23 +259,23 @@ void TfmSendMultMsg::BuildLeft(QWidget* parent)
     groupBox->addWidget(groupPages_);
 
     treePage_ = new QWidget(groupPages_);
-    treePage_->setObjectName(QStringLiteral("Panel20"));
+    treePage_->setObjectName(QStringLiteral("TreePage"));
     auto* treeColumn = new QVBoxLayout(treePage_);
     treeColumn->setContentsMargins(0, 0, 0, 0);
     treeColumn->setSpacing(0);
     auto* treeBar = new QWidget(treePage_);
-    treeBar->setObjectName(QStringLiteral("Panel21"));
+    treeBar->setObjectName(QStringLiteral("TreeBar"));
     treeBar->setFixedHeight(40);
     auto* treeBarRow = new QHBoxLayout(treeBar);
     treeBarRow->setContentsMargins(8, 6, 8, 6);
     sendToTreeNodeButton_ = new TButtonLabel(treeBar);
-    sendToTreeNodeButton_->setObjectName(QStringLiteral("Label6"));
+    sendToTreeNodeButton_->setObjectName(QStringLiteral("SendToTreeNodeButton"));
     sendToTreeNodeButton_->SetAutoSizeEx(true);
     sendToTreeNodeButton_->SetMinWidth(68);
     sendToTreeNodeButton_->setFixedHeight(28);
     connect(sendToTreeNodeButton_, &TButtonLabel::OnClick, this, &TfmSendMultMsg::SendToTreeNodeClick);
     refreshButton_ = MakeRefreshButton(treeBar);
-    refreshButton_->setObjectName(QStringLiteral("Image1"));
+    refreshButton_->setObjectName(QStringLiteral("RefreshButton"));
     refreshButton_->setFixedSize(24, 24);
     connect(refreshButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::RefreshClick);
     treeBarRow->addWidget(sendToTreeNodeButton_);
@@ -283,7 +283,7 @@ void TfmSendMultMsg::BuildLeft(QWidget* parent)
     treeBarRow->addWidget(refreshButton_);
     treeColumn->addWidget(treeBar);
     groupTree_ = new QTreeWidget(treePage_);
-    groupTree_->setObjectName(QStringLiteral("TreeView1"));
+    groupTree_->setObjectName(QStringLiteral("GroupTree"));
     groupTree_->setHeaderHidden(true);
     groupTree_->setIndentation(35);
     groupTree_->setIconSize({32, 32});
@@ -294,32 +294,32 @@ void TfmSendMultMsg::BuildLeft(QWidget* parent)
     groupPages_->addWidget(treePage_);
 
     listPage_ = new QWidget(groupPages_);
-    listPage_->setObjectName(QStringLiteral("Panel19"));
+    listPage_->setObjectName(QStringLiteral("ListPage"));
     auto* listColumn = new QVBoxLayout(listPage_);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
     auto* listBar = new QWidget(listPage_);
-    listBar->setObjectName(QStringLiteral("Panel16"));
+    listBar->setObjectName(QStringLiteral("ListBar"));
     listBar->setFixedHeight(32);
     Paint(listBar, Qt::white);
     selectAllBox_ = new QCheckBox(listBar);
-    selectAllBox_->setObjectName(QStringLiteral("CheckBox1"));
+    selectAllBox_->setObjectName(QStringLiteral("SelectAll"));
     selectAllBox_->move(8, 6);
     connect(selectAllBox_, &QCheckBox::clicked, this, &TfmSendMultMsg::SelectAllClick);
     addCheckedButton_ = new TButtonLabel(listBar);
-    addCheckedButton_->setObjectName(QStringLiteral("Label4"));
+    addCheckedButton_->setObjectName(QStringLiteral("AddCheckedButton"));
     addCheckedButton_->SetAutoSizeEx(true);
     addCheckedButton_->SetMinWidth(68);
     addCheckedButton_->setGeometry(120, 2, 68, 28);
     connect(addCheckedButton_, &TButtonLabel::OnClick, this, &TfmSendMultMsg::AddCheckedClick);
-    closeListButton_ = ImageButton(listBar, "Image12", QStringLiteral("IDB_PNG_QUORELVIEWCLOSEDEF"),
+    closeListButton_ = ImageButton(listBar, "CloseListButton", QStringLiteral("IDB_PNG_QUORELVIEWCLOSEDEF"),
                                    QStringLiteral("IDB_PNG_QUORELVIEWCLOSEON"),
                                    QStringLiteral("IDB_PNG_QUORELVIEWCLOSEDOWN"), {24, 24});
     closeListButton_->move(245, 4);
     connect(closeListButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::CloseListClick);
     listColumn->addWidget(listBar);
     memberList_ = new QListView(listPage_);
-    memberList_->setObjectName(QStringLiteral("ListView1"));
+    memberList_->setObjectName(QStringLiteral("MemberList"));
     listModel_ = new QStandardItemModel(memberList_);
     memberList_->setModel(listModel_);
     memberList_->setItemDelegate(new TSendListDelegate(memberList_));
@@ -344,7 +344,7 @@ void TfmSendMultMsg::BuildRight(QWidget* rightColumn)
     column->setSpacing(0);
 
     chipsPanel_ = new QWidget(rightColumn);
-    chipsPanel_->setObjectName(QStringLiteral("Panel11"));
+    chipsPanel_->setObjectName(QStringLiteral("ChipsPanel"));
     chipsPanel_->setFixedHeight(35);
     auto* chipsBox = new QVBoxLayout(chipsPanel_);
     chipsBox->setContentsMargins(0, 0, 0, 0);
@@ -360,11 +360,11 @@ void TfmSendMultMsg::BuildRight(QWidget* rightColumn)
     column->addWidget(chipsPanel_);
 
     auto* splitter = new QSplitter(Qt::Vertical, rightColumn);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->setObjectName(QStringLiteral("LogInputSplitter"));
     splitter->setHandleWidth(kSplitterHeight);
     splitter->setChildrenCollapsible(false);
     sentLog_ = new TRichEditURL(splitter);
-    sentLog_->setObjectName(QStringLiteral("RichEditURL1"));
+    sentLog_->setObjectName(QStringLiteral("SentLog"));
     sentLog_->setReadOnly(true);
     sentLog_->setFrameShape(QFrame::NoFrame);
     sentLog_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -378,15 +378,15 @@ void TfmSendMultMsg::BuildRight(QWidget* rightColumn)
     sentLog_->viewport()->installEventFilter(this);
 
     inputPanel_ = new QWidget(splitter);
-    inputPanel_->setObjectName(QStringLiteral("Panel8"));
+    inputPanel_->setObjectName(QStringLiteral("InputPanel"));
     inputPanel_->setMinimumHeight(120);
     auto* inputColumn = new QVBoxLayout(inputPanel_);
     inputColumn->setContentsMargins(0, 0, 0, 0);
     inputColumn->setSpacing(0);
     BuildToolBar(inputPanel_);
-    inputColumn->addWidget(inputPanel_->findChild<QWidget*>(QStringLiteral("Panel3")));
+    inputColumn->addWidget(inputPanel_->findChild<QWidget*>(QStringLiteral("ToolBar")));
     input_ = new TGuardedTextEdit(inputPanel_);
-    input_->setObjectName(QStringLiteral("RichEdit1"));
+    input_->setObjectName(QStringLiteral("Input"));
     input_->setAcceptRichText(false);
     input_->setFrameShape(QFrame::NoFrame);
     QFont tahoma(QStringLiteral("Tahoma"));
@@ -418,13 +418,13 @@ void TfmSendMultMsg::BuildRight(QWidget* rightColumn)
     inputColumn->addWidget(input_, 1);
 
     auto* sendBar = new QWidget(inputPanel_);
-    sendBar->setObjectName(QStringLiteral("Panel2"));
+    sendBar->setObjectName(QStringLiteral("SendBar"));
     auto* sendRow = new QHBoxLayout(sendBar);
     sendRow->setContentsMargins(0, 4, 12, 8);
     sendRow->setSpacing(0);
     sendRow->addStretch(1);
     auto* sendButtons = new QWidget(sendBar);
-    sendButtons->setObjectName(QStringLiteral("Panel10"));
+    sendButtons->setObjectName(QStringLiteral("SendButtons"));
     sendButtons->setFixedSize(92, 30);
     sendButton_ = ImageButton(sendButtons, "SendButton", QStringLiteral("IDP_PNG_SENDMSG"),
                               QStringLiteral("IDP_PNG_SENDMSGON"), QStringLiteral("IDP_PNG_SENDMSGDOWN"), {70, 30});
@@ -449,7 +449,7 @@ void TfmSendMultMsg::BuildRight(QWidget* rightColumn)
 void TfmSendMultMsg::BuildToolBar(QWidget* parent)
 {
     auto* toolBar = new QWidget(parent);
-    toolBar->setObjectName(QStringLiteral("Panel3"));
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
     toolBar->setFixedHeight(kToolBarHeight);
     auto* row = new QHBoxLayout(toolBar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -508,7 +508,7 @@ void TfmSendMultMsg::InitTexts()
     groupsTab_->SetCaption(LoadResText(kGroupsTab));
     cardsTab_->adjustSize();
     groupsTab_->adjustSize();
-    auto* tabDivider = cardsTab_->parentWidget()->findChild<QLabel*>(QStringLiteral("Label5"));
+    auto* tabDivider = cardsTab_->parentWidget()->findChild<QLabel*>(QStringLiteral("TabDivider"));
     cardsTab_->move(10, 4);
     tabDivider->adjustSize();
     tabDivider->move(cardsTab_->geometry().right() + 10, 6);

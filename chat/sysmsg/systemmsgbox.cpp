@@ -134,8 +134,8 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
     detailPane_->hide();
     body->addWidget(detailPane_);
 
-    popmnu_panelitem_ = new QMenu(this);
-    popmnu_panelitem_->addAction(LoadResText(539), this, [this] {
+    itemMenu_ = new QMenu(this);
+    itemMenu_->addAction(LoadResText(539), this, [this] {
         if (menuPanel_)
             DeleteItem(menuPanel_);
     });
@@ -203,7 +203,7 @@ void TfmSystemMsgBox::AddPanel(tagSystemMsgParam item)
     panel->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(panel, &QWidget::customContextMenuRequested, this, [this, panel](const QPoint& pos) {
         menuPanel_ = panel;
-        popmnu_panelitem_->popup(panel->mapToGlobal(pos));
+        itemMenu_->popup(panel->mapToGlobal(pos));
     });
     itemLayout_->insertWidget(int(at), panel);
     // Panels are made oldest first but stand newest first: Tab walks the titles as they stand.

@@ -85,6 +85,6 @@ private:
     TRichEditURL* messageText_;
     std::unique_ptr<ISysMsgRequestPane> requestPane_;
     std::unique_ptr<ISysMsgDocumentPane> documentPane_;
-    QMenu* popmnu_panelitem_;
+    QMenu* itemMenu_;
     QPointer<TSysMsgItemPanel> menuPanel_;
 };

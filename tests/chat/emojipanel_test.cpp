@@ -96,7 +96,7 @@ TEST_F(EmojiPanelTest, BuildsFiveTabsAndStartsOnPeople)
             EXPECT_EQ(panel.TabImage(j)->ShownPicture(),
                       j == i ? panel.Tabs()[j].PressedPicture : panel.Tabs()[j].NormalPicture);
     }
-    panel.ImagepeopleClick(0);
+    panel.ChooseTab(0);
     EXPECT_EQ(panel.SelectedTab(), 0);
 }
 
@@ -118,7 +118,7 @@ TEST_F(EmojiPanelTest, HoverFrameOnlyOverPicturesAndClicksHandOverKeys)
     EXPECT_EQ(keys, QStringList({"2764", "1f600"}));
     EXPECT_EQ(codes, QList<int>({0, 0}));
 
-    panel.ImagepeopleClick(4);
+    panel.ChooseTab(4);
     keys.clear();
     Click(sheet, 0, 0);
     Click(sheet, 12, 0);
@@ -231,7 +231,7 @@ TEST(EmojiPanelWithoutDictionary, ShowsNothingAndRaisesNothing)
         for (int i = 0; i < 5; ++i)
             EXPECT_FALSE(panel.TabImage(i)->isVisible());
         EXPECT_FALSE(panel.Sheet()->isVisible());
-        panel.ImagepeopleClick(0);
+        panel.ChooseTab(0);
         Click(panel.Sheet(), 0, 0);
         EXPECT_EQ(raised, 0);
     }
@@ -265,7 +265,7 @@ TEST_F(EmojiPanelTest, Screenshots)
         const QPoint lastColumnEnd = shown.Sheet()->mapTo(viewport, QPoint(shown.Sheet()->width() - 1, 0));
         EXPECT_TRUE(viewport->rect().contains(lastColumnEnd)) << "the last column shows beside the scroll bar";
         for (int tab = 0; tab < 5; ++tab) {
-            shown.ImagepeopleClick(tab);
+            shown.ChooseTab(tab);
             shown.SheetScroll()->verticalScrollBar()->setValue(0);
             Hover(shown.Sheet(), 1, 1);
             const QImage img = shown.grab().toImage();

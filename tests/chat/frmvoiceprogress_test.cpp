@@ -381,11 +381,11 @@ TEST_P(VoiceProgressLook, RecordingDialogInEveryLanguage)
     EXPECT_GT(testsupport::ColourShare(shot, canvas, Qt::black), 0.8);
     EXPECT_GT(testsupport::ColourShare(shot, canvas, kLime), 0.005);
     // The label's words fit its box.
-    QLabel* label2 = dialog.HintLabel();
+    QLabel* hint = dialog.HintLabel();
     const QRect need =
-        label2->fontMetrics().boundingRect(QRect(0, 0, label2->width(), 1000), Qt::TextWordWrap, label2->text());
-    EXPECT_LE(need.height(), label2->height()) << label2->text().toStdString();
-    EXPECT_LE(need.width(), label2->width());
+        hint->fontMetrics().boundingRect(QRect(0, 0, hint->width(), 1000), Qt::TextWordWrap, hint->text());
+    EXPECT_LE(need.height(), hint->height()) << hint->text().toStdString();
+    EXPECT_LE(need.width(), hint->width());
     // Send fits its caption, and the two picture buttons show their pictures.
     TButtonLabel* send = dialog.SendButton();
     EXPECT_LE(send->Label()->fontMetrics().horizontalAdvance(send->Caption()), send->width() - 4);

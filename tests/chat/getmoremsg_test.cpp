@@ -550,13 +550,13 @@ TEST_F(HistoryViewer, LooksRightInEachLanguage)
         const QRect chosenArea(chosen->mapTo(d.get(), QPoint(2, 2)), QSize(4, 4));
         EXPECT_GT(testsupport::ColourShare(shot, chosenArea, QColor(198, 198, 198), 2), 0.9) << language.toStdString();
 
-        auto* label9 = d->findChild<QLabel*>(QStringLiteral("Label9"));
-        auto* label10 = d->findChild<QLabel*>(QStringLiteral("Label10"));
-        ASSERT_TRUE(label9 && label10);
-        EXPECT_GE(label9->width(), label9->sizeHint().width());
-        EXPECT_GT(label9->x(), d->NextArrow()->geometry().right()) << "per-page text clear of the arrows";
-        EXPECT_GE(label10->width(), label10->sizeHint().width());
-        EXPECT_LT(label10->geometry().right(), d->StartDate()->x());
+        auto* perPageLabel = d->findChild<QLabel*>(QStringLiteral("PerPageLabel"));
+        auto* dateLabel = d->findChild<QLabel*>(QStringLiteral("DateLabel"));
+        ASSERT_TRUE(perPageLabel && dateLabel);
+        EXPECT_GE(perPageLabel->width(), perPageLabel->sizeHint().width());
+        EXPECT_GT(perPageLabel->x(), d->NextArrow()->geometry().right()) << "per-page text clear of the arrows";
+        EXPECT_GE(dateLabel->width(), dateLabel->sizeHint().width());
+        EXPECT_LT(dateLabel->geometry().right(), d->StartDate()->x());
         EXPECT_LE(d->QueryButton()->geometry().right(), TfmGetMoreMsg::kWidth);
         EXPECT_GE(d->QueryButton()->width(),
                   d->QueryButton()->Label()->fontMetrics().horizontalAdvance(d->QueryButton()->Caption()));

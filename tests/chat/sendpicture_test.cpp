@@ -175,15 +175,15 @@ TEST(WarnPicCompress, ButtonsAndEscapeGiveTheirResults)
         int result;
     };
     for (const Press p :
-         {Press{"button1", TfrmWarnPicCompress::kSendAsFile}, Press{"button2", TfrmWarnPicCompress::kCompress},
+         {Press{"send as file", TfrmWarnPicCompress::kSendAsFile}, Press{"compress", TfrmWarnPicCompress::kCompress},
           Press{"escape", TfrmWarnPicCompress::kSendNothing}}) {
         TfrmWarnPicCompress dialog;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         const std::string what = p.what;
-        if (what == "button1")
+        if (what == "send as file")
             QTest::mouseClick(dialog.SendAsFileButton(), Qt::LeftButton);
-        else if (what == "button2")
+        else if (what == "compress")
             QTest::mouseClick(dialog.ContinueButton(), Qt::LeftButton);
         else
             QTest::keyClick(&dialog, Qt::Key_Escape);
