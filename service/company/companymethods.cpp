@@ -1,7 +1,7 @@
 #include "service/company/companymethods.h"
 
 #include "service/base/jsonfields.h"
-#include "service/base/jsonfields2.h"
+#include "service/base/jsontypedfields.h"
 
 namespace {
 // The non-null entries of an array member, each read by `read`; none when the member is

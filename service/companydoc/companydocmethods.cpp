@@ -3,7 +3,7 @@
 #include "core/json/jsonparse.h"
 #include "core/json/wirejson.h"
 #include "service/base/jsonfields.h"
-#include "service/base/jsonfields2.h"
+#include "service/base/jsontypedfields.h"
 
 namespace {
 // A form definition comes as a JSON string or as the definition itself (an array). The

@@ -1,7 +1,7 @@
 #include "service/fixedgroup/fixedgroupmethods.h"
 
 #include "service/base/jsonfields.h"
-#include "service/base/jsonfields2.h"
+#include "service/base/jsontypedfields.h"
 
 TGroupEnumResourceMethod::TGroupEnumResourceMethod()
     : TMethodOf(QStringLiteral("enumresource"), QStringLiteral("datums"))

@@ -89,13 +89,13 @@ void TfrmMultInputBox::PlaceCaption(QLabel* label, const QString& text)
     label->adjustSize();
 }
 
-void TfrmMultInputBox::SetTexts(const QString& caption1, const QString& caption2)
+void TfrmMultInputBox::SetTexts(const QString& firstText, const QString& secondText)
 {
     // The whole caption names its field, though the label may show it cut short.
-    firstEdit_->setAccessibleName(caption1.isEmpty() ? firstEdit_->accessibleName() : caption1);
-    secondEdit_->setAccessibleName(caption2.isEmpty() ? secondEdit_->accessibleName() : caption2);
-    PlaceCaption(firstCaption_, caption1);
-    PlaceCaption(secondCaption_, caption2);
+    firstEdit_->setAccessibleName(firstText.isEmpty() ? firstEdit_->accessibleName() : firstText);
+    secondEdit_->setAccessibleName(secondText.isEmpty() ? secondEdit_->accessibleName() : secondText);
+    PlaceCaption(firstCaption_, firstText);
+    PlaceCaption(secondCaption_, secondText);
     boxlook::CentreOn(this, parentWidget(), size() + (TitleBarBuilt() ? QSize() : QSize(2, 42)));
 }
 

@@ -13,7 +13,7 @@ public:
     explicit TfrmMultInputBox(QWidget* owner = nullptr);
     ~TfrmMultInputBox() override;
 
-    void SetTexts(const QString& caption1, const QString& caption2);
+    void SetTexts(const QString& firstText, const QString& secondText);
     // 1 masks the second field with "*"; any other value shows it.
     void SetPasswordMode(int mode);
     // The fields without leading and trailing blanks.

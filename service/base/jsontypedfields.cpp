@@ -1,4 +1,4 @@
-#include "service/base/jsonfields2.h"
+#include "service/base/jsontypedfields.h"
 
 #include "core/json/jsonparse.h"
 #include "service/base/jsonfields.h"
