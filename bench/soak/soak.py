@@ -18,9 +18,18 @@ least-squares slope; the first minutes fill caches the program keeps). The run e
 the slope and whether the goal holds. Not a CI check: it takes at least half an hour to say
 something; a shorter run (--minutes 15, events closer together) finds the same steps sooner.
 Needs xdotool, Xvfb and xdpyinfo. Runs niced: it measures memory, not time.
+
+To tell what the heap holds for live blocks from what it keeps after they were freed, --heap
+adds the allocator's own figures once a minute (the program stops for a moment under gdb):
+what its heaps hold from the system, and what of that is in use. To find who holds it,
+--heaptrack FILE runs the program under heaptrack and ends it outright at the end, so that
+what heaptrack_print calls leaked is what was live at that moment (compare two runs with
+heaptrack_print --diff). A dense trial of log-offs: --rate 0 --logoff-every 90
+--drop-every 1e9 --stall-every 1e9.
 """
 import argparse
 import json
+import math
 import os
 import shutil
 import signal
@@ -29,6 +38,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -50,13 +60,15 @@ def parse_args():
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
     ap.add_argument("--cards", type=int, default=20000)
     ap.add_argument("--seed-folder", help="a folder seeded earlier (kept between runs)")
-    ap.add_argument("--rate", type=float, default=5.0, help="pushes a second")
+    ap.add_argument("--rate", type=float, default=5.0, help="pushes a second (0: none)")
     ap.add_argument("--drop-every", type=float, default=240, help="seconds between dropped connections")
     ap.add_argument("--logoff-every", type=float, default=900, help="seconds between forced log-offs")
     ap.add_argument("--stall-every", type=float, default=1200, help="seconds between stalls")
     ap.add_argument("--stall-seconds", type=float, default=40)
     ap.add_argument("--env", action="append", default=[], help="NAME=VALUE for the program")
     ap.add_argument("--keep", action="store_true", help="keep the temporary folder (logs)")
+    ap.add_argument("--heap", action="store_true", help="the heap's held and used bytes once a minute (gdb)")
+    ap.add_argument("--heaptrack", metavar="FILE", help="run the program under heaptrack, writing FILE")
     return ap.parse_args()
 
 
@@ -110,12 +122,44 @@ def memory(pid):
     return anon, rss_anon, threads, arena_anon, arenas
 
 
+def heap(pid, folder):
+    """What the allocator's heaps hold from the system and what of that is in use, in KiB, read
+    by calling malloc_info() in the program under gdb; None when gdb could not."""
+    out = os.path.join(folder, "malloc-info.xml")
+    if os.path.exists(out):
+        os.remove(out)
+    subprocess.run(["gdb", "-batch", "-nx", "-ex", "set debuginfod enabled off", "-ex", f"attach {pid}",
+                    "-ex", f'call (void*)fopen("{out}", "w")', "-ex", "set $f = $",
+                    "-ex", "call (int)malloc_info(0, $f)", "-ex", "call (int)fclose($f)"],
+                   capture_output=True, timeout=120)
+    if not os.path.exists(out) or os.path.getsize(out) == 0:
+        return None
+    root = ET.parse(out).getroot()
+    free = sum(int(t.get("size")) for t in root.findall("total") if t.get("type") in ("fast", "rest"))
+    held = int(root.find("system[@type='current']").get("size"))
+    return held // 1024, (held - free) // 1024
+
+
+def program_pid(wrapper):
+    """The program's own process under a wrapper that started it as a child (heaptrack)."""
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            if int(fields[3]) == wrapper and os.path.basename(os.readlink(f"/proc/{entry}/exe")) == "tesvoffice":
+                return int(entry)
+        except (OSError, ValueError, IndexError):
+            continue
+    return None
+
+
 class Soak:
     def __init__(self, args):
         self.args = args
         self.home = tempfile.mkdtemp(prefix="tesv-soak-")
         self.procs = []
         self.counts = {"pushes": 0, "drops": 0, "logoffs": 0, "stalls": 0}
+        self.pid = None
 
     def start(self, argv, **kw):
         p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -124,6 +168,14 @@ class Soak:
         return p
 
     def stop(self):
+        if self.args.heaptrack and self.pid:
+            # Ended outright, so that what heaptrack reads as leaked is what was live now; it
+            # then writes its file, which takes a while.
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+                self.program.wait(1800)
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                pass
         for p in reversed(self.procs):
             try:
                 os.killpg(p.pid, signal.SIGCONT)
@@ -189,9 +241,18 @@ class Soak:
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=data_home,
                    XDG_CONFIG_HOME=config_home)
         env.update(kv.split("=", 1) for kv in self.args.env)
-        self.program = self.start(["nice", "-n", "10", os.path.join(self.args.build, "app", "tesvoffice")],
-                                  env=env)
-        return self.program.pid
+        argv = [os.path.join(self.args.build, "app", "tesvoffice")]
+        if self.args.heaptrack:
+            # Around the program itself: heaptrack records only the process it starts.
+            argv = ["heaptrack", "-o", self.args.heaptrack] + argv
+        argv = ["nice", "-n", "10"] + argv
+        self.program = self.start(argv, env=env)
+        if self.args.heaptrack:
+            wait_for(lambda: program_pid(self.program.pid), 60, "the program under heaptrack")
+            self.pid = program_pid(self.program.pid)
+        else:
+            self.pid = self.program.pid
+        return self.pid
 
     def events_of(self, kind):
         return sum(1 for e in self.control(op="events")["events"] if e.get("type") == kind)
@@ -243,13 +304,14 @@ class Soak:
         time.sleep(1.5)
         self.log_in(True)
         t0 = time.monotonic()
-        next_sample = next_push = t0
+        next_sample = next_heap = t0
+        next_push = t0 if a.rate > 0 else math.inf
         next_drop, next_logoff, next_stall = t0 + a.drop_every, t0 + a.logoff_every, t0 + a.stall_every
         rows = []
         stalled_until = 0
         with open(a.csv, "w") as out:
             out.write("minutes,anonymous_mib,rss_anon_mib,threads,arena_anon_mib,arenas,"
-                      "pushes,drops,logoffs,stalls,load\n")
+                      "pushes,drops,logoffs,stalls,load,heap_held_mib,heap_used_mib\n")
             while True:
                 now = time.monotonic()
                 if now - t0 >= a.minutes * 60:
@@ -262,9 +324,14 @@ class Soak:
                     rows.append((minutes, anon))
                     with open("/proc/loadavg") as f:
                         load = f.read().split()[0]
+                    held = ""
+                    if a.heap and now >= next_heap:
+                        figures = heap(pid, self.home)
+                        held = f"{mib(figures[0])},{mib(figures[1])}" if figures else ","
+                        next_heap += 60
                     c = self.counts
                     out.write(f"{minutes:.2f},{mib(anon)},{mib(rss_anon)},{threads},{mib(arena_anon)},{arenas},"
-                              f"{c['pushes']},{c['drops']},{c['logoffs']},{c['stalls']},{load}\n")
+                              f"{c['pushes']},{c['drops']},{c['logoffs']},{c['stalls']},{load},{held or ','}\n")
                     out.flush()
                     next_sample += 10
                 if stalled_until:
