@@ -13,6 +13,9 @@
 
 namespace {
 
+// What a copy to or from a file keeps of the file's pages at most: 256 KiB.
+constexpr char kBackupCacheSize[] = "pragma cache_size=-256;";
+
 bool LogOn()
 {
     return g_PrintLog.load() != 0;
@@ -297,6 +300,11 @@ int TSQLiteHelper::Backup(const QString& path, bool toFile)
     sqlite3* file = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &file, flags, nullptr);
     if (rc == SQLITE_OK) {
+        // The copy passes each page through the file's cache once. At SQLite's default of 2 MB
+        // the cache filled at every save and load of a larger database (the card cache's, at
+        // each log-in and log-off) and the heap kept what it freed: the process grew by that
+        // much at the first log-off. An error here is the backup's to report.
+        sqlite3_exec(file, kBackupCacheSize, nullptr, nullptr, nullptr);
         sqlite3* source = toFile ? database_ : file;
         sqlite3* target = toFile ? file : database_;
         if (!toFile)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -122,6 +123,48 @@ TEST_F(SQLiteHelperTest, SaveToFileAndLoadFromFileCopyTheWholeDatabase)
 
     EXPECT_NE(fresh.LoadFromFile(home_.Path() + "/absent.db"), 0);
     EXPECT_FALSE(QFile::exists(home_.Path() + "/absent.db")) << "loading never creates a file";
+}
+
+// SQLite's own count of the memory it holds now, and the most it held since the last call.
+struct SqliteMemory {
+    sqlite3_int64 now = 0;
+    sqlite3_int64 most = 0;
+};
+
+SqliteMemory SqliteMemorySinceLast()
+{
+    SqliteMemory m;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &m.now, &m.most, 1);
+    return m;
+}
+
+// The card cache copies its database of a few megabytes from its file at each log-in and back
+// at each log-off; what the copy held beside the two databases stayed with the process's heap.
+TEST_F(SQLiteHelperTest, CopiesToAndFromAFileHoldLittleBesideTheDatabase)
+{
+    constexpr sqlite3_int64 kMostBeside = 1 << 20;
+    const QString file = home_.Path() + "/large.db";
+    {
+        TSQLiteHelper memory;
+        ASSERT_EQ(memory.Open(":memory:"), 0);
+        ASSERT_EQ(memory.Exec("create table t (x); with recursive n(i) as (select 1 union all select i + 1 from n "
+                              "where i < 4000) insert into t select randomblob(1000) from n;"),
+                  0);
+        const SqliteMemory before = SqliteMemorySinceLast();
+        ASSERT_EQ(memory.SaveToFile(file), 0);
+        EXPECT_LT(SqliteMemorySinceLast().most - before.now, kMostBeside) << "saving";
+    }
+    TSQLiteHelper fresh;
+    ASSERT_EQ(fresh.Open(":memory:"), 0);
+    SqliteMemorySinceLast();
+    ASSERT_EQ(fresh.LoadFromFile(file), 0);
+    const SqliteMemory loaded = SqliteMemorySinceLast();
+    EXPECT_GT(loaded.now, 4000 * 1000) << "the whole database is in memory";
+    EXPECT_LT(loaded.most - loaded.now, kMostBeside) << "loading";
+    TSqlTable table;
+    ASSERT_EQ(fresh.GetTable("select count(*), sum(length(x)) from t", table), 0);
+    EXPECT_EQ(table.Cell(0, 0), QByteArray("4000"));
+    EXPECT_EQ(table.Cell(0, 1), QByteArray("4000000"));
 }
 
 // What the card cache's search index relies on to follow the cards row by row.
