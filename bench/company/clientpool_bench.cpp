@@ -42,7 +42,7 @@ struct CardPage {
         for (auto& c : cards)
             shown.push_back(c.get());
         list.ShowFolderCards(shown);
-        list.ListView2()->doItemsLayout();
+        list.CardList()->doItemsLayout();
         QApplication::processEvents();
     }
     QPoint Beside(int row) const
@@ -80,7 +80,7 @@ struct FolderPage {
 void BM_ClickCardRow(benchmark::State& state)
 {
     CardPage page;
-    QWidget* viewport = page.list.ListView2()->viewport();
+    QWidget* viewport = page.list.CardList()->viewport();
     const QPoint at[2] = {page.Beside(3), page.Beside(4)};
     benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
         benchframe::Click(viewport, at[i % 2]);
@@ -91,7 +91,7 @@ void BM_ClickCardRow(benchmark::State& state)
 void BM_HoverCardName(benchmark::State& state)
 {
     CardPage page;
-    QWidget* viewport = page.list.ListView2()->viewport();
+    QWidget* viewport = page.list.CardList()->viewport();
     const QPoint over[2] = {page.list.NameRectOf(2).center(), page.Beside(2)};
     benchframe::TimeSteps(state, benchframe::kFrameGoalMs, [&](int i) {
         benchframe::SendMouse(viewport, QEvent::MouseMove, over[i % 2]);
@@ -102,7 +102,7 @@ void BM_HoverCardName(benchmark::State& state)
 void BM_ScrollCardPage(benchmark::State& state)
 {
     CardPage page;
-    benchframe::ScrollFrames(state, page.list.ListView2());
+    benchframe::ScrollFrames(state, page.list.CardList());
 }
 
 void BM_ClickFolderRow(benchmark::State& state)

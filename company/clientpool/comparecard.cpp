@@ -70,14 +70,14 @@ Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
     mergeBlock_->setGeometry(
         QRect(QPoint(mergeLeft, (kCompareCardHeaderHeight - kMergeBlock.height()) / 2), kMergeBlock));
     mergeImage_ = new QLabel(mergeBlock_);
-    mergeImage_->setObjectName(QStringLiteral("Image3"));
+    mergeImage_->setObjectName(QStringLiteral("MergeTick"));
     mergeImage_->setGeometry(QRect(kMergeImageAt, QSize(kBoxSide, kBoxSide)));
     LoadPngResource(mergeImage_, QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"));
     mergeLabel_ = Label(mergeBlock_, LoadResText(kMergeText), 15, Qt::black);
     mergeLabel_->setObjectName(QStringLiteral("LabelMerge"));
     mergeLabel_->setGeometry(QRect(kMergeLabelAt, kMergeBlock - QSize(kMergeLabelAt.x(), kMergeLabelAt.y())));
     mergeBlock_->setAccessibleName(mergeLabel_->text());
-    connect(mergeBlock_, &QAbstractButton::clicked, this, [this] { Image3Click(); });
+    connect(mergeBlock_, &QAbstractButton::clicked, this, [this] { MergeClick(); });
 
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("PanelBody"));
@@ -96,7 +96,7 @@ Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
         sideLabel_[s]->move(kSideLabelAt);
         sideLabel_[s]->adjustSize();
         picture_[s] = new QLabel(block_[s]);
-        picture_[s]->setObjectName(QStringLiteral("Image%1").arg(s + 1));
+        picture_[s]->setObjectName(QStringLiteral("SidePicture%1").arg(s + 1));
         picture_[s]->setGeometry(0, kPictureTop, 0, 0);
         block_[s]->setAccessibleName(sideLabel_[s]->text());
         connect(block_[s], &QAbstractButton::clicked, this, [this, s] { SelectSide(s); });
@@ -104,7 +104,7 @@ Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
 
     // Only draws the pictures; never shown.
     cardView_ = new TfmViewCardDetail(this);
-    cardView_->setObjectName(QStringLiteral("fmViewCardDetail1"));
+    cardView_->setObjectName(QStringLiteral("CardView"));
     cardView_->setGeometry(0, 50, 415, 258);
     cardView_->hide();
 }
@@ -155,7 +155,7 @@ void Tfmcomparecard::SelectSide(int side)
                                   : QStringLiteral("IDP_PNG_ICON_RADIOBTNDEF"));
 }
 
-void Tfmcomparecard::Image3Click()
+void Tfmcomparecard::MergeClick()
 {
     merge_ = !merge_;
     setFixedHeight(merge_ ? kOpenHeight : kFoldedHeight);

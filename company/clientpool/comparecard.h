@@ -25,7 +25,7 @@ public:
     // picture blank.
     void SetCards(const QString& uploadedXml, const QString& poolXml, const QString& title);
 
-    void Image3Click();
+    void MergeClick();
 
     int Side() const { return side_; }
     bool Merge() const { return merge_; }

@@ -54,11 +54,11 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     layout->setSpacing(1);
 
     splitter_ = new TPoolSplitter(this);
-    splitter_->setObjectName(QStringLiteral("Splitter4"));
+    splitter_->setObjectName(QStringLiteral("Splitter"));
     model_ = new TClientNodeModel(this);
     delegate_ = new TClientCardDelegate(*model_, this);
     cardList_ = new QListView(splitter_);
-    cardList_->setObjectName(QStringLiteral("ListView2"));
+    cardList_->setObjectName(QStringLiteral("CardList"));
     cardList_->setAccessibleName(LoadResText(672));
     cardList_->setModel(model_);
     cardList_->setItemDelegate(delegate_);
@@ -71,9 +71,9 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     cardList_->setMinimumWidth(kListMinWidth);
     cardList_->setMouseTracking(true);
     new TViewportClicks(cardList_,
-                        {[this](const QPoint& pos) { ListView2MouseMove(pos); }, [this] { ListView2MouseLeave(); },
-                         [this](const QPoint& pos) { ListView2Click(pos); },
-                         [this](const QPoint& pos) { ListView2DblClick(pos); }});
+                        {[this](const QPoint& pos) { CardListMouseMove(pos); }, [this] { CardListMouseLeave(); },
+                         [this](const QPoint& pos) { CardListClick(pos); },
+                         [this](const QPoint& pos) { CardListDoubleClick(pos); }});
     hot_ = new THotRow(cardList_);
     boxlook::Paint(cardList_->viewport(), Qt::white);
     splitter_->addWidget(cardList_);
@@ -276,7 +276,7 @@ QRect Tfmcompubcard::NameRectOf(int row) const
     return delegate_->NameRect(cardList_->visualRect(model_->index(row)), node->Name());
 }
 
-void Tfmcompubcard::ListView2Click(const QPoint& pos)
+void Tfmcompubcard::CardListClick(const QPoint& pos)
 {
     const int row = RowAt(pos);
     if (row < 0) {
@@ -292,7 +292,7 @@ void Tfmcompubcard::ListView2Click(const QPoint& pos)
     ShowCard(row);
 }
 
-void Tfmcompubcard::ListView2DblClick(const QPoint& pos)
+void Tfmcompubcard::CardListDoubleClick(const QPoint& pos)
 {
     const int row = RowAt(pos);
     if (row < 0 || NameRectOf(row).contains(pos))
@@ -308,13 +308,13 @@ void Tfmcompubcard::SetHot(int row, bool onName)
     cardList_->viewport()->setCursor(spot ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void Tfmcompubcard::ListView2MouseMove(const QPoint& pos)
+void Tfmcompubcard::CardListMouseMove(const QPoint& pos)
 {
     const int row = RowAt(pos);
     SetHot(row, row >= 0 && NameRectOf(row).contains(pos));
 }
 
-void Tfmcompubcard::ListView2MouseLeave()
+void Tfmcompubcard::CardListMouseLeave()
 {
     SetHot(-1, false);
 }

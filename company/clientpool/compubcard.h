@@ -47,13 +47,13 @@ public:
                          std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks, int& cardType);
 
     // Mouse handling of the list, in viewport coordinates.
-    void ListView2Click(const QPoint& pos);
-    void ListView2DblClick(const QPoint& pos);
-    void ListView2MouseMove(const QPoint& pos);
-    void ListView2MouseLeave();
+    void CardListClick(const QPoint& pos);
+    void CardListDoubleClick(const QPoint& pos);
+    void CardListMouseMove(const QPoint& pos);
+    void CardListMouseLeave();
 
     int Kind() const { return kind_; }
-    QListView* ListView2() const { return cardList_; }
+    QListView* CardList() const { return cardList_; }
     TClientNodeModel* Model() const { return model_; }
     TClientCardDelegate* Delegate() const { return delegate_; }
     Tfmpagebar* PageBar() const { return pageBar_; }

@@ -70,7 +70,7 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
     bar->setFixedHeight(kComPubClientBarHeight);
     boxlook::Paint(bar, kComPubClientBarColour);
     uploadButton_ = new TButtonLabel(bar);
-    uploadButton_->setObjectName(QStringLiteral("Label1"));
+    uploadButton_->setObjectName(QStringLiteral("UploadButton"));
     uploadButton_->SetMinWidth(kUploadSize.width());
     uploadButton_->SetAutoSizeEx(true);
     uploadButton_->setFixedHeight(kUploadSize.height());
@@ -84,16 +84,16 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
     right->setContentsMargins(0, 8, 15, 8);
     right->setSpacing(12);
     right->addStretch(1);
-    imagebtnfilter_ = BarPicture(
+    filterButton_ = BarPicture(
         new TImageButton({QStringLiteral("IDB_PNG_COMCARDDEFON"), QStringLiteral("IDB_PNG_COMCARDDEF"),
                           QStringLiteral("IDB_PNG_COMCARDDEFDOWN"), QStringLiteral("IDB_PNG_COMCARDDEFDOWN"), 0},
                          bar),
-        "Imagebtnfilter", kFilterHint);
-    connect(imagebtnfilter_, &QAbstractButton::clicked, this, [this] { ImagebtnfilterClick(); });
-    right->addWidget(imagebtnfilter_);
-    imagebtnfrush_ = BarPicture(MakeRefreshButton(bar), "Imagebtnfrush", kRefreshHint);
-    connect(imagebtnfrush_, &QAbstractButton::clicked, this, [this] { ImagebtnfrushClick(); });
-    right->addWidget(imagebtnfrush_);
+        "FilterButton", kFilterHint);
+    connect(filterButton_, &QAbstractButton::clicked, this, [this] { FilterClick(); });
+    right->addWidget(filterButton_);
+    refreshButton_ = BarPicture(MakeRefreshButton(bar), "RefreshButton", kRefreshHint);
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { RefreshClick(); });
+    right->addWidget(refreshButton_);
     column->addWidget(bar);
 
     views_ = new QStackedWidget(this);
@@ -115,8 +115,8 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
     column->addWidget(views_, 1);
 
     viewMenu_ = new QMenu(this);
-    viewMenu_->setObjectName(QStringLiteral("PopupMenu1"));
-    const char* names[3] = {"popmnu_client", "popmnu_allcard", "popmnu_mycard"};
+    viewMenu_->setObjectName(QStringLiteral("ViewMenu"));
+    const char* names[3] = {"ByClientItem", "AllCardsItem", "MyUploadsItem"};
     // The menu reads all cards, by client, my uploads.
     for (int view : {int(kAllCards), int(kByClient), int(kMyUploads)}) {
         QAction* item = viewMenu_->addAction(LoadResText(kViewTexts[view]));
@@ -124,7 +124,7 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
         connect(item, &QAction::triggered, this, [this, view] { SwitchView(view); });
         items_[size_t(view)] = item;
     }
-    connect(viewMenu_, &QMenu::aboutToShow, this, &TfmComPubClient::PopupMenu1Popup);
+    connect(viewMenu_, &QMenu::aboutToShow, this, &TfmComPubClient::PrepareViewMenu);
 }
 
 TfmComPubClient::~TfmComPubClient()
@@ -168,18 +168,18 @@ void TfmComPubClient::SwitchView(int view)
         LoadView(view);
 }
 
-void TfmComPubClient::PopupMenu1Popup()
+void TfmComPubClient::PrepareViewMenu()
 {
     for (size_t v = 0; v < items_.size(); ++v)
         items_[v]->setEnabled(int(v) != view_);
 }
 
-void TfmComPubClient::ImagebtnfilterClick()
+void TfmComPubClient::FilterClick()
 {
-    viewMenu_->popup(imagebtnfilter_->mapToGlobal(QPoint(0, imagebtnfilter_->height())));
+    viewMenu_->popup(filterButton_->mapToGlobal(QPoint(0, filterButton_->height())));
 }
 
-void TfmComPubClient::ImagebtnfrushClick()
+void TfmComPubClient::RefreshClick()
 {
     LoadView(view_);
 }
@@ -187,7 +187,7 @@ void TfmComPubClient::ImagebtnfrushClick()
 void TfmComPubClient::ReloadAfterUpload()
 {
     loaded_.fill(false);
-    ImagebtnfrushClick();
+    RefreshClick();
 }
 
 void TfmComPubClient::UploadClick()

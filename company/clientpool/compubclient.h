@@ -29,13 +29,13 @@ public:
     void SetCompany(const QString& companyId, const QString& departId);
 
     void SwitchView(int view);
-    void ImagebtnfilterClick();
-    void PopupMenu1Popup();
-    void popmnu_allcardClick() { SwitchView(kAllCards); }
-    void popmnu_clientClick() { SwitchView(kByClient); }
-    void popmnu_mycardClick() { SwitchView(kMyUploads); }
+    void FilterClick();
+    void PrepareViewMenu();
+    void AllCardsClick() { SwitchView(kAllCards); }
+    void ByClientClick() { SwitchView(kByClient); }
+    void MyUploadsClick() { SwitchView(kMyUploads); }
     // Loads the current view again from its first page (or the top folder).
-    void ImagebtnfrushClick();
+    void RefreshClick();
     // "上传", enabled while an upload is registered: runs it and, when cards went up, reloads.
     void UploadClick();
     // After an upload: every view is stale; the current one reloads now.
@@ -56,8 +56,8 @@ public:
     QString CompanyId() const { return companyId_; }
     QString DepartId() const { return departId_; }
     TButtonLabel* UploadButton() const { return uploadButton_; }
-    TImageButton* RefreshImage() const { return imagebtnfrush_; }
-    QMenu* PopupMenu1() const { return viewMenu_; }
+    TImageButton* RefreshButton() const { return refreshButton_; }
+    QMenu* ViewMenu() const { return viewMenu_; }
     QAction* MenuItem(int view) const { return items_[size_t(view)]; }
     QStackedWidget* Views() const { return views_; }
     Tfmcompubcard* AllCards() const { return allCards_; }
@@ -72,8 +72,8 @@ private:
     QString companyId_;
     QString departId_;
     TButtonLabel* uploadButton_;
-    TImageButton* imagebtnfilter_;
-    TImageButton* imagebtnfrush_;
+    TImageButton* filterButton_;
+    TImageButton* refreshButton_;
     QMenu* viewMenu_;
     std::array<QAction*, 3> items_{};
     QStackedWidget* views_;

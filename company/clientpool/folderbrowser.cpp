@@ -216,7 +216,7 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     // The numbers start under their caption from the first paint on.
     delegate_->SetFirstColumnWidth(layout.splitterAt);
     listView_ = new QListView(folderPage_);
-    listView_->setObjectName(QStringLiteral("ListView1"));
+    listView_->setObjectName(QStringLiteral("FolderList"));
     listView_->setAccessibleName(LoadResText(672));
     listView_->setModel(model_);
     listView_->setItemDelegate(delegate_);

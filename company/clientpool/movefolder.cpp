@@ -31,11 +31,11 @@ TfmMovefolder::TfmMovefolder(QWidget* owner)
     : TClientFolderBrowser(owner, {Qt::white, 72, true, 450, 100, kCountText, true})
 {
     setObjectName(QStringLiteral("fmMovefolder"));
-    imageRefresh_ = MakeRefreshButton(this);
-    imageRefresh_->setObjectName(QStringLiteral("ImageRefresh"));
-    imageRefresh_->setFixedSize(kRefreshSize);
-    connect(imageRefresh_, &QAbstractButton::clicked, this, [this] { Reset(); });
-    TopBar()->addWidget(imageRefresh_);
+    refreshButton_ = MakeRefreshButton(this);
+    refreshButton_->setObjectName(QStringLiteral("RefreshButton"));
+    refreshButton_->setFixedSize(kRefreshSize);
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { Reset(); });
+    TopBar()->addWidget(refreshButton_);
     TopBar()->addSpacing(20);
 
     auto* bar = new QWidget(this);
@@ -48,12 +48,12 @@ TfmMovefolder::TfmMovefolder(QWidget* owner)
     labelStatus_ = new QLabel(bar);
     labelStatus_->setObjectName(QStringLiteral("LabelStatus"));
     labelStatus_->setGeometry(20, 0, kOkAt.x() - 30, kMoveFolderBarHeight);
-    labelbtnok_ = new TButtonLabel(bar);
-    labelbtnok_->setObjectName(QStringLiteral("Labelbtnok"));
-    labelbtnok_->SetMinWidth(68);
-    labelbtnok_->setGeometry(QRect(kOkAt, kOkSize));
-    labelbtnok_->SetCaption(LoadResText(kMoveFolderOkText));
-    connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfmMovefolder::LabelbtnokClick);
+    okButton_ = new TButtonLabel(bar);
+    okButton_->setObjectName(QStringLiteral("OkButton"));
+    okButton_->SetMinWidth(68);
+    okButton_->setGeometry(QRect(kOkAt, kOkSize));
+    okButton_->SetCaption(LoadResText(kMoveFolderOkText));
+    connect(okButton_, &TButtonLabel::OnClick, this, &TfmMovefolder::OkClick);
     SetOkEnabled(false);
     Column()->addWidget(bar);
 
@@ -68,7 +68,7 @@ TfmMovefolder::~TfmMovefolder() = default;
 
 void TfmMovefolder::SetOkEnabled(bool enabled)
 {
-    labelbtnok_->SetEnabledEx(enabled);
+    okButton_->SetEnabledEx(enabled);
 }
 
 QString TfmMovefolder::GetCheckedFolderId() const
@@ -77,7 +77,7 @@ QString TfmMovefolder::GetCheckedFolderId() const
     return node ? node->Id() : QString();
 }
 
-void TfmMovefolder::LabelbtnokClick()
+void TfmMovefolder::OkClick()
 {
     RaiseRequest(1, this);
 }

@@ -15,14 +15,14 @@ public:
 
     // The id of the first marked folder; empty when none is marked.
     QString GetCheckedFolderId() const;
-    void LabelbtnokClick();
+    void OkClick();
 
     void ListClick(const QPoint& pos) override;
     void ListDblClick(const QPoint& pos) override;
 
-    TButtonLabel* OkButton() const { return labelbtnok_; }
+    TButtonLabel* OkButton() const { return okButton_; }
     QLabel* StatusLabel() const { return labelStatus_; }
-    TImageButton* RefreshImage() const { return imageRefresh_; }
+    TImageButton* RefreshButton() const { return refreshButton_; }
     QTimer* ResetTimer() const { return resetTimer_; }
 
 protected:
@@ -31,9 +31,9 @@ protected:
 private:
     void SetOkEnabled(bool enabled);
 
-    TImageButton* imageRefresh_;
+    TImageButton* refreshButton_;
     QLabel* labelStatus_;
-    TButtonLabel* labelbtnok_;
+    TButtonLabel* okButton_;
     QTimer* resetTimer_;
 };
 

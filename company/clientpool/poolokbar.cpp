@@ -11,7 +11,7 @@ TButtonLabel* AddPoolOkBar(QWidget* dialog, const QRect& area, const QSize& size
     bar->setGeometry(area);
     boxlook::Paint(bar, boxlook::kButtonPanel);
     auto* ok = new TButtonLabel(bar);
-    ok->setObjectName(QStringLiteral("Labelbtnok"));
+    ok->setObjectName(QStringLiteral("OkButton"));
     ok->SetMinWidth(size.width());
     ok->SetAutoSizeEx(true);
     ok->setFixedHeight(size.height());

@@ -64,13 +64,13 @@ TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
     }
 
     cardPicker_ = new TfmSelCard;
-    cardPicker_->setObjectName(QStringLiteral("fmSelCard1"));
+    cardPicker_->setObjectName(QStringLiteral("CardPicker"));
     const QRect pickerArea(QPoint(kPadding, kPadding + kTopHeight), kPickerSize);
     Framed(this, cardPicker_, kPickerFrame, pickerArea);
     cardPicker_->OnRequest = [this](TFrameRequest& r) { OnGoDest(r.sender, r.code); };
 
     userList_ = new TfmUserListView;
-    userList_->setObjectName(QStringLiteral("fmUserListView1"));
+    userList_->setObjectName(QStringLiteral("Chips"));
     userList_->setAutoFillBackground(true);
     SetBackgroundColour(userList_, Qt::white);
     const int chipsLeft = pickerArea.right() + 1 + kGap;
@@ -79,12 +79,12 @@ TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
         QRect(chipsLeft, pickerArea.top(), kSelOtherCardClient.width() - kPadding - chipsLeft, kPickerSize.height()));
     userList_->installEventFilter(this);
 
-    labelbtnok_ = AddPoolOkBar(this,
-                               QRect(0, kSelOtherCardClient.height() - kSelOtherCardBarHeight,
-                                     kSelOtherCardClient.width(), kSelOtherCardBarHeight),
-                               kSelOtherCardOkSize, kSelOtherCardOkText);
-    labelbtnok_->move(kSelOtherCardOkAt);
-    connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmSelothercard::LabelbtnokClick);
+    okButton_ = AddPoolOkBar(this,
+                             QRect(0, kSelOtherCardClient.height() - kSelOtherCardBarHeight,
+                                   kSelOtherCardClient.width(), kSelOtherCardBarHeight),
+                             kSelOtherCardOkSize, kSelOtherCardOkText);
+    okButton_->move(kSelOtherCardOkAt);
+    connect(okButton_, &TButtonLabel::OnClick, this, &TfrmSelothercard::OkClick);
 
     loadTimer_ = new QTimer(this);
     loadTimer_->setSingleShot(true);

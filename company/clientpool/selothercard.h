@@ -21,7 +21,7 @@ public:
 
     // The picker's confirmed cards become chips.
     void OnGoDest(QObject* sender, int code);
-    void LabelbtnokClick() { done(1); }
+    void OkClick() { done(1); }
 
     // The ids on the chips, in their order; none when there is no chip.
     std::optional<QStringList> GetSelectedIds() const;
@@ -31,7 +31,7 @@ public:
 
     TfmSelCard* Picker() const { return cardPicker_; }
     TfmUserListView* Chips() const { return userList_; }
-    TButtonLabel* OkButton() const { return labelbtnok_; }
+    TButtonLabel* OkButton() const { return okButton_; }
     QTimer* LoadTimer() const { return loadTimer_; }
 
 protected:
@@ -40,6 +40,6 @@ protected:
 private:
     TfmSelCard* cardPicker_;
     TfmUserListView* userList_;
-    TButtonLabel* labelbtnok_;
+    TButtonLabel* okButton_;
     QTimer* loadTimer_;
 };

@@ -51,7 +51,7 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
 
     const int boxHeight = kUnitPubCardClient.height() - kBandHeight - kUnitPubCardBarHeight;
     scrollBox_ = new QScrollArea(this);
-    scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollBox_->setObjectName(QStringLiteral("CardBox"));
     scrollBox_->setFrameShape(QFrame::NoFrame);
     // A frame: the rows in it take the focus, and Tab scrolls to each.
     scrollBox_->setFocusPolicy(Qt::NoFocus);
@@ -68,14 +68,14 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
     scrollBox_->setWidget(content);
     boxlook::Paint(scrollBox_->viewport(), Qt::white);
 
-    labelbtnok_ = AddPoolOkBar(this,
-                               QRect(0, kUnitPubCardClient.height() - kUnitPubCardBarHeight, kUnitPubCardClient.width(),
-                                     kUnitPubCardBarHeight),
-                               kUnitPubCardOkSize, kUnitPubCardOkText);
-    labelbtnok_->move((kUnitPubCardClient.width() - labelbtnok_->width()) / 2,
-                      (kUnitPubCardBarHeight - kUnitPubCardOkSize.height()) / 2);
-    connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmUnitpubcard::LabelbtnokClick);
-    SetDefaultButton(labelbtnok_);
+    okButton_ = AddPoolOkBar(this,
+                             QRect(0, kUnitPubCardClient.height() - kUnitPubCardBarHeight, kUnitPubCardClient.width(),
+                                   kUnitPubCardBarHeight),
+                             kUnitPubCardOkSize, kUnitPubCardOkText);
+    okButton_->move((kUnitPubCardClient.width() - okButton_->width()) / 2,
+                    (kUnitPubCardBarHeight - kUnitPubCardOkSize.height()) / 2);
+    connect(okButton_, &TButtonLabel::OnClick, this, &TfrmUnitpubcard::OkClick);
+    SetDefaultButton(okButton_);
     BuildTitleBar();
     boxlook::Paint(ContentArea(), kUnitPubCardLineColour);
     boxlook::CentreOn(this, owner, size());

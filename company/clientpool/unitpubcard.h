@@ -22,17 +22,17 @@ public:
     void ReadChoices();
     // The card as a card view shows it; empty when the download failed.
     QString DownloadCardData(const QString& cardId);
-    void LabelbtnokClick() { done(1); }
+    void OkClick() { done(1); }
 
     void reject() override { done(2); }
 
     QScrollArea* ScrollBox() const { return scrollBox_; }
-    TButtonLabel* OkButton() const { return labelbtnok_; }
+    TButtonLabel* OkButton() const { return okButton_; }
 
 private:
     TSameCardPairs* pairs_ = nullptr;
     QLabel* bandLabel_;
     QScrollArea* scrollBox_;
     QVBoxLayout* rows_;
-    TButtonLabel* labelbtnok_;
+    TButtonLabel* okButton_;
 };

@@ -54,22 +54,22 @@ TEST_F(ClientPoolLook, TheCardListWithACardShown)
         pool.show();
         pool.SetCompany("CO1", "DP1");
         Tfmcompubcard* list = pool.AllCards();
-        list->ListView2()->doItemsLayout();
-        list->ListView2Click(list->NameRectOf(1).center());
-        list->ListView2MouseMove(list->NameRectOf(3).center());
+        list->CardList()->doItemsLayout();
+        list->CardListClick(list->NameRectOf(1).center());
+        list->CardListMouseMove(list->NameRectOf(3).center());
         ASSERT_TRUE(list->DetailPane()->isVisible()) << lang;
         const QImage shot = testsupport::Screenshot(pool, "clientpool_cards_" + language);
 
-        EXPECT_GT(ColourShare(shot, FillProbe(pool, list->ListView2(), 1), TClientCardDelegate::kCheckedColour), 0.95)
+        EXPECT_GT(ColourShare(shot, FillProbe(pool, list->CardList(), 1), TClientCardDelegate::kCheckedColour), 0.95)
             << lang;
-        EXPECT_GT(ColourShare(shot, FillProbe(pool, list->ListView2(), 3), TClientCardDelegate::kHotColour), 0.95)
+        EXPECT_GT(ColourShare(shot, FillProbe(pool, list->CardList(), 3), TClientCardDelegate::kHotColour), 0.95)
             << lang;
-        EXPECT_GT(ColourShare(shot, FillProbe(pool, list->ListView2(), 2), Qt::white), 0.95) << lang;
-        const QRect row2 = list->ListView2()->visualRect(list->Model()->index(2));
-        const QPoint line = list->ListView2()->viewport()->mapTo(&pool, QPoint(row2.left() + 5, row2.bottom()));
+        EXPECT_GT(ColourShare(shot, FillProbe(pool, list->CardList(), 2), Qt::white), 0.95) << lang;
+        const QRect row2 = list->CardList()->visualRect(list->Model()->index(2));
+        const QPoint line = list->CardList()->viewport()->mapTo(&pool, QPoint(row2.left() + 5, row2.bottom()));
         EXPECT_EQ(shot.pixelColor(line), TClientCardDelegate::kLineColour) << lang;
         const QRect name3 = list->NameRectOf(3);
-        EXPECT_LT(ColourShare(shot, QRect(list->ListView2()->viewport()->mapTo(&pool, name3.topLeft()), name3.size()),
+        EXPECT_LT(ColourShare(shot, QRect(list->CardList()->viewport()->mapTo(&pool, name3.topLeft()), name3.size()),
                               TClientCardDelegate::kHotColour),
                   0.9)
             << lang << ": the name is drawn";

@@ -41,7 +41,7 @@ protected:
         pool->resize(1000, 640);
         pool->show();
         pool->SetCompany("CO1", "DP1");
-        pool->popmnu_mycardClick();
+        pool->MyUploadsClick();
         ClearRequests();
     }
     void TearDown() override
@@ -230,9 +230,9 @@ TEST_F(ClientUpload, FreshCardsGoUpAndOnlyTheCurrentViewReloadsAtOnce)
     EXPECT_FALSE(pool->Loaded(TfmComPubClient::kByClient));
 
     ClearRequests();
-    pool->popmnu_allcardClick();
-    pool->popmnu_clientClick();
-    pool->popmnu_mycardClick();
+    pool->AllCardsClick();
+    pool->ByClientClick();
+    pool->MyUploadsClick();
     QList<int> flags;
     for (const QJsonObject& b : Bodies("enumclientcard"))
         flags << b["flag"].toInt();
@@ -241,7 +241,7 @@ TEST_F(ClientUpload, FreshCardsGoUpAndOnlyTheCurrentViewReloadsAtOnce)
 
 TEST_F(ClientUpload, PairsAreMergedAsTheRowsSayAndThePoolReloads)
 {
-    pool->popmnu_allcardClick();
+    pool->AllCardsClick();
     ChooseFolder();
     ChooseCards({"C900=孙八", "C901=周九", "S0004=d"});
     AnswerMerge([](TfrmUnitpubcard& d) {
@@ -271,7 +271,7 @@ TEST_F(ClientUpload, PairsAreMergedAsTheRowsSayAndThePoolReloads)
 
 TEST_F(ClientUpload, RowsLeftAsShownKeepTheUploadedCards)
 {
-    pool->popmnu_allcardClick();
+    pool->AllCardsClick();
     ChooseFolder();
     ChooseCards({"C900=孙八", "C901=周九"});
     AnswerMerge([](TfrmUnitpubcard&) {});

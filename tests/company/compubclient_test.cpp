@@ -89,10 +89,10 @@ TEST_F(ClientPool, EachViewLoadsOnItsFirstShowAndAgainOnlyOnRefreshOrAfterAnUplo
     for (const auto& s : steps) {
         ClearRequests();
         switch (s.act) {
-        case kAll: pool.popmnu_allcardClick(); break;
-        case kClient: pool.popmnu_clientClick(); break;
-        case kMine: pool.popmnu_mycardClick(); break;
-        case kRefresh: pool.RefreshImage()->click(); break;
+        case kAll: pool.AllCardsClick(); break;
+        case kClient: pool.ByClientClick(); break;
+        case kMine: pool.MyUploadsClick(); break;
+        case kRefresh: pool.RefreshButton()->click(); break;
         case kUpload:
             uploaded = true;
             pool.UploadClick();
@@ -152,13 +152,13 @@ TEST_F(ClientPool, TheFilterMenuOffersEveryViewButTheCurrentOne)
     TfmComPubClient pool;
     pool.show();
     pool.SetCompany("CO1", "DP1");
-    ASSERT_EQ(pool.PopupMenu1()->actions().size(), 3);
-    EXPECT_EQ(pool.PopupMenu1()->actions()[0]->text(), "所有名片");
-    EXPECT_EQ(pool.PopupMenu1()->actions()[1]->text(), "按照客户查看");
-    EXPECT_EQ(pool.PopupMenu1()->actions()[2]->text(), "我上传的名片");
+    ASSERT_EQ(pool.ViewMenu()->actions().size(), 3);
+    EXPECT_EQ(pool.ViewMenu()->actions()[0]->text(), "所有名片");
+    EXPECT_EQ(pool.ViewMenu()->actions()[1]->text(), "按照客户查看");
+    EXPECT_EQ(pool.ViewMenu()->actions()[2]->text(), "我上传的名片");
     for (int view : {1, 0, 2}) {
         pool.SwitchView(view);
-        pool.PopupMenu1Popup();
+        pool.PrepareViewMenu();
         for (int v = 0; v < 3; ++v)
             EXPECT_EQ(pool.MenuItem(v)->isEnabled(), v != view) << view << " " << v;
     }
@@ -190,14 +190,14 @@ protected:
         for (auto& c : cards)
             shown.push_back(c.get());
         list->ShowFolderCards(shown);
-        list->ListView2()->doItemsLayout();
+        list->CardList()->doItemsLayout();
     }
     void TearDown() override
     {
         list.reset();
         CompanyFixture::TearDown();
     }
-    QRect RowRect(int row) const { return list->ListView2()->visualRect(list->Model()->index(row)); }
+    QRect RowRect(int row) const { return list->CardList()->visualRect(list->Model()->index(row)); }
 
     TClientNodes cards;
     std::unique_ptr<Tfmcompubcard> list;
@@ -248,9 +248,9 @@ TEST_F(CardList, TheNameIsWhereTheRowPaintsItAndOnlyItShowsTheCardOnAClick)
     };
     for (const auto& s : steps) {
         if (s.kind == kClick)
-            list->ListView2Click(s.at);
+            list->CardListClick(s.at);
         else
-            list->ListView2DblClick(s.at);
+            list->CardListDoubleClick(s.at);
         EXPECT_EQ(list->DetailPane()->isVisible(), s.detail) << s.name;
         EXPECT_EQ(list->Model()->FirstChecked(), s.checked) << s.name;
         for (int row = 0; row < 3; ++row)
@@ -262,7 +262,7 @@ TEST_F(CardList, TheNameIsWhereTheRowPaintsItAndOnlyItShowsTheCardOnAClick)
 
 TEST_F(CardList, RealMouseEventsDoTheSame)
 {
-    QWidget* viewport = list->ListView2()->viewport();
+    QWidget* viewport = list->CardList()->viewport();
     const QRect name = list->NameRectOf(0);
     const QPoint beside(name.right() + 40, name.center().y());
     QTest::mouseClick(viewport, Qt::LeftButton, {}, name.center());
@@ -285,7 +285,7 @@ TEST_F(CardList, RealMouseEventsDoTheSame)
 
 TEST_F(CardList, AnEntrysCardIsFetchedOnceShownConvertedAndItsLogGoesToTheLogPane)
 {
-    list->ListView2Click(list->NameRectOf(1).center());
+    list->CardListClick(list->NameRectOf(1).center());
     const TClientNode& picture = *cards[1];
     ASSERT_FALSE(picture.cardXml.isEmpty());
     EXPECT_EQ(picture.cardType, 16);
@@ -296,7 +296,7 @@ TEST_F(CardList, AnEntrysCardIsFetchedOnceShownConvertedAndItsLogGoesToTheLogPan
     ASSERT_EQ(down.size(), 1);
     EXPECT_EQ(down[0], (QJsonObject{{"cardid", "PC2"}, {"companyid", "CO1"}, {"type", 0}, {"flag", 1}}));
 
-    list->ListView2Click(list->NameRectOf(0).center());
+    list->CardListClick(list->NameRectOf(0).center());
     ASSERT_TRUE(list->Remark()->Remarks());
     EXPECT_EQ(list->Remark()->Remarks()->size(), 2);
     EXPECT_EQ(list->Remark()->CardId, "PC1");
@@ -304,8 +304,8 @@ TEST_F(CardList, AnEntrysCardIsFetchedOnceShownConvertedAndItsLogGoesToTheLogPan
     EXPECT_EQ(list->Remark()->DepartmentId, "DP1");
     EXPECT_TRUE(list->Remark()->Browser()->toPlainText().contains("已拜访"));
 
-    list->ListView2Click(list->NameRectOf(1).center());
-    list->ListView2DblClick(QPoint(list->NameRectOf(1).right() + 30, list->NameRectOf(1).center().y()));
+    list->CardListClick(list->NameRectOf(1).center());
+    list->CardListDoubleClick(QPoint(list->NameRectOf(1).right() + 30, list->NameRectOf(1).center().y()));
     EXPECT_EQ(Bodies("downclientcard").size(), 2) << "each entry once";
     EXPECT_FALSE(IsImageCardXml(picture.cardXml)) << "converted on later displays too";
     EXPECT_TRUE(!list->Remark()->Remarks() || list->Remark()->Remarks()->isEmpty()) << "PC2 has no log";
@@ -314,11 +314,11 @@ TEST_F(CardList, AnEntrysCardIsFetchedOnceShownConvertedAndItsLogGoesToTheLogPan
 TEST_F(CardList, AFailedDownloadShowsNothingAndIsTriedAgain)
 {
     standin.Script("downclientcard", R"({"returnCode":-2504})");
-    list->ListView2Click(list->NameRectOf(2).center());
+    list->CardListClick(list->NameRectOf(2).center());
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(cards[2]->cardXml.isEmpty());
     EXPECT_FALSE(list->DetailPane()->isVisible());
-    list->ListView2Click(list->NameRectOf(2).center());
+    list->CardListClick(list->NameRectOf(2).center());
     EXPECT_EQ(Bodies("downclientcard").size(), 2);
     EXPECT_FALSE(cards[2]->cardXml.isEmpty());
     EXPECT_TRUE(list->DetailPane()->isVisible());

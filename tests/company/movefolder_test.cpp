@@ -188,7 +188,7 @@ TEST_F(FolderPicker, AFailedLoadShowsNoRowsAndIsAskedAgain)
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(picker.Model()->Count(), 0);
     EXPECT_EQ(picker.StatusLabel()->text(), "0项");
-    QTest::mouseClick(picker.RefreshImage(), Qt::LeftButton);
+    QTest::mouseClick(picker.RefreshButton(), Qt::LeftButton);
     EXPECT_EQ(Bodies("enumclient").size(), 2);
     EXPECT_EQ(picker.Model()->Count(), 1);
 }
