@@ -70,16 +70,16 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     namePlaceholder_ = new TPlaceholderText(nameEdit_, LoadResText(631));
     remarkPlaceholder_ = new TPlaceholderText(remarkEdit_, LoadResText(759));
 
-    imageLogo_ = new QLabel(work);
-    imageLogo_->setObjectName(QStringLiteral("Image_logo"));
-    imageLogo_->setGeometry(680, 38, 100, 100);
-    imageLogo_->setAlignment(Qt::AlignCenter);
-    ShowDefaultGroupLogo(imageLogo_);
+    logoPicture_ = new QLabel(work);
+    logoPicture_->setObjectName(QStringLiteral("LogoPicture"));
+    logoPicture_->setGeometry(680, 38, 100, 100);
+    logoPicture_->setAlignment(Qt::AlignCenter);
+    ShowDefaultGroupLogo(logoPicture_);
     logoButton_ = new TButtonLabel(work);
     logoButton_->setObjectName(QStringLiteral("LogoButton"));
     logoButton_->SetCaption(LoadResText(139));
     logoButton_->setGeometry(670, 146, 120, 26);
-    connect(logoButton_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::EditLogoClick);
+    connect(logoButton_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::ChooseLogo);
 
     options_ = new TGroupOptionsPanel(work);
     options_->setGeometry(40, 190, kGroupCreateWidth - 2 * 40, 330);
@@ -104,13 +104,13 @@ TfrmGroupCreate::~TfrmGroupCreate() = default;
 bool TfrmGroupCreate::SetLogo(const QByteArray& bytes)
 {
     logo_.clear();
-    const auto accepted = AcceptGroupLogo(this, imageLogo_, bytes);
+    const auto accepted = AcceptGroupLogo(this, logoPicture_, bytes);
     if (accepted)
         logo_ = *accepted;
     return accepted.has_value();
 }
 
-void TfrmGroupCreate::EditLogoClick()
+void TfrmGroupCreate::ChooseLogo()
 {
     if (const auto picture = ChooseGroupPicture(this))
         SetLogo(*picture);

@@ -27,14 +27,14 @@ public:
 
     QLineEdit* NameEdit() const { return nameEdit_; }
     QTextEdit* RemarkEdit() const { return remarkEdit_; }
-    QLabel* ImageLogo() const { return imageLogo_; }
+    QLabel* LogoPicture() const { return logoPicture_; }
     TGroupOptionsPanel* Options() const { return options_; }
     TButtonLabel* OkButton() const { return okButton_; }
     TButtonLabel* LogoButton() const { return logoButton_; }
 
 private:
     void OkClick();
-    void EditLogoClick();
+    void ChooseLogo();
 
     int created_ = 0;
     bool outcomeUnknown_ = false;
@@ -43,7 +43,7 @@ private:
     QTextEdit* remarkEdit_;
     TPlaceholderText* namePlaceholder_;
     TPlaceholderText* remarkPlaceholder_;
-    QLabel* imageLogo_;
+    QLabel* logoPicture_;
     TGroupOptionsPanel* options_;
     TButtonLabel* okButton_;
     TButtonLabel* logoButton_;

@@ -49,10 +49,10 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     content->setGeometry(rect());
     boxlook::Paint(content, Qt::white);
 
-    labelGroupNo_ = new QLabel(content);
-    labelGroupNo_->setObjectName(QStringLiteral("LabelGroupNo"));
-    labelGroupNo_->setTextFormat(Qt::PlainText);
-    labelGroupNo_->setGeometry(30, 38, kEditLeft - 120 - 30 - 6, 41);
+    groupNumberLabel_ = new QLabel(content);
+    groupNumberLabel_->setObjectName(QStringLiteral("GroupNumberLabel"));
+    groupNumberLabel_->setTextFormat(Qt::PlainText);
+    groupNumberLabel_->setGeometry(30, 38, kEditLeft - 120 - 30 - 6, 41);
     const QLabel* nameCaption = GroupSettingCaption(content, 435, QRect(kEditLeft - 120 - 6, 38, 120, 41));
     nameEdit_ = new QLineEdit;
     // The captions name the edits for a screen reader: each edit sits in a frame of its own.
@@ -68,15 +68,15 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     remarkEdit_->setFrameStyle(QFrame::NoFrame);
     boxlook::FrameEdit(content, remarkEdit_, QRect(kEditLeft, 89, kEditWidth, 81));
 
-    imageGrouplogo_ = new QLabel(content);
-    imageGrouplogo_->setObjectName(QStringLiteral("Image_grouplogo"));
-    imageGrouplogo_->setGeometry(kEditLeft + kEditWidth + 24, 38, 100, 100);
-    imageGrouplogo_->setAlignment(Qt::AlignCenter);
+    logoPicture_ = new QLabel(content);
+    logoPicture_->setObjectName(QStringLiteral("LogoPicture"));
+    logoPicture_->setGeometry(kEditLeft + kEditWidth + 24, 38, 100, 100);
+    logoPicture_->setAlignment(Qt::AlignCenter);
     logoButton_ = new TButtonLabel(content);
     logoButton_->setObjectName(QStringLiteral("LogoButton"));
     logoButton_->SetCaption(LoadResText(139));
     logoButton_->setGeometry(kEditLeft + kEditWidth + 14, 146, 120, 26);
-    connect(logoButton_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::EditLogoClick);
+    connect(logoButton_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::ChooseLogo);
 
     options_ = new TGroupOptionsPanel(content);
     options_->setGeometry(30, 190, kGroupSettingWidth - 2 * 30, 330);
@@ -109,8 +109,9 @@ void TfrmGroupSetting::Fill()
     options_->SetEditable(editable);
 
     const QString number = LoadResText(434) + record_.groupno;
-    labelGroupNo_->setText(ElidedName(labelGroupNo_->fontMetrics(), number, Qt::ElideRight, labelGroupNo_->width()));
-    labelGroupNo_->setToolTip(PlainToolTip(number));
+    groupNumberLabel_->setText(
+        ElidedName(groupNumberLabel_->fontMetrics(), number, Qt::ElideRight, groupNumberLabel_->width()));
+    groupNumberLabel_->setToolTip(PlainToolTip(number));
     nameEdit_->setText(record_.groupname);
     remarkEdit_->setPlainText(ScreenText(record_.groupremark));
     if (record_.memlevel > 0) {
@@ -129,13 +130,13 @@ void TfrmGroupSetting::Fill()
 
 void TfrmGroupSetting::ShowLogo()
 {
-    if (logoText_.isEmpty() || !ShowGroupLogo(imageGrouplogo_, Base64Decode(logoText_.toLatin1())))
-        ShowDefaultGroupLogo(imageGrouplogo_);
+    if (logoText_.isEmpty() || !ShowGroupLogo(logoPicture_, Base64Decode(logoText_.toLatin1())))
+        ShowDefaultGroupLogo(logoPicture_);
 }
 
 bool TfrmGroupSetting::SetLogo(const QByteArray& bytes)
 {
-    const auto accepted = AcceptGroupLogo(this, imageGrouplogo_, bytes);
+    const auto accepted = AcceptGroupLogo(this, logoPicture_, bytes);
     if (!accepted) {
         // The group keeps the logo it has; the picture shown is that logo again.
         ShowLogo();
@@ -145,7 +146,7 @@ bool TfrmGroupSetting::SetLogo(const QByteArray& bytes)
     return true;
 }
 
-void TfrmGroupSetting::EditLogoClick()
+void TfrmGroupSetting::ChooseLogo()
 {
     if (const auto picture = ChooseGroupPicture(this))
         SetLogo(*picture);

@@ -19,10 +19,10 @@ public:
     // Takes a chosen picture as the new logo; a refused one leaves the logo as it was.
     bool SetLogo(const QByteArray& bytes);
 
-    QLabel* LabelGroupNo() const { return labelGroupNo_; }
+    QLabel* GroupNumberLabel() const { return groupNumberLabel_; }
     QLineEdit* NameEdit() const { return nameEdit_; }
     QTextEdit* RemarkEdit() const { return remarkEdit_; }
-    QLabel* ImageGrouplogo() const { return imageGrouplogo_; }
+    QLabel* LogoPicture() const { return logoPicture_; }
     TGroupOptionsPanel* Options() const { return options_; }
     TButtonLabel* OkButton() const { return okButton_; }
     TButtonLabel* LogoButton() const { return logoButton_; }
@@ -31,15 +31,15 @@ private:
     void Fill();
     void ShowLogo();
     void OkClick();
-    void EditLogoClick();
+    void ChooseLogo();
 
     tagEnumGroupParam& record_;
     // The Base64 text sent back: the record's own until a new picture is chosen.
     QString logoText_;
-    QLabel* labelGroupNo_;
+    QLabel* groupNumberLabel_;
     QLineEdit* nameEdit_;
     QTextEdit* remarkEdit_;
-    QLabel* imageGrouplogo_;
+    QLabel* logoPicture_;
     TGroupOptionsPanel* options_;
     TButtonLabel* okButton_;
     TButtonLabel* logoButton_;

@@ -47,9 +47,9 @@ TfrmGroupApplydeal::TfrmGroupApplydeal(QWidget* owner, TJoinRequestMode mode, co
     requesterCaption_ =
         MakeLabel(panel, LoadResText(mode == TJoinRequestMode::Application ? 611 : 613), 22, 36, kValueLeft - 26);
     groupCaption_ = MakeLabel(panel, LoadResText(435), 22, 80, kValueLeft - 26);
-    labelName_ = MakeLabel(panel, request.peer101, kValueLeft, 36, kGroupApplydealWidth - kValueLeft - 20);
-    labelgroupname_ = MakeLabel(panel, request.groupname, kValueLeft, 80, kGroupApplydealWidth - kValueLeft - 20);
-    for (QLabel* v : {labelName_, labelgroupname_})
+    peerNameLabel_ = MakeLabel(panel, request.peer101, kValueLeft, 36, kGroupApplydealWidth - kValueLeft - 20);
+    groupNameLabel_ = MakeLabel(panel, request.groupname, kValueLeft, 80, kGroupApplydealWidth - kValueLeft - 20);
+    for (QLabel* v : {peerNameLabel_, groupNameLabel_})
         v->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
     // The message is kept with the dialog but not shown.
     messageCaption_ =

@@ -29,8 +29,8 @@ private:
     QLabel* requesterCaption_;
     QLabel* groupCaption_;
     QLabel* messageCaption_;
-    QLabel* labelName_;
-    QLabel* labelgroupname_;
+    QLabel* peerNameLabel_;
+    QLabel* groupNameLabel_;
     QPlainTextEdit* messageText_;
     TButtonLabel* acceptButton_;
     TButtonLabel* declineButton_;

@@ -88,10 +88,10 @@ TfmGroupRequestDeal::TfmGroupRequestDeal(QWidget* owner) : TfmBaseP(owner)
     column->addWidget(bottom);
 
     rowMenu_ = new QMenu(this);
-    popmnuChakan_ = rowMenu_->addAction(LoadResText(542));
-    connect(popmnuChakan_, &QAction::triggered, this, &TfmGroupRequestDeal::popmnu_chakanClick);
+    viewRequestAction_ = rowMenu_->addAction(LoadResText(542));
+    connect(viewRequestAction_, &QAction::triggered, this, &TfmGroupRequestDeal::OpenSelectedRequest);
     connect(requestList_, &QWidget::customContextMenuRequested, this, &TfmGroupRequestDeal::ShowRowMenu);
-    connect(requestList_, &QAbstractItemView::doubleClicked, this, [this] { popmnu_chakanClick(); });
+    connect(requestList_, &QAbstractItemView::doubleClicked, this, [this] { OpenSelectedRequest(); });
     SetRequests({}, TJoinRequestMode::Application);
 }
 
@@ -171,7 +171,7 @@ void TfmGroupRequestDeal::AnswerAllClick(TJoinAnswer answer)
     RaiseRequest(int(mode_), nullptr);
 }
 
-void TfmGroupRequestDeal::popmnu_chakanClick()
+void TfmGroupRequestDeal::OpenSelectedRequest()
 {
     const int row = requestList_->currentIndex().row();
     if (row < 0 || row >= int(Requests().size()))
@@ -200,7 +200,7 @@ void TfmGroupRequestDeal::ShowRowMenu(const QPoint& pos)
     const QModelIndex index = requestList_->indexAt(pos);
     if (index.isValid())
         requestList_->setCurrentIndex(index);
-    popmnuChakan_->setVisible(index.isValid());
+    viewRequestAction_->setVisible(index.isValid());
     if (index.isValid())
         rowMenu_->popup(requestList_->viewport()->mapToGlobal(pos));
 }

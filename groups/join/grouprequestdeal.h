@@ -31,7 +31,7 @@ public:
     // Both buttons: the answer goes to every request.
     void AnswerAllClick(TJoinAnswer answer);
     // Answers the selected request in its own dialog.
-    void popmnu_chakanClick();
+    void OpenSelectedRequest();
 
     TButtonLabel* AcceptAllButton() const { return acceptAllButton_; }
     TButtonLabel* DeclineAllButton() const { return declineAllButton_; }
@@ -48,5 +48,5 @@ private:
     QLabel* hintLabel_;
     QTreeView* requestList_;
     QMenu* rowMenu_;
-    QAction* popmnuChakan_;
+    QAction* viewRequestAction_;
 };

@@ -180,7 +180,7 @@ void TfrmGroupSearch::SearchClick()
         model_->SetRows(std::move(*record->result));
 }
 
-void TfrmGroupSearch::popmnu_searchgr_joiningrClick()
+void TfrmGroupSearch::JoinSelectedGroup()
 {
     const tagSearchGroupParam* group = model_->Record(resultList_->currentIndex().row());
     if (!group)
@@ -258,7 +258,7 @@ void TfrmGroupSearch::ResultListClick(const QPoint& pos)
         return;
     resultList_->setCurrentIndex(index);
     if (delegate_->ButtonRect(resultList_->visualRect(index)).contains(pos))
-        popmnu_searchgr_joiningrClick();
+        JoinSelectedGroup();
 }
 
 // What no button reports: the splitters dragged by the mouse and Enter on the current row of
@@ -271,7 +271,7 @@ bool TfrmGroupSearch::eventFilter(QObject* obj, QEvent* e)
     if (obj == resultList_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && resultList_->currentIndex().isValid()) {
-            popmnu_searchgr_joiningrClick();
+            JoinSelectedGroup();
             return true;
         }
     }

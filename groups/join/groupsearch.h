@@ -26,7 +26,7 @@ public:
 
     void SearchClick();
     // Applies to join the selected group.
-    void popmnu_searchgr_joiningrClick();
+    void JoinSelectedGroup();
     // A drag of splitter 0-2 to `x` in the header's coordinates.
     void DragSplitter(int splitter, int x);
 

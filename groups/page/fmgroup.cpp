@@ -160,10 +160,10 @@ void TfmGroup::BuildLeft(QWidget* column)
         SetTextColour(b->Label(), Qt::black);
         return b;
     };
-    buttonCreate_ = makeButton("ButtonCreate", 426, 14);
-    buttonSearch_ = makeButton("ButtonSearch", 425, buttonCreate_->geometry().right() + 1 + 8);
-    connect(buttonCreate_, &TButtonLabel::OnClick, this, &TfmGroup::ButtonCreateClick);
-    connect(buttonSearch_, &TButtonLabel::OnClick, this, &TfmGroup::ButtonSearchClick);
+    createButton_ = makeButton("CreateButton", 426, 14);
+    searchButton_ = makeButton("SearchButton", 425, createButton_->geometry().right() + 1 + 8);
+    connect(createButton_, &TButtonLabel::OnClick, this, &TfmGroup::CreateGroup);
+    connect(searchButton_, &TButtonLabel::OnClick, this, &TfmGroup::SearchGroupsToJoin);
 
     tree_ = new QTreeWidget(column);
     tree_->setObjectName(QStringLiteral("GroupTree"));
@@ -222,14 +222,14 @@ void TfmGroup::BuildRight(QWidget* side)
     tabBar_ = ColourPanel(tabStrip_, kIndicator);
     // Made in the order they stand, left to right, which is the order Tab visits them.
     more_ = MakeMenuButton(tabStrip_);
-    more_->setObjectName(QStringLiteral("ImageMore"));
+    more_->setObjectName(QStringLiteral("MoreButton"));
     more_->setFixedSize(24, 24);
     more_->SetScaled(true);
     more_->setToolTip(LoadResText(726));
     connect(more_, &QAbstractButton::clicked, this,
-            [this] { menu_->popup(more_->mapToGlobal(QPoint(0, more_->height()))); });
+            [this] { groupMenu_->popup(more_->mapToGlobal(QPoint(0, more_->height()))); });
     refresh_ = MakeRefreshButton(tabStrip_);
-    refresh_->setObjectName(QStringLiteral("ImageRefresh"));
+    refresh_->setObjectName(QStringLiteral("RefreshButton"));
     refresh_->setFixedSize(24, 24);
     refresh_->SetScaled(true);
     connect(refresh_, &QAbstractButton::clicked, this, &TfmGroup::RefreshClick);
@@ -299,18 +299,18 @@ void TfmGroup::BuildRight(QWidget* side)
 
 void TfmGroup::BuildMenu()
 {
-    menu_ = new QMenu(this);
+    groupMenu_ = new QMenu(this);
     for (const MenuItemText& item : kMenuItems) {
-        QAction* a = menu_->addAction(LoadResText(item.text));
+        QAction* a = groupMenu_->addAction(LoadResText(item.text));
         a->setObjectName(QString::fromLatin1(item.name));
     }
-    auto* send = new QMenu(menu_);
+    auto* send = new QMenu(groupMenu_);
     QAction* all = send->addAction(LoadResText(749));
     all->setObjectName(QStringLiteral("SendToAll"));
     QAction* chosen = send->addAction(LoadResText(750));
     chosen->setObjectName(QStringLiteral("SendToChosen"));
     MenuItem(QStringLiteral("SendMessage"))->setMenu(send);
-    connect(menu_, &QMenu::aboutToShow, this, &TfmGroup::PopupMenuPopup);
+    connect(groupMenu_, &QMenu::aboutToShow, this, &TfmGroup::FitGroupMenuToSelection);
     connect(MenuItem(QStringLiteral("Notices")), &QAction::triggered, this, [this] { TabClick(GroupTab::Notices); });
     connect(MenuItem(QStringLiteral("Shares")), &QAction::triggered, this, [this] { TabClick(GroupTab::Shares); });
     connect(MenuItem(QStringLiteral("Settings")), &QAction::triggered, this, &TfmGroup::GroupSettingsClick);
@@ -326,7 +326,7 @@ void TfmGroup::BuildMenu()
 
 QAction* TfmGroup::MenuItem(const QString& name) const
 {
-    for (QAction* a : menu_->actions()) {
+    for (QAction* a : groupMenu_->actions()) {
         if (a->objectName() == name)
             return a;
         if (QMenu* sub = a->menu())
@@ -532,12 +532,12 @@ void TfmGroup::TreeRightRelease(const QPoint& pos)
     QTreeWidgetItem* under = tree_->itemAt(pos);
     if (under && under != tree_->currentItem())
         tree_->setCurrentItem(under);
-    menu_->popup(tree_->viewport()->mapToGlobal(pos));
+    groupMenu_->popup(tree_->viewport()->mapToGlobal(pos));
 }
 
-void TfmGroup::PopupMenuPopup()
+void TfmGroup::FitGroupMenuToSelection()
 {
-    for (QAction* a : menu_->actions())
+    for (QAction* a : groupMenu_->actions())
         a->setVisible(false);
     for (QAction* s : MenuItem(QStringLiteral("SendMessage"))->menu()->actions())
         s->setVisible(s->objectName() == QLatin1String("SendToAll"));
@@ -578,7 +578,7 @@ void TfmGroup::ShowPendingRequests()
     }
 }
 
-void TfmGroup::ButtonCreateClick()
+void TfmGroup::CreateGroup()
 {
     int created = 0;
     bool unknown = false;
@@ -594,7 +594,7 @@ void TfmGroup::ButtonCreateClick()
         ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
 }
 
-void TfmGroup::ButtonSearchClick()
+void TfmGroup::SearchGroupsToJoin()
 {
     int joined = 0;
     {

@@ -89,11 +89,11 @@ public:
 
     void TabClick(GroupTab tab);
     GroupTab CurrentTab() const { return currentTab_; }
-    void ButtonCreateClick();
-    void ButtonSearchClick();
+    void CreateGroup();
+    void SearchGroupsToJoin();
     void RefreshClick();
     // Sets the menu items' visibility for the selected node.
-    void PopupMenuPopup();
+    void FitGroupMenuToSelection();
     void GroupSettingsClick();
     void QrCodeClick();
     void ShowPendingRequests();
@@ -138,13 +138,13 @@ public:
     TListState* MemberListState() const { return memberListState_; }
     TGroupTreeItem* ManagedRoot() const { return managedRoot_; }
     TGroupTreeItem* JoinedRoot() const { return joinedRoot_; }
-    TButtonLabel* CreateButton() const { return buttonCreate_; }
-    TButtonLabel* SearchButton() const { return buttonSearch_; }
+    TButtonLabel* CreateButton() const { return createButton_; }
+    TButtonLabel* SearchButton() const { return searchButton_; }
     TImageButton* Tab(GroupTab tab) const { return tabLabels_[size_t(tab)]; }
     QWidget* TabIndicator() const { return tabBar_; }
     TImageButton* Refresh() const { return refresh_; }
     TImageButton* More() const { return more_; }
-    QMenu* PopupMenu() const { return menu_; }
+    QMenu* GroupMenu() const { return groupMenu_; }
     QAction* MenuItem(const QString& name) const;
     QStackedWidget* RightArea() const { return rightArea_; }
     QWidget* MemberArea() const { return memberArea_; }
@@ -201,8 +201,8 @@ private:
     TPendingRequests pendingOfLastLoad_ = TPendingRequests::Skip;
     TGroupTreeItem* managedRoot_ = nullptr;
     TGroupTreeItem* joinedRoot_ = nullptr;
-    TButtonLabel* buttonCreate_ = nullptr;
-    TButtonLabel* buttonSearch_ = nullptr;
+    TButtonLabel* createButton_ = nullptr;
+    TButtonLabel* searchButton_ = nullptr;
     std::array<QWidget*, 3> tabFrames_{};
     std::array<TImageButton*, 3> tabLabels_{};
     QWidget* tabBar_ = nullptr;
@@ -210,7 +210,7 @@ private:
     GroupTab currentTab_ = GroupTab::Members;
     TImageButton* refresh_ = nullptr;
     TImageButton* more_ = nullptr;
-    QMenu* menu_ = nullptr;
+    QMenu* groupMenu_ = nullptr;
     QStackedWidget* rightArea_ = nullptr;
     QWidget* memberArea_ = nullptr;
     QListView* memberList_ = nullptr;

@@ -117,8 +117,8 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
     attachmentList_->setContextMenuPolicy(Qt::CustomContextMenu);
 
     attachmentMenu_ = new QMenu(this);
-    popmnudelsel_ = attachmentMenu_->addAction(LoadResText(kDeleteText));
-    connect(popmnudelsel_, &QAction::triggered, this, &TfrmGroupAddRes::popmnudelselClick);
+    removeAttachmentAction_ = attachmentMenu_->addAction(LoadResText(kDeleteText));
+    connect(removeAttachmentAction_, &QAction::triggered, this, &TfrmGroupAddRes::RemoveSelectedAttachment);
     connect(attachmentList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         ShowAttachmentMenu();
         attachmentMenu_->popup(attachmentList_->viewport()->mapToGlobal(at));
@@ -172,10 +172,10 @@ void TfrmGroupAddRes::ClearClick()
 
 void TfrmGroupAddRes::ShowAttachmentMenu()
 {
-    popmnudelsel_->setVisible(!attachmentList_->selectedItems().isEmpty());
+    removeAttachmentAction_->setVisible(!attachmentList_->selectedItems().isEmpty());
 }
 
-void TfrmGroupAddRes::popmnudelselClick()
+void TfrmGroupAddRes::RemoveSelectedAttachment()
 {
     const auto selected = attachmentList_->selectedItems();
     if (!selected.isEmpty())

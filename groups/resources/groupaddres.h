@@ -23,7 +23,7 @@ public:
     void SubmitClick();
     void ClearClick();
     // Removes the selected attachment; nothing without a selection.
-    void popmnudelselClick();
+    void RemoveSelectedAttachment();
     // Shows the context menu's item only while a row is selected.
     void ShowAttachmentMenu();
 
@@ -37,7 +37,7 @@ public:
     QPushButton* ClearButton() const { return clearButton_; }
     QPushButton* SubmitButton() const { return submitButton_; }
     QWidget* BottomBar() const { return bottomBar_; }
-    QAction* DeleteItem() const { return popmnudelsel_; }
+    QAction* RemoveAttachmentAction() const { return removeAttachmentAction_; }
     QLabel* FieldLabel(int n) const { return labels_[n]; }
 
 private:
@@ -53,5 +53,5 @@ private:
     QWidget* bottomBar_;
     QPushButton* submitButton_;
     QMenu* attachmentMenu_;
-    QAction* popmnudelsel_;
+    QAction* removeAttachmentAction_;
 };

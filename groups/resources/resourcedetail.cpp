@@ -71,12 +71,12 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResource
 
     attachmentMenu_ = new QMenu(this);
     QAction* download = attachmentMenu_->addAction(LoadResText(kDownloadItem));
-    connect(download, &QAction::triggered, this, &TfrmResourceDetail::popmnudownloadresClick);
+    connect(download, &QAction::triggered, this, &TfrmResourceDetail::DownloadSelectedAttachment);
     connect(attachmentList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (attachmentList_->itemAt(at))
             attachmentMenu_->popup(attachmentList_->viewport()->mapToGlobal(at));
     });
-    connect(attachmentList_, &QTreeWidget::itemClicked, this, [this] { popmnudownloadresClick(); });
+    connect(attachmentList_, &QTreeWidget::itemClicked, this, [this] { DownloadSelectedAttachment(); });
 
     ShowText();
     ShowAttachments();
@@ -108,7 +108,7 @@ void TfrmResourceDetail::ShowAttachments()
     }
 }
 
-void TfrmResourceDetail::popmnudownloadresClick()
+void TfrmResourceDetail::DownloadSelectedAttachment()
 {
     QTreeWidgetItem* row = attachmentList_->currentItem();
     if (!row || !row->isSelected() || !detail_.attachfiles)

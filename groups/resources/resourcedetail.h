@@ -19,7 +19,7 @@ public:
     QTreeWidget* AttachmentList() const { return attachmentList_; }
 
     // Downloads the attachment of the selected row; nothing without one.
-    void popmnudownloadresClick();
+    void DownloadSelectedAttachment();
 
 private:
     void ShowText();

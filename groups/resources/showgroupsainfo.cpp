@@ -60,13 +60,13 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     headColumn->setContentsMargins(18, 16, 62, 16);
     headColumn->setSpacing(12);
     title_ = new QLabel(head);
-    title_->setObjectName(QStringLiteral("Label_title"));
+    title_->setObjectName(QStringLiteral("Title"));
     title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
     title_->setFont(boxlook::YaHei(13));
     SetTextColour(title_, kTitleText);
     time_ = new TElidedLabel(head);
-    time_->setObjectName(QStringLiteral("Label_time"));
+    time_->setObjectName(QStringLiteral("Time"));
     time_->setTextFormat(Qt::PlainText);
     time_->setFont(boxlook::YaHei(13));
     SetTextColour(time_, kTimeText);

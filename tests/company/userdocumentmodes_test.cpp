@@ -65,7 +65,7 @@ protected:
         dialog.AttachmentList()->setCurrentItem(row);
         row->setSelected(true);
         prompter.fileAnswers.push_back(target);
-        dialog.popmnudownloadresClick();
+        dialog.DownloadSelectedAttachment();
     }
 
     void SaveCompanyDocument(const QString& target)

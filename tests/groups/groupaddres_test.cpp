@@ -70,11 +70,11 @@ TEST_F(GroupAddRes, ListsGoodFilesAndReportsEachKindOfRefusalOnce)
     EXPECT_TRUE(Messages().isEmpty());
     dialog.AttachmentList()->clearSelection();
     dialog.ShowAttachmentMenu();
-    EXPECT_FALSE(dialog.DeleteItem()->isVisible());
+    EXPECT_FALSE(dialog.RemoveAttachmentAction()->isVisible());
     dialog.AttachmentList()->item(1)->setSelected(true);
     dialog.ShowAttachmentMenu();
-    EXPECT_TRUE(dialog.DeleteItem()->isVisible());
-    dialog.DeleteItem()->trigger();
+    EXPECT_TRUE(dialog.RemoveAttachmentAction()->isVisible());
+    dialog.RemoveAttachmentAction()->trigger();
     EXPECT_EQ(dialog.Paths(), (QStringList{good, dir_.filePath("b.txt")}));
     dialog.ClearClick();
     EXPECT_TRUE(dialog.Paths().isEmpty());

@@ -139,7 +139,7 @@ TEST_F(GroupCreateTest, LogoBase64MatchesPython)
     dialog.show();
     TypeName(dialog, QStringLiteral("g"));
     ASSERT_TRUE(dialog.SetLogo(logo));
-    EXPECT_FALSE(dialog.ImageLogo()->pixmap().isNull());
+    EXPECT_FALSE(dialog.LogoPicture()->pixmap().isNull());
     Create(dialog);
     ASSERT_FALSE(Bodies("creategroup").isEmpty());
     EXPECT_EQ(Bodies("creategroup").last().value("grouplogo").toString().toLatin1(), python.out);

@@ -188,8 +188,8 @@ TEST_F(GroupPage, ARightClickOnAnUnselectedGroupOpensTheMenuAtOnce)
     if (!released)
         QTest::mouseRelease(window, Qt::RightButton, {}, at);
     EXPECT_EQ(page->Tree()->currentItem(), group);
-    EXPECT_EQ(QApplication::activePopupWidget(), page->PopupMenu());
-    page->PopupMenu()->close();
+    EXPECT_EQ(QApplication::activePopupWidget(), page->GroupMenu());
+    page->GroupMenu()->close();
 }
 
 // The requests come one box at a time, applications first: the invitations follow only once
@@ -307,9 +307,9 @@ TEST_P(MenuItems, FollowTheSelectedNode)
         }
         page->Tree()->setCurrentItem(nodes[c.node]);
     }
-    page->PopupMenuPopup();
+    page->FitGroupMenuToSelection();
     QStringList visible;
-    for (QAction* a : page->PopupMenu()->actions()) {
+    for (QAction* a : page->GroupMenu()->actions()) {
         if (!a->isVisible())
             continue;
         visible << a->objectName();
@@ -764,8 +764,8 @@ TEST_F(GroupPage, FindAndCreateReloadOnlyWhenTheyJoinedOrCreated)
     testsupport::ModalDriver modals;
     modals.Answer([](QWidget& d) { static_cast<QDialog&>(d).reject(); });
     modals.Answer([](QWidget& d) { static_cast<QDialog&>(d).reject(); });
-    page->ButtonSearchClick();
-    page->ButtonCreateClick();
+    page->SearchGroupsToJoin();
+    page->CreateGroup();
     EXPECT_EQ(modals.Answered(), 2);
     EXPECT_EQ(Count("enumgroup"), 1);
 }

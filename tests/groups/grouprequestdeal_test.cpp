@@ -355,7 +355,7 @@ TEST_P(SingleAnswer, RowAndHostFollowTheAnswer)
         else
             d.AcceptClick();
     });
-    host.Frame()->popmnu_chakanClick();
+    host.Frame()->OpenSelectedRequest();
 
     EXPECT_EQ(SentAuthids(path), QStringList{"A2"});
     EXPECT_EQ(Bodies(path)[0]["flag"].toInt(-1), c.refuse ? 1 : 0);
@@ -413,7 +413,7 @@ TEST_F(RequestDeal, ClosingTheSingleDialogByItsTitleBarKeepsTheRow)
     list->setCurrentIndex(list->model()->index(0, 0));
     testsupport::ModalDriver modals;
     modals.AnswerWith<TfrmGroupApplydeal>([](TfrmGroupApplydeal& d) { d.reject(); });
-    host.Frame()->popmnu_chakanClick();
+    host.Frame()->OpenSelectedRequest();
     EXPECT_EQ(modals.Answered(), 1);
     EXPECT_EQ(Authids(*host.Frame()).size(), 2);
     EXPECT_TRUE(host.isVisible());

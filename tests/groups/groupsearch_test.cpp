@@ -305,7 +305,7 @@ TEST_F(GroupSearch, JoiningWithoutASelectedRowDoesNothing)
 {
     TfrmGroupSearch dlg;
     testsupport::ModalDriver modals;
-    dlg.popmnu_searchgr_joiningrClick();
+    dlg.JoinSelectedGroup();
     EXPECT_TRUE(modals.Unexpected().isEmpty());
     EXPECT_TRUE(Bodies("jointogroup").isEmpty());
 }

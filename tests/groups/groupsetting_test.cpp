@@ -100,8 +100,8 @@ TEST(GroupSettingFill, RecordToControls)
         EXPECT_EQ(dialog.LogoButton()->TLEnabled(), c.editable);
         EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("名片群"));
         EXPECT_EQ(dialog.RemarkEdit()->toPlainText(), QStringLiteral("line one\nline two")) << "shown with LF";
-        EXPECT_EQ(dialog.LabelGroupNo()->text(), QStringLiteral("群号：80001"));
-        EXPECT_FALSE(dialog.ImageGrouplogo()->pixmap().isNull());
+        EXPECT_EQ(dialog.GroupNumberLabel()->text(), QStringLiteral("群号：80001"));
+        EXPECT_FALSE(dialog.LogoPicture()->pixmap().isNull());
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(GroupSettingTest, NewLogoIsSentAndARefusedOneKeepsTheOld)
     dialog.show();
     EXPECT_FALSE(dialog.SetLogo(QByteArray("II*\0\x08\0\0\0", 8)));
     EXPECT_EQ(Boxes(), QStringList{QStringLiteral("不支持的图片格式")});
-    EXPECT_FALSE(dialog.ImageGrouplogo()->pixmap().isNull()) << "the old logo is shown again";
+    EXPECT_FALSE(dialog.LogoPicture()->pixmap().isNull()) << "the old logo is shown again";
     QImage image(20, 20, QImage::Format_RGB32);
     image.fill(Qt::red);
     QByteArray jpeg;

@@ -123,13 +123,13 @@ TEST_F(ResourceDetail, DownloadSavesTheServicesBytesOrKeepsTheOldFile)
     dialog.show();
 
     // Nothing selected: nothing asked.
-    dialog.popmnudownloadresClick();
+    dialog.DownloadSelectedAttachment();
     EXPECT_TRUE(prompter.asked.empty());
 
     const QString target = dir_.filePath(QStringLiteral("报告.pdf"));
     prompter.fileAnswers.push_back(target);
     Select(dialog, 0);
-    dialog.popmnudownloadresClick();
+    dialog.DownloadSelectedAttachment();
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[0].kind, "save");
     EXPECT_EQ(prompter.asked[0].title, LoadResText(704));
@@ -148,7 +148,7 @@ TEST_F(ResourceDetail, DownloadSavesTheServicesBytesOrKeepsTheOldFile)
     prompter.fileAnswers.push_back(kept);
     prompter.infoAnswers.push_back(1);
     Select(dialog, 1);
-    dialog.popmnudownloadresClick();
+    dialog.DownloadSelectedAttachment();
     ASSERT_EQ(prompter.asked.size(), 3u);
     EXPECT_EQ(prompter.asked[1].text, LoadResText(531));
     EXPECT_EQ(prompter.asked[2].text, LoadResText(648));
@@ -160,7 +160,7 @@ TEST_F(ResourceDetail, DownloadSavesTheServicesBytesOrKeepsTheOldFile)
     prompter.asked.clear();
     prompter.fileAnswers.push_back(kept);
     prompter.infoAnswers.push_back(2);
-    dialog.popmnudownloadresClick();
+    dialog.DownloadSelectedAttachment();
     EXPECT_EQ(prompter.asked.size(), 2u);
     EXPECT_TRUE(Requests("download.qo").isEmpty());
 }
@@ -187,7 +187,7 @@ TEST_F(ResourceDetail, WaitBoxDisablesTheDialogWhileTheFileMoves)
         sawDisabled = sawDisabled || !dialog.isEnabled();
     });
     probe.start(20);
-    dialog.popmnudownloadresClick();
+    dialog.DownloadSelectedAttachment();
     probe.stop();
     EXPECT_TRUE(sawBox);
     EXPECT_TRUE(sawDisabled);
