@@ -143,7 +143,7 @@ void BM_MainWindowAreaSwitch(benchmark::State& state)
         return;
     }
     s.Main().show();
-    QWidget* tabs[] = {s.Main().findChild<QWidget*>("Paneltabmessage"), s.Main().findChild<QWidget*>("Paneltabqocard")};
+    QWidget* tabs[] = {s.Main().findChild<QWidget*>("MessagesTab"), s.Main().findChild<QWidget*>("CardsTab")};
     const int areas[] = {area::kMessages, area::kCards};
     std::vector<double> ms;
     int i = 0;

@@ -188,7 +188,7 @@ bool OpenAreas(TProgramWindows& program)
             kStepMs)
         || !CollectionSettled(*page))
         return false;
-    for (const auto& [tab, area] : {std::pair{"Paneltabmessage", area::kMessages}, {"Paneltabqocard", area::kCards}}) {
+    for (const auto& [tab, area] : {std::pair{"MessagesTab", area::kMessages}, {"CardsTab", area::kCards}}) {
         QTest::mouseClick(main.findChild<QWidget*>(tab), Qt::LeftButton);
         if (!QTest::qWaitFor([&] { return main.CurrentArea() == area; }, kStepMs))
             return false;
@@ -227,7 +227,7 @@ bool UseCollection(TfmQuorel& page)
 // reads its newest messages.
 bool OpenConversation(TfrmMainWindow& main)
 {
-    QTest::mouseClick(main.findChild<QWidget*>("Paneltabmessage"), Qt::LeftButton);
+    QTest::mouseClick(main.findChild<QWidget*>("MessagesTab"), Qt::LeftButton);
     TfmMessage* messages = nullptr;
     if (!QTest::qWaitFor(
             [&] {

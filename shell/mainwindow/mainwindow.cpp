@@ -33,7 +33,8 @@ constexpr int kMainWindowStripHeight = 100;
 
 struct TabLook {
     int area;
-    const char* labelName;
+    // The tab's object name; its caption is this name followed by "Label".
+    const char* name;
     int text;
     const char* logo;
     bool shown;
@@ -41,21 +42,21 @@ struct TabLook {
 
 // In the strip's order; the company tab joins at the left end while the user has companies.
 constexpr TabLook kTabs[] = {
-    {area::kCompany, "Labeltabcompany", 310, "IDP_PNG_MAINTAB_COMPANY", false},
-    {area::kMessages, "Labeltabmessage", 307, "IDP_PNG_MAINTAB_MESSAGE", true},
-    {area::kCards, "Labeltabqocard", 305, "IDP_PNG_MAINTAB_CARD", true},
-    {area::kMakeCard, "Labeltabmake", 306, "IDP_PNG_MAINTAB_MAKE", false},
-    {area::kExchange, "Labeltabexchange", 308, "IDP_PNG_MAINTAB_EXCHANGE", false},
-    {area::kGroups, "Labeltabgroup", 309, "IDP_PNG_MAINTAB_GROUP", true},
-    {area::kMeetings, "Labeltabmeeting", 311, "IDP_PNG_MAINTAB_MEETING", false},
-    {area::kMarket, "Labeltabmarket", 861, "IDP_PNG_MAINTAB_MARKET", true},
+    {area::kCompany, "CompanyTab", 310, "IDP_PNG_MAINTAB_COMPANY", false},
+    {area::kMessages, "MessagesTab", 307, "IDP_PNG_MAINTAB_MESSAGE", true},
+    {area::kCards, "CardsTab", 305, "IDP_PNG_MAINTAB_CARD", true},
+    {area::kMakeCard, "MakeCardTab", 306, "IDP_PNG_MAINTAB_MAKE", false},
+    {area::kExchange, "ExchangeTab", 308, "IDP_PNG_MAINTAB_EXCHANGE", false},
+    {area::kGroups, "GroupsTab", 309, "IDP_PNG_MAINTAB_GROUP", true},
+    {area::kMeetings, "MeetingsTab", 311, "IDP_PNG_MAINTAB_MEETING", false},
+    {area::kMarket, "MarketTab", 861, "IDP_PNG_MAINTAB_MARKET", true},
 };
 
 // The tab whose panel carries each dot, and the dot's name.
 constexpr struct {
     int area;
     const char* name;
-} kDots[] = {{area::kMessages, "Image2"}, {area::kCards, "Image3"}, {area::kCompany, "Image4"}};
+} kDots[] = {{area::kMessages, "MessagesDot"}, {area::kCards, "CardsDot"}, {area::kCompany, "CompanyDot"}};
 
 QFont YaHei(int pixels)
 {
@@ -135,12 +136,12 @@ TfrmMainWindow::TfrmMainWindow(QWidget* parent)
     BuildTitleStrip();
     root->addWidget(titleStrip_);
 
-    panelContent_ = MakePanel(this, "ContentPanel");
-    SetPanelColour(panelContent_, Qt::white);
-    pages_ = new QStackedLayout(panelContent_);
-    blankPage_ = new QWidget(panelContent_);
+    contentPanel_ = MakePanel(this, "ContentPanel");
+    SetPanelColour(contentPanel_, Qt::white);
+    pages_ = new QStackedLayout(contentPanel_);
+    blankPage_ = new QWidget(contentPanel_);
     pages_->addWidget(blankPage_);
-    root->addWidget(panelContent_, 1);
+    root->addWidget(contentPanel_, 1);
     retiredFrames_ = new TRetiredFrames(this);
 
     BuildAccountPanel();
@@ -204,15 +205,14 @@ void TfrmMainWindow::BuildTabs(QFrame* strip)
         Tab& tab = tabs_[look.area - 1];
         tab.area = look.area;
         tab.panel = new TImageButton(strip);
-        tab.panel->setObjectName(
-            QString::fromLatin1(look.labelName).replace(QLatin1String("Label"), QLatin1String("Panel")));
+        tab.panel->setObjectName(QLatin1String(look.name));
         tab.panel->setFixedSize(kTabWidth, kMainWindowStripHeight);
         connect(tab.panel, &QAbstractButton::clicked, this, [this, area = look.area] { ShowArea(area, 0); });
         auto* logo = MakeImage(tab.panel, "", look.logo);
         logo->setGeometry((kTabWidth - 36) / 2, 20, 36, 36);
         logo->lower();
         tab.label = new QLabel(tab.panel);
-        tab.label->setObjectName(QLatin1String(look.labelName));
+        tab.label->setObjectName(QLatin1String(look.name) + QLatin1String("Label"));
         tab.label->setProperty("Tag", look.area);
         tab.label->setGeometry(2, 64, kTabWidth - 4, 24);
         tab.label->setAlignment(Qt::AlignCenter);
@@ -279,19 +279,19 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     accountStrip_->setFixedHeight(30);
     auto* box = new QHBoxLayout(accountStrip_);
     box->setContentsMargins(0, 0, 0, 0);
-    accountBox_ = new TImageButton(accountStrip_);
-    accountBox_->setObjectName(QStringLiteral("AccountButton"));
-    accountBox_->SetBackgrounds({boxHoverColour_, normalColour_, boxHoverColour_});
-    connect(accountBox_, &QAbstractButton::clicked, this, &TfrmMainWindow::ToggleUserPanel);
-    box->addWidget(accountBox_);
-    auto* inner = new QHBoxLayout(accountBox_);
+    accountButton_ = new TImageButton(accountStrip_);
+    accountButton_->setObjectName(QStringLiteral("AccountButton"));
+    accountButton_->SetBackgrounds({boxHoverColour_, normalColour_, boxHoverColour_});
+    connect(accountButton_, &QAbstractButton::clicked, this, &TfrmMainWindow::ToggleUserPanel);
+    box->addWidget(accountButton_);
+    auto* inner = new QHBoxLayout(accountButton_);
     inner->setContentsMargins(8, 0, 12, 0);
     inner->setSpacing(4);
-    labelUsername_ = NewPlainLabel(accountBox_);
-    labelUsername_->setObjectName(QStringLiteral("UserNameLabel"));
-    labelUsername_->setStyleSheet(QStringLiteral("color: white;"));
-    inner->addWidget(labelUsername_, 1);
-    dropDownArrow_ = MakeImage(accountBox_, "DropDownArrow", "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
+    userNameLabel_ = NewPlainLabel(accountButton_);
+    userNameLabel_->setObjectName(QStringLiteral("UserNameLabel"));
+    userNameLabel_->setStyleSheet(QStringLiteral("color: white;"));
+    inner->addWidget(userNameLabel_, 1);
+    dropDownArrow_ = MakeImage(accountButton_, "DropDownArrow", "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
     dropDownArrow_->setFixedSize(12, 12);
     inner->addWidget(dropDownArrow_);
     account->addWidget(accountStrip_);

@@ -170,7 +170,7 @@ private:
     QLabel* titleBackground_ = nullptr;
     QFrame* tabStrip_ = nullptr;
     QFrame* titleGap_ = nullptr;
-    QFrame* panelContent_ = nullptr;
+    QFrame* contentPanel_ = nullptr;
     QStackedLayout* pages_ = nullptr;
     QWidget* blankPage_ = nullptr;
 
@@ -183,8 +183,8 @@ private:
     tagImgBtnBgColor closeColours_;
 
     QFrame* accountStrip_ = nullptr;
-    TImageButton* accountBox_ = nullptr;
-    QLabel* labelUsername_ = nullptr;
+    TImageButton* accountButton_ = nullptr;
+    QLabel* userNameLabel_ = nullptr;
     QLabel* dropDownArrow_ = nullptr;
     TLinkLabel* appLink_ = nullptr;
     QFrame* appCodePanel_ = nullptr;

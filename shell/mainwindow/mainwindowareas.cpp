@@ -70,10 +70,10 @@ TfmBaseP* TfrmMainWindow::EnsureFrame(int area, bool* created)
         return nullptr;
     if (frames_[area - 1])
         return frames_[area - 1];
-    TfmBaseP* frame = CreateAreaFrame(area, panelContent_);
+    TfmBaseP* frame = CreateAreaFrame(area, contentPanel_);
     if (!frame)
         return nullptr;
-    frame->setParent(panelContent_);
+    frame->setParent(contentPanel_);
     frames_[area - 1] = frame;
     if (area != area::kMeetings)
         frame->OnRequest = [this](TFrameRequest& r) { OnFrameRequest(r); };
@@ -90,7 +90,7 @@ TfmBaseP* TfrmMainWindow::EnsureFrame(int area, bool* created)
 QWidget* TfrmMainWindow::Placeholder(int area)
 {
     if (!placeholders_[area - 1]) {
-        auto* page = new QWidget(panelContent_);
+        auto* page = new QWidget(contentPanel_);
         page->setObjectName(QStringLiteral("AreaPlaceholder%1").arg(area));
         auto* layout = new QVBoxLayout(page);
         auto* title = new QLabel(LoadResText(kAreaTitles[area - 1]), page);

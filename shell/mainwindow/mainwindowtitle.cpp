@@ -113,10 +113,10 @@ void TfrmMainWindow::CloseClick()
 
 void TfrmMainWindow::SetUserName(const QString& text)
 {
-    labelUsername_->setText(text);
+    userNameLabel_->setText(text);
     // Before the name is known the button still says what it opens.
-    accountBox_->setAccessibleName(text.isEmpty() ? LoadResText(kAccountButtonName) : text);
-    accountStrip_->setFixedWidth(labelUsername_->fontMetrics().horizontalAdvance(text) + 36);
+    accountButton_->setAccessibleName(text.isEmpty() ? LoadResText(kAccountButtonName) : text);
+    accountStrip_->setFixedWidth(userNameLabel_->fontMetrics().horizontalAdvance(text) + 36);
     PlaceUserPanel();
 }
 

@@ -41,14 +41,14 @@ Tfmpagebar::Tfmpagebar(QWidget* owner) : TfmBaseP(owner)
     // back, so the glyphs and the field stay 8 pixels apart.
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    labPagefirst_ = MakeArrow(QStringLiteral("|<"), 5075);
-    labPagePre_ = MakeArrow(QStringLiteral("<"), 5076);
+    firstArrow_ = MakeArrow(QStringLiteral("|<"), 5075);
+    previousArrow_ = MakeArrow(QStringLiteral("<"), 5076);
 
-    auto* panel16 = new QWidget(this);
-    auto* field = new QHBoxLayout(panel16);
+    auto* pageField = new QWidget(this);
+    auto* field = new QHBoxLayout(pageField);
     field->setContentsMargins(0, 0, 0, 0);
     field->setSpacing(2);
-    pageNumberEdit_ = new QLineEdit(QStringLiteral("1"), panel16);
+    pageNumberEdit_ = new QLineEdit(QStringLiteral("1"), pageField);
     pageNumberEdit_->setFixedSize(39, 20);
     pageNumberEdit_->setAccessibleName(LoadResText(kPageNumberName));
     pageNumberEdit_->setAlignment(Qt::AlignCenter);
@@ -57,22 +57,22 @@ Tfmpagebar::Tfmpagebar(QWidget* owner) : TfmBaseP(owner)
     pageNumberEdit_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pageNumberEdit_));
     pageNumberEdit_->installEventFilter(this);
-    pageSlashLabel_ = new QLabel(QStringLiteral("/"), panel16);
+    pageSlashLabel_ = new QLabel(QStringLiteral("/"), pageField);
     pageSlashLabel_->setFont(YaHeiPixels(12));
     SetRoleColour(pageSlashLabel_, QPalette::WindowText, kFieldText);
-    labPageno_ = new QLabel(QStringLiteral("1"), panel16);
-    labPageno_->setFixedSize(33, 20);
-    labPageno_->setAlignment(Qt::AlignCenter);
-    labPageno_->setFont(YaHeiPixels(12));
-    SetRoleColour(labPageno_, QPalette::WindowText, kFieldText);
+    pageCountLabel_ = new QLabel(QStringLiteral("1"), pageField);
+    pageCountLabel_->setFixedSize(33, 20);
+    pageCountLabel_->setAlignment(Qt::AlignCenter);
+    pageCountLabel_->setFont(YaHeiPixels(12));
+    SetRoleColour(pageCountLabel_, QPalette::WindowText, kFieldText);
     field->addWidget(pageNumberEdit_);
     field->addWidget(pageSlashLabel_);
-    field->addWidget(labPageno_);
+    field->addWidget(pageCountLabel_);
 
-    labPageNext_ = MakeArrow(QStringLiteral(">"), 5077);
-    labPageend_ = MakeArrow(QStringLiteral(">|"), 5078);
+    nextArrow_ = MakeArrow(QStringLiteral(">"), 5077);
+    lastArrow_ = MakeArrow(QStringLiteral(">|"), 5078);
     const std::pair<QWidget*, int> items[] = {
-        {labPagefirst_, 4}, {labPagePre_, 6}, {panel16, 6}, {labPageNext_, 4}, {labPageend_, 0}};
+        {firstArrow_, 4}, {previousArrow_, 6}, {pageField, 6}, {nextArrow_, 4}, {lastArrow_, 0}};
     for (const auto& [w, gap] : items) {
         row->addWidget(w, 0, Qt::AlignVCenter);
         row->addSpacing(gap);
@@ -107,7 +107,7 @@ void Tfmpagebar::SetCurrentPage(int page)
 void Tfmpagebar::SetPageCount(int count)
 {
     pageCount_ = count;
-    labPageno_->setText(QString::number(count));
+    pageCountLabel_->setText(QString::number(count));
 }
 
 void Tfmpagebar::RequestPage(int page)
@@ -117,14 +117,14 @@ void Tfmpagebar::RequestPage(int page)
 
 void Tfmpagebar::ArrowClick(TLinkLabel* arrow)
 {
-    if (arrow == labPagefirst_) {
+    if (arrow == firstArrow_) {
         if (currentPage_ > 1)
             RequestPage(1);
-    } else if (arrow == labPageend_) {
+    } else if (arrow == lastArrow_) {
         if (currentPage_ < pageCount_)
             RequestPage(pageCount_);
     } else {
-        const int p = arrow == labPagePre_ ? currentPage_ - 1 : currentPage_ + 1;
+        const int p = arrow == previousArrow_ ? currentPage_ - 1 : currentPage_ + 1;
         if (p > 0 && p <= pageCount_)
             RequestPage(p);
     }

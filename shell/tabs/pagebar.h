@@ -22,12 +22,12 @@ public:
     // Kept for the owner's own requests; the bar does not use it.
     int PageSize = 30;
 
-    TLinkLabel* FirstArrow() const { return labPagefirst_; }
-    TLinkLabel* PreviousArrow() const { return labPagePre_; }
-    TLinkLabel* NextArrow() const { return labPageNext_; }
-    TLinkLabel* LastArrow() const { return labPageend_; }
+    TLinkLabel* FirstArrow() const { return firstArrow_; }
+    TLinkLabel* PreviousArrow() const { return previousArrow_; }
+    TLinkLabel* NextArrow() const { return nextArrow_; }
+    TLinkLabel* LastArrow() const { return lastArrow_; }
     QLineEdit* PageField() const { return pageNumberEdit_; }
-    QLabel* PageCountLabel() const { return labPageno_; }
+    QLabel* PageCountLabel() const { return pageCountLabel_; }
 
 protected:
     // Enter in the page field asks for the page typed and goes no further: a line edit's own
@@ -42,11 +42,11 @@ private:
 
     int currentPage_ = 1;
     int pageCount_ = 1;
-    TLinkLabel* labPagefirst_;
-    TLinkLabel* labPagePre_;
+    TLinkLabel* firstArrow_;
+    TLinkLabel* previousArrow_;
     QLineEdit* pageNumberEdit_;
     QLabel* pageSlashLabel_;
-    QLabel* labPageno_;
-    TLinkLabel* labPageNext_;
-    TLinkLabel* labPageend_;
+    QLabel* pageCountLabel_;
+    TLinkLabel* nextArrow_;
+    TLinkLabel* lastArrow_;
 };

@@ -105,10 +105,10 @@ TEST_P(DemoTour, EveryAreaShowsItsFrameAndTenRandomContactsShowACard)
         int area;
         const char* tab;
         const char* name;
-    } areas[] = {{area::kCompany, "Paneltabcompany", "company"},
-                 {area::kMessages, "Paneltabmessage", "messages"},
-                 {area::kGroups, "Paneltabgroup", "groups"},
-                 {area::kCards, "Paneltabqocard", "cards"}};
+    } areas[] = {{area::kCompany, "CompanyTab", "company"},
+                 {area::kMessages, "MessagesTab", "messages"},
+                 {area::kGroups, "GroupsTab", "groups"},
+                 {area::kCards, "CardsTab", "cards"}};
     for (const auto& a : areas) {
         SCOPED_TRACE(a.name);
         auto* tab = Main().findChild<QWidget*>(QLatin1String(a.tab));

@@ -234,7 +234,7 @@ TEST_F(ProgramEndToEnd, TheMainWindowIsMadeAfterTheStartWindowHasPainted)
     EXPECT_FALSE(Main().isVisible());
     // Made ready for its first show, which then has only its own area to make and paint.
     EXPECT_TRUE(Main().testAttribute(Qt::WA_WState_Created)) << "its native window is made";
-    auto* tab = Main().findChild<QWidget*>("Paneltabqocard");
+    auto* tab = Main().findChild<QWidget*>("CardsTab");
     ASSERT_NE(tab, nullptr);
     EXPECT_TRUE(tab->testAttribute(Qt::WA_WState_Polished)) << "its controls are styled";
     EXPECT_FALSE(tab->geometry().isEmpty()) << "and laid out";
@@ -307,7 +307,7 @@ TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
     EXPECT_FALSE(Start().NoticeMark(1)->isVisible());
     EXPECT_FALSE(Start().BlinkTimer().isActive());
     const QImage mainShot = testsupport::Screenshot(Main(), "endtoend_main_cards");
-    QWidget* cardsTab = Main().findChild<QWidget*>("Paneltabqocard");
+    QWidget* cardsTab = Main().findChild<QWidget*>("CardsTab");
     ASSERT_NE(cardsTab, nullptr);
     EXPECT_GT(testsupport::ColourShare(mainShot, QRect(cardsTab->mapTo(&Main(), QPoint(0, 0)), cardsTab->size()),
                                        QColor(7, 71, 116)),
@@ -510,7 +510,7 @@ TEST_F(ProgramEndToEnd, APushedCompanyShareMarksThatCompanysSharesRow)
     ASSERT_EQ(user, "10001");
     QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
-    QWidget* companyTab = Main().findChild<QWidget*>("Paneltabcompany");
+    QWidget* companyTab = Main().findChild<QWidget*>("CompanyTab");
     ASSERT_TRUE(QTest::qWaitFor([&] { return companyTab->isVisible(); }, 5000)) << "the user has companies";
     QTest::mouseClick(companyTab, Qt::LeftButton);
     ASSERT_EQ(Main().CurrentArea(), area::kCompany);
@@ -535,7 +535,7 @@ TEST_F(ProgramEndToEnd, TheCompanyDirectoryAndADiscussionGroupShowTheirFrames)
     ASSERT_EQ(WaitForMessageLogin(1), "10001");
     QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
-    QWidget* companyTab = Main().findChild<QWidget*>("Paneltabcompany");
+    QWidget* companyTab = Main().findChild<QWidget*>("CompanyTab");
     ASSERT_TRUE(QTest::qWaitFor([&] { return companyTab->isVisible(); }, 5000)) << "the user has companies";
     QTest::mouseClick(companyTab, Qt::LeftButton);
     auto* page = dynamic_cast<TfmCompany*>(Main().AreaFrame(area::kCompany));
@@ -571,7 +571,7 @@ TEST_F(ProgramEndToEnd, AFixedGroupRowShowsItsMembersAndNotices)
     ASSERT_EQ(WaitForMessageLogin(1), "10001");
     QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
-    QWidget* companyTab = Main().findChild<QWidget*>("Paneltabcompany");
+    QWidget* companyTab = Main().findChild<QWidget*>("CompanyTab");
     ASSERT_TRUE(QTest::qWaitFor([&] { return companyTab->isVisible(); }, 5000)) << "the user has companies";
     QTest::mouseClick(companyTab, Qt::LeftButton);
     auto* page = dynamic_cast<TfmCompany*>(Main().AreaFrame(area::kCompany));

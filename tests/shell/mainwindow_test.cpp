@@ -107,11 +107,11 @@ TEST_F(MainWindowTest, ClickingTheCurrentTabChangesNothing)
     Provide({area::kCards, area::kMessages});
     TfrmMainWindow w;
     w.show();
-    TImageButton* cardsTab = Tab(w, "Labeltabqocard");
+    TImageButton* cardsTab = Tab(w, "CardsTabLabel");
     QTest::mouseClick(cardsTab, Qt::LeftButton);
     EXPECT_EQ(w.CurrentArea(), area::kCards);
     EXPECT_EQ(PanelColour(cardsTab), kActive);
-    EXPECT_EQ(PanelColour(Tab(w, "Labeltabmessage")), kNormal);
+    EXPECT_EQ(PanelColour(Tab(w, "MessagesTabLabel")), kNormal);
 
     // Anything a second click would redo shows: a new highlight or the frame shown again.
     w.AreaFrame(area::kCards)->hide();
@@ -121,7 +121,7 @@ TEST_F(MainWindowTest, ClickingTheCurrentTabChangesNothing)
     EXPECT_TRUE(w.AreaFrame(area::kCards)->isHidden());
     EXPECT_EQ(made[area::kCards], 1);
 
-    QTest::mouseClick(Tab(w, "Labeltabmessage"), Qt::LeftButton);
+    QTest::mouseClick(Tab(w, "MessagesTabLabel"), Qt::LeftButton);
     EXPECT_EQ(w.CurrentArea(), area::kMessages);
     EXPECT_EQ(PanelColour(cardsTab), kNormal);
 }
@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, AnAreaOutsideTheEightBecomesCurrentWithoutAFrame)
     EXPECT_EQ(w.AreaPage(9), nullptr);
     EXPECT_TRUE(w.CurrentPage()->findChildren<QWidget*>().isEmpty()) << "an empty page";
     EXPECT_EQ(made.size(), 1u);
-    for (const char* tab : {"Labeltabmessage", "Labeltabqocard", "Labeltabgroup", "Labeltabmarket"})
+    for (const char* tab : {"MessagesTabLabel", "CardsTabLabel", "GroupsTabLabel", "MarketTabLabel"})
         EXPECT_EQ(PanelColour(Tab(w, tab)), kNormal) << tab;
 }
 
@@ -376,7 +376,7 @@ TEST_F(MainWindowTest, ExchangeRequestsOpenTheRequestsPage)
     EXPECT_FALSE(w.NewFlagShown(TfrmMainWindow::TabDot::Cards));
     EXPECT_EQ(CallsOf(5),
               QStringList({"5:SetOnMyCardText()", "5:ShowRequestDot()", "5:ShowMyCards()", "5:ShowPage(2)"}));
-    EXPECT_EQ(PanelColour(Tab(w, "Labeltabexchange")), kActive);
+    EXPECT_EQ(PanelColour(Tab(w, "ExchangeTabLabel")), kActive);
     w.OpenFirstUnread();
     EXPECT_EQ(CallsOf(1), QStringList()) << "no messages frame, nothing opened";
     w.ShowArea(area::kMessages, 0);

@@ -38,7 +38,7 @@ TEST_F(MainWindowMessageTest, TheCompanyTabShowsWhileTheUserHasCompanies)
     TfrmMainWindow w;
     w.show();
     auto* strip = w.findChild<QFrame*>("TabStrip");
-    QWidget* company = w.findChild<QLabel*>("Labeltabcompany")->parentWidget();
+    QWidget* company = w.findChild<QLabel*>("CompanyTabLabel")->parentWidget();
     EXPECT_EQ(strip->width(), 328);
     EXPECT_FALSE(company->isVisible());
 
@@ -52,7 +52,7 @@ TEST_F(MainWindowMessageTest, TheCompanyTabShowsWhileTheUserHasCompanies)
     DrainEvents();
     EXPECT_EQ(strip->width(), 328);
     EXPECT_FALSE(company->isVisible());
-    EXPECT_EQ(w.findChild<QLabel*>("Labeltabmessage")->parentWidget()->x(), 0);
+    EXPECT_EQ(w.findChild<QLabel*>("MessagesTabLabel")->parentWidget()->x(), 0);
 }
 
 TEST_F(MainWindowMessageTest, MakeCardAndMarketRequests)

@@ -246,7 +246,7 @@ TEST_F(MainWindowTitleTest, TheKeyboardReachesTabsTitleButtonsAndTheAccountBox)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto* first = w.findChild<TImageButton*>("Paneltabmessage");
+    auto* first = w.findChild<TImageButton*>("MessagesTab");
     first->setFocus(Qt::TabFocusReason);
     QStringList chain{w.focusWidget()->objectName()};
     for (int i = 0; i < 9; ++i) {
@@ -254,8 +254,8 @@ TEST_F(MainWindowTitleTest, TheKeyboardReachesTabsTitleButtonsAndTheAccountBox)
         chain << w.focusWidget()->objectName();
     }
     EXPECT_EQ(chain,
-              (QStringList{"Paneltabmessage", "Paneltabqocard", "Paneltabgroup", "Paneltabmarket", "SettingsButton",
-                           "MinimiseButton", "MaximiseButton", "CloseButton", "AppLink", "AccountButton"}))
+              (QStringList{"MessagesTab", "CardsTab", "GroupsTab", "MarketTab", "SettingsButton", "MinimiseButton",
+                           "MaximiseButton", "CloseButton", "AppLink", "AccountButton"}))
         << "reading order: the tabs, the title buttons, then the account row";
     EXPECT_EQ(w.findChild<TImageButton*>("AccountButton")->accessibleName(), QStringLiteral("demo"));
 
@@ -705,20 +705,20 @@ TEST(MainWindowLook, RenderedInEachLanguage)
         const QRect strip = rectOf("TitleStrip");
         EXPECT_EQ(strip, QRect(1, 1, 1278, 100));
         EXPECT_GT(testsupport::ColourShare(shot, rectOf("TitleGap"), QColor(13, 111, 184)), 0.9);
-        const QRect cards = rectOf("Paneltabqocard");
-        const QRect messages = rectOf("Paneltabmessage");
+        const QRect cards = rectOf("CardsTab");
+        const QRect messages = rectOf("MessagesTab");
         EXPECT_EQ(cards.size(), QSize(82, 100));
         EXPECT_GT(testsupport::ColourShare(shot, cards, QColor(7, 71, 116)), 0.6);
         EXPECT_GT(testsupport::ColourShare(shot, messages, QColor(13, 111, 184)), 0.6);
         EXPECT_EQ(messages.left(), 221) << "the company tab takes no room";
-        EXPECT_FALSE(w.findChild<QWidget*>("Paneltabcompany")->isVisible());
+        EXPECT_FALSE(w.findChild<QWidget*>("CompanyTab")->isVisible());
         // The tab captions are white and inside their tabs; the dot is red.
-        for (const char* label : {"Labeltabmessage", "Labeltabqocard", "Labeltabgroup", "Labeltabmarket"}) {
+        for (const char* label : {"MessagesTabLabel", "CardsTabLabel", "GroupsTabLabel", "MarketTabLabel"}) {
             auto* l = w.findChild<QLabel*>(label);
             EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << label;
             EXPECT_FALSE(testsupport::BoundsOf(shot, Qt::white, 60, rectOf(label)).isEmpty()) << label;
         }
-        EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(222, 3, 2), 60, rectOf("Image2")).isEmpty());
+        EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(222, 3, 2), 60, rectOf("MessagesDot")).isEmpty());
         // The placeholder page: white with the grey title in the middle.
         const QRect content = rectOf("ContentPanel");
         EXPECT_GT(testsupport::ColourShare(shot, content, Qt::white), 0.95);
@@ -729,7 +729,7 @@ TEST(MainWindowLook, RenderedInEachLanguage)
         const QRect box = rectOf("AccountStrip");
         EXPECT_TRUE(strip.contains(box));
         EXPECT_TRUE(strip.contains(rectOf("AppLink")));
-        EXPECT_GT(rectOf("AppLink").left(), rectOf("Paneltabmarket").right());
+        EXPECT_GT(rectOf("AppLink").left(), rectOf("MarketTab").right());
         titles.push_back(shot.copy(rectOf("TitleBackground")));
 
         // The account panel drops down under the box, its links unclipped.
