@@ -302,6 +302,12 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
     sqlite3_busy_timeout(db, 5000);
     // Before the first read, so that the log's index is never a shared-memory file (see the class).
     LocalDbRun(db, "pragma locking_mode=EXCLUSIVE");
+    // The copies of the pages a nested transaction or a statement with triggers changes stay
+    // in memory. Kept in a file, the first that outgrew the engine's memory bound (64 KiB) would
+    // stay open for good in exclusive mode, and every later transaction would write its copies
+    // there. Each is bounded by one nested store operation or one statement, as a query's
+    // temporary tables, which stay in memory too, are by the query.
+    LocalDbRun(db, "pragma temp_store=MEMORY");
 
     // The probe reads before anything is written, so a damaged file stays as it was.
     int tables = 0;
@@ -432,14 +438,24 @@ void TLocalDb::Fail(int rc)
     throw TStoreError(rc, message);
 }
 
-bool TLocalDb::LogMoved() const
+namespace {
+
+// Whether the file by that name could be written now: 0, or the reason (ENOENT when it is gone).
+int WriteAccessError(const QString& name)
+{
+    return ::access(QFile::encodeName(name).constData(), W_OK) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+bool TLocalDb::LogMoved(int logAccessError) const
 {
     sqlite3_file* log = nullptr;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log || !log->pMethods)
         return false;  // no log open
     // The open log stays where it was made until the store closes: gone from there, it was deleted.
     int moved = 0;
-    return ::access(QFile::encodeName(path_ + QLatin1String("-wal")).constData(), F_OK) != 0
+    return logAccessError == ENOENT
         || (log->pMethods->xFileControl(log, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved);
 }
 
@@ -450,13 +466,17 @@ int TLocalDb::FilesWriteError(QString& file) const
         file = path_;
         return ENOENT;
     }
-    if (LogMoved()) {
-        file = path_ + QLatin1String("-wal");
+    // Each name is looked up once per transaction: the lookups cost about as much as the
+    // commit's own write.
+    const QString log = path_ + QLatin1String("-wal");
+    const int storeError = WriteAccessError(path_);
+    const int logError = WriteAccessError(log);
+    if (LogMoved(logError)) {
+        file = log;
         return ENOENT;
     }
-    for (const QString& name : {path_, path_ + QLatin1String("-wal")}) {
-        // A log not made yet is made where the file lies.
-        const int error = ::access(QFile::encodeName(name).constData(), W_OK) == 0 ? 0 : errno;
+    // A log not made yet is made where the file lies.
+    for (const auto& [name, error] : {std::pair{path_, storeError}, std::pair{log, logError}}) {
         if (error != 0 && error != ENOENT) {
             file = name;
             return error;
@@ -538,22 +558,30 @@ std::int64_t TLocalDb::ReadNumber(const char* sql, const TSqlParams& params)
     return value;
 }
 
-TStoreTransaction::TStoreTransaction(TLocalDb& db) : db_(db)
+// The outermost level is a plain transaction, not a savepoint: the engine then keeps no copy
+// of the pages it changes (rolling the whole transaction back drops its changed pages). Only a
+// nested level, and a statement with triggers, needs those copies.
+TStoreTransaction::TStoreTransaction(TLocalDb& db)
+    : db_(db), outermost_(db.IsOpen() && sqlite3_get_autocommit(db.Handle()) != 0)
 {
-    db_.Write("savepoint store", {});
+    db_.Write(outermost_ ? "begin" : "savepoint store", {});
 }
 
 TStoreTransaction::~TStoreTransaction()
 {
     if (done_ || !db_.IsOpen())
         return;
+    if (outermost_) {
+        LocalDbRun(db_.Handle(), "rollback");
+        return;
+    }
     LocalDbRun(db_.Handle(), "rollback to store");
     LocalDbRun(db_.Handle(), "release store");
 }
 
 void TStoreTransaction::Commit()
 {
-    db_.Write("release store", {});
+    db_.Write(outermost_ ? "commit" : "release store", {});
     done_ = true;
 }
 

@@ -92,7 +92,8 @@ private:
     // store is first folded into the file and made again.
     void CheckFilesWritable();
     int FilesWriteError(QString& file) const;
-    bool LogMoved() const;
+    // `logAccessError`: what a write access check of the log's name said.
+    bool LogMoved(int logAccessError) const;
     bool Reopen();
 
     sqlite3* db_ = nullptr;
@@ -103,7 +104,7 @@ private:
 };
 
 // Groups the statements of one store operation into one transaction; rolls back unless
-// committed. Nests (a savepoint each). Hold g_StoreLock for its whole life.
+// committed. Nests (a savepoint each inside the outermost). Hold g_StoreLock for its whole life.
 class TStoreTransaction {
 public:
     explicit TStoreTransaction(TLocalDb& db);
@@ -114,6 +115,7 @@ public:
 
 private:
     TLocalDb& db_;
+    bool outermost_;
     bool done_ = false;
 };
 
