@@ -279,17 +279,17 @@ TEST_F(SelCard, RowsShowTicksAndNamesInEveryLanguage)
         p.CardList()->setCurrentIndex(p.Cards()->index(2));
         const QImage shot = testsupport::Screenshot(p, QStringLiteral("selcard_%1").arg(language));
         ASSERT_EQ(shot.size(), QSize(276, 433));
-        const QRect row1 =
+        const QRect tickedRow =
             p.CardList()->visualRect(p.Cards()->index(1)).translated(p.CardList()->viewport()->mapTo(&p, QPoint()));
-        const QRect row0 =
+        const QRect plainRow =
             p.CardList()->visualRect(p.Cards()->index(0)).translated(p.CardList()->viewport()->mapTo(&p, QPoint()));
-        EXPECT_EQ(row1.height(), 34);
+        EXPECT_EQ(tickedRow.height(), 34);
         // The ticked box differs from the empty one; the selected row has its fill.
-        const QRect box1(row1.left() + 2, row1.top() + 11, 14, 14);
-        const QRect box0(row0.left() + 2, row0.top() + 11, 14, 14);
-        EXPECT_NE(shot.copy(box1), shot.copy(box0)) << language.toStdString();
-        const QRect row2 = row1.translated(0, row1.height());
-        EXPECT_GT(testsupport::ColourShare(shot, row2, QColor(204, 220, 231)), 0.5) << language.toStdString();
+        const QRect tickedBox(tickedRow.left() + 2, tickedRow.top() + 11, 14, 14);
+        const QRect emptyBox(plainRow.left() + 2, plainRow.top() + 11, 14, 14);
+        EXPECT_NE(shot.copy(tickedBox), shot.copy(emptyBox)) << language.toStdString();
+        const QRect selectedRow = tickedRow.translated(0, tickedRow.height());
+        EXPECT_GT(testsupport::ColourShare(shot, selectedRow, QColor(204, 220, 231)), 0.5) << language.toStdString();
         // The folder captions and the confirm caption fit.
         EXPECT_LE(p.SelectAllBox()->geometry().right(), p.OkButton()->geometry().left()) << language.toStdString();
     }
