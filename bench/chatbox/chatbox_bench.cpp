@@ -213,7 +213,7 @@ double OpenToFirstFrame(double* readMs = nullptr, double* writeMs = nullptr, dou
     // The reader scrolls to the top of what is written: the next rows go in above.
     if (scrollUpMs && box.WritingRowsAbove()) {
         step = std::chrono::steady_clock::now();
-        box.RichEditRecv()->verticalScrollBar()->setValue(0);
+        box.HistoryView()->verticalScrollBar()->setValue(0);
         while (box.RowsAboveDue()) {
             const auto slice = std::chrono::steady_clock::now();
             QCoreApplication::processEvents();

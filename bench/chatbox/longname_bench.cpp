@@ -188,7 +188,7 @@ std::pair<double, double> OpenAndSettle(int settleMs)
         const auto turn = std::chrono::steady_clock::now();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        box.RichEditRecv()->document()->size();
+        box.HistoryView()->document()->size();
         longest = std::max(longest, benchframe::MsSince(turn));
     }
     return {first, longest};

@@ -107,7 +107,7 @@ TChatBox::TChatBox(const QString& fontName, QWidget* owner) : TfmBaseP(owner)
     rowsAboveTimer_.setSingleShot(true);
     rowsAboveTimer_.setInterval(0);
     connect(&rowsAboveTimer_, &QTimer::timeout, this, &TChatBox::WriteRowsAbove);
-    connect(richEditRecv_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    connect(historyView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!rowsAbove_.empty())
             rowsAboveTimer_.start();
     });
@@ -196,25 +196,25 @@ void TChatBox::BuildLayout(const QString& fontName)
     splitter_->setHandleWidth(4);
     column->addWidget(splitter_, 1);
 
-    richEditRecv_ = new TRichEditURL(splitter_);
-    richEditRecv_->setFrameShape(QFrame::NoFrame);
-    richEditRecv_->setAccessibleName(LoadResText(kChatHistoryName));
+    historyView_ = new TRichEditURL(splitter_);
+    historyView_->setFrameShape(QFrame::NoFrame);
+    historyView_->setAccessibleName(LoadResText(kChatHistoryName));
     // The history's bar is tall and repaints with every message written to an open box.
-    richEditRecv_->verticalScrollBar()->setStyle(BandedScrollStyle());
-    richEditRecv_->setContextMenuPolicy(Qt::CustomContextMenu);
-    SetDefaultFont(richEditRecv_, fontName);
-    richEditRecv_->viewport()->installEventFilter(this);
-    connect(richEditRecv_, &TRichEditURL::OnURLClick, this, &TChatBox::RichEditRecvURLClick);
-    richEditRecv_->SetLinkTarget(
+    historyView_->verticalScrollBar()->setStyle(BandedScrollStyle());
+    historyView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetDefaultFont(historyView_, fontName);
+    historyView_->viewport()->installEventFilter(this);
+    connect(historyView_, &TRichEditURL::OnURLClick, this, &TChatBox::HistoryLinkClick);
+    historyView_->SetLinkTarget(
         [](const QString& link) { return SafeLinkUrl(CutServiceLinkFragment(link)).toString(QUrl::FullyEncoded); });
-    connect(richEditRecv_, &TRichEditURL::OnActionClick, this, &TChatBox::RichEditRecvActionClick);
-    connect(richEditRecv_, &TRichEditURL::OnObjectKey, this, &TChatBox::RichEditRecvObjectKey);
-    richEditRecv_->SetObjectNamer([this](int position) { return ObjectName(position); });
-    connect(richEditRecv_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    connect(historyView_, &TRichEditURL::OnActionClick, this, &TChatBox::HistoryActionClick);
+    connect(historyView_, &TRichEditURL::OnObjectKey, this, &TChatBox::HistoryObjectKey);
+    historyView_->SetObjectNamer([this](int position) { return ObjectName(position); });
+    connect(historyView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QMenu* menu = HistoryMenuFor(at))
-            menu->popup(richEditRecv_->viewport()->mapToGlobal(at));
+            menu->popup(historyView_->viewport()->mapToGlobal(at));
     });
-    splitter_->addWidget(richEditRecv_);
+    splitter_->addWidget(historyView_);
 
     inputPanel_ = new QWidget(splitter_);
     inputPanel_->installEventFilter(this);
@@ -254,18 +254,18 @@ void TChatBox::BuildLayout(const QString& fontName)
     tools->addWidget(moreMessagesLink_);
     input->addWidget(toolBar);
 
-    richEditSend_ = new TGuardedTextEdit(inputPanel_);
-    richEditSend_->setFrameShape(QFrame::NoFrame);
-    richEditSend_->setAcceptRichText(false);
-    richEditSend_->setAccessibleName(LoadResText(kInputName));
-    richEditSend_->setContextMenuPolicy(Qt::CustomContextMenu);
-    SetDefaultFont(richEditSend_, fontName);
+    inputEdit_ = new TGuardedTextEdit(inputPanel_);
+    inputEdit_->setFrameShape(QFrame::NoFrame);
+    inputEdit_->setAcceptRichText(false);
+    inputEdit_->setAccessibleName(LoadResText(kInputName));
+    inputEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetDefaultFont(inputEdit_, fontName);
     // Tab goes on to the buttons below, so the box can be driven from the keyboard.
-    richEditSend_->setTabChangesFocus(true);
-    richEditSend_->viewport()->installEventFilter(this);
-    connect(richEditSend_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { inputMenu_->popup(richEditSend_->viewport()->mapToGlobal(at)); });
-    input->addWidget(richEditSend_, 1);
+    inputEdit_->setTabChangesFocus(true);
+    inputEdit_->viewport()->installEventFilter(this);
+    connect(inputEdit_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { inputMenu_->popup(inputEdit_->viewport()->mapToGlobal(at)); });
+    input->addWidget(inputEdit_, 1);
 
     auto* sendRow = new QHBoxLayout();
     sendRow->setContentsMargins(8, 0, 12, 0);
@@ -344,13 +344,13 @@ void TChatBox::BuildLayout(const QString& fontName)
 
 void TChatBox::BuildMenus()
 {
-    sendKey_ = new TSendKey(richEditSend_, this);
+    sendKey_ = new TSendKey(inputEdit_, this);
     sendKey_->SetTexts(LoadResText(398), LoadResText(399));
     connect(sendKey_, &TSendKey::SendRequested, this, &TChatBox::SendInputText);
     connect(sendKey_, &TSendKey::KeyPressed, this, &TChatBox::HideEmojiPanel);
     historyMenu_ = new QMenu(this);
     inputMenu_ = new QMenu(this);
-    connect(inputMenu_->addAction(LoadResText(148)), &QAction::triggered, richEditSend_, &QTextEdit::copy);
+    connect(inputMenu_->addAction(LoadResText(148)), &QAction::triggered, inputEdit_, &QTextEdit::copy);
     connect(inputMenu_->addAction(LoadResText(149)), &QAction::triggered, this, &TChatBox::PasteIntoSendBox);
     resendMenu_ = new QMenu(this);
 }
@@ -389,7 +389,7 @@ int TChatBox::WaitingSends() const
 bool TChatBox::Busy() const
 {
     return sends_.Waiting() > 0 || !unsaved_.isEmpty() || !uploads_.empty() || !receives_.empty() || playing_
-        || !richEditSend_->document()->isEmpty();
+        || !inputEdit_->document()->isEmpty();
 }
 
 // Watches what no button reports: clicks on the pictures inside the history, a press in the
@@ -397,9 +397,9 @@ bool TChatBox::Busy() const
 bool TChatBox::eventFilter(QObject* obj, QEvent* e)
 {
     // Children report while the layout is still being built.
-    if (!richEditRecv_ || !richEditSend_ || !sendKey_)
+    if (!historyView_ || !inputEdit_ || !sendKey_)
         return TfmBaseP::eventFilter(obj, e);
-    if (obj == richEditRecv_->viewport()) {
+    if (obj == historyView_->viewport()) {
         if (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonDblClick) {
             const auto* me = static_cast<QMouseEvent*>(e);
             if (me->button() == Qt::LeftButton) {
@@ -417,7 +417,7 @@ bool TChatBox::eventFilter(QObject* obj, QEvent* e)
         }
         return TfmBaseP::eventFilter(obj, e);
     }
-    if (obj == richEditSend_->viewport() && e->type() == QEvent::MouseButtonPress)
+    if (obj == inputEdit_->viewport() && e->type() == QEvent::MouseButtonPress)
         HideEmojiPanel();
     if (obj == inputPanel_ && e->type() == QEvent::Resize)
         PlaceEmojiPanel();
@@ -454,8 +454,8 @@ void TChatBox::HideEmojiPanel()
 void TChatBox::EmojiPicked(const QString& key)
 {
     HideEmojiPanel();
-    InsertEmoji(richEditSend_, key, true);
-    richEditSend_->setFocus();
+    InsertEmoji(inputEdit_, key, true);
+    inputEdit_->setFocus();
 }
 
 void TChatBox::HistoryClick()
@@ -537,15 +537,15 @@ void TChatBox::WritePlanned(QList<PlannedRow> planned)
     // The newest screenful is written and painted first; the older rows of a long batch go in
     // above it afterwards, a slice per turn of the event loop.
     const qsizetype firstShown = std::max<qsizetype>(0, planned.size() - kFirstScreenRows);
-    const int batchStart = richEditRecv_->document()->characterCount() - 1;
+    const int batchStart = historyView_->document()->characterCount() - 1;
     {
-        TRichBatch batch(richEditRecv_, true);
+        TRichBatch batch(historyView_, true);
         for (qsizetype i = firstShown; i < planned.size(); ++i)
             WriteRow(planned[i].row, planned[i].time, false, true);
     }
     if (firstShown == 0)
         return;
-    QTextCursor above(richEditRecv_->document());
+    QTextCursor above(historyView_->document());
     above.setPosition(batchStart);
     rowsAbove_.push_back({above, planned.mid(0, firstShown)});
     rowsAboveTimer_.start();
@@ -569,11 +569,11 @@ void TChatBox::showEvent(QShowEvent* e)
         rowsAboveTimer_.start();
 }
 
-TRichEditURL* TChatBox::RichEditRecv() const
+TRichEditURL* TChatBox::HistoryView() const
 {
     // Writing the waiting rows changes no row the box holds, only when they are laid out.
     const_cast<TChatBox*>(this)->WriteRowsWhenShown();
-    return richEditRecv_;
+    return historyView_;
 }
 
 std::deque<TChatBox::RowsAbove>::iterator TChatBox::RowsAboveWanted()
@@ -585,9 +585,9 @@ std::deque<TChatBox::RowsAbove>::iterator TChatBox::RowsAboveWanted()
     // A shown one writes the rows above a place only once the reader is within a screenful of
     // it: a conversation of thousands of unread messages answers at once, and the reader
     // scrolling up finds the next rows written before he gets there.
-    const QScrollBar* bar = richEditRecv_->verticalScrollBar();
-    const QAbstractTextDocumentLayout* layout = richEditRecv_->document()->documentLayout();
-    const int reach = bar->value() - richEditRecv_->viewport()->height();
+    const QScrollBar* bar = historyView_->verticalScrollBar();
+    const QAbstractTextDocumentLayout* layout = historyView_->document()->documentLayout();
+    const int reach = bar->value() - historyView_->viewport()->height();
     return std::find_if(rowsAbove_.begin(), rowsAbove_.end(), [&](const RowsAbove& pending) {
         return layout->blockBoundingRect(pending.at.block()).top() >= reach;
     });
@@ -599,22 +599,22 @@ void TChatBox::WriteRowsAbove()
     if (wanted == rowsAbove_.end())
         return;
     RowsAbove& pending = *wanted;
-    QScrollBar* bar = richEditRecv_->verticalScrollBar();
-    QAbstractTextDocumentLayout* layout = richEditRecv_->document()->documentLayout();
+    QScrollBar* bar = historyView_->verticalScrollBar();
+    QAbstractTextDocumentLayout* layout = historyView_->document()->documentLayout();
     const bool atBottom = bar->value() >= bar->maximum();
     const qreal heightBefore = layout->documentSize().height();
     // The first block starts at the document margin, so a reader scrolled to the very top is
     // reading rows below the insertion point too.
     const bool aboveView = layout->blockBoundingRect(pending.at.block()).top()
-        <= bar->value() + richEditRecv_->document()->documentMargin();
+        <= bar->value() + historyView_->document()->documentMargin();
     // A copy of the caret follows the rows written before it, so text the user has selected
     // stays selected.
-    const QTextCursor userCaret = richEditRecv_->textCursor();
+    const QTextCursor userCaret = historyView_->textCursor();
     {
         const int top = pending.at.position();
-        chatrich::PlaceCaret(richEditRecv_, top);
+        chatrich::PlaceCaret(historyView_, top);
         const QTextBlockFormat belowFormat = pending.at.blockFormat();
-        TRichBatch batch(richEditRecv_, false);
+        TRichBatch batch(historyView_, false);
         // The newest rows still missing, the ones next to what the reader sees; oldest first:
         // each row goes in at the cursor, which moves on past it, as does `at`.
         const qsizetype count = std::min<qsizetype>(kRowsAboveSlice, pending.rows.size());
@@ -627,9 +627,9 @@ void TChatBox::WriteRowsAbove()
         pending.at.setPosition(top);
     }
     if (userCaret.hasSelection())
-        chatrich::PlaceCaret(richEditRecv_, userCaret);
+        chatrich::PlaceCaret(historyView_, userCaret);
     else
-        chatrich::PlaceCaret(richEditRecv_, richEditRecv_->document()->characterCount() - 1);
+        chatrich::PlaceCaret(historyView_, historyView_->document()->characterCount() - 1);
     // A reader at the bottom stays there; one who scrolled up keeps seeing the same rows.
     const qreal added = layout->documentSize().height() - heightBefore;
     if (atBottom)
@@ -652,7 +652,7 @@ void TChatBox::ShowOlderMessages()
         return;
     }
     InsertOlderMessages(std::move(*rows));
-    richEditRecv_->verticalScrollBar()->setValue(0);
+    historyView_->verticalScrollBar()->setValue(0);
 }
 
 void TChatBox::InsertOlderMessages(QList<TChatBoxRow> rows)
@@ -662,12 +662,12 @@ void TChatBox::InsertOlderMessages(QList<TChatBoxRow> rows)
     std::stable_sort(rows.begin(), rows.end(), StoredBefore);
     const QDate today = today_.At(Clock().NowMs());
     // Text goes in at the top; everything already shown, anchors included, moves down with it.
-    QTextCursor top(richEditRecv_->document());
+    QTextCursor top(historyView_->document());
     top.movePosition(QTextCursor::Start);
-    richEditRecv_->setTextCursor(top);
+    historyView_->setTextCursor(top);
     const QTextCursor below(top);
     const QTextBlockFormat belowFormat = below.blockFormat();
-    TRichBatch batch(richEditRecv_, false);
+    TRichBatch batch(historyView_, false);
     anchor_ = rows.first().sn;
     for (const TChatBoxRow& row : rows) {
         if (!row.chatId.isEmpty()) {
@@ -690,8 +690,8 @@ void TChatBox::KeepParagraphFormat(QTextCursor at, const QTextBlockFormat& forma
 
 void TChatBox::WriteRow(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd)
 {
-    QTextDocument* doc = richEditRecv_->document();
-    const int start = toEnd ? doc->characterCount() - 1 : richEditRecv_->textCursor().position();
+    QTextDocument* doc = historyView_->document();
+    const int start = toEnd ? doc->characterCount() - 1 : historyView_->textCursor().position();
     WriteRowText(row, time, olderPage, toEnd);
     QTextCursor mark(doc);
     mark.setPosition(std::min(start + 1, doc->characterCount() - 1));
@@ -701,21 +701,21 @@ void TChatBox::WriteRow(const TChatBoxRow& row, const QString& time, bool olderP
 void TChatBox::WriteRowText(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd)
 {
     if (row.system) {
-        AppendChatText(richEditRecv_, time + QStringLiteral("\r\n"), 1, toEnd);
-        AppendChatText(richEditRecv_, QLatin1Char(' ') + ShownBodyText(row.remark.trimmed()) + QStringLiteral(" \r\n"),
+        AppendChatText(historyView_, time + QStringLiteral("\r\n"), 1, toEnd);
+        AppendChatText(historyView_, QLatin1Char(' ') + ShownBodyText(row.remark.trimmed()) + QStringLiteral(" \r\n"),
                        5, toEnd);
         return;
     }
     if (row.chatObj == 0 && row.status == kMsgStatusFailed) {
-        AppendChatText(richEditRecv_, HeaderText(row, time, olderPage) + QLatin1Char(' '), 0, toEnd);
+        AppendChatText(historyView_, HeaderText(row, time, olderPage) + QLatin1Char(' '), 0, toEnd);
         WriteFailedIcon(row, toEnd);
-        AppendChatText(richEditRecv_, QStringLiteral("\r\n"), 0, toEnd);
+        AppendChatText(historyView_, QStringLiteral("\r\n"), 0, toEnd);
     } else {
-        AppendChatText(richEditRecv_, HeaderText(row, time, olderPage) + QStringLiteral("\r\n"),
+        AppendChatText(historyView_, HeaderText(row, time, olderPage) + QStringLiteral("\r\n"),
                        row.chatObj != 0 ? 1 : 0, toEnd);
     }
     if (!row.remark.isEmpty())
-        AppendChatMessageText(richEditRecv_, row.remark, row.chatObj != 0, toEnd);
+        AppendChatMessageText(historyView_, row.remark, row.chatObj != 0, toEnd);
     WriteAttachments(row, olderPage, toEnd);
 }
 
@@ -730,13 +730,13 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toE
         const bool voice = suffix.toLower() == QStringLiteral(".amr");
         if (file.status == 1 && !file.pathfile.isEmpty()) {
             if (picture)
-                AppendChatPicture(richEditRecv_, file.pathfile, toEnd);
+                AppendChatPicture(historyView_, file.pathfile, toEnd);
             else if (voice)
-                AppendVoiceClip(richEditRecv_, file.pathfile,
+                AppendVoiceClip(historyView_, file.pathfile,
                                 olderPage ? VoiceClipSeconds(0, file.size) : VoiceClipSeconds(file.flag, file.size),
                                 toEnd);
             else
-                AppendFileReceivedLines(richEditRecv_, file.filename, file.pathfile, 0, links_, toEnd);
+                AppendFileReceivedLines(historyView_, file.filename, file.pathfile, 0, links_, toEnd);
             continue;
         }
         if (!olderPage && picture) {
@@ -756,25 +756,25 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toE
         } else {
             line = LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(file.filename));
         }
-        AppendChatText(richEditRecv_, line + QStringLiteral("\r\n"), 3, toEnd);
+        AppendChatText(historyView_, line + QStringLiteral("\r\n"), 3, toEnd);
     }
 }
 
 void TChatBox::ShowPicturePlaceholder(const QString& resId, bool toEnd)
 {
-    const int at = AppendChatText(richEditRecv_, QString(), 3, toEnd);
-    InsertOleImage(richEditRecv_, ProgramDataFolder() + QStringLiteral("icon_chat_pic_none.gif"));
-    AppendChatText(richEditRecv_, QStringLiteral("\r\n"), 3, toEnd);
-    placeholders_[resId].append(TRichAnchor(richEditRecv_->document(), at, 1));
+    const int at = AppendChatText(historyView_, QString(), 3, toEnd);
+    InsertOleImage(historyView_, ProgramDataFolder() + QStringLiteral("icon_chat_pic_none.gif"));
+    AppendChatText(historyView_, QStringLiteral("\r\n"), 3, toEnd);
+    placeholders_[resId].append(TRichAnchor(historyView_->document(), at, 1));
     StartDownload(std::make_shared<TDownloadPicThread>(Id(), resId, at, 1, LoadTicket::Of(downloads_)));
 }
 
 void TChatBox::ShowVoicePlaceholder(const QString& resId, int seconds, bool toEnd)
 {
-    const int at = AppendChatText(richEditRecv_, QString(), 2, toEnd);
-    InsertOleImage(richEditRecv_, ProgramDataFolder() + QStringLiteral("icon_chat_voice_none.gif"));
-    AppendChatText(richEditRecv_, QStringLiteral("   \r\n"), 8, toEnd);
-    placeholders_[resId].append(TRichAnchor(richEditRecv_->document(), at, 1));
+    const int at = AppendChatText(historyView_, QString(), 2, toEnd);
+    InsertOleImage(historyView_, ProgramDataFolder() + QStringLiteral("icon_chat_voice_none.gif"));
+    AppendChatText(historyView_, QStringLiteral("   \r\n"), 8, toEnd);
+    placeholders_[resId].append(TRichAnchor(historyView_->document(), at, 1));
     StartDownload(std::make_shared<TDownloadVoiceThread>(Id(), resId, at, 3, seconds, LoadTicket::Of(downloads_)));
 }
 
@@ -802,7 +802,7 @@ void TChatBox::PictureArrived(WinMsgEvent& msg)
     auto record = std::make_shared<tagRedtPicParam>();
     record->Path = picture->picturePath;
     record->Kind = 0;
-    ReplaceRichObject(richEditRecv_, at, picture->previewPath, record);
+    ReplaceRichObject(historyView_, at, picture->previewPath, record);
 }
 
 void TChatBox::VoiceArrived(WinMsgEvent& msg)
@@ -816,11 +816,11 @@ void TChatBox::VoiceArrived(WinMsgEvent& msg)
     auto record = std::make_shared<tagRedtPicParam>();
     record->Path = voice->amrPath;
     record->Kind = 1;
-    if (!ReplaceRichObject(richEditRecv_, at, ProgramDataFolder() + QStringLiteral("icon_chat_voice_down.gif"), record))
+    if (!ReplaceRichObject(historyView_, at, ProgramDataFolder() + QStringLiteral("icon_chat_voice_down.gif"), record))
         return;
-    const QTextCursor keep = richEditRecv_->textCursor();
-    ReplaceRichText(richEditRecv_, at.Start() + 1, 3, VoiceClipLabel(voice->seconds));
-    richEditRecv_->setTextCursor(keep);
+    const QTextCursor keep = historyView_->textCursor();
+    ReplaceRichText(historyView_, at.Start() + 1, 3, VoiceClipLabel(voice->seconds));
+    historyView_->setTextCursor(keep);
 }
 
 void TChatBox::Dispatch(WinMsgEvent& msg)

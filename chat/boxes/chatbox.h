@@ -105,12 +105,12 @@ public:
     void SaveObjectAs(const RedtPicRecord& object);
     // Enter or Space on the object at `position` of the history: what a click does; a picture
     // opens, as on a double click.
-    void RichEditRecvObjectKey(int position);
+    void HistoryObjectKey(int position);
     // What a screen reader says for the object at `position`: its kind with the picture's file
     // name or the clip's length.
     QString ObjectName(int position) const;
-    void RichEditRecvURLClick(const QString& link);
-    void RichEditRecvActionClick(const QString& actionId);
+    void HistoryLinkClick(const QString& link);
+    void HistoryActionClick(const QString& actionId);
     // The history's object menu for the object (or none) at `viewportPos`.
     QMenu* HistoryMenuFor(const QPoint& viewportPos);
 
@@ -175,10 +175,10 @@ public:
     TButtonLabel* HistoryButton() const { return historyButton_; }
     // The history with every row given to the box written into it, also those waiting for the
     // box to show.
-    TRichEditURL* RichEditRecv() const;
+    TRichEditURL* HistoryView() const;
     // Batches of rows given to the box while it was hidden in a shown window, not yet written.
     int BatchesWaitingToShow() const { return int(rowsWhenShown_.size()); }
-    QTextEdit* RichEditSend() const { return richEditSend_; }
+    QTextEdit* InputEdit() const { return inputEdit_; }
     QSplitter* Splitter() const { return splitter_; }
     // The send button, its caption ("发送") drawn on its picture.
     TImageButton* SendButton() const { return sendButton_; }
@@ -358,9 +358,9 @@ private:
     QLabel* storeNotice_ = nullptr;
     TButtonLabel* historyButton_ = nullptr;
     QSplitter* splitter_ = nullptr;
-    TRichEditURL* richEditRecv_ = nullptr;
+    TRichEditURL* historyView_ = nullptr;
     QWidget* inputPanel_ = nullptr;
-    QTextEdit* richEditSend_ = nullptr;
+    QTextEdit* inputEdit_ = nullptr;
     TImageButton* emojiButton_ = nullptr;
     TImageButton* fileButton_ = nullptr;
     TImageButton* voiceButton_ = nullptr;

@@ -64,12 +64,12 @@ QRect GlyphRect(QTextEdit* edit, int position)
 RedtPicRecord TChatBox::ObjectAt(const QPoint& viewportPos) const
 {
     const QPointF inDocument = QPointF(viewportPos)
-        + QPointF(richEditRecv_->horizontalScrollBar()->value(), richEditRecv_->verticalScrollBar()->value());
-    const int hit = richEditRecv_->document()->documentLayout()->hitTest(inDocument, Qt::FuzzyHit);
+        + QPointF(historyView_->horizontalScrollBar()->value(), historyView_->verticalScrollBar()->value());
+    const int hit = historyView_->document()->documentLayout()->hitTest(inDocument, Qt::FuzzyHit);
     if (hit < 0)
         return {};
-    for (const RedtPicRecord& object : RichObjectsBetween(richEditRecv_, hit - 1, hit + 1)) {
-        if (GlyphRect(richEditRecv_, object->Position).contains(viewportPos))
+    for (const RedtPicRecord& object : RichObjectsBetween(historyView_, hit - 1, hit + 1)) {
+        if (GlyphRect(historyView_, object->Position).contains(viewportPos))
             return object;
     }
     return {};
@@ -97,10 +97,10 @@ void TChatBox::ObjectClicked(const RedtPicRecord& object, const QPoint& globalPo
     }
 }
 
-void TChatBox::RichEditRecvObjectKey(int position)
+void TChatBox::HistoryObjectKey(int position)
 {
     HideEmojiPanel();
-    const QList<RedtPicRecord> found = RichObjectsBetween(richEditRecv_, position, position + 1);
+    const QList<RedtPicRecord> found = RichObjectsBetween(historyView_, position, position + 1);
     if (found.isEmpty())
         return;
     const RedtPicRecord object = found.first();
@@ -109,13 +109,13 @@ void TChatBox::RichEditRecvObjectKey(int position)
         return;
     }
     // A menu (the failed message's) opens below the object, as it opens at a click.
-    const QRect glyph = GlyphRect(richEditRecv_, position);
-    ObjectClicked(object, richEditRecv_->viewport()->mapToGlobal(glyph.bottomLeft()));
+    const QRect glyph = GlyphRect(historyView_, position);
+    ObjectClicked(object, historyView_->viewport()->mapToGlobal(glyph.bottomLeft()));
 }
 
 QString TChatBox::ObjectName(int position) const
 {
-    const QList<RedtPicRecord> found = RichObjectsBetween(richEditRecv_, position, position + 1);
+    const QList<RedtPicRecord> found = RichObjectsBetween(historyView_, position, position + 1);
     if (found.isEmpty())
         return {};
     const RedtPicRecord& object = found.first();
@@ -123,7 +123,7 @@ QString TChatBox::ObjectName(int position) const
         return LoadResText(732) + u' ' + QFileInfo(object->Path).fileName();
     if (object->Kind == 1) {
         // The clip's length stands right after its icon.
-        const QTextBlock block = richEditRecv_->document()->findBlock(position);
+        const QTextBlock block = historyView_->document()->findBlock(position);
         return LoadResText(725) + u' ' + block.text().mid(position - block.position() + 1).trimmed();
     }
     return LoadResText(558);
@@ -192,8 +192,8 @@ QMenu* TChatBox::HistoryMenuFor(const QPoint& viewportPos)
     const RedtPicRecord object = ObjectAt(viewportPos);
     if (!object) {
         QAction* copy = historyMenu_->addAction(LoadResText(148));
-        copy->setEnabled(richEditRecv_->textCursor().hasSelection());
-        connect(copy, &QAction::triggered, richEditRecv_, &QTextEdit::copy);
+        copy->setEnabled(historyView_->textCursor().hasSelection());
+        connect(copy, &QAction::triggered, historyView_, &QTextEdit::copy);
         return historyMenu_;
     }
     if (object->Kind == 1) {
@@ -219,19 +219,19 @@ QMenu* TChatBox::HistoryMenuFor(const QPoint& viewportPos)
     return historyMenu_;
 }
 
-void TChatBox::RichEditRecvURLClick(const QString& link)
+void TChatBox::HistoryLinkClick(const QString& link)
 {
     OpenLinkOrSay(this, CutServiceLinkFragment(link));
-    QTextCursor c = richEditRecv_->textCursor();
+    QTextCursor c = historyView_->textCursor();
     c.clearSelection();
-    richEditRecv_->setTextCursor(c);
+    historyView_->setTextCursor(c);
 }
 
-void TChatBox::RichEditRecvActionClick(const QString& actionId)
+void TChatBox::HistoryActionClick(const QString& actionId)
 {
-    QTextCursor c = richEditRecv_->textCursor();
+    QTextCursor c = historyView_->textCursor();
     c.clearSelection();
-    richEditRecv_->setTextCursor(c);
+    historyView_->setTextCursor(c);
     const FileActionRecord link = FileActionFor(links_, actionId);
     if (!link)
         return;
@@ -257,7 +257,7 @@ void TChatBox::PlayVoice(const RedtPicRecord& clip)
         PlayingBox()->StopVoice();
     StopVoice();
     int position = -1;
-    for (const RedtPicRecord& object : ListRichObjects(richEditRecv_)) {
+    for (const RedtPicRecord& object : ListRichObjects(historyView_)) {
         if (object == clip)
             position = object->Position;
     }
@@ -269,15 +269,15 @@ void TChatBox::PlayVoice(const RedtPicRecord& clip)
     }
     PlayingBox() = this;
     playing_ = clip;
-    playingAt_ = TRichAnchor(richEditRecv_->document(), position, 1);
-    ReplaceRichObject(richEditRecv_, playingAt_, ProgramDataFolder() + QStringLiteral("icon_chat_voice_playing.gif"),
+    playingAt_ = TRichAnchor(historyView_->document(), position, 1);
+    ReplaceRichObject(historyView_, playingAt_, ProgramDataFolder() + QStringLiteral("icon_chat_voice_playing.gif"),
                       clip);
 }
 
 void TChatBox::RestoreVoiceIcon()
 {
     if (playing_ && playingAt_.IsValid())
-        ReplaceRichObject(richEditRecv_, playingAt_, ProgramDataFolder() + QStringLiteral("icon_chat_voice_down.gif"),
+        ReplaceRichObject(historyView_, playingAt_, ProgramDataFolder() + QStringLiteral("icon_chat_voice_down.gif"),
                           playing_);
     playingAt_ = {};
 }
@@ -341,16 +341,16 @@ void TChatBox::WMRecvFileDone(WinMsgEvent& msg)
         row->SetDownloading(false);
     // After the rows that came before it, also while the box is hidden.
     WriteRowsWhenShown();
-    AppendFileReceivedLines(richEditRecv_, result->fileName, result->savePath, 1, links_, true);
+    AppendFileReceivedLines(historyView_, result->fileName, result->savePath, 1, links_, true);
 }
 
 void TChatBox::PasteIntoSendBox()
 {
     if (!PlainPaste())
-        richEditSend_->setTextColor(Qt::black);
-    richEditSend_->paste();
+        inputEdit_->setTextColor(Qt::black);
+    inputEdit_->paste();
     if (!PlainPaste())
-        richEditSend_->setTextColor(Qt::black);
+        inputEdit_->setTextColor(Qt::black);
 }
 
 void TChatBox::dragEnterEvent(QDragEnterEvent* e)

@@ -67,8 +67,8 @@ void TChatBox::hideEvent(QHideEvent* e)
     TfmBaseP::hideEvent(e);
     // Only a reader who left the box at its newest rows, with nothing selected, comes back to
     // the same view; one who scrolled up keeps his place.
-    const QScrollBar* bar = richEditRecv_->verticalScrollBar();
-    if (window()->isVisible() && bar->value() >= bar->maximum() && !richEditRecv_->textCursor().hasSelection())
+    const QScrollBar* bar = historyView_->verticalScrollBar();
+    if (window()->isVisible() && bar->value() >= bar->maximum() && !historyView_->textCursor().hasSelection())
         BoundRows(kMostRowsHidden, 0);
 }
 
@@ -110,7 +110,7 @@ void TChatBox::BoundRowsWhenShown()
 qsizetype TChatBox::DropOldestRows(qsizetype count)
 {
     SortRowMarks();
-    QTextDocument* doc = richEditRecv_->document();
+    QTextDocument* doc = historyView_->document();
     // What still waits for an outcome keeps its row, and every row after it.
     int keepFrom = doc->characterCount() - 1;
     for (const auto& [ticket, icon] : sendIcons_)
@@ -129,7 +129,7 @@ qsizetype TChatBox::DropOldestRows(qsizetype count)
         return 0;
 
     // The user values, links and placeholders of the rows that go, go with them.
-    TRichViewState& state = TRichViewState::Of(richEditRecv_);
+    TRichViewState& state = TRichViewState::Of(historyView_);
     for (const chatrich::TRichObject& object : chatrich::RichObjectsIn(doc, 0, cut))
         if (object.id != 0)
             state.Forget(object.id);
@@ -149,18 +149,18 @@ qsizetype TChatBox::DropOldestRows(qsizetype count)
     rowMarks_.erase(rowMarks_.begin(), rowMarks_.begin() + count);
 
     // A reader at the bottom stays there; one who scrolled up keeps seeing the same rows.
-    QScrollBar* bar = richEditRecv_->verticalScrollBar();
+    QScrollBar* bar = historyView_->verticalScrollBar();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     const bool atBottom = bar->value() >= bar->maximum();
     const qreal heightBefore = layout->documentSize().height();
-    const QTextCursor userCaret = richEditRecv_->textCursor();
+    const QTextCursor userCaret = historyView_->textCursor();
     QTextCursor gone(doc);
     gone.setPosition(cut, QTextCursor::KeepAnchor);
     gone.removeSelectedText();
     if (userCaret.hasSelection())
-        chatrich::PlaceCaret(richEditRecv_, userCaret);
+        chatrich::PlaceCaret(historyView_, userCaret);
     else
-        chatrich::PlaceCaret(richEditRecv_, doc->characterCount() - 1);
+        chatrich::PlaceCaret(historyView_, doc->characterCount() - 1);
     if (atBottom)
         bar->setValue(bar->maximum());
     else

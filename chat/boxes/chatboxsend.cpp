@@ -60,10 +60,10 @@ QString IconPath(const char* name)
 
 QString TChatBox::TakeInputText()
 {
-    if (richEditSend_->document()->isEmpty())
+    if (inputEdit_->document()->isEmpty())
         return {};
-    const QString text = TrimControls(ReplaceEmojiObjects(richEditSend_));
-    richEditSend_->clear();
+    const QString text = TrimControls(ReplaceEmojiObjects(inputEdit_));
+    inputEdit_->clear();
     return text;
 }
 
@@ -83,12 +83,12 @@ void TChatBox::SendChatMessage(const QString& text, const std::optional<tagTcpJs
     const QString time = HeaderTimeText(key, lastShown_, today_.At(Clock().NowMs()));
     lastShown_ = key;
 
-    AppendChatText(richEditRecv_, OwnChatHeaderText(time) + QLatin1Char(' '), 0, true);
-    const int iconAt = AppendChatText(richEditRecv_, QString(), 0, true);
-    InsertOleImage(richEditRecv_, IconPath("icon_progress_waiting.gif"));
-    AppendChatText(richEditRecv_, QStringLiteral("\r\n"), 0, true);
-    const TRichAnchor icon(richEditRecv_->document(), iconAt, 1);
-    AppendChatMessageText(richEditRecv_, text, false, true);
+    AppendChatText(historyView_, OwnChatHeaderText(time) + QLatin1Char(' '), 0, true);
+    const int iconAt = AppendChatText(historyView_, QString(), 0, true);
+    InsertOleImage(historyView_, IconPath("icon_progress_waiting.gif"));
+    AppendChatText(historyView_, QStringLiteral("\r\n"), 0, true);
+    const TRichAnchor icon(historyView_->document(), iconAt, 1);
+    AppendChatMessageText(historyView_, text, false, true);
     if (!path.isEmpty()) {
         const QFileInfo file(path);
         if (IsImageFileName(QLatin1Char('.') + file.suffix())) {
@@ -97,11 +97,11 @@ void TChatBox::SendChatMessage(const QString& text, const std::optional<tagTcpJs
             const QString copy = picture.MakeChatCopy();
             if (!copy.isEmpty())
                 path = copy;
-            AppendChatPicture(richEditRecv_, path, true);
+            AppendChatPicture(historyView_, path, true);
         } else if (file.suffix().toLower() == QStringLiteral("amr")) {
-            AppendVoiceClip(richEditRecv_, path, static_cast<int>(attachment->param), true);
+            AppendVoiceClip(historyView_, path, static_cast<int>(attachment->param), true);
         } else {
-            AppendChatText(richEditRecv_,
+            AppendChatText(historyView_,
                            LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(attachment->filename))
                                + QStringLiteral("\r\n"),
                            3, true);
@@ -118,7 +118,7 @@ void TChatBox::CopyWritten(const tagNewTcpSendMsgParam& record, const TRichAncho
     if (stored) {
         if (const auto mark = unsaved_.constFind(record.localChatId); mark != unsaved_.cend()) {
             if (mark->IsValid())
-                ReplaceRichText(richEditRecv_, mark->Start(), mark->Length(), QString());
+                ReplaceRichText(historyView_, mark->Start(), mark->Length(), QString());
             unsaved_.erase(mark);
         }
         emit OwnMessageInStore(PeerId());
@@ -133,7 +133,7 @@ void TChatBox::MarkUnsaved(const QString& localChatId, const TRichAnchor& icon)
     if (unsaved_.contains(localChatId) || !icon.IsValid())
         return;
     const QString mark = LoadResText(5241);
-    QTextDocument* doc = richEditRecv_->document();
+    QTextDocument* doc = historyView_->document();
     // In the look of the header the icon sits in, in the failure's red.
     QTextCursor header(doc);
     header.setPosition(icon.Start());
@@ -143,7 +143,7 @@ void TChatBox::MarkUnsaved(const QString& localChatId, const TRichAnchor& icon)
     at.setPosition(icon.End());
     const int start = at.position();
     {
-        TRichBatch batch(richEditRecv_, false);
+        TRichBatch batch(historyView_, false);
         at.insertText(mark, format);
     }
     unsaved_.insert(localChatId, TRichAnchor(doc, start, int(mark.size())));
@@ -162,12 +162,12 @@ void TChatBox::UpdateStoreNotice()
 
 void TChatBox::WriteFailedIcon(const TChatBoxRow& row, bool toEnd)
 {
-    const int iconAt = AppendChatText(richEditRecv_, QString(), 0, toEnd);
+    const int iconAt = AppendChatText(historyView_, QString(), 0, toEnd);
     auto failed = std::make_shared<tagRedtPicParam>();
     failed->Kind = 2;
     failed->Message = copies_.FromStored(row.date, row.remark, row.attachments, row.chatId);
-    if (InsertOleImage(richEditRecv_, IconPath("icon_msgbox_state_err.gif"), failed))
-        failedIcons_.append({TRichAnchor(richEditRecv_->document(), iconAt, 1), failed});
+    if (InsertOleImage(historyView_, IconPath("icon_msgbox_state_err.gif"), failed))
+        failedIcons_.append({TRichAnchor(historyView_->document(), iconAt, 1), failed});
 }
 
 void TChatBox::OwnMessageStored(WinMsgEvent& msg)
@@ -177,7 +177,7 @@ void TChatBox::OwnMessageStored(WinMsgEvent& msg)
     if (mark == unsaved_.cend())
         return;
     if (mark->IsValid())
-        ReplaceRichText(richEditRecv_, mark->Start(), mark->Length(), QString());
+        ReplaceRichText(historyView_, mark->Start(), mark->Length(), QString());
     unsaved_.erase(mark);
     UpdateStoreNotice();
     emit OwnMessageInStore(PeerId());
@@ -207,12 +207,12 @@ void TChatBox::WMTcpMsgStatus(WinMsgEvent& msg)
         auto failed = std::make_shared<tagRedtPicParam>();
         failed->Kind = 2;
         failed->Message = record;
-        ReplaceRichObject(richEditRecv_, icon, IconPath("icon_msgbox_state_err.gif"), failed);
+        ReplaceRichObject(historyView_, icon, IconPath("icon_msgbox_state_err.gif"), failed);
         failedIcons_.append({icon, failed});
     } else {
         if (!record->chatId.isEmpty())
             shownChatIds_.insert(record->chatId);
-        ReplaceRichObject(richEditRecv_, icon, IconPath("icon_msgbox_state_succ.gif"));
+        ReplaceRichObject(historyView_, icon, IconPath("icon_msgbox_state_succ.gif"));
     }
     if (record->status != -701)
         return;
@@ -229,7 +229,7 @@ void TChatBox::SendAgain(const RedtPicRecord& failed)
         return;
     const TRichAnchor icon = it->icon;
     failedIcons_.erase(it);
-    ReplaceRichObject(richEditRecv_, icon, IconPath("icon_progress_waiting.gif"));
+    ReplaceRichObject(historyView_, icon, IconPath("icon_progress_waiting.gif"));
     const TChatSendPipeline::Started again = sends_.SendAgain(*failed->Message);
     sendIcons_[again.ticket] = icon;
     if (again.copyStored)
@@ -361,8 +361,8 @@ void TChatBox::WMChatFileSent(WinMsgEvent& msg)
 
 void TChatBox::PutTextBack(const QString& text)
 {
-    if (!text.isEmpty() && richEditSend_->document()->isEmpty())
-        richEditSend_->setPlainText(text);
+    if (!text.isEmpty() && inputEdit_->document()->isEmpty())
+        inputEdit_->setPlainText(text);
 }
 
 void TChatBox::ChooseFileToSend()

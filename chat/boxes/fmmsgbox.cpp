@@ -88,5 +88,5 @@ TOwnMessageTarget TfmMsgBox::OwnMessageTarget() const
 
 QList<QWidget*> TfmMsgBox::SystemDisabledControls() const
 {
-    return QList<QWidget*>{SendButton(), RichEditSend(), FileButton(), EmojiButton(), VoiceButton()};
+    return QList<QWidget*>{SendButton(), InputEdit(), FileButton(), EmojiButton(), VoiceButton()};
 }

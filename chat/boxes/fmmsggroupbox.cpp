@@ -96,5 +96,5 @@ TOwnMessageTarget TfmMsgGroupBox::OwnMessageTarget() const
 
 QList<QWidget*> TfmMsgGroupBox::SystemDisabledControls() const
 {
-    return QList<QWidget*>{SendButton(), RichEditSend(), FileButton(), EmojiButton()};
+    return QList<QWidget*>{SendButton(), InputEdit(), FileButton(), EmojiButton()};
 }

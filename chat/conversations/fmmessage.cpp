@@ -261,7 +261,7 @@ bool TfmMessage::TypedIntoList(QKeyEvent* key)
     if (!typed)
         return false;
     const auto* box = qobject_cast<TChatBox*>(ShownBox());
-    QWidget* input = box ? box->RichEditSend() : nullptr;
+    QWidget* input = box ? box->InputEdit() : nullptr;
     if (input && input->isEnabled() && input->isVisible()) {
         input->setFocus(Qt::OtherFocusReason);
         QCoreApplication::sendEvent(input, key);

@@ -90,29 +90,29 @@ TfmGetMoreMsg::TfmGetMoreMsg(QWidget* owner) : TBaseForm(owner)
 
     BuildTop();
 
-    richEditRecv_ = new TRichEditURL(this);
-    richEditRecv_->setObjectName(QStringLiteral("RichEditRecv"));
-    richEditRecv_->setGeometry(kViewMargin, kTopHeight, kWidth - kViewMargin, kHeight - kTopHeight - kBottomHeight);
-    richEditRecv_->setReadOnly(true);
-    richEditRecv_->setAccessibleName(LoadResText(kHistoryViewName));
-    richEditRecv_->setFrameShape(QFrame::NoFrame);
-    pageState_ = new TListState(richEditRecv_);
+    pageView_ = new TRichEditURL(this);
+    pageView_->setObjectName(QStringLiteral("PageView"));
+    pageView_->setGeometry(kViewMargin, kTopHeight, kWidth - kViewMargin, kHeight - kTopHeight - kBottomHeight);
+    pageView_->setReadOnly(true);
+    pageView_->setAccessibleName(LoadResText(kHistoryViewName));
+    pageView_->setFrameShape(QFrame::NoFrame);
+    pageState_ = new TListState(pageView_);
     connect(pageState_, &TListState::RetryClicked, this, [this] {
         if (retry_)
             (this->*retry_)();
     });
-    richEditRecv_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette paper = richEditRecv_->palette();
+    pageView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette paper = pageView_->palette();
     paper.setColor(QPalette::Base, Qt::white);
-    richEditRecv_->setPalette(paper);
+    pageView_->setPalette(paper);
     QFont song(QStringLiteral("宋体"));
     song.setPixelSize(13);
-    richEditRecv_->setFont(song);
-    connect(richEditRecv_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenHistoryLink(url); });
-    richEditRecv_->SetLinkTarget([](const QString& link) {
+    pageView_->setFont(song);
+    connect(pageView_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenHistoryLink(url); });
+    pageView_->SetLinkTarget([](const QString& link) {
         return SafeLinkUrl(CutServiceLinkFragment(link, ServiceWebDomains())).toString(QUrl::FullyEncoded);
     });
-    connect(richEditRecv_, &TRichEditURL::OnActionClick, this, &TfmGetMoreMsg::OnActionClick);
+    connect(pageView_, &TRichEditURL::OnActionClick, this, &TfmGetMoreMsg::OnActionClick);
 
     BuildBottom();
 
@@ -342,9 +342,9 @@ std::shared_ptr<tagHistoryQueryParam> TfmGetMoreMsg::QueryPage(void (TfmGetMoreM
 
 void TfmGetMoreMsg::RenderPage(const tagHistoryQueryParam& page)
 {
-    richEditRecv_->clear();
+    pageView_->clear();
     links_.clear();
-    RenderHistoryPage(richEditRecv_, page, displayName_, QDate::currentDate(), links_);
+    RenderHistoryPage(pageView_, page, displayName_, QDate::currentDate(), links_);
 }
 
 void TfmGetMoreMsg::LoadFirstPage()
@@ -356,7 +356,7 @@ void TfmGetMoreMsg::LoadFirstPage()
         previousArrow_->setEnabled(false);
         return;
     }
-    richEditRecv_->clear();
+    pageView_->clear();
     links_.clear();
     const int rows = RowCount(*page);
     if (rows == 0) {

@@ -57,7 +57,7 @@ public:
     QDateEdit* StartDate() const { return fromDateEdit_; }
     QDateEdit* EndDate() const { return toDateEdit_; }
     TButtonLabel* QueryButton() const { return queryButton_; }
-    TRichEditURL* View() const { return richEditRecv_; }
+    TRichEditURL* View() const { return pageView_; }
     // Over the page when its query failed, with Retry.
     TListState* PageState() const { return pageState_; }
     TLinkLabel* NextArrow() const { return nextArrow_; }
@@ -97,7 +97,7 @@ private:
     QDateEdit* fromDateEdit_ = nullptr;
     QDateEdit* toDateEdit_ = nullptr;
     TButtonLabel* queryButton_ = nullptr;
-    TRichEditURL* richEditRecv_ = nullptr;
+    TRichEditURL* pageView_ = nullptr;
     TListState* pageState_ = nullptr;
     void (TfmGetMoreMsg::*retry_)() = nullptr;
     TLinkLabel* nextArrow_ = nullptr;

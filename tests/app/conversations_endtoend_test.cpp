@@ -52,7 +52,7 @@ protected:
     {
         const int row = RowOf(peerId);
         auto* box = row < 0 ? nullptr : qobject_cast<TChatBox*>(Rows().Row(row).box.data());
-        return box ? box->RichEditRecv()->toPlainText() : QString();
+        return box ? box->HistoryView()->toPlainText() : QString();
     }
     // A reader scrolling to the top of the row's box: the older unread rows a box writes only
     // as they are reached come in.
@@ -60,7 +60,7 @@ protected:
     {
         const int row = RowOf(peerId);
         if (auto* box = row < 0 ? nullptr : qobject_cast<TChatBox*>(Rows().Row(row).box.data()))
-            box->RichEditRecv()->verticalScrollBar()->setValue(0);
+            box->HistoryView()->verticalScrollBar()->setValue(0);
     }
     QStringList Order()
     {
@@ -302,7 +302,7 @@ TEST_F(ConversationsEndToEnd, DISABLED_TheWholeOfALongMessageOpensWithTheKeyboar
     Select(kPeer);
     const auto* box = qobject_cast<TChatBox*>(Rows().Row(RowOf(kPeer)).box.data());
     ASSERT_NE(box, nullptr);
-    TRichEditURL* view = box->RichEditRecv();
+    TRichEditURL* view = box->HistoryView();
     const QString caption = LoadResText(5244).section(u'%', 0, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->toPlainText().contains(caption); }, 20000));
     Main().activateWindow();

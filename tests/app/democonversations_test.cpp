@@ -64,7 +64,7 @@ TEST_P(DemoConversations, OpenedConversationHoldsBothSidesInOrder)
     ASSERT_EQ(frame->CurrentConversationId(), conversation);
     const auto boxText = [&] {
         auto* box = qobject_cast<TChatBox*>(rows.Row(rows.FindRow(conversation)).box.data());
-        return box ? box->RichEditRecv()->toPlainText() : QString();
+        return box ? box->HistoryView()->toPlainText() : QString();
     };
     const auto holdsAll = [&] {
         const QString text = boxText();

@@ -432,19 +432,19 @@ TEST_F(ProgramEndToEnd, AChatAskedForOpensItsBoxWhichSendsOverTheConnection)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->NameLabel()->text(), QStringLiteral("李四"));
 
-    box->RichEditSend()->setPlainText(QStringLiteral("你好"));
+    box->InputEdit()->setPlainText(QStringLiteral("你好"));
     QTest::mouseClick(box->SendButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->WaitingSends() == 0; }, 20000));
     QJsonObject sent;
     for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray())
         if (e["type"].toString() == "chat")
             sent = e.toObject();
-    for (const RedtPicRecord& icon : ListRichObjects(box->RichEditRecv()))
+    for (const RedtPicRecord& icon : ListRichObjects(box->HistoryView()))
         EXPECT_NE(icon->Kind, 2) << "no failure icon";
     EXPECT_EQ(sent["command"].toInt(), 31001);
     EXPECT_EQ(sent["recvers"].toString(), QStringLiteral("[\"10002\"]\n"));
     EXPECT_TRUE(sent["content"].toString().contains(QStringLiteral("你好")));
-    EXPECT_FALSE(box->RichEditRecv()->toPlainText().isEmpty());
+    EXPECT_FALSE(box->HistoryView()->toPlainText().isEmpty());
     testsupport::Screenshot(Main(), "endtoend_main_chat");
 }
 

@@ -151,7 +151,7 @@ TEST_P(BodyLinks, TheDrawnLinkIsTheAddressThatOpens)
     m.remark = c.body;
     box.LoadConversation({m}, QStringLiteral("李四"), QStringLiteral("p1"));
     QCoreApplication::processEvents();
-    TRichEditURL& view = *box.RichEditRecv();
+    TRichEditURL& view = *box.HistoryView();
 
     const QList<std::pair<int, int>> links = LinkRuns(view);
     ASSERT_EQ(links.size(), 1) << view.toPlainText().toStdString();

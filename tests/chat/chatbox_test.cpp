@@ -48,7 +48,7 @@ int CountOf(const QTextEdit* view, const QString& text)
 
 bool TextShows(TChatBox& box, const QString& text)
 {
-    return box.RichEditRecv()->toPlainText().contains(text);
+    return box.HistoryView()->toPlainText().contains(text);
 }
 
 class ChatBoxView : public ChatBoxStore {
@@ -88,7 +88,7 @@ TEST_F(ChatBoxView, ABatchIsWrittenOldestFirstWithHeadersByTheGapRule)
     box.LoadConversation({Msg("c3", 3, t + 119999 + 120000), Msg("c2", 2, t + 119999, 0), Msg("c1", 1, t)},
                          QStringLiteral("张三"), QStringLiteral("p1"));
     EXPECT_EQ(box.NameLabel()->text(), QStringLiteral("张三"));
-    const QStringList lines = Lines(box.RichEditRecv());
+    const QStringList lines = Lines(box.HistoryView());
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines[0], IsolatedName(QStringLiteral("张三")) + u' ' + Time(t));
     EXPECT_EQ(lines[1], QStringLiteral("text of c1"));
@@ -103,16 +103,16 @@ TEST_F(ChatBoxView, TheSystemConversationTakesNoInputButPicturesStayEnabled)
 {
     TfmMsgBox box;
     box.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
-    EXPECT_FALSE(box.RichEditSend()->isEnabled());
+    EXPECT_FALSE(box.InputEdit()->isEnabled());
     EXPECT_FALSE(box.SendButton()->isEnabled());
     EXPECT_FALSE(box.VoiceButton()->isEnabled());
     EXPECT_TRUE(box.PictureButton()->isEnabled());
     EXPECT_TRUE(box.ScreenshotButton()->isEnabled());
     EXPECT_TRUE(box.HistoryButton()->isHidden());
-    box.RichEditSend()->setPlainText(QStringLiteral("x"));
+    box.InputEdit()->setPlainText(QStringLiteral("x"));
     box.LoadConversation({}, QStringLiteral("李四"), QStringLiteral("p1"));
     EXPECT_EQ(box.NameLabel()->toolTip(), QStringLiteral("李四")) << "the title's tip follows the name";
-    EXPECT_TRUE(box.RichEditSend()->isEnabled());
+    EXPECT_TRUE(box.InputEdit()->isEnabled());
     EXPECT_FALSE(box.HistoryButton()->isHidden());
 
     TfmMsgGroupBox group;
@@ -129,13 +129,13 @@ TEST_F(ChatBoxView, TheSendButtonFollowsTheSystemConversation)
     TImageButton* send = box.SendButton();
     box.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
     EXPECT_FALSE(send->isEnabled());
-    box.RichEditSend()->setPlainText(QStringLiteral("x"));
+    box.InputEdit()->setPlainText(QStringLiteral("x"));
     send->click();
-    EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString()) << "a disabled button sends nothing";
+    EXPECT_EQ(box.HistoryView()->toPlainText(), QString()) << "a disabled button sends nothing";
     box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
     EXPECT_EQ(send->ShownPicture(), send->Pictures().normal) << "back from the system conversation";
     EXPECT_TRUE(send->isEnabled());
-    EXPECT_TRUE(box.RichEditSend()->isEnabled());
+    EXPECT_TRUE(box.InputEdit()->isEnabled());
     EXPECT_EQ(send->accessibleName(), LoadResText(397));
 }
 
@@ -153,16 +153,16 @@ TEST_F(ChatBoxView, MoreMessagesPagesTenAboveAndNeverRepeatsARow)
 
     box.ShowOlderMessages();
     EXPECT_EQ(box.PagingAnchor(), 6);
-    const QStringList lines = Lines(box.RichEditRecv());
+    const QStringList lines = Lines(box.HistoryView());
     EXPECT_EQ(lines[0], IsolatedName(QStringLiteral("张三")) + u' ' + ChatTimeText(t + 6000, QDate(2026, 12, 14)))
         << "older rows all carry their date and time";
     EXPECT_EQ(lines[1], QStringLiteral("text of m6"));
     for (int sn = 1; sn <= 26; ++sn) {
         const QString text = QStringLiteral("text of m%1\n").arg(sn);
-        EXPECT_EQ(CountOf(box.RichEditRecv(), text), sn >= 6 ? 1 : 0) << sn;
+        EXPECT_EQ(CountOf(box.HistoryView(), text), sn >= 6 ? 1 : 0) << sn;
     }
-    const int m15 = box.RichEditRecv()->toPlainText().indexOf(QStringLiteral("text of m15"));
-    const int m16 = box.RichEditRecv()->toPlainText().indexOf(QStringLiteral("text of m16"));
+    const int m15 = box.HistoryView()->toPlainText().indexOf(QStringLiteral("text of m15"));
+    const int m16 = box.HistoryView()->toPlainText().indexOf(QStringLiteral("text of m16"));
     EXPECT_LT(m15, m16) << "the page lands above what was shown";
 
     box.ShowOlderMessages();
@@ -179,7 +179,7 @@ TEST_F(ChatBoxView, MoreMessagesBeforeAnyRowSaysThereAreNone)
     box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
     box.ShowOlderMessages();
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(557)});
-    EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString());
+    EXPECT_EQ(box.HistoryView()->toPlainText(), QString());
 }
 
 // The left margin each paragraph of the view should have: headers as their style, message
@@ -201,7 +201,7 @@ QStringList MisplacedParagraphs(QTextEdit* view)
 // The reader scrolls to the top again and again until the box has written every row.
 bool ReadToTheTop(TChatBox& box)
 {
-    QScrollBar* bar = box.RichEditRecv()->verticalScrollBar();
+    QScrollBar* bar = box.HistoryView()->verticalScrollBar();
     return QTest::qWaitFor(
         [&] {
             if (!box.RowsAboveDue()) {
@@ -239,7 +239,7 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAsT
         box.resize(700, 500);
         box.show();
         box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
-        QTextEdit* view = box.RichEditRecv();
+        QTextEdit* view = box.HistoryView();
         EXPECT_TRUE(box.WritingRowsAbove());
         EXPECT_EQ(CountOf(view, QStringLiteral("text of m310\n")), 1);
         EXPECT_EQ(CountOf(view, QStringLiteral("text of m271\n")), 1);
@@ -276,8 +276,8 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAsT
             EXPECT_EQ(bar->value(), bar->maximum());
             EXPECT_TRUE(box.WritingRowsAbove()) << "rows far above the reader wait for him";
             EXPECT_EQ(CountOf(view, QStringLiteral("text of m270\n")), 0);
-            QTest::keyClicks(box.RichEditSend(), QStringLiteral("ok"));
-            EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("ok")) << "the box takes input meanwhile";
+            QTest::keyClicks(box.InputEdit(), QStringLiteral("ok"));
+            EXPECT_EQ(box.InputEdit()->toPlainText(), QStringLiteral("ok")) << "the box takes input meanwhile";
         } else {
             EXPECT_EQ(CountOf(view, QStringLiteral("text of m270\n")), 1) << "the rows next to the reader come first";
             EXPECT_EQ(view->cursorRect(watched).top(), watchedTop) << "the rows read stay in place";
@@ -285,14 +285,14 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAsT
         }
         ASSERT_TRUE(ReadToTheTop(box));
         if (reader != Reader::AtTheTop) {
-            EXPECT_EQ(view->toPlainText(), reference.RichEditRecv()->toPlainText());
+            EXPECT_EQ(view->toPlainText(), reference.HistoryView()->toPlainText());
         }
         EXPECT_EQ(MisplacedParagraphs(view), QStringList{});
         if (reader != Reader::AtTheBottom) {
             EXPECT_EQ(view->textCursor().selectedText(), selected) << "the selection stays";
         }
     }
-    EXPECT_EQ(MisplacedParagraphs(reference.RichEditRecv()), QStringList{});
+    EXPECT_EQ(MisplacedParagraphs(reference.HistoryView()), QStringList{});
 }
 
 // What comes while older rows of a long batch are half written (a push, the older page, a
@@ -319,7 +319,7 @@ TEST_F(ChatBoxView, WhatComesBetweenTheSlicesOfALongBatchLandsWhereItBelongs)
     box.resize(700, 500);
     box.show();
     box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
-    QTextEdit* view = box.RichEditRecv();
+    QTextEdit* view = box.HistoryView();
     // The slices a reader at the top brings in: the rows next to the newest screenful are in,
     // the oldest still missing.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box.RowsAboveDue(); }, 20000));
@@ -336,7 +336,7 @@ TEST_F(ChatBoxView, WhatComesBetweenTheSlicesOfALongBatchLandsWhereItBelongs)
     // the box holds the newest rows the reference holds, in the same places.
     EXPECT_EQ(box.RowsShown(), TChatBox::kMostRowsShown);
     const QString shown = view->toPlainText();
-    EXPECT_TRUE(reference.RichEditRecv()->toPlainText().endsWith(shown)) << shown.left(200).toStdString();
+    EXPECT_TRUE(reference.HistoryView()->toPlainText().endsWith(shown)) << shown.left(200).toStdString();
     EXPECT_EQ(MisplacedParagraphs(view), QStringList{});
 
     auto closed = std::make_unique<TfmMsgBox>();
@@ -360,7 +360,7 @@ TEST_F(ChatBoxView, AHiddenBoxWritesNoRowsAboveUntilItShowsAgain)
     stack.resize(700, 500);
     stack.show();
     box->LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
-    QTextEdit* view = box->RichEditRecv();
+    QTextEdit* view = box->HistoryView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box->RowsAboveDue(); }, 20000));
     view->verticalScrollBar()->setValue(0);
     ASSERT_TRUE(box->RowsAboveDue());
@@ -395,7 +395,7 @@ TEST_F(ChatBoxView, AttachmentsByKindAndDownloadState)
 
     TfmMsgBox box;
     box.LoadConversation({own, m}, QStringLiteral("张三"), QStringLiteral("p1"));
-    const QString text = box.RichEditRecv()->toPlainText();
+    const QString text = box.HistoryView()->toPlainText();
     EXPECT_TRUE(text.contains(LoadResText(152))) << "the stored file has its links";
     EXPECT_EQ(box.FileLinks().size(), 2);
     EXPECT_TRUE(text.contains(LoadResText(551).replace(QStringLiteral("%s"), IsolatedName(QStringLiteral("表.xls")))));
@@ -420,7 +420,7 @@ protected:
     }
     static RedtPicRecord FailureIcon(TChatBox& box)
     {
-        for (const RedtPicRecord& object : ListRichObjects(box.RichEditRecv()))
+        for (const RedtPicRecord& object : ListRichObjects(box.HistoryView()))
             if (object->Kind == 2)
                 return object;
         return {};
@@ -431,14 +431,14 @@ TEST_F(ChatBoxSends, TheInputIsTrimmedAndBlankTextIsNotSent)
 {
     TfmMsgBox box;
     box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
-    box.RichEditSend()->setPlainText(QStringLiteral(" \r\n\t \n"));
-    QTest::keyClick(box.RichEditSend(), Qt::Key_Return);
-    EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty());
-    EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString());
+    box.InputEdit()->setPlainText(QStringLiteral(" \r\n\t \n"));
+    QTest::keyClick(box.InputEdit(), Qt::Key_Return);
+    EXPECT_TRUE(box.InputEdit()->toPlainText().isEmpty());
+    EXPECT_EQ(box.HistoryView()->toPlainText(), QString());
 
-    box.RichEditSend()->setPlainText(QStringLiteral("\n 你好\n世界 \n"));
+    box.InputEdit()->setPlainText(QStringLiteral("\n 你好\n世界 \n"));
     EXPECT_EQ(box.TakeInputText(), QStringLiteral("你好\r\n世界"));
-    EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty());
+    EXPECT_TRUE(box.InputEdit()->toPlainText().isEmpty());
 }
 
 TEST_F(ChatBoxSends, AFrameThatCannotGoOutFailsAndAResendMakesAFreshAttempt)
@@ -447,12 +447,12 @@ TEST_F(ChatBoxSends, AFrameThatCannotGoOutFailsAndAResendMakesAFreshAttempt)
     box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
     box.SetChatKind(12);
     box.SendChatMessage(QStringLiteral("第一条"), std::nullopt);
-    const QStringList lines = Lines(box.RichEditRecv());
+    const QStringList lines = Lines(box.HistoryView());
     EXPECT_EQ(lines[0],
               QStringLiteral("我 ") + Time(Noon()) + QStringLiteral(" ") + QChar(QChar::ObjectReplacementCharacter));
-    EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_progress_waiting.gif")});
+    EXPECT_EQ(ObjectPictures(box.HistoryView()), QStringList{QStringLiteral("icon_progress_waiting.gif")});
     Settle();
-    EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_msgbox_state_err.gif")});
+    EXPECT_EQ(ObjectPictures(box.HistoryView()), QStringList{QStringLiteral("icon_msgbox_state_err.gif")});
     const RedtPicRecord failed = FailureIcon(box);
     ASSERT_TRUE(failed && failed->Message);
     const TcpSendMsgRecord first = failed->Message;
@@ -460,7 +460,7 @@ TEST_F(ChatBoxSends, AFrameThatCannotGoOutFailsAndAResendMakesAFreshAttempt)
     EXPECT_EQ(first->recversJson, QStringLiteral("[\"p1\"]\n"));
 
     box.SendAgain(failed);
-    EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_progress_waiting.gif")});
+    EXPECT_EQ(ObjectPictures(box.HistoryView()), QStringList{QStringLiteral("icon_progress_waiting.gif")});
     // Late reports about the first attempt change nothing.
     PostTcpMsgStatus(first);
     PostWinMessage(box.Id(), winmsg::chatwnd::WM_TCPMSG_WRITTEN, 0, 0, WinPayload::Of(first));
@@ -470,7 +470,7 @@ TEST_F(ChatBoxSends, AFrameThatCannotGoOutFailsAndAResendMakesAFreshAttempt)
     EXPECT_NE(again->Message, first) << "a fresh record";
     EXPECT_EQ(again->Message->msgKey, first->msgKey);
     EXPECT_EQ(again->Message->contentJson, first->contentJson);
-    EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_msgbox_state_err.gif")});
+    EXPECT_EQ(ObjectPictures(box.HistoryView()), QStringList{QStringLiteral("icon_msgbox_state_err.gif")});
     EXPECT_EQ(box.WaitingSends(), 0);
 }
 
@@ -485,10 +485,10 @@ TEST_F(ChatBoxSends, OutcomesReplaceTheIconOfTheirOwnMessageAfterAnOlderPageWent
     box.SendChatMessage(QStringLiteral("B"), std::nullopt);
     box.ShowOlderMessages();
     Settle();
-    EXPECT_EQ(ObjectPictures(box.RichEditRecv()),
+    EXPECT_EQ(ObjectPictures(box.HistoryView()),
               (QStringList{QStringLiteral("icon_msgbox_state_err.gif"), QStringLiteral("icon_msgbox_state_err.gif")}));
-    const QString text = box.RichEditRecv()->toPlainText();
-    const QList<RedtPicRecord> objects = ListRichObjects(box.RichEditRecv());
+    const QString text = box.HistoryView()->toPlainText();
+    const QList<RedtPicRecord> objects = ListRichObjects(box.HistoryView());
     ASSERT_EQ(objects.size(), 2);
     EXPECT_EQ(text.indexOf(QStringLiteral("\nA\n")), objects[0]->Position + 1);
     EXPECT_EQ(text.indexOf(QStringLiteral("\nB\n")), objects[1]->Position + 1);
@@ -521,8 +521,8 @@ TEST_F(ChatBoxSends, AHiddenBoxWritesItsRowsWhenItShows)
 
     stack.setCurrentWidget(hidden);
     EXPECT_EQ(hidden->BatchesWaitingToShow(), 0);
-    EXPECT_EQ(hidden->RichEditRecv()->toPlainText(), reference.RichEditRecv()->toPlainText());
-    EXPECT_EQ(CountOf(hidden->RichEditRecv(), QStringLiteral("text of c2")), 1);
+    EXPECT_EQ(hidden->HistoryView()->toPlainText(), reference.HistoryView()->toPlainText());
+    EXPECT_EQ(CountOf(hidden->HistoryView(), QStringLiteral("text of c2")), 1);
 
     stack.setCurrentWidget(front);
     hidden->ShowMessages({Msg("c4", 4, Noon() - 500)});
@@ -530,7 +530,7 @@ TEST_F(ChatBoxSends, AHiddenBoxWritesItsRowsWhenItShows)
     hidden->SetChatKind(12);
     hidden->SendChatMessage(QStringLiteral("回复"), std::nullopt);
     EXPECT_EQ(hidden->BatchesWaitingToShow(), 0);
-    const QString text = hidden->RichEditRecv()->toPlainText();
+    const QString text = hidden->HistoryView()->toPlainText();
     EXPECT_GT(text.indexOf(QStringLiteral("回复")), text.indexOf(QStringLiteral("text of c4")));
     EXPECT_GE(text.indexOf(QStringLiteral("text of c4")), 0);
     Settle();
@@ -563,16 +563,16 @@ TEST_F(ChatBoxSends, TheSizeLimitIsTenMebibytes)
         f.close();
         TfmMsgBox box;
         box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
-        box.RichEditSend()->setPlainText(QStringLiteral("附言"));
+        box.InputEdit()->setPlainText(QStringLiteral("附言"));
         asked_->asked.clear();
         box.SendFile(path);
         if (c.refused) {
             EXPECT_EQ(InfoTexts(), QStringList{QStringLiteral("文件大小不能超过 10 M字节")}) << c.size;
-            EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("附言")) << "the text stays";
+            EXPECT_EQ(box.InputEdit()->toPlainText(), QStringLiteral("附言")) << "the text stays";
             EXPECT_TRUE(box.FileRows()->Rows().isEmpty());
         } else {
             EXPECT_TRUE(InfoTexts().isEmpty()) << c.size;
-            EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty()) << "taken with the file";
+            EXPECT_TRUE(box.InputEdit()->toPlainText().isEmpty()) << "taken with the file";
             EXPECT_EQ(box.FileRows()->Rows().size(), 1) << "the upload row";
         }
     }
@@ -589,13 +589,13 @@ TEST_F(ChatBoxSends, AFailedUploadGivesTheTextBackAndSaysSo)
     }
     TfmMsgBox box;
     box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
-    box.RichEditSend()->setPlainText(QStringLiteral("见附件"));
+    box.InputEdit()->setPlainText(QStringLiteral("见附件"));
     // No service answers: the upload fails.
     box.SendFile(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return InfoTexts().contains(LoadResText(903)); }, 20000));
-    EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("见附件"));
+    EXPECT_EQ(box.InputEdit()->toPlainText(), QStringLiteral("见附件"));
     EXPECT_TRUE(box.FileRows()->Rows().isEmpty()) << "the upload row went";
-    EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString()) << "nothing was sent";
+    EXPECT_EQ(box.HistoryView()->toPlainText(), QString()) << "nothing was sent";
 }
 
 // The send key as the user picks it from the arrow beside the send button: the choice is
@@ -638,14 +638,14 @@ TEST_F(ChatBoxSends, TheSendKeyPickedInTheMenuIsStoredAndFollowedByLaterBoxes)
 
         TfmMsgBox box;
         box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
-        QTest::keyClicks(box.RichEditSend(), QStringLiteral("ab"));
-        QTest::keyClick(box.RichEditSend(), c.key, c.modifiers);
+        QTest::keyClicks(box.InputEdit(), QStringLiteral("ab"));
+        QTest::keyClick(box.InputEdit(), c.key, c.modifiers);
         if (c.sends) {
-            EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty()) << label;
+            EXPECT_TRUE(box.InputEdit()->toPlainText().isEmpty()) << label;
             EXPECT_TRUE(TextShows(box, QStringLiteral("ab"))) << label;
         } else {
-            EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("ab\n")) << label;
-            EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString()) << label;
+            EXPECT_EQ(box.InputEdit()->toPlainText(), QStringLiteral("ab\n")) << label;
+            EXPECT_EQ(box.HistoryView()->toPlainText(), QString()) << label;
         }
         Settle();
     }
@@ -678,17 +678,17 @@ TEST_F(ChatBoxSends, TheSendKeyMenuAnswersTheKeyboard)
         ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
         EXPECT_TRUE(stored.readAll().contains(QByteArray("SENDCTRLENTER=") + (ctrlEnter ? "1" : "0")));
 
-        box.RichEditSend()->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(box.RichEditSend(), QStringLiteral("ab"));
-        QTest::keyClick(box.RichEditSend(), Qt::Key_Return);
+        box.InputEdit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box.InputEdit(), QStringLiteral("ab"));
+        QTest::keyClick(box.InputEdit(), Qt::Key_Return);
         if (ctrlEnter) {
-            EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("ab\n")) << "Enter breaks the line";
-            QTest::keyClick(box.RichEditSend(), Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_EQ(box.InputEdit()->toPlainText(), QStringLiteral("ab\n")) << "Enter breaks the line";
+            QTest::keyClick(box.InputEdit(), Qt::Key_Return, Qt::ControlModifier);
         }
-        EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty()) << ctrlEnter;
+        EXPECT_TRUE(box.InputEdit()->toPlainText().isEmpty()) << ctrlEnter;
         Settle();
     }
-    EXPECT_EQ(CountOf(box.RichEditRecv(), QStringLiteral("ab")), 2);
+    EXPECT_EQ(CountOf(box.HistoryView(), QStringLiteral("ab")), 2);
 }
 
 class ChatBoxVoice : public ChatBoxStore {
@@ -718,14 +718,14 @@ protected:
     }
     static RedtPicRecord Clip(TChatBox& box)
     {
-        for (const RedtPicRecord& object : ListRichObjects(box.RichEditRecv()))
+        for (const RedtPicRecord& object : ListRichObjects(box.HistoryView()))
             if (object->Kind == 1)
                 return object;
         return {};
     }
     static QString ClipPicture(TChatBox& box)
     {
-        for (const QString& name : ObjectPictures(box.RichEditRecv()))
+        for (const QString& name : ObjectPictures(box.HistoryView()))
             if (name.startsWith(QStringLiteral("icon_chat_voice")))
                 return name;
         return {};
@@ -774,9 +774,9 @@ TEST_F(ChatBoxVoice, AClipWithoutASoundOutputSaysSoAndStaysIdle)
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     box.LoadConversation({VoiceRow(QStringLiteral("v1"), 1)}, QStringLiteral("张三"), QStringLiteral("p1"));
-    const QPoint at = chattest::ObjectCentre(*box.RichEditRecv(), 1);
+    const QPoint at = chattest::ObjectCentre(*box.HistoryView(), 1);
     ASSERT_FALSE(at.isNull()) << "the clip is shown";
-    QTest::mouseClick(box.RichEditRecv()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(box.HistoryView()->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(706)});
     EXPECT_FALSE(box.VoicePlaying());
     EXPECT_EQ(ClipPicture(box), QStringLiteral("icon_chat_voice_down.gif"));
@@ -796,7 +796,7 @@ TEST_F(ChatBoxGroup, HeadersNamesAndSystemLines)
     contact.contactcard101 = QStringLiteral("赵六");
     TfmMsgGroupBox box;
     box.LoadConversation({contact, system, own}, QStringLiteral("项目组"), QStringLiteral("g1"));
-    const QStringList lines = Lines(box.RichEditRecv());
+    const QStringList lines = Lines(box.HistoryView());
     ASSERT_GE(lines.size(), 7);
     EXPECT_EQ(lines[0], QStringLiteral("我 ") + Time(t));
     EXPECT_EQ(lines[2], Time(t + 1000)) << "a system line always carries its time";
@@ -813,15 +813,15 @@ TEST_F(ChatBoxGroup, OlderPagesNameOwnRowsByTheCardAndSendsAddressTheGroup)
     TfmMsgGroupBox box;
     box.LoadConversation({GroupMsg("o2", 2, Noon() - 4000)}, QStringLiteral("项目组"), QStringLiteral("g1"));
     box.ShowOlderMessages();
-    EXPECT_EQ(Lines(box.RichEditRecv())[0], IsolatedName(QStringLiteral("王五")) + u' ' + Time(Noon() - 5000));
-    EXPECT_EQ(CountOf(box.RichEditRecv(), QStringLiteral("text of o2")), 1);
+    EXPECT_EQ(Lines(box.HistoryView())[0], IsolatedName(QStringLiteral("王五")) + u' ' + Time(Noon() - 5000));
+    EXPECT_EQ(CountOf(box.HistoryView(), QStringLiteral("text of o2")), 1);
 
     SetChatConnState(nullptr);
     box.SendChatMessage(QStringLiteral("大家好"), std::nullopt);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     RedtPicRecord failed;
-    for (const RedtPicRecord& object : ListRichObjects(box.RichEditRecv()))
+    for (const RedtPicRecord& object : ListRichObjects(box.HistoryView()))
         if (object->Kind == 2)
             failed = object;
     ASSERT_TRUE(failed && failed->Message);
@@ -840,9 +840,9 @@ TEST_F(ChatBoxLinks, HostileLinksAreRefusedAndFilesOpenOnlyByTheirLinks)
     TfmMsgBox box;
     box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
     for (const char* hostile : {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,<b>x</b>", "../../x"})
-        box.RichEditRecvURLClick(QString::fromLatin1(hostile));
+        box.HistoryLinkClick(QString::fromLatin1(hostile));
     EXPECT_TRUE(opener_.opened.empty());
-    box.RichEditRecvURLClick(QStringLiteral("https://example.org/a#b"));
+    box.HistoryLinkClick(QStringLiteral("https://example.org/a#b"));
     ASSERT_EQ(opener_.opened.size(), 1u);
     EXPECT_EQ(opener_.opened[0], QUrl(QStringLiteral("https://example.org/a#b")));
 
@@ -859,11 +859,11 @@ TEST_F(ChatBoxLinks, HostileLinksAreRefusedAndFilesOpenOnlyByTheirLinks)
     box.ShowMessages({m});
     ASSERT_EQ(box.FileLinks().size(), 2);
     auto select = [&](const FileActionRecord& link) {
-        QTextCursor c(box.RichEditRecv()->document());
+        QTextCursor c(box.HistoryView()->document());
         c.setPosition(link->Start);
         c.setPosition(link->End, QTextCursor::KeepAnchor);
-        box.RichEditRecv()->setTextCursor(c);
-        box.RichEditRecvActionClick(link->ActionId);
+        box.HistoryView()->setTextCursor(c);
+        box.HistoryActionClick(link->ActionId);
     };
     select(box.FileLinks()[0]);
     ASSERT_EQ(opener_.opened.size(), 2u);

@@ -46,7 +46,7 @@ protected:
     static QList<int> ShownSerials(TfmMsgBox& box)
     {
         QList<int> serials;
-        for (const QString& line : Lines(box.RichEditRecv()))
+        for (const QString& line : Lines(box.HistoryView()))
             if (line.startsWith(QStringLiteral("text of m")))
                 serials.append(line.mid(9).toInt());
         return serials;
@@ -129,7 +129,7 @@ TEST_F(ChatBoxBound, ABoxAnotherConversationReplacedKeepsAScreenfulOnlyWhenLeftA
         for (int sn = kWritten; sn >= 1; --sn)
             rows.append(Row(sn));
         box->LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
-        QScrollBar* bar = box->RichEditRecv()->verticalScrollBar();
+        QScrollBar* bar = box->HistoryView()->verticalScrollBar();
         // Every row written, as for a reader who scrolled up through them.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -174,7 +174,7 @@ TEST_F(ChatBoxBound, AConversationOpenedWithMoreRowsThanABoxKeepsHoldsTheNewestA
     EXPECT_EQ(box.RowsShown(), kMost);
     EXPECT_EQ(box.PagingAnchor(), oldest);
 
-    QScrollBar* bar = box.RichEditRecv()->verticalScrollBar();
+    QScrollBar* bar = box.HistoryView()->verticalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             if (!box.RowsAboveDue()) {

@@ -65,7 +65,7 @@ inline const QString kWaitingIcon = QStringLiteral("icon_progress_waiting.gif");
 inline QStringList SendIcons(TChatBox& box)
 {
     QStringList icons;
-    for (const QString& name : ObjectPictures(box.RichEditRecv()))
+    for (const QString& name : ObjectPictures(box.HistoryView()))
         if (name.startsWith(QStringLiteral("icon_")))
             icons.append(name);
     return icons;

@@ -196,7 +196,7 @@ TEST_F(ChatBoxGone, TransfersAndSendsRunningWhenTheBoxGoesFinishQuietly)
 
     auto box = std::make_unique<TfmMsgBox>();
     box->LoadConversation({row}, QStringLiteral("张三"), QStringLiteral("p1"));
-    box->RichEditSend()->setPlainText(QStringLiteral("请看附件"));
+    box->InputEdit()->setPlainText(QStringLiteral("请看附件"));
     box->SendFile(sent);
     Delay(1.0);
     box->SendChatMessage(QStringLiteral("还在吗"), std::nullopt);
@@ -346,8 +346,8 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
              // A clip whose file went: its click reports that in a modal box, on the receive
              // pane's own mouse event.
              showClip();
-             QWidget* pane = box->RichEditRecv()->viewport();
-             const QPoint at = chattest::ObjectCentre(*box->RichEditRecv(), 1);
+             QWidget* pane = box->HistoryView()->viewport();
+             const QPoint at = chattest::ObjectCentre(*box->HistoryView(), 1);
              ASSERT_FALSE(at.isNull()) << "the clip is shown";
              ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("v-gone.amr"))));
              Mouse(*pane, QEvent::MouseButtonPress, at);
@@ -374,7 +374,7 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
         {"the save-as dialog of a clip", [](testsupport::ModalDriver&) {},
          [&] {
              showClip();
-             const RedtPicRecord clip = ListRichObjects(box->RichEditRecv()).value(0);
+             const RedtPicRecord clip = ListRichObjects(box->HistoryView()).value(0);
              ASSERT_TRUE(clip);
              questions.saveAs = dir.filePath(QStringLiteral("录音.amr"));
              questions.whilePicking = closeBox;

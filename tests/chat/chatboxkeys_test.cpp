@@ -90,19 +90,19 @@ protected:
         box.show();
         box.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-        box.RichEditRecv()->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(box.RichEditRecv()->hasFocus());
+        box.HistoryView()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(box.HistoryView()->hasFocus());
     }
     // The object of `kind` under the focus mark, or null.
     static RedtPicRecord FocusedObject(TChatBox& box)
     {
-        const TTextRun run = box.RichEditRecv()->FocusedRun();
+        const TTextRun run = box.HistoryView()->FocusedRun();
         if (run.end != run.start + 1)
             return {};
-        const QList<RedtPicRecord> found = RichObjectsBetween(box.RichEditRecv(), run.start, run.end);
+        const QList<RedtPicRecord> found = RichObjectsBetween(box.HistoryView(), run.start, run.end);
         return found.isEmpty() ? nullptr : found.first();
     }
-    static QString FocusedText(TChatBox& box) { return box.RichEditRecv()->textCursor().selectedText(); }
+    static QString FocusedText(TChatBox& box) { return box.HistoryView()->textCursor().selectedText(); }
     // The menu that pops up, its action texts; closed again.
     static QStringList PoppedMenu()
     {
@@ -128,9 +128,9 @@ TEST_F(ChatBoxKeys, TabWalksLinksAndObjectsAndEnterOrSpaceActsAsAClick)
     TfmMsgBox box;
     box.LoadConversation(EveryKindOfObject(), QStringLiteral("张三"), QStringLiteral("p1"));
     box.SendChatMessage(QStringLiteral("没发出去"), std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ListRichObjects(box.RichEditRecv()).size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ListRichObjects(box.HistoryView()).size() == 3; }, 5000));
     ShowWithHistoryFocused(box);
-    TRichEditURL* view = box.RichEditRecv();
+    TRichEditURL* view = box.HistoryView();
 
     QTest::keyClick(view, Qt::Key_Tab);
     EXPECT_EQ(FocusedText(box), QStringLiteral("https://example.org/x"));
@@ -192,7 +192,7 @@ TEST_F(ChatBoxKeys, MenuKeyAndShiftF10OpenTheMenuOfTheFocusedObject)
     TfmMsgBox box;
     box.LoadConversation(EveryKindOfObject(), QStringLiteral("张三"), QStringLiteral("p1"));
     ShowWithHistoryFocused(box);
-    TRichEditURL* view = box.RichEditRecv();
+    TRichEditURL* view = box.HistoryView();
     QTest::keyClick(view, Qt::Key_Tab);
     QTest::keyClick(view, Qt::Key_Tab);
     ASSERT_TRUE(FocusedObject(box));
@@ -225,7 +225,7 @@ TEST_F(ChatBoxKeys, TabBeginsWithWhatIsInSight)
     TfmMsgBox box;
     box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
     ShowWithHistoryFocused(box);
-    TRichEditURL* view = box.RichEditRecv();
+    TRichEditURL* view = box.HistoryView();
     QScrollBar* bar = view->verticalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 5000));
     const QList<RedtPicRecord> objects = ListRichObjects(view);
@@ -254,7 +254,7 @@ TEST_F(ChatBoxKeys, TheFocusMarkFramesTheObjectAndChangesNothingElse)
         TfmMsgBox box;
         box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
         ShowWithHistoryFocused(box);
-        TRichEditURL* view = box.RichEditRecv();
+        TRichEditURL* view = box.HistoryView();
         const QImage before = testsupport::Screenshot(box, QStringLiteral("chatbox_keys_nomark_") + language);
         QTest::keyClick(view, Qt::Key_Tab);
         QTest::keyClick(view, Qt::Key_Tab);
@@ -293,7 +293,7 @@ TEST_F(ChatBoxKeys, TheHistoryReachedByTabShowsTheFocusFrame)
     box.show();
     box.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-    TRichEditURL* view = box.RichEditRecv();
+    TRichEditURL* view = box.HistoryView();
     const QList<QWidget*> chain = testsupport::TabChain(&box);
     const qsizetype at = chain.indexOf(view);
     ASSERT_GT(at, 0);

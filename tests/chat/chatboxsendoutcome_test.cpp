@@ -62,7 +62,7 @@ TEST_P(SendWithoutAnswer, TheHistoryDecidesAndAFailedMessageCanBeSentAgainAfterA
         TfmMsgBox box;
         box.LoadConversation({}, QStringLiteral("张三"), kPeer);
         box.show();
-        box.RichEditSend()->setPlainText(QStringLiteral("报价单"));
+        box.InputEdit()->setPlainText(QStringLiteral("报价单"));
         QTest::mouseClick(box.SendButton(), Qt::LeftButton);
         ASSERT_FALSE(server_->WaitEvent("chat").isEmpty());
         QTest::qWait(200);
@@ -87,9 +87,9 @@ TEST_P(SendWithoutAnswer, TheHistoryDecidesAndAFailedMessageCanBeSentAgainAfterA
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     ASSERT_EQ(SendIcons(box), QStringList{kFailedIcon});
-    const QPoint icon = chattest::ObjectCentre(*box.RichEditRecv(), 2);
+    const QPoint icon = chattest::ObjectCentre(*box.HistoryView(), 2);
     ASSERT_FALSE(icon.isNull());
-    QTest::mouseClick(box.RichEditRecv()->viewport(), Qt::LeftButton, {}, icon);
+    QTest::mouseClick(box.HistoryView()->viewport(), Qt::LeftButton, {}, icon);
     ASSERT_EQ(box.ResendMenu()->actions().size(), 1);
     box.ResendMenu()->actions().first()->trigger();
     box.ResendMenu()->hide();
@@ -109,7 +109,7 @@ TEST_F(SendOutcome, AnAnswerThatIsNeitherFailsTheSendAndItsCopy)
     TfmMsgBox box;
     box.LoadConversation({}, QStringLiteral("张三"), kPeer);
     box.show();
-    box.RichEditSend()->setPlainText(QStringLiteral("第七"));
+    box.InputEdit()->setPlainText(QStringLiteral("第七"));
     QTest::mouseClick(box.SendButton(), Qt::LeftButton);
     ASSERT_TRUE(Pump([&] { return SendIcons(box) == QStringList{kFailedIcon}; }));
     EXPECT_EQ(OwnRows(), QStringLiteral("0:%1:第七").arg(kMsgStatusFailed));

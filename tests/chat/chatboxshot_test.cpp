@@ -53,7 +53,7 @@ TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
     file.attachfiles = {offered};
     file.attachcount = 1;
     box.LoadConversation({file, own, Msg("c1", 1, Noon() - 400'000)}, QStringLiteral("张三"), QStringLiteral("p1"));
-    box.RichEditSend()->setPlainText(QStringLiteral("稍等"));
+    box.InputEdit()->setPlainText(QStringLiteral("稍等"));
     box.show();
     QCoreApplication::processEvents();
     const QImage shot = testsupport::Screenshot(box, QStringLiteral("chatbox_person_") + GetParam());
@@ -65,7 +65,7 @@ TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
     EXPECT_LE(QFontMetrics(box.HistoryButton()->font()).horizontalAdvance(box.HistoryButton()->Caption()),
               box.HistoryButton()->width());
     // The history and the input are white; the send button's picture is drawn.
-    const QRect history(box.RichEditRecv()->mapTo(&box, QPoint(0, 0)), box.RichEditRecv()->size());
+    const QRect history(box.HistoryView()->mapTo(&box, QPoint(0, 0)), box.HistoryView()->size());
     EXPECT_GT(testsupport::ColourShare(shot, history, Qt::white, 8), 0.6);
     const QRect send(box.SendButton()->mapTo(&box, QPoint(0, 0)), box.SendButton()->size());
     EXPECT_LT(testsupport::ColourShare(shot, send, Qt::white, 8), 0.5);
@@ -76,7 +76,7 @@ TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
     EXPECT_EQ(panel.size(), QSize(TfmEmojiPanel::FittingWidth(), 300))
         << "a whole row of pictures beside the scroll bar";
     EXPECT_EQ(panel.left(), 12);
-    EXPECT_LE(panel.bottom(), box.RichEditSend()->mapTo(&box, QPoint(0, 0)).y()) << "above the input";
+    EXPECT_LE(panel.bottom(), box.InputEdit()->mapTo(&box, QPoint(0, 0)).y()) << "above the input";
     testsupport::Screenshot(box, QStringLiteral("chatbox_emoji_") + GetParam());
 }
 
@@ -96,7 +96,7 @@ TEST_P(ChatBoxShot, PersonBoxWithAScrolledHistory)
     box.show();
     QCoreApplication::processEvents();
     const QImage shot = testsupport::Screenshot(box, QStringLiteral("chatbox_scrolled_") + GetParam());
-    const QScrollBar* bar = box.RichEditRecv()->verticalScrollBar();
+    const QScrollBar* bar = box.HistoryView()->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum()) << "the newest message is in view";
@@ -122,7 +122,7 @@ TEST_P(ChatBoxShot, PersonBoxWithThousandsOfUnreadMessagesScrolledUp)
     box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box.RowsAboveDue(); }, 20000));
     testsupport::Screenshot(box, QStringLiteral("chatbox_unread_newest_") + GetParam());
-    QTextEdit* view = box.RichEditRecv();
+    QTextEdit* view = box.HistoryView();
     EXPECT_TRUE(box.WritingRowsAbove());
     const QString top = view->document()->begin().next().text();
     view->verticalScrollBar()->setValue(0);
@@ -151,7 +151,7 @@ TEST_P(ChatBoxShot, GroupBoxWithASystemLine)
     QCoreApplication::processEvents();
     const QImage shot = testsupport::Screenshot(box, QStringLiteral("chatbox_group_") + GetParam());
     EXPECT_EQ(box.FileColumnWidth(), 8);
-    const QRect history(box.RichEditRecv()->mapTo(&box, QPoint(0, 0)), box.RichEditRecv()->size());
+    const QRect history(box.HistoryView()->mapTo(&box, QPoint(0, 0)), box.HistoryView()->size());
     EXPECT_GT(testsupport::ColourShare(shot, history, Qt::white, 8), 0.6);
     ExpectFits(box.NameLabel());
 }

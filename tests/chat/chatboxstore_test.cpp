@@ -40,12 +40,12 @@ using chatboxtest::SendIcons;
 
 int UnsavedMarks(TChatBox& box)
 {
-    return int(box.RichEditRecv()->toPlainText().count(LoadResText(5241)));
+    return int(box.HistoryView()->toPlainText().count(LoadResText(5241)));
 }
 
 void TypeAndSend(TChatBox& box, const QString& text)
 {
-    box.RichEditSend()->setPlainText(text);
+    box.InputEdit()->setPlainText(text);
     QTest::mouseClick(box.SendButton(), Qt::LeftButton);
 }
 
@@ -151,7 +151,7 @@ TEST_P(ChatBoxOwnCopyShot, AMessageNotStoredIsMarkedAndTheNoticeFitsOneLine)
     TypeAndSend(box, QStringLiteral("会议改到下午三点。").repeated(200));
     ASSERT_TRUE(QTest::qWaitFor([&] { return SendIcons(box) == QStringList{kFailedIcon}; }, 5000));
     QCoreApplication::processEvents();
-    box.RichEditRecv()->verticalScrollBar()->setValue(0);
+    box.HistoryView()->verticalScrollBar()->setValue(0);
     const QImage shot = testsupport::Screenshot(box, QStringLiteral("chatbox_unsaved_") + GetParam());
     QLabel* notice = box.StoreNotice();
     ASSERT_TRUE(notice->isVisible());
@@ -159,7 +159,7 @@ TEST_P(ChatBoxOwnCopyShot, AMessageNotStoredIsMarkedAndTheNoticeFitsOneLine)
     EXPECT_GT(testsupport::ColourShare(shot, area, QColor(0xfd, 0xec, 0xea), 6), 0.5) << "the notice's colour";
     EXPECT_LE(notice->height(), 2 * QFontMetrics(notice->font()).height()) << "one line";
     EXPECT_EQ(UnsavedMarks(box), 1);
-    EXPECT_TRUE(box.RichEditRecv()->toPlainText().contains(LoadResText(550).trimmed() + QLatin1Char(' ')));
+    EXPECT_TRUE(box.HistoryView()->toPlainText().contains(LoadResText(550).trimmed() + QLatin1Char(' ')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Chat, ChatBoxOwnCopyShot, ::testing::ValuesIn(testsupport::WindowLanguages()),

@@ -44,7 +44,7 @@ protected:
     static QStringList Icons(TChatBox& box)
     {
         QStringList names;
-        QTextEdit* view = box.RichEditRecv();
+        QTextEdit* view = box.HistoryView();
         for (int at : chattest::ObjectPositions(view->document()))
             names.append(chattest::FormatAt(view->document(), at).toImageFormat().name().section(QLatin1Char('/'), -1));
         return names;
@@ -88,13 +88,13 @@ TEST_F(ChatBoxWire, TextWithEmojiGoesOutOnceAndItsAnswerShowsSuccess)
     QString characters;
     for (const QString& code : emoji.split(QLatin1Char('_')))
         characters += QString::fromUcs4(std::u32string(1, char32_t(code.toUInt(nullptr, 16))).c_str());
-    box.RichEditSend()->setPlainText(QStringLiteral("  你好 \"引号\"\t"));
-    QTextCursor end(box.RichEditSend()->document());
+    box.InputEdit()->setPlainText(QStringLiteral("  你好 \"引号\"\t"));
+    QTextCursor end(box.InputEdit()->document());
     end.movePosition(QTextCursor::End);
-    box.RichEditSend()->setTextCursor(end);
-    ASSERT_TRUE(InsertEmoji(box.RichEditSend(), emoji, true));
-    box.RichEditSend()->textCursor().insertText(QStringLiteral("\n"));
-    QTest::keyClick(box.RichEditSend(), Qt::Key_Return);
+    box.InputEdit()->setTextCursor(end);
+    ASSERT_TRUE(InsertEmoji(box.InputEdit(), emoji, true));
+    box.InputEdit()->textCursor().insertText(QStringLiteral("\n"));
+    QTest::keyClick(box.InputEdit(), Qt::Key_Return);
     ASSERT_TRUE(Pump([&] { return IconsAre(box, {kSucc}); })) << StatusIcons(box).join(',').toStdString();
 
     const QJsonObject chat = server_->WaitEvent("chat");
@@ -139,7 +139,7 @@ TEST_F(ChatBoxWire, AMessageLostWithTheConnectionIsSentAgainFromItsIcon)
     server_->Control({{"op", "drop"}, {"user", kUser}});
     ASSERT_TRUE(Pump([&] { return IconsAre(box, {kErr}); }));
     RedtPicRecord failed;
-    for (const RedtPicRecord& object : ListRichObjects(box.RichEditRecv()))
+    for (const RedtPicRecord& object : ListRichObjects(box.HistoryView()))
         failed = object;
     ASSERT_TRUE(failed && failed->Message);
     EXPECT_EQ(failed->Message->status, kTcpMsgConnectionLost);
@@ -173,7 +173,7 @@ TEST_F(ChatBoxWire, AFileGoesUpWholeAndOutAsOneMessageWithTheTypedText)
 
     TfmMsgBox box;
     box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
-    box.RichEditSend()->setPlainText(QStringLiteral("请查收"));
+    box.InputEdit()->setPlainText(QStringLiteral("请查收"));
     box.SendFile(path);
     ASSERT_TRUE(Pump([&] { return server_->CountEvents("chat") == 1; }));
 
@@ -197,7 +197,7 @@ TEST_F(ChatBoxWire, AFileGoesUpWholeAndOutAsOneMessageWithTheTypedText)
     EXPECT_EQ(file["checkstr"].toString(), md5.toUpper());
     EXPECT_EQ(file["resid"].toString(), uploads[0][QStringLiteral("query")][QStringLiteral("resid")].toString());
     EXPECT_FALSE(file["resid"].toString().isEmpty());
-    EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty());
+    EXPECT_TRUE(box.InputEdit()->toPlainText().isEmpty());
 }
 
 // A chosen picture goes through the compress question: nothing is sent when the user declines
@@ -232,11 +232,11 @@ TEST_F(ChatBoxWire, APictureIsSentAsTheUserAnswersTheCompressQuestion)
         driver.AnswerWith<TfrmWarnPicCompress>([result](TfrmWarnPicCompress& d) { d.done(result); });
     };
 
-    box.RichEditSend()->setPlainText(QStringLiteral("看图"));
+    box.InputEdit()->setPlainText(QStringLiteral("看图"));
     answer(TfrmWarnPicCompress::kSendNothing);
     box.SendPicture(bmp);
     EXPECT_EQ(driver.Answered(), 1);
-    EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("看图")) << "the typed text stays";
+    EXPECT_EQ(box.InputEdit()->toPlainText(), QStringLiteral("看图")) << "the typed text stays";
     EXPECT_TRUE(uploads().isEmpty());
     EXPECT_EQ(server_->CountEvents("chat"), 0);
 
@@ -365,7 +365,7 @@ TEST_F(ChatBoxWire, AScreenshotGoesOutAsAPictureWithTheMainWindowAwayOnlyWhenAsk
         if (!name.startsWith(QStringLiteral("icon_")))
             pictures.append(name);
     EXPECT_EQ(pictures.size(), 2) << Icons(box).join(',').toStdString();
-    EXPECT_FALSE(box.RichEditRecv()->toPlainText().contains(LoadResText(552).section(QLatin1Char('%'), 0, 0)));
+    EXPECT_FALSE(box.HistoryView()->toPlainText().contains(LoadResText(552).section(QLatin1Char('%'), 0, 0)));
     EXPECT_TRUE(Pump([&] { return IconsAre(box, {kSucc, kSucc}); })) << StatusIcons(box).join(',').toStdString();
 }
 

@@ -90,10 +90,10 @@ protected:
             box_ = std::move(box);
         }
         if (typed) {
-            box_->RichEditSend()->setPlainText(QStringLiteral("早上好"));
-            QTest::keyClick(box_->RichEditSend(), Qt::Key_Return);
+            box_->InputEdit()->setPlainText(QStringLiteral("早上好"));
+            QTest::keyClick(box_->InputEdit(), Qt::Key_Return);
         }
-        return box_->RichEditRecv();
+        return box_->HistoryView();
     }
 
     static inline const QDate kToday{2026, 12, 14};

@@ -31,7 +31,7 @@ TEST_F(DarkChatBox, MessagesHeadersFilesAndInputStayReadable)
     file.attachcount = 1;
     box.LoadConversation({file, own, chatboxtest::Msg("c1", 1, Noon() - 400'000)}, QStringLiteral("张三"),
                          QStringLiteral("p1"));
-    box.RichEditSend()->setPlainText(QStringLiteral("稍等"));
+    box.InputEdit()->setPlainText(QStringLiteral("稍等"));
     box.show();
     QCoreApplication::processEvents();
     const QImage shot = testsupport::Screenshot(box, QStringLiteral("chatbox_dark_desktop"));

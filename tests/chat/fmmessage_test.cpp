@@ -67,7 +67,7 @@ TEST_P(ConversationWelcome, AUserWithoutConversationsIsGreetedBySupport)
     EXPECT_EQ(row.preview, LoadResText(537));
     const auto* box = qobject_cast<TfmMsgBox*>(Frame().ShownBox());
     ASSERT_NE(box, nullptr) << "the welcome conversation is open";
-    EXPECT_EQ(Shown(box->RichEditRecv(), LoadResText(537)), 1);
+    EXPECT_EQ(Shown(box->HistoryView(), LoadResText(537)), 1);
     testsupport::Screenshot(Frame(),
                             QStringLiteral("conversations_welcome_")
                                 + QString::fromStdString(testsupport::CaseName(GetParam().name)));
@@ -128,7 +128,7 @@ TEST_F(ConversationList, DeletingTheOnlyConversationBringsTheWelcomeBackWithANew
     EXPECT_EQ(SelectedPeer(), support);
     const auto* box = qobject_cast<TfmMsgBox*>(Frame().ShownBox());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Shown(box->RichEditRecv(), LoadResText(537)), 1) << "a new box with the one new message";
+    EXPECT_EQ(Shown(box->HistoryView(), LoadResText(537)), 1) << "a new box with the one new message";
     EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbmessagedetail")), QStringLiteral("1"));
 }
 
@@ -179,7 +179,7 @@ TEST_F(ConversationList, UnreadMessagesWaitInTheStoreUntilTheirRowOpensAndTheOpe
     EXPECT_EQ(Order().mid(1), QStringList({QStringLiteral("p2"), QStringLiteral("p1")}));
     EXPECT_EQ(SelectedPeer(), QStringLiteral("p2")) << "the open row stays selected";
     EXPECT_EQ(Frame().ShownBox(), openBox);
-    EXPECT_EQ(Shown(BoxOf(RowOf(QStringLiteral("p2")))->RichEditRecv(), QStringLiteral("text of m2")), 1)
+    EXPECT_EQ(Shown(BoxOf(RowOf(QStringLiteral("p2")))->HistoryView(), QStringLiteral("text of m2")), 1)
         << "the box on show takes its messages at once";
     EXPECT_FALSE(RowOf(QStringLiteral("p1")).box) << "no box is made for a row the user has not opened";
     EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1) << "the dot comes from the stored count";
@@ -197,7 +197,7 @@ TEST_F(ConversationList, UnreadMessagesWaitInTheStoreUntilTheirRowOpensAndTheOpe
     const TChatBox* p1Box = BoxOf(RowOf(QStringLiteral("p1")));
     ASSERT_NE(p1Box, nullptr);
     EXPECT_EQ(Frame().ShownBox(), p1Box);
-    EXPECT_EQ(Shown(p1Box->RichEditRecv(), QStringLiteral("text of m1")), 1) << "built from the store";
+    EXPECT_EQ(Shown(p1Box->HistoryView(), QStringLiteral("text of m1")), 1) << "built from the store";
     EXPECT_EQ(Shell(QStringLiteral("select fsCount from tbmessagelist where fsSenduserid='p1'")), QStringLiteral("0"));
     EXPECT_EQ(Shell(QStringLiteral("select fsStatus from tbmessagedetail where fsChatid='m1'")), QStringLiteral("0"));
     EXPECT_EQ(Frame().CurrentConversationId(), QStringLiteral("p1"));
@@ -212,8 +212,8 @@ TEST_F(ConversationList, UnreadMessagesWaitInTheStoreUntilTheirRowOpensAndTheOpe
     EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1);
     Select(QStringLiteral("p1"));
     EXPECT_EQ(BoxOf(RowOf(QStringLiteral("p1"))), p1Box) << "the kept box";
-    EXPECT_EQ(Shown(p1Box->RichEditRecv(), QStringLiteral("text of m3")), 1);
-    EXPECT_EQ(Shown(p1Box->RichEditRecv(), QStringLiteral("text of m1")), 1);
+    EXPECT_EQ(Shown(p1Box->HistoryView(), QStringLiteral("text of m3")), 1);
+    EXPECT_EQ(Shown(p1Box->HistoryView(), QStringLiteral("text of m1")), 1);
     EXPECT_EQ(Shell(QStringLiteral("select fsStatus from tbmessagedetail where fsChatid='m3'")), QStringLiteral("0"));
 }
 
@@ -227,7 +227,7 @@ TEST_F(ConversationList, OnlyTheRecentlyOpenedBoxesAndThoseWithWorkUnderWayAreKe
     Select(QStringLiteral("p0"));
     auto* typedIn = qobject_cast<TChatBox*>(Frame().ShownBox());
     ASSERT_NE(typedIn, nullptr);
-    QTest::keyClicks(typedIn->RichEditSend(), QStringLiteral("draft"));
+    QTest::keyClicks(typedIn->InputEdit(), QStringLiteral("draft"));
     for (int i = 1; i < conversations - 1; ++i)
         Select(QStringLiteral("p%1").arg(i));
 
@@ -244,8 +244,8 @@ TEST_F(ConversationList, OnlyTheRecentlyOpenedBoxesAndThoseWithWorkUnderWayAreKe
     Select(QStringLiteral("p1"));
     const TChatBox* again = BoxOf(RowOf(QStringLiteral("p1")));
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(Shown(again->RichEditRecv(), QStringLiteral("text of m1")), 1);
-    EXPECT_EQ(typedIn->RichEditSend()->toPlainText(), QStringLiteral("draft"));
+    EXPECT_EQ(Shown(again->HistoryView(), QStringLiteral("text of m1")), 1);
+    EXPECT_EQ(typedIn->InputEdit()->toPlainText(), QStringLiteral("draft"));
 }
 
 TEST_F(ConversationList, TheFirstOpenShowsEveryUnreadMessageWhenMoreThanAPage)
@@ -256,7 +256,7 @@ TEST_F(ConversationList, TheFirstOpenShowsEveryUnreadMessageWhenMoreThanAPage)
     const auto* box = qobject_cast<TfmMsgBox*>(Frame().ShownBox());
     ASSERT_NE(box, nullptr);
     for (int sn = 1; sn <= 15; ++sn)
-        EXPECT_EQ(Lines(box->RichEditRecv(), QStringLiteral("text of m%1").arg(sn)), 1) << sn;
+        EXPECT_EQ(Lines(box->HistoryView(), QStringLiteral("text of m%1").arg(sn)), 1) << sn;
     EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbmessagedetail where fsStatus=1")), QStringLiteral("0"));
 }
 
@@ -437,7 +437,7 @@ TEST_F(ConversationList, OpenChatAddsOrUpdatesTheRowAndOpensOneBoxPerConversatio
     ASSERT_NE(person, nullptr);
     EXPECT_EQ(person->ChatKind(), 10);
     EXPECT_EQ(person->DisplayName(), QStringLiteral("张三"));
-    EXPECT_EQ(Shown(person->RichEditRecv(), QStringLiteral("text of m1")), 1);
+    EXPECT_EQ(Shown(person->HistoryView(), QStringLiteral("text of m1")), 1);
     EXPECT_EQ(Shell(QStringLiteral("select fsName||','||fsSenderid||','||fsSendertype from tbmessagelist where "
                                    "fsSenduserid='p1'")),
               QStringLiteral("张三,card-new,10"));

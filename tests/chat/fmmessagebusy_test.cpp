@@ -114,9 +114,9 @@ TEST_P(BusyListTyping, EveryKeyReachesTheOpenBoxsInputAndTheOpenConversationStay
     auto* box = qobject_cast<TChatBox*>(Frame().ShownBox());
     ASSERT_NE(box, nullptr);
     ASSERT_EQ(box, RowOf(open).box.data());
-    QTextEdit* input = box->RichEditSend();
+    QTextEdit* input = box->InputEdit();
     // The hand leaves the list, which then re-sorts at every push.
-    QTest::mouseMove(box->RichEditRecv()->viewport(), QPoint(5, 5));
+    QTest::mouseMove(box->HistoryView()->viewport(), QPoint(5, 5));
     if (GetParam().clickInput) {
         QTest::mouseClick(input->viewport(), Qt::LeftButton, {}, input->viewport()->rect().center());
         ASSERT_EQ(QApplication::focusWidget(), input);
@@ -150,7 +150,7 @@ TEST_F(BusyConversationList, KeysThatAreNotTextStillMoveThroughTheList)
     EXPECT_EQ(QApplication::focusWidget(), list);
     // A shortcut is no text for the input either.
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(qobject_cast<TChatBox*>(Frame().ShownBox())->RichEditSend()->toPlainText().isEmpty());
+    EXPECT_TRUE(qobject_cast<TChatBox*>(Frame().ShownBox())->InputEdit()->toPlainText().isEmpty());
 }
 
 TEST_F(BusyConversationList, TextTypedWhileTheSystemRowIsOpenOpensNoOtherConversation)
@@ -190,7 +190,7 @@ TEST_F(BusyConversationList, AClickOpensTheRowItWentDownOnWhilePushesMoveRows)
     // The pointer goes on to the input: the list takes the order of the pushes.
     auto* box = qobject_cast<TChatBox*>(Frame().ShownBox());
     ASSERT_NE(box, nullptr);
-    QTest::mouseMove(box->RichEditSend()->viewport(), QPoint(5, 5));
+    QTest::mouseMove(box->InputEdit()->viewport(), QPoint(5, 5));
     EXPECT_EQ(Order().mid(1, 4), QStringList({"new1", "p11", "p10", "p0"}));
     EXPECT_EQ(Frame().CurrentConversationId(), aimed);
     EXPECT_EQ(SelectedPeer(), aimed);

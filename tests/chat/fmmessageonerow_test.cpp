@@ -118,7 +118,7 @@ protected:
                 s.shown = r.record.senduserid;
             if (const auto* box = qobject_cast<const TChatBox*>(r.box.data()))
                 s.boxTexts +=
-                    r.record.senduserid + QLatin1Char(':') + box->RichEditRecv()->toPlainText() + QLatin1Char(';');
+                    r.record.senduserid + QLatin1Char(':') + box->HistoryView()->toPlainText() + QLatin1Char(';');
         }
         s.selected = SelectedPeer();
         s.current = Frame().CurrentConversationId();

@@ -42,7 +42,7 @@ TEST_P(ConversationOwnSend, TheRowTakesTheSentTextAndTimeAndRisesToTheTop)
     ASSERT_EQ(Frame().ShownBox(), box);
 
     clock_.now = clock_.now.addSecs(5 * 60);
-    box->RichEditSend()->setPlainText(QStringLiteral("新的报价单"));
+    box->InputEdit()->setPlainText(QStringLiteral("新的报价单"));
     QTest::mouseClick(box->SendButton(), Qt::LeftButton);
 
     EXPECT_EQ(Order().mid(Frame().PinnedRowCount()),

@@ -86,7 +86,7 @@ TEST_P(LongMessage, TheBoxShowsTheHeadAndEveryCopyGivesTheWhole)
     const QString text = GetParam().text;
     TfmMsgBox box;
     Open(box, text);
-    TRichEditURL* view = box.RichEditRecv();
+    TRichEditURL* view = box.HistoryView();
 
     // The view holds the head and the link, not the megabyte.
     const QString shown = view->document()->toPlainText();
@@ -154,7 +154,7 @@ TEST_F(LongMessage, TabAndEnterOpenTheWhole)
 {
     TfmMsgBox box;
     Open(box, QString(kMegabyte, u'b'));
-    TRichEditURL* view = box.RichEditRecv();
+    TRichEditURL* view = box.HistoryView();
     const int link = WholeLink(view);
     ASSERT_GE(link, 0);
     view->setFocus();
@@ -180,8 +180,8 @@ TEST_F(LongMessage, AMessageAsLongAsAHeadIsShownWhole)
     TfmMsgBox box;
     const QString text = QString(kLongMessageHead, u'c');
     Open(box, text);
-    EXPECT_EQ(WholeLink(box.RichEditRecv()), -1);
-    EXPECT_TRUE(WithoutBreakChances(box.RichEditRecv()->document()->toPlainText()).contains(text));
+    EXPECT_EQ(WholeLink(box.HistoryView()), -1);
+    EXPECT_TRUE(WithoutBreakChances(box.HistoryView()->document()->toPlainText()).contains(text));
 }
 
 // The box with a long message and the window of its whole, in each language: the link reads
@@ -195,7 +195,7 @@ TEST_F(LongMessageShot, TheLinkAndTheWindowInEachLanguage)
         testsupport::LanguageScope scope(language);
         TfmMsgBox box;
         Open(box, QStringLiteral("abcdefg ").repeated(kMegabyte / 8));
-        TRichEditURL* view = box.RichEditRecv();
+        TRichEditURL* view = box.HistoryView();
         const int link = WholeLink(view);
         ASSERT_GE(link, 0);
         testsupport::Screenshot(box, QStringLiteral("longmessage_box_") + language);

@@ -99,7 +99,7 @@ protected:
         EXPECT_LE(box.NameLabel()->FullText().size(), kShownNameLimit);
         EXPECT_LE(box.NameLabel()->text().size(), kShownNameLimit);
         EXPECT_LE(box.NameLabel()->toolTip().size(), 2 * kToolTipLimit);
-        const QStringList lines = box.RichEditRecv()->toPlainText().split(u'\n');
+        const QStringList lines = box.HistoryView()->toPlainText().split(u'\n');
         EXPECT_GE(lines.size(), 2);
         for (const QString& line : lines)
             EXPECT_LE(line.size(), kLongestLine) << line.left(80).toStdString();

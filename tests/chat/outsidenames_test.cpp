@@ -69,13 +69,13 @@ TEST_F(ChatBoxOutsideText, NamesInTheBoxSentencesAreIsolated)
     TfmMsgBox box;
     const QString sender = QStringLiteral("Eve") + kRloInName;
     box.LoadConversation({own, m}, sender, QStringLiteral("p1"));
-    const QString text = box.RichEditRecv()->toPlainText();
+    const QString text = box.HistoryView()->toPlainText();
     EXPECT_FALSE(text.contains(kRloInName)) << "no override reaches the box's own text";
     const QString shownName = IsolatedName(spoofed);
     EXPECT_EQ(shownName, QChar(0x2068) + QStringLiteral(".hiddentxt.sh") + QChar(0x2069));
     EXPECT_TRUE(text.contains(LoadResText(551).replace(QStringLiteral("%s"), shownName)));
     EXPECT_TRUE(text.contains(LoadResText(552).replace(QStringLiteral("%s"), shownName)));
-    EXPECT_TRUE(chatboxtest::Lines(box.RichEditRecv()).constFirst().startsWith(IsolatedName(sender) + u' '));
+    EXPECT_TRUE(chatboxtest::Lines(box.HistoryView()).constFirst().startsWith(IsolatedName(sender) + u' '));
     // What was stored stays as it came.
     QCoreApplication::processEvents();
     ASSERT_EQ(box.FileRows()->Rows().size(), 1);
@@ -86,10 +86,10 @@ TEST_F(ChatBoxOutsideText, CopiedTextCarriesNoIsolationMarks)
 {
     TfmMsgBox box;
     box.LoadConversation({FileOffer("c1", 1, Noon())}, QStringLiteral("Eve"), QStringLiteral("p1"));
-    ASSERT_TRUE(box.RichEditRecv()->toPlainText().contains(QChar(0x2068))) << "the box isolates the names it shows";
+    ASSERT_TRUE(box.HistoryView()->toPlainText().contains(QChar(0x2068))) << "the box isolates the names it shows";
     QGuiApplication::clipboard()->clear();
-    box.RichEditRecv()->selectAll();
-    QTest::keyClick(box.RichEditRecv(), Qt::Key_C, Qt::ControlModifier);
+    box.HistoryView()->selectAll();
+    QTest::keyClick(box.HistoryView(), Qt::Key_C, Qt::ControlModifier);
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
     for (const QString& text : {copied->text(), copied->html()}) {
@@ -122,11 +122,11 @@ TEST_F(ChatBoxOutsideText, AMessageOfOneLongWordBreaksInTheViewAndIsCopiedWhole)
     m.remark = word;
     TfmMsgBox box;
     box.LoadConversation({m}, QStringLiteral("Eve"), QStringLiteral("p1"));
-    EXPECT_LE(LongestUnbrokenRun(box.RichEditRecv()->toPlainText()), kLongestUnbrokenRun);
+    EXPECT_LE(LongestUnbrokenRun(box.HistoryView()->toPlainText()), kLongestUnbrokenRun);
 
     QGuiApplication::clipboard()->clear();
-    box.RichEditRecv()->selectAll();
-    QTest::keyClick(box.RichEditRecv(), Qt::Key_C, Qt::ControlModifier);
+    box.HistoryView()->selectAll();
+    QTest::keyClick(box.HistoryView(), Qt::Key_C, Qt::ControlModifier);
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
     EXPECT_TRUE(copied->text().contains(word)) << "the word comes back as it was written";

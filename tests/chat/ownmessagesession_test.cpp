@@ -97,11 +97,11 @@ TEST_P(OwnMessagesOutliveTheSession, EveryAcknowledgedMessageIsStoredOnce)
         const std::unique_ptr<TChatBox> box = OpenBox();
         box->show();
         for (const char letter : {'a', 'b', 'c'}) {
-            box->RichEditSend()->setPlainText(QString(40'000, QLatin1Char(letter)));
+            box->InputEdit()->setPlainText(QString(40'000, QLatin1Char(letter)));
             QTest::mouseClick(box->SendButton(), Qt::LeftButton);
         }
         ASSERT_TRUE(Pump([&] {
-            return chatboxtest::ObjectPictures(box->RichEditRecv())
+            return chatboxtest::ObjectPictures(box->HistoryView())
                 == QStringList(3, QStringLiteral("icon_msgbox_state_succ.gif"));
         })) << "the service took every one";
         EXPECT_EQ(box->UnsavedMessages(), 3);
@@ -211,11 +211,11 @@ TEST_P(OwnMessagesOnAFullDisk, EveryAcknowledgedMessageIsStoredOnceAfterTheNextS
         const std::unique_ptr<TChatBox> box = OpenBox();
         box->show();
         for (const char letter : {'a', 'b', 'c'}) {
-            box->RichEditSend()->setPlainText(QString(40'000, QLatin1Char(letter)));
+            box->InputEdit()->setPlainText(QString(40'000, QLatin1Char(letter)));
             QTest::mouseClick(box->SendButton(), Qt::LeftButton);
         }
         ASSERT_TRUE(Pump([&] {
-            return chatboxtest::ObjectPictures(box->RichEditRecv())
+            return chatboxtest::ObjectPictures(box->HistoryView())
                 == QStringList(3, QStringLiteral("icon_msgbox_state_succ.gif"));
         })) << "the service took every one";
         EXPECT_EQ(box->UnsavedMessages(), 3);

@@ -64,7 +64,7 @@ protected:
         if (!box)
             return numbers;
         static const QRegularExpression line(QStringLiteral("^burst (\\d+)$"));
-        for (const QString& text : box->RichEditRecv()->toPlainText().split(QLatin1Char('\n')))
+        for (const QString& text : box->HistoryView()->toPlainText().split(QLatin1Char('\n')))
             if (const auto m = line.match(text.trimmed()); m.hasMatch())
                 numbers.append(m.captured(1).toInt());
         return numbers;

@@ -403,7 +403,7 @@ TEST_F(SendToMany, AMessageToMembersShowsOnceInTheGroupsOpenBox)
     ASSERT_EQ(Chats(31002).size(), 1);
     frame->BackClick();
 
-    const auto shown = [&] { return box->RichEditRecv()->toPlainText().count(QStringLiteral("下午开会")); };
+    const auto shown = [&] { return box->HistoryView()->toPlainText().count(QStringLiteral("下午开会")); };
     EXPECT_EQ(messages.ShownBox(), box);
     EXPECT_EQ(shown(), 1) << "in the open box";
     QListView* list = messages.ConversationList();

@@ -62,7 +62,7 @@ protected:
     {
         server_->Control({{"op", treatment}, {"count", 1}});
         server_->Control({{"op", "expire_sessions"}});
-        box.RichEditSend()->setPlainText(text);
+        box.InputEdit()->setPlainText(text);
         QTest::mouseClick(box.SendButton(), Qt::LeftButton);
         ASSERT_FALSE(server_->WaitEvent("chat").isEmpty());
         ASSERT_TRUE(Pump([&] { return SendIcons(box) != QStringList{kWaitingIcon}; }, 30000));
@@ -72,10 +72,10 @@ protected:
     // window system delivers the clicks (to the menu once it is up).
     static void SendAgainFromIcon(TChatBox& box, bool doubleClick)
     {
-        const QPoint icon = chattest::ObjectCentre(*box.RichEditRecv(), 2);
+        const QPoint icon = chattest::ObjectCentre(*box.HistoryView(), 2);
         ASSERT_FALSE(icon.isNull());
         QWindow* window = box.window()->windowHandle();
-        const QPoint at = window->mapFromGlobal(box.RichEditRecv()->viewport()->mapToGlobal(icon));
+        const QPoint at = window->mapFromGlobal(box.HistoryView()->viewport()->mapToGlobal(icon));
         QMenu* menu = box.ResendMenu();
         if (doubleClick) {
             QTest::mouseDClick(window, Qt::LeftButton, {}, at);

@@ -55,7 +55,7 @@ protected:
     // Clicks the middle of the file link `link` as the user does.
     static void ClickLink(TfmMsgBox& box, const FileActionRecord& link)
     {
-        TRichEditURL* view = box.RichEditRecv();
+        TRichEditURL* view = box.HistoryView();
         QTextCursor c(view->document());
         c.setPosition(link->Start + 1);
         const QRect before = view->cursorRect(c);

@@ -75,7 +75,7 @@ TEST_P(ReversedNames, SaveOffersAndShownNamesCarryNoDirectionControls)
         ASSERT_FALSE(asked_->asked.empty());
         EXPECT_EQ(asked_->asked.back().kind, QStringLiteral("save"));
         EXPECT_EQ(asked_->asked.back().text, offered) << "chat file save offer";
-        for (const QString& line : box.RichEditRecv()->toPlainText().split(u'\n'))
+        for (const QString& line : box.HistoryView()->toPlainText().split(u'\n'))
             EXPECT_FALSE(std::any_of(line.begin(), line.end(), [](QChar c) {
                 return IsDirectionControl(c) && c != QChar(0x2068) && c != QChar(0x2069);
             })) << line.toStdString();
