@@ -214,19 +214,19 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     splitLayout->addWidget(rightPages_, 1);
     layers_->addWidget(split_);
 
-    richPage_ = new QWidget(this);
-    FillBackground(richPage_, TCompanyRowDelegate::kListColour);
-    auto* richLayout = new QVBoxLayout(richPage_);
-    richLayout->setContentsMargins(20, 50, 20, 0);
-    noCompanyText_ = new TRichEditURL(richPage_);
+    noCompanyPage_ = new QWidget(this);
+    FillBackground(noCompanyPage_, TCompanyRowDelegate::kListColour);
+    auto* noCompanyLayout = new QVBoxLayout(noCompanyPage_);
+    noCompanyLayout->setContentsMargins(20, 50, 20, 0);
+    noCompanyText_ = new TRichEditURL(noCompanyPage_);
     noCompanyText_->setObjectName(QStringLiteral("NoCompanyText"));
     noCompanyText_->setAccessibleName(titleLabel_->text());
     noCompanyText_->setFrameShape(QFrame::NoFrame);
     noCompanyText_->setReadOnly(true);
     noCompanyText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    richLayout->addWidget(noCompanyText_);
+    noCompanyLayout->addWidget(noCompanyText_);
     connect(noCompanyText_, &TRichEditURL::OnURLClick, this, &TfmCompany::NoCompanyLinkClick);
-    layers_->addWidget(richPage_);
+    layers_->addWidget(noCompanyPage_);
     layers_->setCurrentWidget(split_);
 
     rowMenu_ = new QMenu(this);
@@ -310,7 +310,7 @@ void TfmCompany::ShowCompanies(QList<tagEnumMyCompanyParam> companies)
 
 void TfmCompany::ShowNoCompanyText()
 {
-    layers_->setCurrentWidget(richPage_);
+    layers_->setCurrentWidget(noCompanyPage_);
     SetRichText(noCompanyText_, LoadResText(kNoCompanyText) + ServiceWebAddress() + LoadResText(kNoCompanyTail));
 }
 

@@ -134,7 +134,7 @@ private:
     QWidget* newDiscussBar_ = nullptr;
     QLabel* captionLabel_ = nullptr;
     TButtonLabel* newDiscuss_ = nullptr;
-    QWidget* richPage_ = nullptr;
+    QWidget* noCompanyPage_ = nullptr;
     TRichEditURL* noCompanyText_ = nullptr;
     QTimer* firstLoadTimer_ = nullptr;
     QMenu* rowMenu_ = nullptr;

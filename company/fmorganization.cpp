@@ -83,13 +83,13 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     // The bar places its buttons by hand as it and its strip change size.
     bar_->installEventFilter(this);
     top->installEventFilter(this);
-    panelEx_ = MakeLabelButton(bar_, kOrganizationExchangeText);
-    panelMsg_ = MakeLabelButton(bar_, kMessageText);
+    exchangeButton_ = MakeLabelButton(bar_, kOrganizationExchangeText);
+    messageButton_ = MakeLabelButton(bar_, kMessageText);
     refreshButton_ = MakeRefreshButton(bar_);
     refreshButton_->setFixedSize(kRefreshWidth, kRefreshHeight);
     connect(refreshButton_, &QAbstractButton::clicked, this, [this] { RefreshClick(); });
-    connect(panelEx_, &QAbstractButton::clicked, this, [this] { ExchangeCardClick(); });
-    connect(panelMsg_, &QAbstractButton::clicked, this, [this] { MessageClick(); });
+    connect(exchangeButton_, &QAbstractButton::clicked, this, [this] { ExchangeCardClick(); });
+    connect(messageButton_, &QAbstractButton::clicked, this, [this] { MessageClick(); });
 
     orgTree_ = new QTreeWidget;
     orgTree_->setAccessibleName(LoadResText(kDirectoryName));
@@ -134,8 +134,8 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     layout->addWidget(top);
     layout->addWidget(splitter_, 1);
 
-    SetActionEnabled(panelEx_, false);
-    SetActionEnabled(panelMsg_, false);
+    SetActionEnabled(exchangeButton_, false);
+    SetActionEnabled(messageButton_, false);
     PlaceLabelButtons();
 }
 
@@ -159,8 +159,9 @@ TImageButton* TfmOrganization::MakeLabelButton(QWidget* bar, int textId)
 
 void TfmOrganization::PlaceLabelButtons()
 {
-    panelEx_->move(kButtonLeft, kOrganizationButtonTop);
-    panelMsg_->move(panelEx_->x() + panelEx_->width() + kOrganizationButtonGap, kOrganizationButtonTop);
+    exchangeButton_->move(kButtonLeft, kOrganizationButtonTop);
+    messageButton_->move(exchangeButton_->x() + exchangeButton_->width() + kOrganizationButtonGap,
+                         kOrganizationButtonTop);
     refreshButton_->move(bar_->width() - kRefreshWidth - kRefreshRight, (bar_->height() - kRefreshHeight) / 2);
 }
 
@@ -197,8 +198,8 @@ void TfmOrganization::ReloadTree()
     ++generation_;
     ClearTree();
     roots_.clear();
-    SetActionEnabled(panelEx_, false);
-    SetActionEnabled(panelMsg_, false);
+    SetActionEnabled(exchangeButton_, false);
+    SetActionEnabled(messageButton_, false);
     treeState_->ShowRows();
     failedDepartment_ = false;
     const int generation = generation_;
@@ -275,8 +276,8 @@ TOrgNode* TfmOrganization::NodeOf(const QTreeWidgetItem* item) const
 
 void TfmOrganization::NodeChange(QTreeWidgetItem* item)
 {
-    SetActionEnabled(panelEx_, false);
-    SetActionEnabled(panelMsg_, false);
+    SetActionEnabled(exchangeButton_, false);
+    SetActionEnabled(messageButton_, false);
     if (!treeReady_ || !item)
         return;
     // Another department's failure is not this one's.
@@ -321,10 +322,10 @@ void TfmOrganization::SelectDepartment(QTreeWidgetItem* item, TOrgNode& node)
 void TfmOrganization::SelectPerson(TOrgNode& node)
 {
     if (OrgActionsAllowed(node.member, ownCardId_, g_UserInfo.UserId())) {
-        panelEx_->show();
-        panelMsg_->show();
-        SetActionEnabled(panelEx_, true);
-        SetActionEnabled(panelMsg_, true);
+        exchangeButton_->show();
+        messageButton_->show();
+        SetActionEnabled(exchangeButton_, true);
+        SetActionEnabled(messageButton_, true);
     }
     QString xml = node.cardXml;
     if (xml.isEmpty()) {

@@ -40,8 +40,8 @@ public:
     // The node a tree item shows, or null.
     TOrgNode* NodeOf(const QTreeWidgetItem* item) const;
     QTreeWidget* OrgTree() const { return orgTree_; }
-    TImageButton* ExchangeButton() const { return panelEx_; }
-    TImageButton* MessageButton() const { return panelMsg_; }
+    TImageButton* ExchangeButton() const { return exchangeButton_; }
+    TImageButton* MessageButton() const { return messageButton_; }
     TImageButton* RefreshButton() const { return refreshButton_; }
     TPaneSplitter* Splitter() const { return splitter_; }
     ICardDetailView* CardView() const { return cardView_; }
@@ -75,8 +75,8 @@ private:
     bool treeReady_ = true;
     bool failedDepartment_ = false;
     TListState* treeState_ = nullptr;
-    TImageButton* panelEx_ = nullptr;
-    TImageButton* panelMsg_ = nullptr;
+    TImageButton* exchangeButton_ = nullptr;
+    TImageButton* messageButton_ = nullptr;
     TImageButton* refreshButton_ = nullptr;
     QWidget* bar_ = nullptr;
     QTreeWidget* orgTree_ = nullptr;

@@ -78,14 +78,14 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     boxlook::Paint(cardList_->viewport(), Qt::white);
     splitter_->addWidget(cardList_);
 
-    panelDetail_ = new QWidget(splitter_);
-    panelDetail_->setObjectName(QStringLiteral("PanelDetail"));
-    panelDetail_->setMinimumWidth(kDetailMinWidth);
-    boxlook::Paint(panelDetail_, kComPubCardFrameColour);
-    auto* detail = new QVBoxLayout(panelDetail_);
+    detailPane_ = new QWidget(splitter_);
+    detailPane_->setObjectName(QStringLiteral("PanelDetail"));
+    detailPane_->setMinimumWidth(kDetailMinWidth);
+    boxlook::Paint(detailPane_, kComPubCardFrameColour);
+    auto* detail = new QVBoxLayout(detailPane_);
     detail->setContentsMargins(0, 0, 0, 0);
     detail->setSpacing(1);
-    auto* tabBar = new QWidget(panelDetail_);
+    auto* tabBar = new QWidget(detailPane_);
     tabBar->setFixedHeight(kTabHeight);
     boxlook::Paint(tabBar, Qt::white);
     auto* tabRow = new QHBoxLayout(tabBar);
@@ -93,7 +93,7 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     tabButtons_ = new TfmDefTabBtn(tabBar);
     tabRow->addWidget(tabButtons_, 1);
     detail->addWidget(tabBar);
-    auto* pages = new QStackedWidget(panelDetail_);
+    auto* pages = new QStackedWidget(detailPane_);
     cardDetail_ = new TfmViewCardDetail(pages);
     remark_ = new TfmRemark(pages);
     pages->addWidget(cardDetail_);
@@ -102,10 +102,10 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     tabButtons_->AddTab(LoadResText(kCardTabText), cardDetail_);
     tabButtons_->AddTab(LoadResText(kLogTabText), remark_);
     tabButtons_->SelectTab();
-    splitter_->addWidget(panelDetail_);
+    splitter_->addWidget(detailPane_);
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
-    panelDetail_->hide();
+    detailPane_->hide();
     layout->addWidget(splitter_, 1);
 
     pageBar_ = AddPageBarStrip(this, layout, kComPubCardBarHeight);
@@ -252,14 +252,14 @@ void Tfmcompubcard::ShowCard(int row)
             splitter_->setSizes(
                 {std::max(kListMinWidth, width - kDetailWidth - splitter_->handleWidth()), kDetailWidth});
         }
-        panelDetail_->show();
+        detailPane_->show();
     }
     remark_->ShowRemarks(node->remarks, node->Id(), CompanyId, DepartmentId);
 }
 
 void Tfmcompubcard::HideDetail()
 {
-    panelDetail_->hide();
+    detailPane_->hide();
 }
 
 int Tfmcompubcard::RowAt(const QPoint& pos) const

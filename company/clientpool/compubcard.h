@@ -57,7 +57,7 @@ public:
     TClientNodeModel* Model() const { return model_; }
     TClientCardDelegate* Delegate() const { return delegate_; }
     Tfmpagebar* PageBar() const { return pageBar_; }
-    QWidget* DetailPane() const { return panelDetail_; }
+    QWidget* DetailPane() const { return detailPane_; }
     QSplitter* Splitter() const { return splitter_; }
     TfmDefTabBtn* Tabs() const { return tabButtons_; }
     TfmViewCardDetail* CardView() const { return cardDetail_; }
@@ -84,7 +84,7 @@ private:
     QListView* cardList_;
     TClientNodeModel* model_;
     TClientCardDelegate* delegate_;
-    QWidget* panelDetail_;
+    QWidget* detailPane_;
     TfmDefTabBtn* tabButtons_;
     TfmViewCardDetail* cardDetail_;
     TfmRemark* remark_;

@@ -45,9 +45,9 @@ TfmMovefolder::TfmMovefolder(QWidget* owner)
     QPalette pal = bar->palette();
     pal.setColor(QPalette::WindowText, kMoveFolderBarTextColour);
     bar->setPalette(pal);
-    labelStatus_ = new QLabel(bar);
-    labelStatus_->setObjectName(QStringLiteral("LabelStatus"));
-    labelStatus_->setGeometry(20, 0, kOkAt.x() - 30, kMoveFolderBarHeight);
+    statusLabel_ = new QLabel(bar);
+    statusLabel_->setObjectName(QStringLiteral("LabelStatus"));
+    statusLabel_->setGeometry(20, 0, kOkAt.x() - 30, kMoveFolderBarHeight);
     okButton_ = new TButtonLabel(bar);
     okButton_->setObjectName(QStringLiteral("OkButton"));
     okButton_->SetMinWidth(68);
@@ -102,7 +102,7 @@ void TfmMovefolder::ShowNode(TClientNode& node)
     }
     ForgetHover();
     ListFolders(*shown);
-    labelStatus_->setText(LoadResText(kStatusText).replace(QStringLiteral("%d"), QString::number(Model()->Count())));
+    statusLabel_->setText(LoadResText(kStatusText).replace(QStringLiteral("%d"), QString::number(Model()->Count())));
 }
 
 void TfmMovefolder::ListClick(const QPoint& pos)

@@ -21,7 +21,7 @@ public:
     void ListDblClick(const QPoint& pos) override;
 
     TButtonLabel* OkButton() const { return okButton_; }
-    QLabel* StatusLabel() const { return labelStatus_; }
+    QLabel* StatusLabel() const { return statusLabel_; }
     TImageButton* RefreshButton() const { return refreshButton_; }
     QTimer* ResetTimer() const { return resetTimer_; }
 
@@ -32,7 +32,7 @@ private:
     void SetOkEnabled(bool enabled);
 
     TImageButton* refreshButton_;
-    QLabel* labelStatus_;
+    QLabel* statusLabel_;
     TButtonLabel* okButton_;
     QTimer* resetTimer_;
 };
