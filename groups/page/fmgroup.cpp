@@ -203,13 +203,14 @@ void TfmGroup::BuildRight(QWidget* side)
     tabStrip_->setFixedHeight(kTabStripHeight - 1);
     tabStrip_->installEventFilter(this);
     const int texts[] = {501, 427, 428};
+    const char* const names[] = {"MembersTab", "NoticesTab", "SharesTab"};
     int x = kTabsLeft;
     const QFontMetrics fm(boxlook::YaHei(13));
     for (int tag = 0; tag < 3; ++tag) {
         auto* frame = ColourPanel(tabStrip_, kPageBack);
         auto* label = new TImageButton(frame);
         label->SetCaption(LoadResText(texts[tag]));
-        label->setObjectName(QStringLiteral("Tab%1").arg(tag));
+        label->setObjectName(QString::fromLatin1(names[tag]));
         label->setFont(boxlook::YaHei(13));
         connect(label, &QAbstractButton::clicked, this, [this, tag] { TabClick(GroupTab(tag)); });
         // A label grows to its text in any language.
@@ -245,7 +246,7 @@ void TfmGroup::BuildRight(QWidget* side)
     listBox->setSpacing(0);
     members_ = new TMemberListModel(this);
     memberList_ = new QListView(listColumn);
-    memberList_->setObjectName(QStringLiteral("ListViewMembers"));
+    memberList_->setObjectName(QStringLiteral("MemberList"));
     memberList_->setAccessibleName(LoadResText(kMemberListName));
     memberList_->setFrameShape(QFrame::NoFrame);
     memberList_->setUniformItemSizes(true);
