@@ -584,6 +584,12 @@ void TfrmFuncsWindow::ShowOnly(QWidget* panel)
 {
     for (QWidget* p : {defaultPanel_, registrationPanel_, recoveryPanel_})
         p->setVisible(p == panel);
+    // Qt moves only the focus of the active window off a control it hides: a panel hidden while a
+    // box or the login window has the activation would keep this window's focus, and the keys
+    // that reach the window would act on the form the user left.
+    if (QWidget* focus = focusWidget(); focus && !focus->isVisible())
+        if (QWidget* first = FirstFieldOrControl(this))
+            first->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmFuncsWindow::ShowRegistration()

@@ -193,6 +193,7 @@ public:
     explicit FakePanel(QWidget* parent, QStringList* log) : widget_(new QWidget(parent)), log_(log)
     {
         field = new QLineEdit(widget_);
+        field->setAccessibleName(QStringLiteral("account"));
     }
     QWidget* Widget() override { return widget_; }
     void ResetView() override { *log_ << "ResetView"; }
@@ -511,6 +512,35 @@ TEST_F(StartWindowTest, RegistrationAndRecoveryOpenWithTheFocusInTheirFirstField
     ASSERT_TRUE(recovery_ && recovery_->Widget()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), recovery_->field);
     EXPECT_EQ(QApplication::activeWindow(), &w);
+}
+
+// The login that follows a registration hides the registration panel while another window has
+// the activation: keys that reach the start window afterwards must not act on the form the user
+// left, hidden.
+TEST_F(StartWindowTest, AfterTheLoginThatFollowsARegistrationKeysGoToAShownControl)
+{
+    TfrmFuncsWindow& w = Make();
+    ASSERT_NO_FATAL_FAILURE(RegisterByKeyboard(w));
+    ASSERT_EQ(QApplication::focusWidget(), registration_->field);
+    // A modal window that has the activation and closes: the registration's success box, then
+    // the login window.
+    const auto openAndClose = [] {
+        QDialog box;
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        box.hide();
+    };
+    ASSERT_NO_FATAL_FAILURE(openAndClose());
+    duringLogin_ = openAndClose;
+    results_ = {{1, 0}};
+    registration_->onDone();
+    ASSERT_TRUE(w.LoggedIn());
+    QTest::keyClick(w.windowHandle(), Qt::Key_A);
+    EXPECT_EQ(registration_->field->text(), QString());
+    QWidget* focus = w.focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(focus->isVisible()) << focus->metaObject()->className();
 }
 
 // Registration opens on its SMS step, which has nothing to type in: the focus still goes into it,
