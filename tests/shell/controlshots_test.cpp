@@ -10,8 +10,10 @@
 #include "tests/common/testsupport.h"
 #include "tests/shell/shelltestutil.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -86,13 +88,14 @@ TEST_P(ControlShots, RenderInEveryLanguage)
     number->setGeometry(120, 226, 80, 22);
     number->SetValue(12.5);
 
+    // The pointer an earlier test left where the page shows would give a button its hover look.
+    // It is put on the screen's far corner, off the page, before the page shows.
+    QCursor::setPos(page.screen()->geometry().bottomRight());
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     // The window's first focus marks its button; the borders at rest are looked at here.
     if (QWidget* first = page.focusWidget())
         first->clearFocus();
-    // The pointer an earlier test left over a button would show its hover look.
-    QTest::mouseMove(page.windowHandle(), QPoint(page.width() - 1, page.height() - 1));
     {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(picture->Image(), &enter);
@@ -100,6 +103,7 @@ TEST_P(ControlShots, RenderInEveryLanguage)
         QCoreApplication::sendEvent(pressed, &press);
     }
     DrainEvents();
+    ASSERT_FALSE(ok->underMouse()) << "the pointer is off the page";
 
     const QImage shot = testsupport::Screenshot(page, QStringLiteral("controls_%1").arg(QLatin1StringView(lang.file)));
     // Button borders, faces and the pressed and disabled looks.
