@@ -71,7 +71,7 @@ struct FolderPage {
         browser.resize(1000, 640);
         browser.show();
         browser.Open(*folder);
-        browser.ListView()->doItemsLayout();
+        browser.FolderList()->doItemsLayout();
         QApplication::processEvents();
     }
     TfmPubcard browser;
@@ -108,9 +108,9 @@ void BM_ScrollCardPage(benchmark::State& state)
 void BM_ClickFolderRow(benchmark::State& state)
 {
     FolderPage page;
-    QWidget* viewport = page.browser.ListView()->viewport();
-    const QRect rows[2] = {page.browser.ListView()->visualRect(page.browser.Model()->index(3)),
-                           page.browser.ListView()->visualRect(page.browser.Model()->index(4))};
+    QWidget* viewport = page.browser.FolderList()->viewport();
+    const QRect rows[2] = {page.browser.FolderList()->visualRect(page.browser.Model()->index(3)),
+                           page.browser.FolderList()->visualRect(page.browser.Model()->index(4))};
     const QPoint at[2] = {QPoint(rows[0].left() + 30, rows[0].center().y()),
                           QPoint(rows[1].left() + 30, rows[1].center().y())};
     benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
@@ -122,7 +122,7 @@ void BM_ClickFolderRow(benchmark::State& state)
 void BM_ScrollFolders(benchmark::State& state)
 {
     FolderPage page;
-    benchframe::ScrollFrames(state, page.browser.ListView());
+    benchframe::ScrollFrames(state, page.browser.FolderList());
 }
 
 }  // namespace

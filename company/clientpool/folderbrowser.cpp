@@ -215,25 +215,25 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
         *model_, layout.picker ? TClientFolderDelegate::PickerLook() : TClientFolderDelegate::BrowserLook(), this);
     // The numbers start under their caption from the first paint on.
     delegate_->SetFirstColumnWidth(layout.splitterAt);
-    listView_ = new QListView(folderPage_);
-    listView_->setObjectName(QStringLiteral("FolderList"));
-    listView_->setAccessibleName(LoadResText(672));
-    listView_->setModel(model_);
-    listView_->setItemDelegate(delegate_);
-    listView_->setFont(delegate_->Font());
-    listView_->setFrameShape(QFrame::NoFrame);
-    listView_->setSelectionMode(QAbstractItemView::NoSelection);
-    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView_->setUniformItemSizes(true);
-    listView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView_->setMouseTracking(true);
-    new TViewportClicks(listView_,
+    folderList_ = new QListView(folderPage_);
+    folderList_->setObjectName(QStringLiteral("FolderList"));
+    folderList_->setAccessibleName(LoadResText(672));
+    folderList_->setModel(model_);
+    folderList_->setItemDelegate(delegate_);
+    folderList_->setFont(delegate_->Font());
+    folderList_->setFrameShape(QFrame::NoFrame);
+    folderList_->setSelectionMode(QAbstractItemView::NoSelection);
+    folderList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    folderList_->setUniformItemSizes(true);
+    folderList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    folderList_->setMouseTracking(true);
+    new TViewportClicks(folderList_,
                         {[this](const QPoint& pos) { ListMouseMove(pos); }, [this] { ListMouseLeave(); },
                          [this](const QPoint& pos) { ListClick(pos); },
                          [this](const QPoint& pos) { ListDblClick(pos); }});
-    hot_ = new THotRow(listView_);
-    boxlook::Paint(listView_->viewport(), Qt::white);
-    page->addWidget(listView_, 1);
+    hot_ = new THotRow(folderList_);
+    boxlook::Paint(folderList_->viewport(), Qt::white);
+    page->addWidget(folderList_, 1);
     body_->addWidget(folderPage_);
     column_->addWidget(body_, 1);
 }
@@ -414,7 +414,7 @@ void TClientFolderBrowser::ListFolders(TClientNode& folder)
         rows.push_back(child.get());
     }
     model_->SetNodes(std::move(rows));
-    listView_->viewport()->update();
+    folderList_->viewport()->update();
 }
 
 void TClientFolderBrowser::ForgetHover()
@@ -424,7 +424,7 @@ void TClientFolderBrowser::ForgetHover()
 
 int TClientFolderBrowser::RowAt(const QPoint& pos) const
 {
-    const QModelIndex index = listView_->indexAt(pos);
+    const QModelIndex index = folderList_->indexAt(pos);
     return index.isValid() ? index.row() : -1;
 }
 
@@ -433,13 +433,13 @@ QRect TClientFolderBrowser::NameRectOf(int row) const
     const TClientNode* node = model_->Node(row);
     if (!node)
         return {};
-    return delegate_->NameRect(listView_->visualRect(model_->index(row)), node->Name());
+    return delegate_->NameRect(folderList_->visualRect(model_->index(row)), node->Name());
 }
 
 void TClientFolderBrowser::SplitterMoved(int left)
 {
     delegate_->SetFirstColumnWidth(left);
-    listView_->viewport()->update();
+    folderList_->viewport()->update();
 }
 
 void TClientFolderBrowser::SetHot(int row, bool onName)
@@ -447,7 +447,7 @@ void TClientFolderBrowser::SetHot(int row, bool onName)
     const bool spot = row >= 0 && onName;
     hot_->Set(model_->index(row), spot);
     delegate_->SetHot(row, spot);
-    listView_->viewport()->setCursor(spot ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    folderList_->viewport()->setCursor(spot ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TClientFolderBrowser::ListMouseMove(const QPoint& pos)
@@ -464,7 +464,7 @@ void TClientFolderBrowser::ListMouseLeave()
 void TClientFolderBrowser::resizeEvent(QResizeEvent* e)
 {
     TfmBaseP::resizeEvent(e);
-    listView_->viewport()->update();
+    folderList_->viewport()->update();
 }
 
 void TClientFolderBrowser::PathLinkClick(const QString& key)

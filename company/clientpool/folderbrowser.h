@@ -54,7 +54,7 @@ public:
     QWidget* PathStrip() const { return pathStrip_; }
     // The captions of the path strip's visible items, left to right (the root label first).
     QStringList PathCaptions() const;
-    QListView* ListView() const { return listView_; }
+    QListView* FolderList() const { return folderList_; }
     TClientNodeModel* Model() const { return model_; }
     TClientFolderDelegate* Delegate() const { return delegate_; }
     QSplitter* HeaderSplitter() const { return headerSplitter_; }
@@ -121,7 +121,7 @@ private:
     QSplitter* headerSplitter_;
     QStackedWidget* body_;
     QWidget* folderPage_;
-    QListView* listView_;
+    QListView* folderList_;
     TClientNodeModel* model_;
     TClientFolderDelegate* delegate_;
 };

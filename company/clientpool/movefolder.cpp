@@ -109,13 +109,13 @@ void TfmMovefolder::ListClick(const QPoint& pos)
 {
     const int row = RowAt(pos);
     if (row < 0) {
-        CheckOnlyItem(ListView(), {});
+        CheckOnlyItem(FolderList(), {});
         SetOkEnabled(false);
         return;
     }
     SetOkEnabled(true);
     if (!Model()->Checked(row))
-        CheckOnlyItem(ListView(), Model()->index(row));
+        CheckOnlyItem(FolderList(), Model()->index(row));
     if (NameRectOf(row).contains(pos))
         Open(*Model()->Node(row));
 }
@@ -124,7 +124,7 @@ void TfmMovefolder::ListDblClick(const QPoint& pos)
 {
     const int row = RowAt(pos);
     TClientNode* node = Model()->Node(row);
-    if (!node || pos.x() - ListView()->visualRect(Model()->index(row)).left() < kNoOpenWidth
+    if (!node || pos.x() - FolderList()->visualRect(Model()->index(row)).left() < kNoOpenWidth
         || NameRectOf(row).contains(pos))
         return;
     Open(*node);

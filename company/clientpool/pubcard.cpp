@@ -87,10 +87,10 @@ void TfmPubcard::ListClick(const QPoint& pos)
 {
     const int row = RowAt(pos);
     if (row < 0) {
-        CheckOnlyItem(ListView(), {});
+        CheckOnlyItem(FolderList(), {});
         return;
     }
-    CheckOnlyItem(ListView(), Model()->index(row));
+    CheckOnlyItem(FolderList(), Model()->index(row));
     TClientNode* node = Model()->Node(row);
     if (NameRectOf(row).contains(pos) && !clientkind::IsCard(node->Type()))
         Open(*node);
@@ -100,7 +100,7 @@ void TfmPubcard::ListDblClick(const QPoint& pos)
 {
     const int row = RowAt(pos);
     TClientNode* node = Model()->Node(row);
-    if (!node || pos.x() - ListView()->visualRect(Model()->index(row)).left() < kNoOpenWidth
+    if (!node || pos.x() - FolderList()->visualRect(Model()->index(row)).left() < kNoOpenWidth
         || NameRectOf(row).contains(pos) || clientkind::IsCard(node->Type()))
         return;
     Open(*node);

@@ -92,18 +92,18 @@ TEST_F(ClientPoolLook, TheFolderListWithItsPathStrip)
         pool.SetCompany("CO1", "DP1");
         pool.SwitchView(TfmComPubClient::kByClient);
         TfmPubcard* folders = pool.ByClient();
-        folders->ListView()->doItemsLayout();
+        folders->FolderList()->doItemsLayout();
         folders->ListClick(folders->NameRectOf(0).center());
-        folders->ListView()->doItemsLayout();
+        folders->FolderList()->doItemsLayout();
         ASSERT_EQ(folders->Model()->Count(), 3) << lang;
         folders->ListClick(QPoint(folders->NameRectOf(1).right() + 20, folders->NameRectOf(1).center().y()));
         folders->ListMouseMove(folders->NameRectOf(2).center());
         const QImage shot = testsupport::Screenshot(pool, "clientpool_folders_" + language);
 
         const auto look = TClientFolderDelegate::BrowserLook();
-        EXPECT_GT(ColourShare(shot, FillProbe(pool, folders->ListView(), 1), look.checked), 0.95) << lang;
-        EXPECT_GT(ColourShare(shot, FillProbe(pool, folders->ListView(), 2), look.hot), 0.95) << lang;
-        EXPECT_GT(ColourShare(shot, FillProbe(pool, folders->ListView(), 0), Qt::white), 0.95) << lang;
+        EXPECT_GT(ColourShare(shot, FillProbe(pool, folders->FolderList(), 1), look.checked), 0.95) << lang;
+        EXPECT_GT(ColourShare(shot, FillProbe(pool, folders->FolderList(), 2), look.hot), 0.95) << lang;
+        EXPECT_GT(ColourShare(shot, FillProbe(pool, folders->FolderList(), 0), Qt::white), 0.95) << lang;
         EXPECT_EQ(folders->PathCaptions().size(), 2) << lang;
         EXPECT_TRUE(folders->BackArrow()->isEnabled()) << lang;
         EXPECT_FALSE(folders->ForwardArrow()->isEnabled()) << lang;
@@ -121,17 +121,17 @@ TEST_F(ClientPoolLook, TheFolderPicker)
         picker->ResetTimer()->stop();
         dialog.show();
         picker->Reset();
-        picker->ListView()->doItemsLayout();
+        picker->FolderList()->doItemsLayout();
         picker->ListClick(picker->NameRectOf(0).center());
-        picker->ListView()->doItemsLayout();
+        picker->FolderList()->doItemsLayout();
         ASSERT_EQ(picker->Model()->Count(), 2) << lang;
         picker->ListClick(QPoint(picker->NameRectOf(0).right() + 20, picker->NameRectOf(0).center().y()));
         picker->ListMouseMove(picker->NameRectOf(1).center());
         const QImage shot = testsupport::Screenshot(dialog, "clientpool_picker_" + language);
 
         const auto look = TClientFolderDelegate::PickerLook();
-        EXPECT_GT(ColourShare(shot, FillProbe(dialog, picker->ListView(), 0), look.checked), 0.95) << lang;
-        EXPECT_GT(ColourShare(shot, FillProbe(dialog, picker->ListView(), 1), look.hot), 0.95) << lang;
+        EXPECT_GT(ColourShare(shot, FillProbe(dialog, picker->FolderList(), 0), look.checked), 0.95) << lang;
+        EXPECT_GT(ColourShare(shot, FillProbe(dialog, picker->FolderList(), 1), look.hot), 0.95) << lang;
         EXPECT_TRUE(picker->OkButton()->TLEnabled()) << lang;
         ExpectNoClippedLabels(dialog, "picker " + lang);
     }

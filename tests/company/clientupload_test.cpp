@@ -65,7 +65,7 @@ protected:
             TfmMovefolder* picker = d.Picker();
             if (picker->Model()->Count() == 0)
                 return MarkWhenListed(d);
-            picker->ListView()->doItemsLayout();
+            picker->FolderList()->doItemsLayout();
             const QRect name = picker->NameRectOf(0);
             picker->ListClick(QPoint(name.right() + 10, name.center().y()));
             EXPECT_EQ(d.GetFolderId(), "K1");

@@ -49,8 +49,8 @@ TEST_F(FolderPicker, AMarkEnablesOkAndOpeningAFolderDisablesItAgain)
     picker.resize(885, 460);
     picker.show();
     picker.Reset();
-    picker.ListView()->doItemsLayout();
-    auto rowRect = [&](int row) { return picker.ListView()->visualRect(picker.Model()->index(row)); };
+    picker.FolderList()->doItemsLayout();
+    auto rowRect = [&](int row) { return picker.FolderList()->visualRect(picker.Model()->index(row)); };
     auto beside = [&](int row) {
         const QRect n = picker.NameRectOf(row);
         return QPoint(n.right() + 15, n.center().y());
@@ -114,7 +114,7 @@ TEST_F(FolderPicker, AMarkEnablesOkAndOpeningAFolderDisablesItAgain)
         {"an empty folder", kClick, [&] { return picker.NameRectOf(0).center(); }, false, "", {}, "0项"},
     };
     for (const auto& s : steps) {
-        picker.ListView()->doItemsLayout();
+        picker.FolderList()->doItemsLayout();
         const QPoint at = s.at();
         if (s.act == kClick)
             picker.ListClick(at);
@@ -138,7 +138,7 @@ TEST_F(FolderPicker, TheDialogReturnsTheMarkedFolderOnOkAndCancelsOnClose)
     dialog.show();
     EXPECT_EQ(dialog.ContentArea()->size(), QSize(885, 500));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Picker()->Model()->Count() == 1; }, 5000));
-    dialog.Picker()->ListView()->doItemsLayout();
+    dialog.Picker()->FolderList()->doItemsLayout();
     const QRect name = dialog.Picker()->NameRectOf(0);
     dialog.Picker()->ListClick(QPoint(name.right() + 10, name.center().y()));
     QTest::mouseClick(dialog.Picker()->OkButton(), Qt::LeftButton);
@@ -161,7 +161,7 @@ TEST_F(FolderPicker, AnEmptyFolderIsAskedOnce)
     picker.show();
     picker.Reset();
     for (const char* name : {"重点客户", "杭州", "西湖区"}) {
-        picker.ListView()->doItemsLayout();
+        picker.FolderList()->doItemsLayout();
         ASSERT_GT(picker.Model()->Count(), 0) << name;
         ASSERT_EQ(picker.Model()->Node(0)->Name(), name);
         picker.ListClick(picker.NameRectOf(0).center());

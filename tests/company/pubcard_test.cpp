@@ -58,10 +58,10 @@ protected:
     // A click on the name of the folder row `name`.
     void OpenByName(const QString& name)
     {
-        browser->ListView()->doItemsLayout();
+        browser->FolderList()->doItemsLayout();
         const int row = RowOf(name);
         ASSERT_GE(row, 0) << name.toStdString();
-        QTest::mouseClick(browser->ListView()->viewport(), Qt::LeftButton, {}, browser->NameRectOf(row).center());
+        QTest::mouseClick(browser->FolderList()->viewport(), Qt::LeftButton, {}, browser->NameRectOf(row).center());
     }
     // A click on the path strip's item that reads `caption`.
     void ClickPath(const QString& caption)
@@ -296,9 +296,9 @@ TEST_F(FolderBrowser, AnEmptyFolderIsAskedOnceUntilARefresh)
 TEST_F(FolderBrowser, ClicksOpenFoldersOnlyByTheNameOrADoubleClickPastTheIcon)
 {
     browser->Reset();
-    browser->ListView()->doItemsLayout();
+    browser->FolderList()->doItemsLayout();
     Asked();
-    const QRect row = browser->ListView()->visualRect(browser->Model()->index(0));
+    const QRect row = browser->FolderList()->visualRect(browser->Model()->index(0));
     const QRect name = browser->NameRectOf(0);
     EXPECT_EQ(name.left(), row.left() + 50);
 
