@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/net/transfercancel.h"
+#include "core/winmsg/shortturns.h"
 
 #include <condition_variable>
 #include <deque>
@@ -36,7 +37,11 @@ public:
                 return;
             }
         }
-        std::thread([this, job = std::move(job)]() mutable { Serve(std::move(job)); }).detach();
+        std::thread([this, job = std::move(job)]() mutable {
+            // A window may wait for this thread's job behind its wait box: see shortturns.h.
+            AskForShortTurns();
+            Serve(std::move(job));
+        }).detach();
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/base/globals.h"
 #include "core/base/log.h"
+#include "core/winmsg/shortturns.h"
 #include "core/winmsg/workerthread.h"
 #include "shell/waitbox/wait.h"
 #include "work/threads/progressrelay.h"
@@ -64,6 +65,9 @@ private:
 bool RunOnWorker(const std::function<TfrmWait*()>& openBox, int delayMs, const std::function<void()>& call,
                  int* code = nullptr)
 {
+    // The waiting thread gets the CPU back as soon as the call returns (shortturns.h).
+    static thread_local const bool shortTurns = AskForShortTurns();
+    Q_UNUSED(shortTurns);
     QEventLoop loop;
     const auto worker = std::make_shared<CallThread>(call, loop);
     // The box dies with its owner, which may go while the call runs.
