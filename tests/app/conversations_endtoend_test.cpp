@@ -243,7 +243,7 @@ TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
             last = PushPerson(third, tag(i));
         ASSERT_GT(last, 0) << i;
         if (i % 10 == 9)
-            QTest::qWait(1);
+            QTest::qWait(1);  // the pushes come while the window's timers run, as on a busy line
         else
             QCoreApplication::processEvents();
         if (i % 50 == 49 && RowOf(peers[(i / 50) % 3]) >= 0)

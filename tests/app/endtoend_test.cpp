@@ -259,7 +259,7 @@ TEST_F(ProgramEndToEnd, TheMainWindowWaitsWhileTheStartWindowKeepsPainting)
     while (busy.elapsed() < 2500) {
         Start().repaint();
         ASSERT_FALSE(program_->MainWindowMade()) << "made " << busy.elapsed() << " ms into the repaints";
-        QTest::qWait(100);
+        QTest::qWait(100);  // a main window made while the start window still paints would show here
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return program_->MainWindowMade(); }, 5000));
 }

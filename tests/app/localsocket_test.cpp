@@ -35,12 +35,12 @@ TEST_F(LocalSocketTest, LinesArriveWholeAndInOrderHoweverTheyAreCut)
     for (const QByteArray& part : {QByteArray("acti"), QByteArray("vate\nqu"), QByteArray("it\r\n\nlast")}) {
         client.write(part);
         ASSERT_TRUE(client.waitForBytesWritten(2000));
-        QTest::qWait(50);
+        QTest::qWait(50);  // apart in time, so the parts arrive as separate reads
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines_.size() == 3; }, 5000));
     EXPECT_EQ(lines_, (QList<QByteArray>{"activate", "quit", ""}));
     client.disconnectFromServer();
-    QTest::qWait(100);
+    QTest::qWait(100);  // an unended line taken by mistake would come in this while
     EXPECT_EQ(lines_.size(), 3) << "a line the client did not end is not taken";
 }
 

@@ -229,7 +229,6 @@ TEST_F(ExRequestTest, APictureCardIsShownConvertedAndALongNameEndsInDots)
     const QString longName(60, QChar(0x540D));
     SeedExchange(standin, {}, "", {{"W1", longName, picture, 0x10}});
     Load();
-    QTest::qWait(20);
     const QImage before = page.CardView()->grab().toImage();
     // The converted card is drawn: the view holds more than its background.
     EXPECT_LT(testsupport::ColourShare(before, before.rect(), before.pixelColor(2, 2), 8), 0.97);
@@ -341,7 +340,6 @@ TEST_F(ExChangeTest, LooksRightInEveryLanguage)
         page.ShowMyCards();
         ASSERT_TRUE(QTest::qWaitFor([&page] { return !page.MyCards()->LoadTimer().isActive(); }, 10000));
         page.ShowRequestDot();
-        QTest::qWait(20);
         const QImage cards = testsupport::Screenshot(page, QStringLiteral("exchange_mycards_%1").arg(language));
         for (TLinkLabel* tab : {page.MyCardsTab(), page.RequestsTab()})
             EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text())) << language.toStdString();
@@ -353,7 +351,6 @@ TEST_F(ExChangeTest, LooksRightInEveryLanguage)
             << "the red mark is drawn";
 
         page.RequestsTab()->click();
-        QTest::qWait(20);
         testsupport::Screenshot(page, QStringLiteral("exchange_requests_%1").arg(language));
         TfmExRequest* requests = page.Requests();
         for (TImageButton* caption : {requests->RefuseButton(), requests->AgreeButton()})
@@ -362,7 +359,6 @@ TEST_F(ExChangeTest, LooksRightInEveryLanguage)
 
         SeedExchange(standin, {}, "");
         requests->LoadRequests();
-        QTest::qWait(20);
         const QImage empty = testsupport::Screenshot(page, QStringLiteral("exchange_norequest_%1").arg(language));
         EXPECT_TRUE(requests->EmptyNotice()->isVisible());
         SeedExchange(standin, {{"M1", QStringLiteral("我的名片"), NamedCard(QStringLiteral("演示用户"), {})}}, "M1",

@@ -354,7 +354,7 @@ TEST_F(MakeCardPageTest, FileOpenedBeforeTheFirstTickIsKept)
     TfmMakecard page;
     ASSERT_TRUE(page.Timer()->isActive());
     page.OpenCardFile(files.Path() + QStringLiteral("/first.QOC"));
-    QTest::qWait(50);
+    QTest::qWait(50);  // a first tick left to come would replace the card in this while
     EXPECT_FALSE(page.Timer()->isActive());
     EXPECT_EQ(CheckCodeOf(page), 0);
     EXPECT_TRUE(Boxes().isEmpty());

@@ -37,7 +37,7 @@ TEST(MakeCardArea, MainWindowOpensACardFileOnTheMakingPage)
     auto* page = dynamic_cast<TfmMakecard*>(main.AreaFrame(area::kMakeCard));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->CardMode, 1);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a first tick left to come would replace the card in this while
     QString xml;
     ASSERT_EQ(page->Designer()->GetCardXml(0, xml), 0);
     EXPECT_TRUE(xml.contains(QStringLiteral("张三")));

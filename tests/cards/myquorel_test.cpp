@@ -386,7 +386,6 @@ TEST_F(MyquorelTest, LooksRightInEveryLanguage)
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::CardLanguageScope scope(language);
         auto page = Open();
-        QTest::qWait(20);
         const QImage shot = testsupport::Screenshot(*page, QStringLiteral("myquorel_%1").arg(language));
         const QRect list(page->RowList()->mapTo(page.get(), QPoint()), page->RowList()->size());
         // The first row is painted selected.

@@ -227,7 +227,7 @@ TEST_F(CollectionPage, ShownPageLoadsItsFirstListAfterItsFirstPaint)
     TfmQuorel page;
     page.setUpdatesEnabled(false);  // shown, but not painted yet
     page.show();
-    QTest::qWait(100);
+    QTest::qWait(100);  // a load that did not wait for the first paint would start in this while
     EXPECT_EQ(page.ListMode(), 0);
     EXPECT_EQ(page.WaitBox(), nullptr);
     EXPECT_EQ(page.Model()->Count(), 0);

@@ -178,7 +178,7 @@ TEST_F(QuorelActions, OnlyAClickOnARowInMultiSelectModeTicks)
 {
     OpenByTime();
     page.show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     QWidget* viewport = page.CardList()->viewport();
     const QRect row1 = page.CardList()->visualRect(page.Model()->index(1));
     // Outside multi-select mode a click selects but never ticks.

@@ -31,7 +31,6 @@ protected:
     {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.LoadTimer().isActive() && !dialog.WaitBox(); }, 10000));
-        QTest::qWait(20);
     }
     QStringList Downloaded() const
     {

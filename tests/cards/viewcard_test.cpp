@@ -95,7 +95,7 @@ protected:
         });
         closer.start(10);
         act();
-        QTest::qWait(50);
+        QTest::qWait(50);  // a menu that comes up late, from a timer or a queued call, is caught in this while
         return shown;
     }
 

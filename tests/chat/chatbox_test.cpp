@@ -344,7 +344,7 @@ TEST_F(ChatBoxView, WhatComesBetweenTheSlicesOfALongBatchLandsWhereItBelongs)
     QCoreApplication::processEvents();
     ASSERT_TRUE(closed->WritingRowsAbove());
     closed.reset();
-    QTest::qWait(50);
+    QTest::qWait(50);  // rows still queued for the gone box would be written, and crash, in this while
 }
 
 // A box hidden behind another in the shown window writes none of the rows above, even where its
@@ -365,7 +365,7 @@ TEST_F(ChatBoxView, AHiddenBoxWritesNoRowsAboveUntilItShowsAgain)
     view->verticalScrollBar()->setValue(0);
     ASSERT_TRUE(box->RowsAboveDue());
     stack.setCurrentWidget(other);
-    QTest::qWait(50);
+    QTest::qWait(50);  // rows the hidden box wrote by mistake would come in this while
     EXPECT_EQ(CountOf(view, QStringLiteral("text of m270\n")), 0);
     stack.setCurrentWidget(box);
     ASSERT_TRUE(QTest::qWaitFor([&] { return CountOf(view, QStringLiteral("text of m270\n")) == 1; }, 20000));

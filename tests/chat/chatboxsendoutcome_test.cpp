@@ -65,7 +65,7 @@ TEST_P(SendWithoutAnswer, TheHistoryDecidesAndAFailedMessageCanBeSentAgainAfterA
         box.InputEdit()->setPlainText(QStringLiteral("报价单"));
         QTest::mouseClick(box.SendButton(), Qt::LeftButton);
         ASSERT_FALSE(server_->WaitEvent("chat").isEmpty());
-        QTest::qWait(200);
+        QTest::qWait(200);  // an outcome told without an answer would show in this while
         EXPECT_EQ(SendIcons(box), QStringList{kWaitingIcon}) << "no answer yet";
 
         SendTimeOutPasses();

@@ -67,9 +67,7 @@ QString Xxd(const QString& path, qint64 offset)
 
 bool WaitFor(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
+    return QTest::qWaitFor(done, 10000);
 }
 
 class ComdocEditor : public CompanyFixture {

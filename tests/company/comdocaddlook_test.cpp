@@ -55,8 +55,7 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
         editor.SetDoc(Document());
         editor.show();
         TfmComdocAdd& frame = *editor.Frame();
-        for (int i = 0; i < 500 && frame.Rows().size() < 2; ++i)
-            QTest::qWait(10);
+        ASSERT_TRUE(QTest::qWaitFor([&frame] { return frame.Rows().size() >= 2; }, 10000));
         ASSERT_EQ(frame.Rows().size(), 2u);
         EXPECT_EQ(editor.TitleLabel()->text(), LoadResText(909));
 

@@ -127,7 +127,8 @@ TEST_F(ComdocDownload, WholeFileIsSavedByteForByte)
     const QString target = dir.filePath(QStringLiteral("季度报告.pdf"));
     prompter.fileAnswers.push_back(target);
     QTest::mouseClick(frame->AttachmentLinks()[0], Qt::LeftButton);
-    QTest::qWait(50);  // the click's save runs after it
+    // The click's save runs after it and ends with its notice.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !InfoTexts().isEmpty(); }, 10000));
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(647)});
     ASSERT_TRUE(testsupport::HaveTool("cmp"));
     EXPECT_EQ(testsupport::Run("cmp", {source, target}).exitCode, 0);

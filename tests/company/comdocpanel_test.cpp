@@ -751,7 +751,7 @@ TEST_F(ComdocList, ASecondNewDocumentClickWhileTheEditorIsUpOpensNoSecondEditor)
     QTest::mouseClick(panel.NewDocumentButton(), Qt::LeftButton);
     QTest::mouseClick(panel.NewDocumentButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Answered() >= 1 && !QApplication::activeModalWidget(); }));
-    QTest::qWait(100);
+    QTest::qWait(100);  // a second editor, opened by the second click, would come up in this while
     EXPECT_EQ(driver.Answered(), 1);
     EXPECT_EQ(driver.Pending(), 1);
 

@@ -267,7 +267,8 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
     const QString saved = files_.filePath(QStringLiteral("下载的发票.pdf"));
     prompter.fileAnswers.push_back(saved);
     QTest::mouseClick(details->AttachmentLinks()[0], Qt::LeftButton);
-    QTest::qWait(50);  // the save runs after the click
+    // The save runs after the click and ends with its notice.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !InfoTexts().isEmpty(); }, 10000));
     EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(647)});
     EXPECT_EQ(testsupport::Run("cmp", {invoice, saved}).exitCode, 0) << "byte for byte";
 

@@ -78,8 +78,10 @@ protected:
         doc->attachfiles = {attachment};
         frame->ShowDoc(doc);
         prompter.fileAnswers.push_back(target);
+        const auto asked = prompter.asked.size();
         QTest::mouseClick(frame->AttachmentLinks()[0], Qt::LeftButton);
-        QTest::qWait(50);  // the click's save runs after it
+        // The click's save runs after it and ends with its notice.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompter.asked.size() > asked; }, 10000));
     }
 };
 

@@ -241,7 +241,7 @@ TEST_F(GroupPage, InvitationsFollowOnlyAnAnsweredApplicationsBox)
 
         // A load without pending lists shows none; the refresh reads them again.
         page->LoadGroupTree(TPendingRequests::Skip);
-        QTest::qWait(TfmGroup::kTimerMs * 5);
+        QTest::qWait(TfmGroup::kTimerMs * 5);  // a box the load brought by mistake would come up in this while
         EXPECT_TRUE(modals.Unexpected().isEmpty());
         if (!answered) {
             refreshed = true;
@@ -654,7 +654,7 @@ TEST_P(LateAvatar, IsDroppedAfterTheListMovedOn)
     case 1: page->ShowMembers(1, MemberRead::Reload); break;
     default: ClickBeside(*page, person); break;
     }
-    QTest::qWait(1200);
+    QTest::qWait(1200);  // the avatars of the earlier rows, answered late, would land in this while
     for (int i = 0; i < page->Members()->Count(); ++i)
         EXPECT_TRUE(page->Members()->Row(i)->wantsAvatar || page->Members()->Row(i)->Kind() == TMemberRowKind::Company)
             << "row " << i << " got a stale avatar";

@@ -233,7 +233,7 @@ TEST_F(ResourceDownload, RunningDownloadDrawsItsBarRefusesASecondStartAndCancels
     EXPECT_FALSE(tile->ActionButton()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Abandoned("SLOW"); }, 10000)) << "the connection is closed";
     ASSERT_TRUE(QTest::qWaitFor([&] { return Files().isEmpty(); }, 10000)) << Files().join(' ').toStdString();
-    QTest::qWait(50);
+    QTest::qWait(50);  // a late report of the abandoned transfer would come in this while
     EXPECT_EQ(pane->StateOf(0), State::kNone) << "a late report changes nothing";
 
     // Started again, it begins with the save dialog.

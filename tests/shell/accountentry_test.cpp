@@ -278,8 +278,7 @@ TEST_F(AddUserFixture, KindChoosesHintAndPicker)
 void DoubleClickCountry(TfrmIntlCountry& dialog, const QString& intlCode)
 {
     TfmIntlCountry* list = dialog.CountryFrame();
-    if (list->FirstSearchTimer()->isActive())
-        QTest::qWait(30);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->FirstSearchTimer()->isActive(); }, 5000));
     QTableWidget* view = list->CountryList();
     for (int row = 0; row < view->rowCount(); ++row) {
         if (view->item(row, 1)->text() != intlCode)

@@ -73,7 +73,7 @@ TEST_F(FileManagerBus, FileManagerGetsTheFileUriAndNoFallbackRuns)
     EXPECT_EQ(fm.shown.front(), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
     EXPECT_EQ(QUrl(fm.shown.front()).toLocalFile(), path) << "the URI names the file exactly";
     EXPECT_TRUE(fm.startupId.isEmpty());
-    QTest::qWait(100);
+    QTest::qWait(100);  // a fallback after the file manager's answer would come in this while
     EXPECT_EQ(fallbacks, 0);
 }
 
@@ -116,7 +116,7 @@ TEST_P(DesktopOpenerAnswers, FailureIsReportedFromTheExitStatus)
     if (GetParam().failed) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 10000));
     }
-    QTest::qWait(200);
+    QTest::qWait(200);  // a second report, or a late one after a success, would come in this while
     EXPECT_EQ(failures, GetParam().failed ? 1 : 0);
 }
 

@@ -312,8 +312,7 @@ TEST_F(FindPasswordTest, CountryDialogSetsTheDiallingCode)
     testsupport::ModalDriver driver;
     driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) {
         TfmIntlCountry* list = d.CountryFrame();
-        if (list->FirstSearchTimer()->isActive())
-            QTest::qWait(30);
+        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->FirstSearchTimer()->isActive(); }, 5000));
         QTableWidget* view = list->CountryList();
         for (int row = 0; row < view->rowCount(); ++row) {
             if (view->item(row, 1)->text() != QStringLiteral("54"))

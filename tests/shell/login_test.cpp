@@ -198,7 +198,7 @@ TEST_P(LoginByKind, InstallsAndRemembersTheAccount)
     const QString terminal = Shell(QStringLiteral("select fsTerminalNo from tbuser"));
     EXPECT_NE(terminal.toUInt(), 0u);
     EXPECT_EQ(connection_.numbers, QList<quint32>{terminal.toUInt()});
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main_.got.isEmpty(); }, 5000));
     EXPECT_EQ(main_.got, QStringList{QStringLiteral("1127 %1").arg(g_CompanyCount.load())});
 }
 
@@ -233,7 +233,10 @@ TEST_P(LoginReplies, EachCodeHasItsAnswer)
     frame.show();
     Submit(frame, 2, QStringLiteral("demo@example.com"), QStringLiteral("pw"));
     ASSERT_TRUE(WaitForInput(frame));
-    QTest::qWait(20);
+    if (c.result)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 5000));
+    else
+        QTest::qWait(20);  // a result posted by mistake would arrive in this while
     EXPECT_EQ(host_.got, c.result ? QStringList{QStringLiteral("1034 %1").arg(c.result)} : QStringList{});
     if (c.boxText || c.errorCode) {
         ASSERT_EQ(prompter_.asked.size(), 1u);
@@ -302,7 +305,7 @@ TEST_P(LoginChecks, RefuseLocallyOrSendTheNormalisedAccount)
         EXPECT_EQ(prompter_.asked[0].text, LoadResText(c.boxText));
         EXPECT_EQ(frame.Views()->currentWidget(), frame.InputView());
         EXPECT_TRUE(frame.LoginAccount().isEmpty());
-        QTest::qWait(20);
+        QTest::qWait(20);  // a login sent by mistake would reach the stand-in in this while
         EXPECT_TRUE(standin_.Bodies(QStringLiteral("login")).isEmpty()) << "nothing is sent";
     } else {
         EXPECT_TRUE(prompter_.asked.empty());
@@ -511,8 +514,7 @@ TEST_F(LoginFixture, TheListShowsThreeRowsAndShrinksAsRowsGo)
     EXPECT_EQ(prompter_.asked.back().text, LoadResText(497).replace("%s", "user5@example.com"));
     for (int i = 0; i < 5; ++i) {
         deleteFirst();
-        QTest::qWait(1);
-        EXPECT_EQ(frame.AccountRows().size(), 4 - i);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.AccountRows().size() == 4 - i; }, 5000));
         EXPECT_EQ(frame.HistoryPanel()->height(), heights[i]);
         EXPECT_TRUE(frame.LoginNameEdit()->text().isEmpty());
     }

@@ -257,6 +257,8 @@ TEST_F(WaitBoxTest, SecondShowRestartsNothing)
     box.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return thread->runs == 1; }, 5000));
     EXPECT_TRUE(box.TimeoutRunning());
+    // Time passes shown and hidden, as a user's would: a second start of the thread would count
+    // a second run in it.
     QTest::qWait(30);
     box.hide();
     QTest::qWait(5);

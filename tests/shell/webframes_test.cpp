@@ -253,7 +253,7 @@ TEST_F(ChromeTest, UserChatShowsTheCardAndHandsOnTheChat)
     };
     ModalDriver driver;
     driver.AnswerWith<TfrmShowNewCard>(
-        [](TfrmShowNewCard& popup) { emit popup.CardFrame()->MessageButton()->OnClick(); });
+        [](TfrmShowNewCard& popup) { QTest::mouseClick(popup.CardFrame()->MessageButton(), Qt::LeftButton); });
     EXPECT_TRUE(view->Navigate("tesvari://user/chat?targetcardid=C10002&userid=10002"));
     EXPECT_EQ(driver.Pending(), 0);
     ASSERT_EQ(chats.size(), 1u);
@@ -452,10 +452,10 @@ TEST_F(MarketTest, PublishWithoutCardsLeadsToCardMaking)
     FakeMainWindow main;
     standin.Script("enumcard_s", R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})", 2);
     prompter.infoAnswers = {2, 1};
-    emit market->PublishButton()->OnClick();
+    QTest::mouseClick(market->PublishButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(main.makeCard.isEmpty());
-    emit market->PublishButton()->OnClick();
+    QTest::mouseClick(market->PublishButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(main.makeCard, QList<qintptr>{1});
     EXPECT_EQ(Boxes(), QStringList({LoadResText(758), LoadResText(758)}));
@@ -467,7 +467,7 @@ TEST_F(MarketTest, PublishWithoutCardsLeadsToCardMaking)
 TEST_F(MarketTest, PublishWithACardOpensTheFormInTheSidePanel)
 {
     ClickRow(1);
-    emit market->PublishButton()->OnClick();
+    QTest::mouseClick(market->PublishButton(), Qt::LeftButton);
     EXPECT_TRUE(Boxes().isEmpty());
     EXPECT_TRUE(market->SidePanelShown());
     EXPECT_EQ(market->SideBrowser()->Mode, 2);

@@ -77,15 +77,12 @@ bool WaitForRoutePage(IWebView* view, const QString& address)
 {
     const QUrl url(address);
     const QString host = url.port() < 0 ? url.host() : QStringLiteral("%1:%2").arg(url.host()).arg(url.port());
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < kPageWaitMs) {
-        if (Eval(view, "typeof onTesvariResult").toString() == "function"
-            && Eval(view, "location.host").toString() == host)
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
+    return QTest::qWaitFor(
+        [&] {
+            return Eval(view, "typeof onTesvariResult").toString() == "function"
+                && Eval(view, "location.host").toString() == host;
+        },
+        kPageWaitMs);
 }
 
 QJsonArray Results(IWebView* view)
@@ -141,7 +138,7 @@ TEST_F(WebEngineTest, RoutePageGetsTheCardsAndFramesAndStrangersGetNothing)
     Eval(chrome.View(),
          "var f = document.createElement('iframe'); f.src = 'tesvari://card/getcards';"
          "document.body.appendChild(f); 1");
-    QTest::qWait(1500);
+    QTest::qWait(1500);  // an answer the bridge gave the sub-frame would come in this while
     EXPECT_EQ(Results(chrome.View()).size(), 1);
     EXPECT_EQ(standin.Bodies("enumcard_s").size(), asked);
 
@@ -151,7 +148,7 @@ TEST_F(WebEngineTest, RoutePageGetsTheCardsAndFramesAndStrangersGetNothing)
     chrome.LoadUrl(stranger);
     ASSERT_TRUE(WaitForRoutePage(chrome.View(), stranger));
     Eval(chrome.View(), "location.href = 'tesvari://card/getcards'");
-    QTest::qWait(1500);
+    QTest::qWait(1500);  // an answer the bridge gave the stranger would come in this while
     EXPECT_TRUE(Results(chrome.View()).isEmpty());
     EXPECT_EQ(standin.Bodies("enumcard_s").size(), asked);
 }
@@ -271,7 +268,7 @@ TEST_F(WebEngineTest, LinksThatLeaveThePageGoThroughTheSafeOpenerOnly)
         if (link.opened)
             EXPECT_TRUE(QTest::qWaitFor([&] { return opener.opened.size() > before; }, kPageWaitMs)) << link.attributes;
         else
-            QTest::qWait(700);
+            QTest::qWait(700);  // a refused link opened by mistake would reach the opener in this while
         QStringList opened;
         for (size_t i = before; i < opener.opened.size(); ++i)
             opened << QString::fromLatin1(opener.opened[i].toEncoded());
@@ -311,7 +308,7 @@ TEST_F(WebEngineTest, DownloadsOnlyFromTheProductPagesThroughTheSaveDialog)
     prompter.fileAnswers = {target};
     prompter.infoAnswers = {1};
     FollowLink(chrome.View(), "stranger", download);
-    QTest::qWait(2000);
+    QTest::qWait(2000);  // a save dialog or a write the stranger got would come in this while
     EXPECT_EQ(savesAsked(), 0);
     EXPECT_EQ(testsupport::ReadFile(target), "mine");
 
@@ -331,7 +328,7 @@ TEST_F(WebEngineTest, DownloadsOnlyFromTheProductPagesThroughTheSaveDialog)
     EXPECT_FALSE(prompter.asked[0].text.startsWith('.')) << prompter.asked[0].text.toStdString();
     EXPECT_TRUE(prompter.asked[0].text.contains("bashrc")) << prompter.asked[0].text.toStdString();
     EXPECT_EQ(prompter.asked[1].kind, "info");
-    QTest::qWait(1000);
+    QTest::qWait(1000);  // a write over the kept file would come in this while
     EXPECT_EQ(testsupport::ReadFile(target), "mine");
 
     prompter.asked.clear();
@@ -461,7 +458,7 @@ TEST_F(WebEngineTest, AFrameOfAnotherOriginCannotDriveTheBridgeOrDownload)
         stranger.pages["/frame.html"] = AttackFrame(attack.attack);
         ASSERT_TRUE(EmbedFrame(chrome.View(), stranger.Origin() + "/frame.html"));
         ClickView(chrome.View());
-        QTest::qWait(1500);
+        QTest::qWait(1500);  // what the attacking frame got would come in this while
         EXPECT_TRUE(Results(chrome.View()).isEmpty());
         EXPECT_EQ(standin.Bodies("enumcard_s").size(), cardsAsked);
         EXPECT_EQ(standin.Bodies("setcardpublic").size(), publishAsked);
@@ -483,7 +480,7 @@ TEST_F(WebEngineTest, PublishingRunsOnTheUsersClickOnly)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Eval(chrome.View(), "document.readyState == 'complete'").toBool(); },
                                 kPageWaitMs));
     Eval(chrome.View(), "location.href = 'tesvari://native/publishcardid?cardid=C10001'");
-    QTest::qWait(1500);
+    QTest::qWait(1500);  // a publishing done without the user's click would reach the stand-in in this while
     EXPECT_TRUE(standin.Bodies("setcardpublic").isEmpty());
 
     chrome.View()->Widget()->setFocus();
@@ -514,7 +511,7 @@ TEST_F(WebEngineTest, APageGetsTwoDialogsUntilTheUserActs)
     Eval(chrome.View(),
          "for (var i = 0; i < 5; ++i) { var a = document.createElement('a');"
          "a.href = URL.createObjectURL(new Blob(['x'])); a.download = 'f' + i + '.txt'; a.click(); }");
-    QTest::qWait(1500);
+    QTest::qWait(1500);  // a save dialog asked without the user's click would come in this while
     EXPECT_EQ(savesAsked(), 0);
 
     // A click on the page: the page may ask again, twice.
