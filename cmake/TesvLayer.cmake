@@ -7,6 +7,18 @@ file(RELATIVE_PATH TESV_INSTALL_LIBEXECDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTA
 set(TESV_MODULE_OUTPUT_DIR ${CMAKE_BINARY_DIR}/${TESV_INSTALL_LIBDIR}/tesvoffice)
 set(TESV_HELPER_OUTPUT_DIR ${CMAKE_BINARY_DIR}/${TESV_INSTALL_LIBEXECDIR}/tesvoffice)
 
+# tesv_path_in_build(<var> <target> [<folder>]): where <target>'s file lies relative to <folder>
+# (the build folder when none is given), for a test or benchmark that runs it. The same in every
+# checkout, unlike the file's absolute path, so the object that holds it stays shareable through
+# the compiler cache; the test joins it to testsupport::BinaryPath.
+function(tesv_path_in_build var target)
+  set(folder ${CMAKE_BINARY_DIR})
+  if(ARGC GREATER 2)
+    set(folder ${ARGV2})
+  endif()
+  set(${var} "$<PATH:RELATIVE_PATH,$<TARGET_FILE:${target}>,${folder}>" PARENT_SCOPE)
+endfunction()
+
 # tesv_layer(<name> [LIBS <libs>...])
 # One static library per layer, made of every .cpp/.h below the calling folder.
 # Includes are written from the source root: #include "core/base/log.h".

@@ -99,7 +99,8 @@ class Server {
 public:
     explicit Server(bool tls)
     {
-        QStringList args{TESV_SOURCE_DIR "/tests/standin/msgserver.py", "--port", "0", "--exit-on-stdin-eof"};
+        QStringList args{QCoreApplication::applicationDirPath() + "/" TESV_SOURCE_DIR "/tests/standin/msgserver.py",
+                         "--port", "0", "--exit-on-stdin-eof"};
         for (int i = 1; i < 10; ++i)
             args << "--auth-code" << QStringLiteral("AUTH-%1").arg(i);
         if (tls) {

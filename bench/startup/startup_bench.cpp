@@ -34,6 +34,12 @@
 
 namespace {
 
+// A program of the build, by its place relative to this benchmark's folder.
+QString BuiltProgram(const char* relative)
+{
+    return QCoreApplication::applicationDirPath() + '/' + relative;
+}
+
 QProcessEnvironment Homes(const QTemporaryDir& dir)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -61,7 +67,7 @@ double ProgramStartMs(const QTemporaryDir& dir)
     p.setProcessEnvironment(Homes(dir));
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral(TESV_PROGRAM), {});
+    p.start(BuiltProgram(TESV_PROGRAM), {});
     for (;;) {
         TLocalClient s;
         if (s.Connect(LocalSocketPath(TSingleInstance::ServerName(folder)), 50)) {
@@ -113,8 +119,8 @@ void BM_StartWindowShown(benchmark::State& state)
     StartCost ours, floor, drawn;
     for (auto _ : state) {
         ours.Add([&dir] { return ProgramStartMs(dir); });
-        floor.Add([&dir] { return FloorStartMs(dir, QStringLiteral(TESV_FLOOR)); });
-        drawn.Add([&dir] { return FloorStartMs(dir, QStringLiteral(TESV_FLOOR_DRAWN)); });
+        floor.Add([&dir] { return FloorStartMs(dir, BuiltProgram(TESV_FLOOR)); });
+        drawn.Add([&dir] { return FloorStartMs(dir, BuiltProgram(TESV_FLOOR_DRAWN)); });
     }
     const double n = double(state.iterations());
     state.counters["ours_ms"] = ours.ms / n;

@@ -44,13 +44,15 @@ TEST(CommandLine, TheProgramPrintsUsageAndVersionWithoutStarting)
         QDir().mkpath(home.DataFolder());
         ASSERT_TRUE(
             testsupport::WriteFile(home.Config(), QByteArray("[SETTINGS]\r\nLANGUAGEID=") + c.language + "\r\n"));
-        const auto help = testsupport::Run(QStringLiteral(TESV_PROGRAM), {"--help"}, {}, 60000);
+        const auto help =
+            testsupport::Run(testsupport::BinaryPath(QStringLiteral(TESV_PROGRAM)), {"--help"}, {}, 60000);
         EXPECT_EQ(help.exitCode, 0) << c.language;
         const QString usage = QString::fromUtf8(help.out);
         EXPECT_TRUE(usage.startsWith(QString::fromUtf8(c.usage))) << usage.toStdString();
         EXPECT_TRUE(usage.contains("--version")) << c.language;
 
-        const auto version = testsupport::Run(QStringLiteral(TESV_PROGRAM), {"--version"}, {}, 60000);
+        const auto version =
+            testsupport::Run(testsupport::BinaryPath(QStringLiteral(TESV_PROGRAM)), {"--version"}, {}, 60000);
         EXPECT_EQ(version.exitCode, 0) << c.language;
         const QString said = QString::fromUtf8(version.out);
         EXPECT_TRUE(said.startsWith("tesvoffice " + ClientVersionText() + "\n")) << said.toStdString();

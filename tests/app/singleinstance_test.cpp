@@ -32,7 +32,7 @@ using testsupport::ChildProcess;
 
 bool Start(ChildProcess& p, const QStringList& args = {})
 {
-    return p.Start(QStringLiteral(TESV_PROGRAM), args);
+    return p.Start(testsupport::BinaryPath(QStringLiteral(TESV_PROGRAM)), args);
 }
 
 // A data folder that cannot be made holds no instance to hand over to: the start does not end

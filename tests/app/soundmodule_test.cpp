@@ -1,5 +1,6 @@
 // The sound module the program loads on the first notice sound.
 #include "core/skin/skinresources.h"
+#include "tests/common/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 TEST(SoundModule, LoadsAndPlaysWithoutAnAudioDevice)
 {
-    QLibrary module(QStringLiteral(TESV_SOUND_MODULE));
+    QLibrary module(testsupport::BinaryPath(QStringLiteral(TESV_SOUND_MODULE)));
     ASSERT_TRUE(module.load()) << module.errorString().toStdString();
     using PlaySoundEntry = void (*)(const char*);
     auto play = reinterpret_cast<PlaySoundEntry>(module.resolve("TesvPlaySound"));

@@ -3,6 +3,7 @@
 // start has nothing to replay.
 #include "tests/app/programhome.h"
 #include "tests/common/childprocess.h"
+#include "tests/common/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(StoreClose, EveryWayOfEndingFoldsTheStoreLog)
         const QString store = home.DataFolder() + "tsvwinpc.db";
 
         ChildProcess program;
-        ASSERT_TRUE(program.Start(QStringLiteral(TESV_PROGRAM), {}));
+        ASSERT_TRUE(program.Start(testsupport::BinaryPath(QStringLiteral(TESV_PROGRAM)), {}));
         ASSERT_TRUE(Reach(home.DataFolder())) << "the program listens";
         ASSERT_TRUE(Appears(store + "-wal")) << "the store is open on its log";
         ASSERT_TRUE(c.end(home.DataFolder()));

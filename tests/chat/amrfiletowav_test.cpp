@@ -4,6 +4,7 @@
 #include "core/data/amrcodec.h"
 #include "tests/chat/voiceoracles.h"
 #include "tests/common/casename.h"
+#include "tests/common/testsupport.h"
 #include "tests/tools/wavbytes.h"
 
 #include <QTemporaryDir>
@@ -97,7 +98,7 @@ TEST_F(AmrToWav, ClipOfOurWav2AmrSoundsAsFfmpegHearsIt)
     const QString wav = Path("tone.wav");
     testsupport::WriteFile(wav, wavtest::WavFile(wavtest::Pcm16(wavtest::Tone(8000))));
     const QString amr = Path("ours.amr");
-    const auto r = testsupport::Run(QStringLiteral(WAV2AMR_PATH), {wav, amr});
+    const auto r = testsupport::Run(testsupport::BinaryPath(QStringLiteral(WAV2AMR_PATH)), {wav, amr});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const int frames = int(testsupport::ReadFile(amr).size() - 6) / 32;
     ASSERT_EQ(frames, 50);

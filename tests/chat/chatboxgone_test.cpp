@@ -236,7 +236,7 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
 {
     QuestionsUp questions;
     SetPrompter(&questions);
-    TThreadWavToAmr::SetConverterProgram(QStringLiteral(WAV2AMR_PATH));
+    TThreadWavToAmr::SetConverterProgram(testsupport::BinaryPath(QStringLiteral(WAV2AMR_PATH)));
     const auto converterBack = qScopeGuard([] { TThreadWavToAmr::SetConverterProgram({}); });
     FakeMainWindow main;
     main.resize(300, 200);

@@ -15,6 +15,7 @@
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
+#include "tests/common/testsupport.h"
 #include "tests/tools/wavbytes.h"
 #include "work/operationrunner.h"
 #include "work/workers/threadwavtoamr.h"
@@ -40,7 +41,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         g_DataFolder = dir.path() + '/';
         SetOperationRunner(&sync);
-        TThreadWavToAmr::SetConverterProgram(QStringLiteral(WAV2AMR_PATH));
+        TThreadWavToAmr::SetConverterProgram(testsupport::BinaryPath(QStringLiteral(WAV2AMR_PATH)));
     }
     void TearDown() override
     {
@@ -278,7 +279,7 @@ TEST_F(VoiceProgressTest, TheSoundServerOfThisMachineHasNeitherInputNorOutput)
     QDir().mkpath(LogFolder());
     g_PrintLog = 1;
     const std::unique_ptr<void, void (*)(void*)> logOff(&home, [](void*) { g_PrintLog = 0; });
-    IVoiceDevices* sound = LoadVoiceModule(QStringLiteral(TESV_VOICE_MODULE));
+    IVoiceDevices* sound = LoadVoiceModule(testsupport::BinaryPath(QStringLiteral(TESV_VOICE_MODULE)));
     ASSERT_NE(sound, nullptr);
     VoicePcmFormat format;
     if (sound->NewInput()->Open(format))

@@ -596,7 +596,7 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherRefusesADamagedPayload)
     for (const char* tool : {"xvfb-run", "xdotool"})
         ASSERT_TRUE(testsupport::HaveTool(tool)) << tool << " missing";
     QByteArray program = ReadFile(testsupport::BinaryPath("setup/TesVari_setup"));
-    const QByteArray carried = ReadFile(QStringLiteral(TESV_SETUP_PAYLOAD_SOURCE));
+    const QByteArray carried = ReadFile(testsupport::BinaryPath("setup/payload.bin"));
     const qsizetype at = program.indexOf(carried);
     ASSERT_GE(at, 0) << "the payload's bytes are in the program";
     program[at + carried.size() / 2] = char(program[at + carried.size() / 2] ^ 0x20);
@@ -627,7 +627,7 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherRefusesADamagedPayload)
 TEST(SetupPayloadEmbed, CarriesTheConfiguredBytesUnchanged)
 {
     const SetupPayload p = EmbeddedPayload();
-    EXPECT_EQ(p.bytes, ReadFile(QStringLiteral(TESV_SETUP_PAYLOAD_SOURCE)));
+    EXPECT_EQ(p.bytes, ReadFile(testsupport::BinaryPath("setup/payload.bin")));
     EXPECT_EQ(QCryptographicHash::hash(p.bytes, QCryptographicHash::Sha256).toHex(), EmbeddedPayloadSha256());
 }
 

@@ -16,7 +16,7 @@ using namespace wavtest;
 
 namespace {
 
-const QString kWav2Amr = QStringLiteral(WAV2AMR_PATH);
+const QString kWav2Amr = testsupport::BinaryPath(QStringLiteral(WAV2AMR_PATH));
 
 // Largest normalised cross-correlation of `decoded` against `input` over the codec's delay.
 double BestCorrelation(const std::vector<qint16>& input, const std::vector<qint16>& decoded)

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(VoiceConvertTest, ConvertsThroughWav2AmrAndReportsOne)
 {
-    TThreadWavToAmr::SetConverterProgram(QStringLiteral(WAV2AMR_PATH));
+    TThreadWavToAmr::SetConverterProgram(testsupport::BinaryPath(QStringLiteral(WAV2AMR_PATH)));
     const QString base = dir.filePath("voice 1 \"quoted\" $(x)");
     ASSERT_TRUE(testsupport::WriteFile(base + ".wav", wavtest::WavFile(wavtest::Pcm16(wavtest::Tone(1600)))));
 
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Converters, VoiceConvertFailureTest,
 
 TEST_F(VoiceConvertTest, RealConverterRefusesStereoRecording)
 {
-    TThreadWavToAmr::SetConverterProgram(QStringLiteral(WAV2AMR_PATH));
+    TThreadWavToAmr::SetConverterProgram(testsupport::BinaryPath(QStringLiteral(WAV2AMR_PATH)));
     const QString base = dir.filePath("stereo");
     ASSERT_TRUE(
         testsupport::WriteFile(base + ".wav", wavtest::WavFile(wavtest::Pcm16(wavtest::Tone(320)), {1, 2, 8000, 16})));
