@@ -8,6 +8,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -35,19 +36,41 @@ int LeastWidth(const QTreeView& list, int column)
     }
 }
 
+// The width that shows `column`'s heading and the cells on show whole.
+int FitWidth(const QTreeView& list, int column)
+{
+    const QHeaderView* header = list.header();
+    const int width =
+        std::max({header->sectionSizeHint(column),
+                  static_cast<const QAbstractItemView&>(list).sizeHintForColumn(column) + kCellPadding / 2,
+                  LeastWidth(list, column) + kCellPadding});
+    if (column == kFileDialogTypeColumn)
+        return std::min(width, std::max(header->sectionSizeHint(column), kWidestType));
+    return width;
+}
+
+constexpr int kFittedColumns[] = {kFileDialogSizeColumn, kFileDialogTypeColumn, kFileDialogDateColumn};
+
 void FitColumns(QTreeView& list)
 {
     QHeaderView* header = list.header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column : {kFileDialogSizeColumn, kFileDialogTypeColumn, kFileDialogDateColumn}) {
-        int width = std::max({header->sectionSizeHint(column),
-                              static_cast<const QAbstractItemView&>(list).sizeHintForColumn(column) + kCellPadding / 2,
-                              LeastWidth(list, column) + kCellPadding});
-        if (column == kFileDialogTypeColumn)
-            width = std::min(width, std::max(header->sectionSizeHint(column), kWidestType));
+    for (int column : kFittedColumns) {
         header->setSectionResizeMode(column, QHeaderView::Interactive);
-        header->resizeSection(column, width);
+        header->resizeSection(column, FitWidth(list, column));
+    }
+}
+
+// A folder's rows and their types can come after the folder is read (types are looked up apart):
+// a column too narrow for what came grows, one the user widened or that fits stays.
+void GrowColumns(QTreeView& list)
+{
+    QHeaderView* header = list.header();
+    for (int column : kFittedColumns) {
+        const int width = FitWidth(list, column);
+        if (header->sectionSize(column) < width)
+            header->resizeSection(column, width);
     }
 }
 
@@ -69,8 +92,17 @@ void FitFileDialog(QFileDialog& dialog, TSettings* settings)
     dialog.resize(start);
     if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         FitColumns(*list);
-        if (auto* files = dialog.findChild<QFileSystemModel*>())
+        if (auto* files = dialog.findChild<QFileSystemModel*>()) {
             QObject::connect(files, &QFileSystemModel::directoryLoaded, list, [list] { FitColumns(*list); });
+            // Many rows change at once: one fit after them.
+            auto* grow = new QTimer(list);
+            grow->setSingleShot(true);
+            QObject::connect(grow, &QTimer::timeout, list, [list] { GrowColumns(*list); });
+            QObject::connect(files, &QAbstractItemModel::dataChanged, grow, qOverload<>(&QTimer::start));
+            QObject::connect(files, &QAbstractItemModel::rowsInserted, grow, qOverload<>(&QTimer::start));
+            QObject::connect(files, &QAbstractItemModel::layoutChanged, grow, qOverload<>(&QTimer::start));
+            QObject::connect(files, &QAbstractItemModel::modelReset, grow, qOverload<>(&QTimer::start));
+        }
     }
     if (settings)
         QObject::connect(&dialog, &QDialog::finished, &dialog, [&dialog, settings, start] {
