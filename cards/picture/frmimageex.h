@@ -45,7 +45,6 @@ public:
     QPushButton* OpenButton() const { return openButton_; }
     QPushButton* ClearButton() const { return clearButton_; }
     QPushButton* SaveButton() const { return saveButton_; }
-    QMenu* PopupMenu() const { return selectionMenu_; }
     QAction* NoSelectionItem() const { return popNosel_; }
     QAction* CropItem() const { return popCut_; }
 

@@ -58,7 +58,6 @@ public:
     QWidget* AttachPanel() const { return attachPanel_; }
     QWidget* RowsBox() const { return rowsBox_; }
     TLinkLabel* AddAttachmentLink() const { return addAttachmentLink_; }
-    TImageButton* AddPictureButton() const { return addPictureButton_; }
     TButtonLabel* OkButton() const { return okButton_; }
     QScrollArea* ScrollBox() const { return scrollBox_; }
     QTimer* FirstLoadTimer() const { return firstLoadTimer_; }

@@ -33,7 +33,6 @@ public:
 
     QString Address() const { return address_; }
     IWebView* View() const { return view_; }
-    QWidget* PopupTopBar() const { return popupTopBar_; }
     QLabel* CaptionLabel() const { return captionLabel_; }
     TLoadingBar* LoadingBar() const { return loadingBar_; }
 
