@@ -108,7 +108,6 @@ TEST_F(ExchangeEndToEnd, ACardSentByAPeerIsAgreedAndLandsInTheCollection)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return cards->Strip()->Dot()->isVisible(); }, 20000)) << "the strip's mark";
     EXPECT_FALSE(exchange->RequestDot()->isHidden());
-    QTest::qWait(50);
     const QImage collection = testsupport::Screenshot(Main(), QStringLiteral("endtoend_exchange_collection"));
     const QRect dot(cards->Strip()->Dot()->mapTo(&Main(), QPoint()), cards->Strip()->Dot()->size());
     EXPECT_LT(testsupport::ColourShare(collection, dot, collection.pixelColor(dot.topLeft()), 8), 1.0)
@@ -126,10 +125,9 @@ TEST_F(ExchangeEndToEnd, ACardSentByAPeerIsAgreedAndLandsInTheCollection)
     ASSERT_GE(row, 0);
     requests->RowList()->setCurrentIndex(requests->Model()->index(row));
     EXPECT_EQ(requests->CardView()->CardId, cardId);
-    QTest::qWait(50);
     testsupport::Screenshot(Main(), QStringLiteral("endtoend_exchange_requests"));
     prompter_.infoAnswers = {1};
-    requests->AgreeClick();
+    QTest::mouseClick(requests->AgreeButton(), Qt::LeftButton);
     EXPECT_EQ(requests->Model()->FindByCardId(cardId), -1);
     ASSERT_FALSE(prompter_.asked.empty());
     EXPECT_EQ(prompter_.asked.back().text, LoadResText(146));
