@@ -35,7 +35,6 @@ public:
 
     TECard* Card() const { return card_.get(); }
     TCardScrollBox* ScrollBox() const { return scrollBox_; }
-    QMenu* PopupMenu() const { return copyMenu_; }
 
     // A click on the name (101) or the company (102): (the view, kind).
     std::function<void(QObject* sender, int kind)> OnItemClick;
