@@ -3,6 +3,7 @@
 #include "app/start/messageconnection.h"
 #include "app/start/programareas.h"
 #include "app/start/startdialogs.h"
+#include "app/start/startheap.h"
 #include "core/text/relogin.h"
 #include "message/conn/tdmothertcp.h"
 #include "shell/account/accountpanels.h"
@@ -35,6 +36,7 @@ public:
         connect(&quiet_, &QTimer::timeout, this, [this] {
             w_.funcs_->removeEventFilter(this);
             w_.MainWindow().PrepareFirstShow();
+            SettleHeapAfterStart();
         });
         w_.funcs_->installEventFilter(this);
     }

@@ -35,3 +35,8 @@ void PrepareStartHeap()
     // Freed at the heap's top, below the trim threshold: it stays mapped for what follows.
     std::free(block);
 }
+
+void SettleHeapAfterStart()
+{
+    mallopt(M_TRIM_THRESHOLD, kMostFreeHeapTop);
+}

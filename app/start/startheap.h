@@ -13,3 +13,11 @@ inline constexpr int kMostHeapArenas = 2;
 // one at a time (on a virtual machine a page fault can cost ten times the mapping of a page
 // ahead). Called first in main(), on the main thread.
 void PrepareStartHeap();
+
+// Once the start is over, memory freed at the top of a heap is handed back beyond
+// kMostFreeHeapTop instead of beyond the start's trim threshold: a burst of pushes (after a
+// stall, on the receiving thread's arena), a log-off and the log-in after it each left the
+// heap holding the megabyte or two they had freed, for the rest of the run. Called on the
+// main thread once the start window has painted and the main window is made.
+inline constexpr int kMostFreeHeapTop = 1 << 20;
+void SettleHeapAfterStart();

@@ -63,4 +63,50 @@ TEST(StartHeap, ThreadsAllocatingTogetherShareABoundedNumberOfArenas)
         ::testing::ExitedWithCode(0), "arenas: ");
 }
 
+// What the second arena (the first a thread other than the main one makes) holds from the system.
+long SecondArenaHeld()
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* report = open_memstream(&text, &size);
+    if (!report)
+        return -1;
+    malloc_info(0, report);
+    std::fclose(report);
+    const std::string_view xml(text, size);
+    long held = -1;
+    const std::size_t heap = xml.find("<heap nr=\"1\">");
+    const std::string_view current = "<system type=\"current\" size=\"";
+    const std::size_t at = heap == std::string_view::npos ? heap : xml.find(current, heap);
+    if (at != std::string_view::npos)
+        held = std::strtol(text + at + current.size(), nullptr, 10);
+    std::free(text);
+    return held;
+}
+
+// A burst of pushes after a stall: the receiving thread holds a few megabytes in small blocks
+// for a moment, and they are freed in the order they came.
+TEST(StartHeap, AfterTheStartAThreadArenaHandsBackWhatABurstFreed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PrepareStartHeap();
+            SettleHeapAfterStart();
+            long held = -1;
+            std::thread burst([&held] {
+                std::vector<void*> blocks(4096);
+                for (void*& block : blocks)
+                    block = std::malloc(1000);
+                for (void* block : blocks)
+                    std::free(block);
+                held = SecondArenaHeld();
+            });
+            burst.join();
+            std::fprintf(stderr, "held: %ld\n", held);
+            std::exit(held > 0 && held <= 2 * kMostFreeHeapTop ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "held: ");
+}
+
 }  // namespace
