@@ -1,6 +1,7 @@
 #include "core/base/log.h"
 #include "core/base/paths.h"
 #include "core/store/sqlitehelper.h"
+#include "tests/common/diskfault.h"
 #include "tests/common/testsupport.h"
 
 #include <QDir>
@@ -165,6 +166,58 @@ TEST_F(SQLiteHelperTest, CopiesToAndFromAFileHoldLittleBesideTheDatabase)
     ASSERT_EQ(fresh.GetTable("select count(*), sum(length(x)) from t", table), 0);
     EXPECT_EQ(table.Cell(0, 0), QByteArray("4000"));
     EXPECT_EQ(table.Cell(0, 1), QByteArray("4000000"));
+}
+
+// A log-off on a full disk: the save is told as failed and the cache saved before stays whole,
+// for the next log-in to load; once there is room again the same save succeeds.
+TEST_F(SQLiteHelperTest, ASaveThatRunsOutOfSpaceFailsAndKeepsTheLastSavedFile)
+{
+    using testsupport::DiskFault;
+    enum Outcome { Kept = 0, NoOldFile = 10, SaveSucceeded, OldFileChanged, TempLeft, OldFileUnreadable, NoRetry };
+    const QString folder = home_.Path() + "/disk";
+    const QString file = folder + "/cards.db";
+    // The tmpfs holds the large copy once the filler is gone; the size limit stops it early.
+    const std::pair<DiskFault, long long> faults[] = {{DiskFault::SmallTmpfs, 8 << 20},
+                                                      {DiskFault::FileSizeLimit, 256 << 10}};
+    for (const auto& [fault, bytes] : faults) {
+        SCOPED_TRACE(testsupport::DiskFaultName(fault));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QByteArray saved;
+        const auto prepare = [&] {
+            TSQLiteHelper small;
+            if (small.Open(":memory:") != 0 || small.Exec("create table t (x); insert into t values('old');") != 0
+                || small.SaveToFile(file) != 0)
+                return int(NoOldFile);
+            saved = ReadFile(file);
+            return 0;
+        };
+        const auto body = [&] {
+            // Far more than the copy keeps in its cache, so pages reach the file before the end.
+            TSQLiteHelper large;
+            large.Open(":memory:");
+            large.Exec("create table t (x); with recursive n(i) as (select 1 union all select i + 1 from n "
+                       "where i < 2000) insert into t select randomblob(1000) from n;");
+            if (large.SaveToFile(file) == 0)
+                return int(SaveSucceeded);
+            if (ReadFile(file) != saved)
+                return int(OldFileChanged);
+            if (QDir(folder).entryList({"cards.db*"}, QDir::Files) != QStringList{"cards.db"})
+                return int(TempLeft);
+            TSQLiteHelper next;
+            TSqlTable table;
+            if (next.Open(":memory:") != 0 || next.LoadFromFile(file) != 0
+                || next.GetTable("select group_concat(x) from t", table) != 0 || table.Cell(0, 0) != "old")
+                return int(OldFileUnreadable);
+            if (fault == DiskFault::SmallTmpfs && (!QFile::remove(folder + "/filler") || large.SaveToFile(file) != 0))
+                return int(NoRetry);
+            return int(Kept);
+        };
+        const int result = testsupport::RunWithDiskFault(fault, folder, bytes, prepare, body);
+        if (result == testsupport::kDiskFaultUnavailable)
+            continue;
+        EXPECT_EQ(result, Kept);
+    }
 }
 
 // What the card cache's search index relies on to follow the cards row by row.
