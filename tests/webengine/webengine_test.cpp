@@ -224,13 +224,27 @@ std::string Asked(const testsupport::ScriptedPrompter& prompter)
     return out;
 }
 
-// Adds a link to the page and follows it as a user does: focus, then Enter.
+// Adds a link to the page and follows it as a user does: focus, then Enter. After a navigation
+// to another site the engine drops the keys sent before the new page's renderer takes input, so
+// a Shift the page sees comes first.
 void FollowLink(IWebView* view, const QString& id, const QString& attributes)
 {
     Eval(view,
          QStringLiteral("var a = document.createElement('a'); a.id = '%1'; a.textContent = '%1'; %2;"
-                        "document.body.appendChild(a); a.focus(); 1")
+                        "document.body.appendChild(a); a.focus(); window.keysSeen = 0;"
+                        "if (!window.countsKeys) { window.countsKeys = true;"
+                        "  document.addEventListener('keydown', function() { ++window.keysSeen; }, true); }"
+                        "1")
              .arg(id, attributes));
+    const bool takesKeys = QTest::qWaitFor(
+        [&] {
+            QWidget* input = view->Widget()->focusProxy();
+            QTest::sendKeyEvent(QTest::Press, input, Qt::Key_Shift, QString(), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, input, Qt::Key_Shift, QString(), Qt::ShiftModifier);
+            return Eval(view, "window.keysSeen").toInt() > 0;
+        },
+        kPageWaitMs);
+    ASSERT_TRUE(takesKeys) << "the page took no key for link " << id.toStdString();
     QWidget* input = view->Widget()->focusProxy();
     QTest::sendKeyEvent(QTest::Press, input, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
     QTest::sendKeyEvent(QTest::Release, input, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
