@@ -3,10 +3,15 @@
 // round trip (0 ms shows the frame's own cost, 1 ms is a near server). Goals: within 1.5x of
 // the floor, and no main-thread stall above 100 ms, so the wait box keeps repainting; each
 // reports its ratio (lower is better). The floor runs in the same iterations as the frame, so
-// both see the same load. The calls run on a worker while the main thread waits, so the frame
-// also pays one hand-off to a worker and one wake-up of the main thread: `handoff_ms`, the
-// round trip of a call that does nothing behind the wait box, shows that share apart
-// (`own_ratio_to_floor` is the ratio without it); the goal stays on the whole time.
+// both see the same load.
+//
+// The program never makes a service call on the window's thread, so the floor is the bare
+// calls timed on a worker, where the frame's calls run too: a CPU other than the window's,
+// whose own caches are cold for them (at rest 10-40% slower than on the window's thread, which
+// has just run them). `main_floor_ms` is the same calls on the window's thread, and
+// `ratio_to_main_floor` the frame against it. The frame also pays one hand-off to a worker and
+// one return to the main thread: `handoff_ms`, the round trip of a call that does nothing
+// behind the wait box, shows that share apart; it counts in the frame's time, not the floor's.
 #include "groups/join/grouprequestdeal.h"
 #include "shell/waitbox/waitcall.h"
 #include "tests/common/fakehttptransport.h"
@@ -116,6 +121,7 @@ void BM_FrameBulkAgree(benchmark::State& state)
     host.show();
     double total = 0;
     double floorTotal = 0;
+    double mainFloorTotal = 0;
     double handoffTotal = 0;
     double stall = 0;
     for (auto _ : state) {
@@ -125,7 +131,7 @@ void BM_FrameBulkAgree(benchmark::State& state)
         const auto handoffStart = std::chrono::steady_clock::now();
         RunBehindWait(&host, QStringLiteral("..."), [] {});
         handoffTotal += Ms(handoffStart);
-        floorTotal += BareCallsMs(requests);
+        mainFloorTotal += BareCallsMs(requests);
         http.ClearCalls();
         frame.SetRequests(requests, TJoinRequestMode::Application);
         // The list is laid out and painted before the user clicks: the view's delayed layout
@@ -143,16 +149,23 @@ void BM_FrameBulkAgree(benchmark::State& state)
         if (!frame.Requests().empty())
             state.SkipWithError("a request was not answered");
         http.ClearCalls();
+        // After the frame, so the worker comes to the floor's calls the warmer of the two.
+        double onWorker = 0;
+        RunBehindWait(&host, QStringLiteral("..."), [&] { onWorker = BareCallsMs(requests); });
+        floorTotal += onWorker;
+        http.ClearCalls();
         state.ResumeTiming();
     }
     const double ms = total / double(state.iterations());
     const double floor = floorTotal / double(state.iterations());
+    const double mainFloor = mainFloorTotal / double(state.iterations());
     const double handoff = handoffTotal / double(state.iterations());
     state.counters["ms"] = ms;
     state.counters["floor_ms"] = floor;
     state.counters["ratio_to_floor"] = ms / floor;
+    state.counters["main_floor_ms"] = mainFloor;
+    state.counters["ratio_to_main_floor"] = ms / mainFloor;
     state.counters["handoff_ms"] = handoff;
-    state.counters["own_ratio_to_floor"] = (ms - handoff) / floor;
     state.counters["goal_ratio"] = kGoalRatio;
     state.counters["stall_ms"] = stall;
     state.counters["stall_goal_ms"] = kStallGoalMs;

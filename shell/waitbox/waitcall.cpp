@@ -70,6 +70,8 @@ bool RunOnWorker(const std::function<TfrmWait*()>& openBox, int delayMs, const s
     Q_UNUSED(shortTurns);
     QEventLoop loop;
     const auto worker = std::make_shared<CallThread>(call, loop);
+    // Started first: the worker wakes while the box and the timer are set up.
+    worker->StartThread();
     // The box dies with its owner, which may go while the call runs.
     QPointer<TfrmWait> box;
     bool boxOpened = false;
@@ -88,7 +90,6 @@ bool RunOnWorker(const std::function<TfrmWait*()>& openBox, int delayMs, const s
         open();
         loop.quit();
     });
-    worker->StartThread();
     if (!boxOpened) {
         later.start(delayMs);
         // Until the call returns or the box shows.
