@@ -7,10 +7,10 @@
 //
 // The program never makes a service call on the window's thread, so the floor is the bare
 // calls timed on a worker, where the frame's calls run too: a CPU other than the window's,
-// whose own caches are cold for them (at rest 10-40% slower than on the window's thread, which
-// has just run them). `main_floor_ms` is the same calls on the window's thread, and
-// `ratio_to_main_floor` the frame against it. The frame also pays one hand-off to a worker and
-// one return to the main thread: `handoff_ms`, the round trip of a call that does nothing
+// whose own caches are cold for them (at rest up to half again as slow as on the window's
+// thread, which has just run them). `main_floor_ms` is the same calls on the window's thread,
+// and `ratio_to_main_floor` the frame against it. The frame also pays one hand-off to a worker
+// and one return to the main thread: `handoff_ms`, the round trip of a call that does nothing
 // behind the wait box, shows that share apart; it counts in the frame's time, not the floor's.
 #include "groups/join/grouprequestdeal.h"
 #include "shell/waitbox/waitcall.h"
