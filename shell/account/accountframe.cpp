@@ -17,7 +17,7 @@ TfmAccountFrame::TfmAccountFrame(QWidget* owner, const QStringList& tabCaptions)
     setPalette(pal);
     tabs_->setGeometry(0, 0, width(), tabs_->height());
     tabs_->SetCaptions(tabCaptions);
-    connect(tabs_, &TLinkTabs::OnTabClick, this, &TfmAccountFrame::SelectTab);
+    connect(tabs_, &TLinkTabs::OnTabClick, this, &TfmAccountFrame::TabClick);
 }
 
 void TfmAccountFrame::SelectTab(int tag)
@@ -26,6 +26,15 @@ void TfmAccountFrame::SelectTab(int tag)
     tabs_->Mark(tag);
     PlacePanels();
     ShowTab(tag);
+}
+
+// The chosen tab keeps what it shows: a code the user may have sent already, a step reached, the
+// texts typed so far. The focus stays on a tab chosen by key, so the next Enter lands on it again.
+void TfmAccountFrame::TabClick(int tag)
+{
+    if (tag == currentTab_ && !RetakesChosenTab(tag))
+        return;
+    SelectTab(tag);
 }
 
 void TfmAccountFrame::FillWith(QWidget* panel, QWidget* in)

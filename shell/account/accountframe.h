@@ -15,7 +15,7 @@ class TLinkTabs;
 class TfmAccountFrame : public TfmBaseP {
     Q_OBJECT
 public:
-    // Selects tab `tag`: marks it and shows what it stands for.
+    // Selects tab `tag`: marks it and shows what it stands for afresh, even when chosen already.
     void SelectTab(int tag);
     int CurrentTab() const { return currentTab_; }
     TLinkTabs* Tabs() const { return tabs_; }
@@ -25,6 +25,8 @@ protected:
 
     // Shows what tab `tag` stands for; the panels have their places already.
     virtual void ShowTab(int tag) = 0;
+    // Whether the user's click, Enter or Space on the tab already chosen shows it afresh.
+    virtual bool RetakesChosenTab(int /*tag*/) const { return false; }
 
     // `panel` fills the room under the strip (no `in`), or the whole of `in`. Panels are placed
     // in the order they were given, so give a panel before those inside it.
@@ -38,6 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void TabClick(int tag);
     void PlacePanels();
 
     int currentTab_ = -1;

@@ -179,6 +179,12 @@ void TfmRegAccount::ShowTab(int tab)
     }
 }
 
+// A mobile tab whose code request failed holds no code to lose: choosing it again asks again.
+bool TfmRegAccount::RetakesChosenTab(int tab) const
+{
+    return tab == 0 && authCode_.isEmpty() && smsWaysPanel_->isVisible();
+}
+
 void TfmRegAccount::RequestSmsCode()
 {
     tagRegisterParam p;

@@ -56,6 +56,7 @@ public:
 
 protected:
     void ShowTab(int tab) override;
+    bool RetakesChosenTab(int tab) const override;
 
 private:
     void BuildMobilePanel();

@@ -3,6 +3,7 @@
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
 #include "service/account/loginmethod.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/standin.h"
@@ -19,6 +20,28 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+namespace testsupport {
+
+// What a user does to a tab: the mouse, or the focus on it and Enter, Return or Space.
+struct TabPress {
+    const char* name;
+    Qt::Key key;  // Qt::Key_unknown: the mouse
+};
+inline const TabPress kTabPresses[] = {
+    {"click", Qt::Key_unknown}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+
+inline void PressTab(TLinkLabel* tab, const TabPress& press)
+{
+    if (press.key == Qt::Key_unknown) {
+        QTest::mouseClick(tab, Qt::LeftButton);
+        return;
+    }
+    tab->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tab, press.key);
+}
+
+}  // namespace testsupport
 
 // A start window stand-in hosting one account frame, a stand-in service of the test's own, the
 // server calls run at once on the test's thread, boxes and opened links recorded.

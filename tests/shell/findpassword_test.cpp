@@ -248,6 +248,30 @@ TEST_F(FindPasswordTest, WaysAndTheMobileTabKeepWhatWasEntered)
     EXPECT_EQ(frame->CurrentTab(), 0);
 }
 
+// The SMS step holds the code the user may have sent: pressing the chosen mobile tab keeps it,
+// as it keeps the mail typed on the mail tab.
+TEST_F(FindPasswordTest, ChoosingTheChosenTabKeepsItsStep)
+{
+    ShowActive();
+    frame->MobileEdit()->setText("13800000000");
+    QTest::mouseClick(frame->NumberNextButton(), Qt::LeftButton);
+    ASSERT_TRUE(frame->SmsStep()->isVisibleTo(frame));
+    const QString code = frame->AuthCode();
+    for (const testsupport::TabPress& press : testsupport::kTabPresses) {
+        testsupport::PressTab(frame->Tabs()->Tab(0), press);
+        EXPECT_TRUE(frame->SmsStep()->isVisibleTo(frame)) << press.name;
+        EXPECT_EQ(frame->AuthCode().toStdString(), code.toStdString()) << press.name;
+    }
+    EXPECT_EQ(Bodies("sendpassauthcode").size(), 1);
+
+    testsupport::PressTab(frame->Tabs()->Tab(1), testsupport::kTabPresses[0]);
+    frame->MailEdit()->setText("demo@example.com");
+    for (const testsupport::TabPress& press : testsupport::kTabPresses) {
+        testsupport::PressTab(frame->Tabs()->Tab(1), press);
+        EXPECT_EQ(frame->MailEdit()->text().toStdString(), "demo@example.com") << press.name;
+    }
+}
+
 // The number step reads left to right (dialling code, number, button) and takes Enter for its
 // button; so do the mail way and the new password.
 TEST_F(FindPasswordTest, TheKeyboardAloneRecoversThePassword)

@@ -105,8 +105,10 @@ TEST_F(RegAccountTest, DroppedConnectionsOnTheMobileRoad)
     frame->SmsSentClick();
     EXPECT_EQ(BoxTexts(), QStringList{LoadResText(589)});
     EXPECT_TRUE(frame->SmsWaysPanel()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->AuthCode().isEmpty()) << "the code stays for the link's next try";
 
-    QTest::mouseClick(frame->Tabs()->Tab(0), Qt::LeftButton);
+    // The start window shows the registration again: the code request meets the dropped line.
+    frame->ResetView();
     EXPECT_TRUE(frame->AuthCode().isEmpty());
     EXPECT_EQ(frame->SmsInstruction()->toPlainText(), ErrorCodeText(kResultRequestFailed))
         << "the panel says why it holds no instruction";
@@ -384,6 +386,60 @@ TEST_F(RegAccountTest, TabsSwitchKindsAndEmptyTheirFields)
     EXPECT_EQ(tabs->Underline()->width(), tabs->Tab(0)->width());
     EXPECT_EQ(tabs->Tab(0)->palette().color(QPalette::WindowText), TLinkTabs::kSelected);
     EXPECT_EQ(tabs->Tab(2)->palette().color(QPalette::WindowText), TLinkTabs::kNormal);
+}
+
+// The registration opens with the focus on the mobile tab: pressing it again must keep the
+// code the user may have sent already, the step reached and the texts typed.
+TEST_F(RegAccountTest, ChoosingTheChosenTabKeepsItsCodeStepAndTexts)
+{
+    ShowActive();
+    frame->ResetView();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    const QString code = frame->AuthCode();
+    ASSERT_FALSE(code.isEmpty());
+    const QString instruction = frame->SmsInstruction()->toPlainText();
+    TLinkLabel* mobileTab = frame->Tabs()->Tab(0);
+    for (const testsupport::TabPress& press : testsupport::kTabPresses) {
+        testsupport::PressTab(mobileTab, press);
+        EXPECT_EQ(Bodies("register").size(), 1) << press.name << ": no new code asked for";
+        EXPECT_EQ(frame->AuthCode().toStdString(), code.toStdString()) << press.name;
+        EXPECT_EQ(frame->SmsInstruction()->toPlainText().toStdString(), instruction.toStdString()) << press.name;
+    }
+
+    SmsArrives("13912345678", frame->AuthCode());
+    frame->SmsSentClick();
+    ASSERT_TRUE(frame->MobilePasswordPanel()->isVisibleTo(frame));
+    for (const testsupport::TabPress& press : testsupport::kTabPresses) {
+        testsupport::PressTab(mobileTab, press);
+        EXPECT_TRUE(frame->MobilePasswordPanel()->isVisibleTo(frame)) << press.name << ": the password step stays";
+    }
+    EXPECT_EQ(Bodies("register").size(), 1) << "no code asked for in the password step";
+
+    testsupport::PressTab(frame->Tabs()->Tab(1), testsupport::kTabPresses[3]);
+    ASSERT_EQ(frame->CurrentTab(), 1);
+    Type(frame->AccountEdit(), "walker_07");
+    Type(frame->PasswordEdit(), "secret7");
+    Type(frame->ConfirmPasswordEdit(), "secret7");
+    for (const testsupport::TabPress& press : testsupport::kTabPresses) {
+        testsupport::PressTab(frame->Tabs()->Tab(1), press);
+        EXPECT_EQ(frame->AccountEdit()->text().toStdString(), "walker_07") << press.name;
+        EXPECT_EQ(frame->PasswordEdit()->text().toStdString(), "secret7") << press.name;
+        EXPECT_EQ(frame->ConfirmPasswordEdit()->text().toStdString(), "secret7") << press.name;
+    }
+}
+
+// A code request that failed left no code to lose: the chosen tab asks again.
+TEST_F(RegAccountTest, TheChosenMobileTabAsksAgainAfterAFailedRequest)
+{
+    ShowActive();
+    Unreachable();
+    frame->ResetView();
+    ASSERT_TRUE(frame->AuthCode().isEmpty());
+    Reachable();
+    testsupport::PressTab(frame->Tabs()->Tab(0), testsupport::kTabPresses[1]);
+    ASSERT_EQ(Bodies("register").size(), 1);
+    EXPECT_EQ(frame->AuthCode(), SmsCodes()[0].toObject()["authcode"].toString());
+    EXPECT_TRUE(frame->SmsInstruction()->toPlainText().contains(LoadResText(343)));
 }
 
 // Tab walks the name panel in reading order; Enter in an edit is the register button, and the
