@@ -188,8 +188,7 @@ void TfmLogin::BuildInputView()
     connect(loginNameEdit_, &QLineEdit::textEdited, this, [this] { ShowAccountList(); });
 
     passwordField_ = MakeField(fieldsArea, 88);
-    passwordIcon_ = new QLabel(passwordField_);
-    passwordIcon_->setFixedSize(20, 36);
+    passwordIcon_ = MakeSkinImage(passwordField_, "IDP_PNG_IMAGLOCK", QSize(20, 36));
     passwordEdit_ = MakeEdit(passwordField_);
     passwordEdit_->setEchoMode(QLineEdit::Password);
     FieldRow(passwordField_)->addWidget(passwordIcon_);

@@ -76,6 +76,7 @@ public:
     TImageButton* SubmitButton() const { return submitButton_; }
     TImageButton* DialCodeButton() const { return dialCodeButton_; }
     QLabel* AccountKindIcon() const { return accountKindIcon_; }
+    QLabel* PasswordIcon() const { return passwordIcon_; }
     QWidget* HistoryPanel() const { return historyPanel_; }
     // The arrow at the end of the account field that opens the remembered accounts.
     QToolButton* HistoryArrow() const { return historyArrow_; }

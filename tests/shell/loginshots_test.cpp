@@ -52,6 +52,13 @@ TEST_P(LoginShots, InputAndProgressViews)
     EXPECT_GE(RectIn(frame.RememberPasswordBox(), &dialog).top(), RectIn(frame.PasswordField(), &dialog).bottom())
         << "the check box sits under the password field";
     EXPECT_GE(RectIn(frame.LoginButtonHolder(), &dialog).top(), RectIn(frame.RememberPasswordBox(), &dialog).bottom());
+    // Each field leads with its icon, the two icons one above the other.
+    const QRect accountIcon = RectIn(frame.AccountKindIcon(), &dialog);
+    const QRect passwordIcon = RectIn(frame.PasswordIcon(), &dialog);
+    EXPECT_EQ(passwordIcon.x(), accountIcon.x());
+    EXPECT_EQ(passwordIcon.size(), accountIcon.size());
+    EXPECT_LT(ColourShare(shot, accountIcon, Qt::white, 8), 0.95) << "the account's kind icon is drawn";
+    EXPECT_LT(ColourShare(shot, passwordIcon, Qt::white, 8), 0.95) << "the password's icon is drawn";
     EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(315));
     EXPECT_EQ(dialog.windowTitle(), LoadResText(5000));
     EXPECT_GE(frame.ForgotPasswordLink()->width(), frame.ForgotPasswordLink()->sizeHint().width());
