@@ -5,6 +5,7 @@
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -164,6 +165,7 @@ void TCompanyRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         centred(point, RightOf(rect) - kMarkLeft, point.height());
     }
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 QSize TCompanyRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

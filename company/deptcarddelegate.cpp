@@ -6,6 +6,7 @@
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -120,6 +121,7 @@ void TDeptCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(kDeptCardDelegateLine);
     painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 bool TDeptCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

@@ -2,6 +2,7 @@
 
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -46,6 +47,7 @@ void TPickerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(look_.line);
     painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 QSize TPickerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

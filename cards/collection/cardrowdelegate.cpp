@@ -3,6 +3,7 @@
 #include "card/cardvalues.h"
 #include "cards/collection/cardlistmodel.h"
 #include "core/picture/picture.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -148,4 +149,5 @@ void TCardRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     if (e.changed > 0 && !look_.newMark.isNull())
         p->drawImage(r.right() + 1 - 30, r.top() + 10 + smallMetrics_.height(), look_.newMark);
     p->restore();
+    PaintRowFocusMark(*p, option);
 }

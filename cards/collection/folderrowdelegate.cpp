@@ -2,6 +2,7 @@
 
 #include "card/cardvalues.h"
 #include "cards/collection/cardrowdelegate.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QPainter>
 
@@ -16,6 +17,7 @@ void TFolderRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     const QString caption = TCardRowDelegate::Ellipsize(index.data().toString(), fm, r.width() - 20 - 4);
     p->drawText(QRect(r.left() + 20, r.top(), r.width() - 20, r.height()), Qt::AlignVCenter | Qt::AlignLeft, caption);
     p->restore();
+    PaintRowFocusMark(*p, option);
 }
 
 QSize TFolderRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

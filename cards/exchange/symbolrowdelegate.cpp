@@ -1,6 +1,7 @@
 #include "cards/exchange/symbolrowdelegate.h"
 
 #include "cards/collection/cardrowdelegate.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -50,6 +51,7 @@ void TSymbolRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int top = r.top() + (r.height() - metrics_.height()) / 2;
     painter->drawText(QPoint(r.left() + textLeft_, top + metrics_.ascent()), text);
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 QSize TSymbolRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

@@ -2,6 +2,7 @@
 
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QPainter>
 
@@ -111,6 +112,7 @@ void TPickRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QString caption = EllipsizeText(index.data(Qt::DisplayRole).toString(), room, option.fontMetrics);
     painter->drawText(QRect(left, r.top(), r.right() - left, r.height()), Qt::AlignLeft | Qt::AlignVCenter, caption);
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 QSize TPickRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

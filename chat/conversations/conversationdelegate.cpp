@@ -3,6 +3,7 @@
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/conversationpictures.h"
 #include "core/picture/picture.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
@@ -84,6 +85,8 @@ void TConversationDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     }
     it->used = ++paints_;
     painter->drawPixmap(option.rect.topLeft(), it->pixmap);
+    // Over the kept picture: the focus moves without painting a row again.
+    PaintRowFocusMark(*painter, option);
 }
 
 TConversationDelegate::RowLook TConversationDelegate::LookOf(int row, const QStyleOptionViewItem& option,

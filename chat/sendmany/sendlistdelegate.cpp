@@ -2,6 +2,7 @@
 
 #include "chat/sendmany/sendmanyrules.h"
 #include "core/picture/picture.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QPainter>
 
@@ -35,6 +36,7 @@ void TSendListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const int top = row.top() + (row.height() - metrics.height()) / 2;
     painter->drawText(QPoint(x + 6, top + metrics.ascent()), caption);
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 QSize TSendListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

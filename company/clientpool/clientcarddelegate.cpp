@@ -4,6 +4,7 @@
 #include "company/clientpool/clientnodemodel.h"
 #include "core/picture/picture.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -64,6 +65,7 @@ void TClientCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->drawText(QRect(r.left() + kTextLeft, r.top() + kCompanyTop, r.width() - kTextLeft, cm.height()),
                       Qt::AlignLeft | Qt::AlignTop, CutText(node->entry.company102, companyFont_, r.width()));
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 QSize TClientCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

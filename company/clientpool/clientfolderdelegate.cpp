@@ -5,6 +5,7 @@
 #include "company/clientpool/clientnodemodel.h"
 #include "core/picture/picture.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -89,6 +90,7 @@ void TClientFolderDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                             std::max(0, r.width() - firstColumnWidth_ - kCountGap), r.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, QString::number(Count(*node, look_.radio)));
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 QSize TClientFolderDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

@@ -3,6 +3,7 @@
 #include "company/documents/comdocrows.h"
 #include "core/picture/picture.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -70,6 +71,7 @@ void TComdocRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         right(kTopLine, row->statusText);
     }
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 QSize TComdocRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

@@ -25,6 +25,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QTreeWidget>
@@ -146,6 +147,17 @@ TResourceListCore::TResourceListCore(const TResourceListLayout& layout, QWidget*
     list_->viewport()->installEventFilter(this);
     connect(list_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { ToggleRow(list_->indexOfTopLevelItem(item)); });
+    // The focus mark goes round the whole current row, but the tree repaints only the current
+    // cell when the current row changes: the row it leaves and the row it takes repaint whole.
+    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                for (const QModelIndex& row : {now, before}) {
+                    if (!row.isValid())
+                        continue;
+                    const QRect cell = list_->visualRect(row);
+                    list_->viewport()->update(QRect(0, cell.top(), list_->viewport()->width(), cell.height()));
+                }
+            });
     listState_ = new TListState(list_);
     connect(listState_, &TListState::RetryClicked, this, [this] { LoadPage(failedPage_, failedLike_); });
     column->addWidget(list_, 1);

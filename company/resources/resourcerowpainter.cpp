@@ -2,9 +2,32 @@
 
 #include "core/picture/picture.h"
 #include "groups/resources/resourcekinds.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTreeView>
+
+namespace {
+
+// The tree gives the focus state to the current cell alone: each cell of the current row draws
+// its part of one mark round the whole row.
+void PaintRowFocusPart(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const auto* tree = qobject_cast<const QTreeView*>(option.widget);
+    if (!tree || tree->currentIndex().row() != index.row() || !(tree->hasFocus() || tree->viewport()->hasFocus()))
+        return;
+    QStyleOptionViewItem row = option;
+    row.state |= QStyle::State_HasFocus;
+    const int last = index.model()->columnCount(index.parent()) - 1;
+    row.rect = tree->visualRect(index.siblingAtColumn(0)).united(tree->visualRect(index.siblingAtColumn(last)));
+    p->save();
+    p->setClipRect(option.rect, Qt::IntersectClip);
+    PaintRowFocusMark(*p, row);
+    p->restore();
+}
+
+}  // namespace
 
 QString CutWithDots(const QString& text, int width, const QFontMetrics& metrics)
 {
@@ -70,4 +93,5 @@ void TResourceRowPainter::paint(QPainter* p, const QStyleOptionViewItem& option,
         p->drawText(QRect(x, cell.top(), room, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     p->restore();
+    PaintRowFocusPart(p, option, index);
 }

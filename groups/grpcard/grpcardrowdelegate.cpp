@@ -3,6 +3,7 @@
 #include "core/text/outsidetext.h"
 #include "groups/grpcard/grpcardlistmodel.h"
 #include "shell/base/skinimage.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -32,6 +33,7 @@ void TGrpCardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(kBottomLine);
     painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 QSize TGrpCardRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

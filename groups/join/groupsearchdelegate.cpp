@@ -5,6 +5,7 @@
 #include "groups/join/groupsearchmodel.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -123,6 +124,7 @@ void TGroupSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(kBottomLine);
     painter->drawLine(row.bottomLeft(), row.bottomRight());
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 QSize TGroupSearchDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

@@ -5,6 +5,7 @@
 #include "groups/page/memberlistmodel.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -142,6 +143,7 @@ void TMemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int lineY = r.top() + h - kLineHeight;
     painter->drawLine(r.left(), lineY, r.left() + r.width(), lineY);
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }
 
 void TMemberRowDelegate::PaintActions(QPainter* painter, const TMemberRow& row, const QRect& r) const

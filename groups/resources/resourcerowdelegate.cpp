@@ -4,6 +4,7 @@
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
 #include "groups/resources/resourcelistmodel.h"
+#include "shell/controls/rowfocusmark.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -91,4 +92,5 @@ void TResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(kRowLine);
     painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     painter->restore();
+    PaintRowFocusMark(*painter, option);
 }

@@ -18,6 +18,7 @@
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/exchangestandin.h"
 #include "tests/cards/makecardfixture.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 
 #include <QApplication>
@@ -364,6 +365,14 @@ TEST_F(ExChangeTest, LooksRightInEveryLanguage)
         SeedExchange(standin, {{"M1", QStringLiteral("我的名片"), NamedCard(QStringLiteral("演示用户"), {})}}, "M1",
                      Waiting(2));
     }
+}
+
+TEST_F(ExRequestTest, TheCurrentRequestShowsTheFocusMark)
+{
+    SeedExchange(standin, {}, "", Waiting(3));
+    Load();
+    ASSERT_EQ(page.Model()->Count(), 3);
+    EXPECT_EQ(testsupport::RowFocusMarkFault(page.RowList()).toStdString(), "");
 }
 
 }  // namespace

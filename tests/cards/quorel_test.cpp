@@ -10,6 +10,7 @@
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/cards/collectionfixture.h"
+#include "tests/common/rowfocus.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -549,6 +550,20 @@ TEST_F(CollectionPage, MainWindowShowsACardInTheCollection)
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(Bodies("getdefaultcard").isEmpty()) << "the first load was stopped";
     EXPECT_EQ(page->Model()->Row(6).entry->cardid, SeedId(7));
+}
+
+TEST_F(CollectionPage, TheCurrentCardAndFolderShowTheFocusMarkOnlyByKeyboard)
+{
+    TfmQuorel page;
+    page.resize(1000, 640);
+    page.show();
+    ASSERT_TRUE(WaitFor([&] { return page.ListMode() == 3 && page.Model()->Count() == 20; }));
+    EXPECT_EQ(testsupport::RowFocusMarkFault(page.CardList()).toStdString(), "");
+    EXPECT_EQ(testsupport::MouseFocusChange(page.CardList(), 3).toStdString(), "");
+    page.FoldersButton()->click();
+    ASSERT_TRUE(page.FolderPanelShown());
+    ASSERT_GT(page.FolderList()->count(), 2);
+    EXPECT_EQ(testsupport::RowFocusMarkFault(page.FolderList()).toStdString(), "");
 }
 
 }  // namespace

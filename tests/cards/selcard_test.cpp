@@ -13,6 +13,7 @@
 #include "shell/tabs/pagebar.h"
 #include "tests/cards/pickerstandin.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 
@@ -293,6 +294,15 @@ TEST_F(SelCard, RowsShowTicksAndNamesInEveryLanguage)
         // The folder captions and the confirm caption fit.
         EXPECT_LE(p.SelectAllBox()->geometry().right(), p.OkButton()->geometry().left()) << language.toStdString();
     }
+}
+
+TEST_F(SelCard, TheCurrentFolderAndCardShowTheFocusMark)
+{
+    SeedCards(standin, 45, 25);
+    Open();
+    ASSERT_GT(picker.Cards()->rowCount(), 2);
+    EXPECT_EQ(testsupport::RowFocusMarkFault(picker.CardList()).toStdString(), "");
+    EXPECT_EQ(testsupport::RowFocusMarkFault(picker.FolderList()).toStdString(), "");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tests/chat/livechat.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/storeshell.h"
@@ -737,6 +738,16 @@ TEST(SendManyRules, MessageKeysNeverRepeat)
         ASSERT_GT(key, last);
         last = key;
     }
+}
+
+TEST_F(SendToMany, TheCurrentMemberShowsTheFocusMark)
+{
+    TfmSendMultMsg frame;
+    frame.resize(TfmSendMultMsg::kWidth, TfmSendMultMsg::kHeight);
+    frame.show();
+    frame.SetGroupListKeepFirst({"G1=产品讨论组", "u1=甲", "u2=乙", "u3=丙"});
+    ASSERT_TRUE(frame.List()->isVisible());
+    EXPECT_EQ(testsupport::RowFocusMarkFault(frame.List()).toStdString(), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/companyfixture.h"
 
@@ -135,6 +136,17 @@ TEST_F(ClientPoolLook, TheFolderPicker)
         EXPECT_TRUE(picker->OkButton()->TLEnabled()) << lang;
         ExpectNoClippedLabels(dialog, "picker " + lang);
     }
+}
+
+TEST_F(ClientPoolLook, TheCurrentCardAndFolderShowTheFocusMark)
+{
+    TfmComPubClient pool;
+    pool.resize(1100, 640);
+    pool.show();
+    pool.SetCompany("CO1", "DP1");
+    EXPECT_EQ(testsupport::RowFocusMarkFault(pool.AllCards()->CardList()).toStdString(), "");
+    pool.SwitchView(TfmComPubClient::kByClient);
+    EXPECT_EQ(testsupport::RowFocusMarkFault(pool.ByClient()->FolderList()).toStdString(), "");
 }
 
 }  // namespace

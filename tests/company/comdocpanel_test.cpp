@@ -31,6 +31,7 @@
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/taborder.h"
@@ -972,6 +973,15 @@ TEST_F(ComdocList, LooksInEveryLanguage)
         EXPECT_FALSE(BoundsOf(shot, QColor(Qt::black), 80, title).isEmpty()) << "the title is drawn";
         EXPECT_TRUE(frame.contains(title));
     }
+}
+
+TEST_F(ComdocList, TheCurrentDocumentShowsTheFocusMark)
+{
+    standin.Script("enumcompanydoc", DocsReply({{"D0", 0}, {"D1", 1}, {"D2", 2}}, 3));
+    auto list = List(0);
+    list->ReloadFirstPage();
+    ASSERT_EQ(list->Model()->Count(), 3);
+    EXPECT_EQ(testsupport::RowFocusMarkFault(list->DocumentList()).toStdString(), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/companyfixture.h"
 
@@ -301,6 +302,15 @@ TEST_F(CompanyLook, TheHeaderBarAndTheNoCompanyTextInEveryLanguage)
             << lang;
         EXPECT_EQ(empty->NoCompanyText()->verticalScrollBar()->maximum(), 0) << lang;
     }
+}
+
+// The keyboard's row shows the focus mark; a click shows none.
+TEST_F(CompanyLook, TheCurrentRowShowsTheFocusMarkOnlyByKeyboard)
+{
+    auto page = LoadedPage();
+    page->resize(900, 720);
+    EXPECT_EQ(testsupport::RowFocusMarkFault(page->CompanyList()).toStdString(), "");
+    EXPECT_EQ(testsupport::MouseFocusChange(page->CompanyList(), kHot).toStdString(), "");
 }
 
 }  // namespace

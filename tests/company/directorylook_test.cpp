@@ -7,6 +7,7 @@
 #include "company/panesplitter.h"
 #include "shell/base/imagebutton.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/directoryfixture.h"
 
@@ -98,6 +99,16 @@ TEST_F(DirectoryLook, OrganisationTreeShowsButtonsTreeAndCard)
         EXPECT_GE(f.Splitter()->Pane()->width(), 200) << lang;
         EXPECT_GE(f.OrgTree()->visualItemRect(found.first()).height(), 32) << lang << ": rows fit the icon slots";
     }
+}
+
+TEST_F(DirectoryLook, TheMemberViewsCurrentRowShowsTheFocusMark)
+{
+    TfmDeptCardView v;
+    v.resize(784, 500);
+    v.show();
+    v.ShowGroupMembers(Group(10), QStringLiteral("CO1"));
+    ASSERT_GT(v.Model()->Count(), 2);
+    EXPECT_EQ(testsupport::RowFocusMarkFault(v.MemberList()).toStdString(), "");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "shell/tabs/pagebar.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/scopedtz.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPaintEvent>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
@@ -421,6 +423,61 @@ TEST_F(ResourceList, DeleteModeLooksRightInEveryLanguage)
         const QPoint bar = dialog.Core()->PageBar()->mapTo(&dialog, QPoint(-3, 2));
         EXPECT_EQ(dialogShot.pixelColor(bar * dialogShot.devicePixelRatio()), QColor(232, 232, 232));
     }
+}
+
+// What a widget repaints: the union of its paint events' regions since the last Clear.
+class TResourcePaints final : public QObject {
+public:
+    explicit TResourcePaints(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+// The tree marks the current cell; the mark goes round the whole row, both columns, and leaves
+// the row whole when Down moves it on.
+TEST_F(ResourceList, TheCurrentRowShowsTheFocusMarkRoundBothColumns)
+{
+    TfmNotice frame;
+    frame.Init(DiscussionGroup(10), kNotice);
+    frame.resize(700, 500);
+    frame.show();
+    frame.EnsureLoaded(false);
+    QTreeWidget* list = frame.Core()->List();
+    ASSERT_GT(list->topLevelItemCount(), 2);
+    EXPECT_EQ(testsupport::RowFocusMarkFault(list).toStdString(), "");
+    list->setFocus(Qt::TabFocusReason);
+    const QImage marked = testsupport::ListImage(list);
+    const QModelIndex row = list->currentIndex();
+    const QRect date = list->visualRect(row.siblingAtColumn(1));
+    list->clearFocus();
+    const QImage rest = testsupport::ListImage(list);
+    for (const QPoint edge : {QPoint(date.center().x(), date.top()), QPoint(date.center().x(), date.bottom()),
+                              QPoint(date.right(), date.center().y())})
+        EXPECT_GE(testsupport::ContrastRatio(rest.pixelColor(edge), marked.pixelColor(edge)), 3.0)
+            << "the date's column carries the mark on at " << edge.x() << "," << edge.y();
+
+    // As the list first shows: no row current, none selected. Tab makes the first row current
+    // without selecting it.
+    list->clearFocus();
+    list->selectionModel()->clear();
+    ASSERT_TRUE(testsupport::TabIntoList(list));
+    QCoreApplication::processEvents();
+    const QModelIndex first = list->currentIndex();
+    ASSERT_TRUE(first.isValid());
+    TResourcePaints paints(list->viewport());
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_NE(list->currentIndex().row(), first.row());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.painted.isEmpty(); }, 2000));
+    QCoreApplication::processEvents();
+    const QRect left = list->visualRect(first.siblingAtColumn(0)).united(list->visualRect(first.siblingAtColumn(1)));
+    EXPECT_TRUE((QRegion(left) - paints.painted).isEmpty()) << "the row the mark left repaints whole";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 
 #include <QListWidget>
@@ -154,6 +155,20 @@ TEST(PickerLook, ApproverListAndPassOnChoiceInEveryLanguage)
     }
     g_UserInfo.Clear();
     g_DataFolder = oldFolder;
+}
+
+TEST(PickerLook, TheCurrentPersonShowsTheFocusMark)
+{
+    TfrmAddMember d(nullptr, "CO1", "演示公司");
+    d.SetLevelFetch([](const QString& id) -> std::optional<TfrmAddMember::Level> {
+        if (id != "CO1")
+            return TfrmAddMember::Level{};
+        return TfrmAddMember::Level{PickerLookMember("P1", "张三", 0, "经理"), PickerLookMember("P2", "李四", 0),
+                                    PickerLookMember("P3", "王五", 0)};
+    });
+    d.LoadRoot();
+    d.show();
+    EXPECT_EQ(testsupport::RowFocusMarkFault(d.PeopleList()).toStdString(), "");
 }
 
 }  // namespace

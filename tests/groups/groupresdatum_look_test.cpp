@@ -9,6 +9,7 @@
 #include "groups/resources/showgroupsainfo.h"
 #include "shell/base/imagebutton.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/groups/resourcestandin.h"
@@ -127,6 +128,20 @@ TEST_F(ResourceLook, TheListAndItsPaneInEveryLanguage)
         EXPECT_TRUE(pane->TimeLabel()->text().endsWith(IsolatedName(QStringLiteral("演示用户"))));
         EXPECT_TRUE(prompter.asked.empty());
     }
+}
+
+TEST_F(ResourceLook, TheCurrentRowShowsTheFocusMarkOnlyByKeyboard)
+{
+    SeedResources(standin, 5, kShare, 4);
+    TfmGroupResdatum frame;
+    tagEnumGroupParam group;
+    group.groupid = "G1";
+    group.memlevel = 10;
+    frame.resize(1012, 628);
+    frame.show();
+    frame.SetGroup(group, kShare, kOwnerGroup);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Rows()->rowCount() == 5; }, 10000));
+    EXPECT_EQ(testsupport::RowFocusMarkFault(frame.ResourceList()).toStdString(), "");
 }
 
 }  // namespace

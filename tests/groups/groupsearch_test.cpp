@@ -12,6 +12,7 @@
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/work/standinfixture.h"
@@ -342,6 +343,15 @@ TEST_F(GroupSearch, TheSearchButtonAndEnterOnTheCurrentRowWorkFromTheKeyboard)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0]["groupid"].toString(), "G2");
     EXPECT_EQ(dlg.Joined(), 1);
+}
+
+TEST_F(GroupSearch, TheCurrentFoundGroupShowsTheFocusMark)
+{
+    TfrmGroupSearch dlg;
+    dlg.show();
+    SearchThree(dlg);
+    ASSERT_EQ(dlg.Model()->rowCount(), 3);
+    EXPECT_EQ(testsupport::RowFocusMarkFault(dlg.ResultList()).toStdString(), "");
 }
 
 }  // namespace

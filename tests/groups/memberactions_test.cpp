@@ -11,6 +11,7 @@
 #include "groups/page/memberrowdelegate.h"
 #include "shell/controls/controlcolours.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 #include "tests/groups/grouppagefixture.h"
@@ -432,6 +433,14 @@ TEST_F(MemberActions, TheDetailPanelsAsAUserSeesThem)
         EXPECT_LT(testsupport::ColourShare(company, text, Qt::white), 0.99) << lang << " the company text";
         EXPECT_FALSE(page->CardPanel()->isVisible());
     }
+}
+
+TEST_F(MemberActions, TheCurrentMemberShowsTheFocusMark)
+{
+    Seed({GroupJson("J", 0, 2)});
+    auto page = PageOn("J", kPersonRow);
+    ASSERT_GT(page->Members()->rowCount(), 1);
+    EXPECT_EQ(testsupport::RowFocusMarkFault(page->MemberList()).toStdString(), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "groups/grpcard/setgrpcard.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
@@ -305,6 +306,14 @@ TEST_F(SetGrpCard, LooksRightInEveryLanguage)
         EXPECT_EQ(ok->x(), 347);
     }
     SetCardDetailViewFactory(nullptr);
+}
+
+TEST_F(SetGrpCardRecorded, TheCurrentCardShowsTheFocusMark)
+{
+    SeedThree();
+    auto dialog = Open();
+    ASSERT_EQ(dialog->Cards()->Count(), 3);
+    EXPECT_EQ(testsupport::RowFocusMarkFault(dialog->CardList()).toStdString(), "");
 }
 
 }  // namespace
