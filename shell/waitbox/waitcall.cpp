@@ -33,8 +33,9 @@ public:
 
     bool Returned() const { return returned_; }
     // True once the call is over and the loop's quit is posted: a loop entered from then on
-    // would wait for a quit that never comes, as an earlier loop may have taken it.
-    bool Ended() const { return ended_; }
+    // would wait for a quit that never comes, as an earlier loop may have taken it. True as well
+    // when no thread could be had: the call never runs and nothing would quit the loop.
+    bool Ended() const { return ended_ || Finished(); }
 
 protected:
     void Execute() override

@@ -25,10 +25,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -664,6 +668,40 @@ TEST(WaitBoxPlease, EachCallReportsItsOwnCodeFromAWorker)
         EXPECT_EQ(code, c.code);
     }
     LastMethodResult = 0;
+}
+
+// Lets the process map only a little more than it has: small blocks still come, a thread's
+// stack does not.
+void LeaveNoRoomForAThread()
+{
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t bytes = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + 1024 * 1024;
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// When no thread can be had, a call behind the wait box is told as not made, at once, instead of
+// its box waiting for good for a call that never started.
+TEST(WaitBoxPlease, ACallThatGetsNoThreadIsToldAsNotMade)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers map their own memory as they go, which the cap here refuses";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh program, with no idle worker to take the call
+    EXPECT_EXIT(
+        {
+            alarm(30);  // a wait for good ends here, which the test reports as a signal
+            QWidget owner;
+            LeaveNoRoomForAThread();
+            bool ran = false;
+            int code = 0;
+            const bool made = RunBehindWait(
+                &owner, QStringLiteral("..."), [&] { ran = true; }, &code);
+            const bool submitted = RunSubmitBehindWait(&owner, QStringLiteral("..."), [&] { ran = true; });
+            std::_Exit(!made && !submitted && !ran && code == kResultRequestFailed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WaitBoxPlease, SetHttpWaitFormConnectsTheTransfersProgressToTheBox)
