@@ -2,7 +2,6 @@
 
 #include "cards/designer/cardpalette.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 TPaletteButton::TPaletteButton(const QImage& hover, int kind, const QString& caption, QWidget* parent)
@@ -22,15 +21,6 @@ void TPaletteButton::paintEvent(QPaintEvent*)
         painter.drawImage(QPoint(0, 0), hover_);
     if (FocusFrameShown())
         PaintFocusFrame(painter, this, rect().adjusted(1, 1, -1, -1));
-}
-
-void TPaletteButton::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void TPaletteButton::enterEvent(QEnterEvent* event)

@@ -4,7 +4,6 @@
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -56,15 +55,6 @@ void TResourceLink::paintEvent(QPaintEvent*)
     QPainter painter(this);
     PaintFocusFrame(painter, this,
                     rect().intersected(picture_->geometry().united(caption_->geometry()).adjusted(-1, -1, 1, 1)));
-}
-
-void TResourceLink::keyPressEvent(QKeyEvent* e)
-{
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(e);
 }
 
 void TResourceLink::enterEvent(QEnterEvent* e)

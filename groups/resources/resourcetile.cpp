@@ -9,7 +9,6 @@
 #include "shell/controls/controlcolours.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -114,15 +113,6 @@ void TResourceTile::paintEvent(QPaintEvent*)
 bool TResourceTile::hitButton(const QPoint&) const
 {
     return false;
-}
-
-void TResourceTile::keyPressEvent(QKeyEvent* e)
-{
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-        click();
-        return;
-    }
-    TFocusFrameButton::keyPressEvent(e);
 }
 
 void TResourceTile::focusInEvent(QFocusEvent* e)

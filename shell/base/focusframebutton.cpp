@@ -3,6 +3,7 @@
 #include "shell/base/lastinput.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 bool KeepsFocusFrame(bool shown, QFocusEvent* e)
@@ -36,6 +37,21 @@ void PaintFocusFrame(QPainter& painter, const QWidget*, const QRect& area)
         painter.drawRect(area.adjusted(1, 1, -2, -2));
     }
     painter.restore();
+}
+
+bool PressesFocusedButton(const QKeyEvent* e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
+}
+
+void TFocusFrameButton::keyPressEvent(QKeyEvent* e)
+{
+    if (PressesFocusedButton(e)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
 }
 
 void TFocusFrameButton::focusInEvent(QFocusEvent* e)

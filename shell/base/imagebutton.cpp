@@ -3,7 +3,6 @@
 #include "shell/base/skinimage.h"
 
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextDocumentFragment>
@@ -163,15 +162,6 @@ void TImageButton::PlaceFocusRing()
     focusRing_->setGeometry(rect());
     focusRing_->raise();
     focusRing_->show();
-}
-
-void TImageButton::keyPressEvent(QKeyEvent* e)
-{
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(e);
 }
 
 bool TImageButton::event(QEvent* e)

@@ -1,6 +1,7 @@
 #include "shell/controls/buttonlabel.h"
 
 #include "core/text/outsidetext.h"
+#include "shell/base/focusframebutton.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/controlcolours.h"
 
@@ -143,7 +144,7 @@ void TButtonLabel::mouseReleaseEvent(QMouseEvent* e)
 
 void TButtonLabel::keyPressEvent(QKeyEvent* e)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    if (PressesFocusedButton(e)) {
         click();
         return;
     }

@@ -3,7 +3,6 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/controlcolours.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -87,15 +86,6 @@ void TLinkLabel::paintEvent(QPaintEvent*)
         const QRect around = style()->itemTextRect(fontMetrics(), textRect, int(alignment_), true, text());
         PaintFocusFrame(painter, this, around.adjusted(-kFrameRoom, -1, kFrameRoom, 1).intersected(rect()));
     }
-}
-
-void TLinkLabel::keyPressEvent(QKeyEvent* e)
-{
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(e);
 }
 
 bool TLinkLabel::event(QEvent* e)

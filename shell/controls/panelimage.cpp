@@ -1,5 +1,6 @@
 #include "shell/controls/panelimage.h"
 
+#include "shell/base/focusframebutton.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/controlcolours.h"
 
@@ -67,7 +68,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        if (PressesFocusedButton(e)) {
             click();
             return;
         }

@@ -23,13 +23,17 @@
 
 namespace testsupport {
 
-// What a user does to a tab: the mouse, or the focus on it and Enter, Return or Space.
+// What a user does to a tab: the mouse, or the focus on it and Return, the keypad's Enter (which
+// comes with the keypad modifier) or Space.
 struct TabPress {
     const char* name;
     Qt::Key key;  // Qt::Key_unknown: the mouse
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
-inline const TabPress kTabPresses[] = {
-    {"click", Qt::Key_unknown}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+inline const TabPress kTabPresses[] = {{"click", Qt::Key_unknown},
+                                       {"Return", Qt::Key_Return},
+                                       {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+                                       {"Space", Qt::Key_Space}};
 
 inline void PressTab(TLinkLabel* tab, const TabPress& press)
 {
@@ -38,7 +42,7 @@ inline void PressTab(TLinkLabel* tab, const TabPress& press)
         return;
     }
     tab->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(tab, press.key);
+    QTest::keyClick(tab, press.key, press.modifiers);
 }
 
 }  // namespace testsupport

@@ -94,16 +94,30 @@ TEST_P(ClickControls, PressMovedOffBeforeReleaseRaisesNothing)
 
 TEST_P(ClickControls, TabReachesTheControlAndSpaceOrEnterClicksIt)
 {
-    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
-        SCOPED_TRACE(key);
+    struct Press {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int clicks;
+    };
+    // The keypad's Enter comes with the keypad modifier, as a real keyboard sends it.
+    const Press presses[] = {
+        {"Space", Qt::Key_Space, Qt::NoModifier, 1},
+        {"Return", Qt::Key_Return, Qt::NoModifier, 1},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, 0},
+        {"Ctrl+keypad Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, 0},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.name);
         Host host(GetParam());
         QSignalSpy clicks(host.control, &QAbstractButton::clicked);
         QTest::keyClick(host.edit, Qt::Key_Tab);
         DrainEvents();
         ASSERT_TRUE(host.control->hasFocus());
-        QTest::keyClick(host.control, key);
+        QTest::keyClick(host.control, press.key, press.modifiers);
         DrainEvents();
-        EXPECT_EQ(clicks.count(), 1);
+        EXPECT_EQ(clicks.count(), press.clicks);
     }
 }
 
