@@ -17,7 +17,7 @@ TfmAccountFrame::TfmAccountFrame(QWidget* owner, const QStringList& tabCaptions)
     setPalette(pal);
     tabs_->setGeometry(0, 0, width(), tabs_->height());
     tabs_->SetCaptions(tabCaptions);
-    connect(tabs_, &TLinkTabs::OnTabClick, this, &TfmAccountFrame::TabClick);
+    connect(tabs_, &TLinkTabs::OnTabClick, this, &TfmAccountFrame::ChooseTab);
 }
 
 void TfmAccountFrame::SelectTab(int tag)
@@ -30,7 +30,7 @@ void TfmAccountFrame::SelectTab(int tag)
 
 // The chosen tab keeps what it shows: a code the user may have sent already, a step reached, the
 // texts typed so far. The focus stays on a tab chosen by key, so the next Enter lands on it again.
-void TfmAccountFrame::TabClick(int tag)
+void TfmAccountFrame::ChooseTab(int tag)
 {
     if (tag == currentTab_ && !RetakesChosenTab(tag))
         return;

@@ -17,6 +17,9 @@ class TfmAccountFrame : public TfmBaseP {
 public:
     // Selects tab `tag`: marks it and shows what it stands for afresh, even when chosen already.
     void SelectTab(int tag);
+    // What the user's click, Enter or Space on tab `tag` does: the tab chosen already keeps what
+    // it shows, unless RetakesChosenTab says it holds nothing to lose.
+    void ChooseTab(int tag);
     int CurrentTab() const { return currentTab_; }
     TLinkTabs* Tabs() const { return tabs_; }
 
@@ -40,7 +43,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void TabClick(int tag);
     void PlacePanels();
 
     int currentTab_ = -1;

@@ -16,6 +16,11 @@ public:
         if (frame_)
             frame_->ResetView();
     }
+    void ShowAgain() override
+    {
+        if (frame_)
+            frame_->ChooseTab(frame_->CurrentTab());
+    }
     void SetOnDone(std::function<void()> done) override
     {
         if (frame_)
@@ -39,6 +44,11 @@ public:
     {
         if (frame_)
             frame_->ResetView();
+    }
+    void ShowAgain() override
+    {
+        if (frame_)
+            frame_->ChooseTab(frame_->CurrentTab());
     }
     void SetOnDone(std::function<void()> done) override
     {

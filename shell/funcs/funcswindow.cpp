@@ -614,8 +614,14 @@ void TfrmFuncsWindow::ShowRecovery(bool withBack)
         if (recovery_)
             recoveryPanel_->layout()->addWidget(recovery_->Widget());
     }
+    // Chosen again in the login window while it shows, the form keeps the code the user may
+    // have sent and the step reached.
+    const bool shown = !recoveryPanel_->isHidden();
     if (recovery_) {
-        recovery_->ResetView();
+        if (shown)
+            recovery_->ShowAgain();
+        else
+            recovery_->ResetView();
         if (withBack)
             recovery_->SetOnDone([this] { AfterPasswordReset(); });
     }
@@ -624,7 +630,8 @@ void TfrmFuncsWindow::ShowRecovery(bool withBack)
     ShowOnly(recoveryPanel_);
     if (withBack)
         backButton_->show();
-    FocusFirstField(recoveryPanel_);
+    if (!shown)
+        FocusFirstField(recoveryPanel_);
 }
 
 void TfrmFuncsWindow::TakeShadowSnapshot()
@@ -654,6 +661,12 @@ void TfrmFuncsWindow::LoginLinkClick()
 
 void TfrmFuncsWindow::RegisterLinkClick()
 {
+    // Pressed again while the form shows (or chosen in the login window meanwhile), the form
+    // keeps the SMS code the user may have sent already, the step reached and the texts typed.
+    if (registration_ && !registrationPanel_->isHidden()) {
+        registration_->ShowAgain();
+        return;
+    }
     backButton_->show();
     SetTextColour(registerLink_, kLinkChosenColour);
     SetTextColour(loginLink_, kLinkColour);

@@ -40,6 +40,9 @@ public:
     // The frame, owned by the parent it was made for.
     virtual QWidget* Widget() = 0;
     virtual void ResetView() = 0;
+    // Asked for while it shows: it keeps what it holds (a code the user may have sent, the step
+    // reached, the texts typed); only a step holding nothing to lose starts again.
+    virtual void ShowAgain() = 0;
     // Called when the user has registered or reset the password; the start window sets it.
     virtual void SetOnDone(std::function<void()> done) = 0;
     // The account and (plain) password to log in with afterwards.

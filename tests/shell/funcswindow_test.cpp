@@ -12,9 +12,11 @@
 #include "core/winmsg/winmsgids.h"
 #include "records/noticerecords.h"
 #include "shell/account/accountpanels.h"
+#include "shell/account/regaccount.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/linklabel.h"
+#include "shell/richtext/richediturl.h"
 #include "tests/common/accessibletree.h"
 #include "tests/common/contrast.h"
 #include "tests/common/datafolder.h"
@@ -23,6 +25,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
+#include "tests/shell/accountframefixture.h"
 #include "tests/shell/shelltestutil.h"
 #include "work/facades/chatconnection.h"
 #include "work/operationrunner.h"
@@ -197,6 +200,7 @@ public:
     }
     QWidget* Widget() override { return widget_; }
     void ResetView() override { *log_ << "ResetView"; }
+    void ShowAgain() override { *log_ << "ShowAgain"; }
     void SetOnDone(std::function<void()> done) override { onDone = std::move(done); }
     QString Account() const override { return QStringLiteral("newuser"); }
     QString Password() const override { return QStringLiteral("secret1"); }
@@ -512,6 +516,63 @@ TEST_F(StartWindowTest, RegistrationAndRecoveryOpenWithTheFocusInTheirFirstField
     ASSERT_TRUE(recovery_ && recovery_->Widget()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), recovery_->field);
     EXPECT_EQ(QApplication::activeWindow(), &w);
+}
+
+// The Register link pressed again while the form shows, by mouse, Return, the keypad's Enter or
+// Space: the SMS code the user may have sent already stays, and so do the step and the texts typed.
+TEST_F(StartWindowTest, TheRegisterLinkPressedAgainKeepsTheFormsCodeAndTexts)
+{
+    testsupport::Standin standin;
+    ASSERT_TRUE(standin.Started());
+    SetServerUrl(standin.BaseUrl());
+    realRegistration_ = true;
+    TfrmFuncsWindow& w = Make();
+    ASSERT_NO_FATAL_FAILURE(RegisterByKeyboard(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* frame = w.RegistrationPanel()->findChild<TfmRegAccount*>();
+    ASSERT_TRUE(frame);
+    const QString code = frame->AuthCode();
+    ASSERT_FALSE(code.isEmpty());
+    const QString instruction = frame->SmsInstruction()->toPlainText();
+    for (const testsupport::TabPress& press : testsupport::kTabPresses) {
+        testsupport::PressTab(w.RegisterLink(), press);
+        EXPECT_EQ(standin.Bodies("register").size(), 1) << press.name << ": no new code asked for";
+        EXPECT_EQ(frame->AuthCode().toStdString(), code.toStdString()) << press.name;
+        EXPECT_EQ(frame->SmsInstruction()->toPlainText().toStdString(), instruction.toStdString()) << press.name;
+        EXPECT_TRUE(w.RegistrationPanel()->isVisible()) << press.name;
+    }
+
+    testsupport::PressTab(frame->Tabs()->Tab(1), testsupport::kTabPresses[0]);
+    ASSERT_EQ(frame->CurrentTab(), 1);
+    QTest::keyClicks(frame->AccountEdit(), "walker_07");
+    QTest::keyClicks(frame->PasswordEdit(), "secret7");
+    for (const testsupport::TabPress& press : testsupport::kTabPresses) {
+        testsupport::PressTab(w.RegisterLink(), press);
+        EXPECT_EQ(frame->CurrentTab(), 1) << press.name;
+        EXPECT_EQ(frame->AccountEdit()->text().toStdString(), "walker_07") << press.name;
+        EXPECT_EQ(frame->PasswordEdit()->text().toStdString(), "secret7") << press.name;
+    }
+}
+
+// Registration or recovery chosen in the login window while that form shows: the form keeps what
+// it shows; chosen while the other shows, it opens afresh.
+TEST_F(StartWindowTest, AFormChosenAgainInTheLoginWindowKeepsWhatItShows)
+{
+    using winmsg::loginwnd::kResultRecovery;
+    using winmsg::loginwnd::kResultRegistration;
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.RegisterLink(), Qt::LeftButton);
+    results_ = {{2, kResultRegistration}, {2, kResultRecovery}, {2, kResultRecovery}};
+    QTest::mouseClick(w.LoginLink(), Qt::LeftButton);
+    EXPECT_TRUE(w.RegistrationPanel()->isVisible());
+    QTest::mouseClick(w.LoginLink(), Qt::LeftButton);
+    EXPECT_TRUE(w.RecoveryPanel()->isVisible());
+    QTest::mouseClick(w.LoginLink(), Qt::LeftButton);
+    EXPECT_TRUE(w.RecoveryPanel()->isVisible());
+    EXPECT_TRUE(w.BackButton()->isVisible());
+    EXPECT_EQ(panelLog_, (QStringList{"ResetView", "ShowAgain", "ResetView", "ShowAgain"}));
 }
 
 // The login that follows a registration hides the registration panel while another window has
