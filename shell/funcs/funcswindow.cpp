@@ -35,6 +35,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -617,6 +618,8 @@ void TfrmFuncsWindow::ShowRecovery(bool withBack)
     // Chosen again in the login window while it shows, the form keeps the code the user may
     // have sent and the step reached.
     const bool shown = !recoveryPanel_->isHidden();
+    if (!shown)
+        panelOpener_ = focusWidget();
     if (recovery_) {
         if (shown)
             recovery_->ShowAgain();
@@ -667,6 +670,7 @@ void TfrmFuncsWindow::RegisterLinkClick()
         registration_->ShowAgain();
         return;
     }
+    panelOpener_ = focusWidget();
     backButton_->show();
     SetTextColour(registerLink_, kLinkChosenColour);
     SetTextColour(loginLink_, kLinkColour);
@@ -675,10 +679,27 @@ void TfrmFuncsWindow::RegisterLinkClick()
 
 void TfrmFuncsWindow::BackClick()
 {
+    QWidget* focus = focusWidget();
+    const bool focusLeaves = focus
+        && (focus == backButton_ || registrationPanel_->isAncestorOf(focus) || recoveryPanel_->isAncestorOf(focus));
     SetTextColour(registerLink_, kLinkColour);
     SetTextColour(loginLink_, kLinkColour);
     ShowOnly(defaultPanel_);
     backButton_->hide();
+    // As a closing dialog hands the focus back to its owner, the form hands it back to where it
+    // came from.
+    if (focusLeaves && panelOpener_ && panelOpener_->isVisible() && panelOpener_->isEnabled())
+        panelOpener_->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmFuncsWindow::keyPressEvent(QKeyEvent* e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && e->key() == Qt::Key_Escape && backButton_->isVisible() && backButton_->isEnabled()) {
+        backButton_->click();
+        return;
+    }
+    TWinMsgWidget<QWidget>::keyPressEvent(e);
 }
 
 void TfrmFuncsWindow::AfterRegistration()

@@ -15,6 +15,7 @@
 
 class INotifyPopup;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class TSqliteMethod;
@@ -95,6 +96,9 @@ public:
 protected:
     void Dispatch(WinMsgEvent& msg) override;
     void closeEvent(QCloseEvent* e) override;
+    // Escape in registration or recovery is the back button. A box the form put up is a window
+    // of its own: Escape there closes the box only.
+    void keyPressEvent(QKeyEvent* e) override;
     // Drags the window by its title strip: the strip is a surface, not a button.
     bool eventFilter(QObject* obj, QEvent* e) override;
 
@@ -133,6 +137,9 @@ private:
     std::unique_ptr<INotifyPopup> popup_;
     std::unique_ptr<IAccountPanel> registration_;
     std::unique_ptr<IAccountPanel> recovery_;
+    // The control that had the focus when registration or recovery opened; it has it back when
+    // the user goes back.
+    QPointer<QWidget> panelOpener_;
     std::shared_ptr<TSqliteMethod> cardCache_;
 
     QString productTitle_;

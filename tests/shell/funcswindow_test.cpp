@@ -12,6 +12,8 @@
 #include "core/winmsg/winmsgids.h"
 #include "records/noticerecords.h"
 #include "shell/account/accountpanels.h"
+#include "shell/account/findpassword.h"
+#include "shell/account/intlcountry.h"
 #include "shell/account/regaccount.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/imagebutton.h"
@@ -22,6 +24,7 @@
 #include "tests/common/datafolder.h"
 #include "tests/common/fullstore.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
@@ -266,7 +269,9 @@ protected:
             registration_ = panel.get();
             return panel;
         };
-        parts.makeRecovery = [this](QWidget* parent) {
+        parts.makeRecovery = [this](QWidget* parent) -> std::unique_ptr<IAccountPanel> {
+            if (realRecovery_)
+                return MakeRecoveryPanel(parent);
             auto panel = std::make_unique<FakePanel>(parent, &panelLog_);
             recovery_ = panel.get();
             return panel;
@@ -300,6 +305,7 @@ protected:
     FakeTray* tray_ = nullptr;
     FakePanel* registration_ = nullptr;
     bool realRegistration_ = false;
+    bool realRecovery_ = false;
     FakePanel* recovery_ = nullptr;
     QStringList panelLog_;
     QStringList connection_;
@@ -573,6 +579,87 @@ TEST_F(StartWindowTest, AFormChosenAgainInTheLoginWindowKeepsWhatItShows)
     EXPECT_TRUE(w.RecoveryPanel()->isVisible());
     EXPECT_TRUE(w.BackButton()->isVisible());
     EXPECT_EQ(panelLog_, (QStringList{"ResetView", "ShowAgain", "ResetView", "ShowAgain"}));
+}
+
+// Escape in the registration form goes back as the back button does, wherever the keyboard is in
+// the form, and the focus goes back to the link that opened it.
+TEST_F(StartWindowTest, EscapeInRegistrationGoesBackToTheLinkThatOpenedIt)
+{
+    struct Case {
+        const char* name;
+        int tab;
+        QWidget* (*control)(TfmRegAccount&);
+    };
+    const Case cases[] = {
+        {"the way's tab", 0, [](TfmRegAccount& f) -> QWidget* { return f.Tabs()->Tab(0); }},
+        {"the code's instruction", 0, [](TfmRegAccount& f) -> QWidget* { return f.SmsInstruction(); }},
+        {"the name, typed in", 1, [](TfmRegAccount& f) -> QWidget* { return f.AccountEdit(); }},
+        {"the availability link", 1, [](TfmRegAccount& f) -> QWidget* { return f.CheckNameLink(); }},
+    };
+    realRegistration_ = true;
+    TfrmFuncsWindow& w = Make();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(RegisterByKeyboard(w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* frame = w.RegistrationPanel()->findChild<TfmRegAccount*>();
+        ASSERT_TRUE(frame);
+        if (c.tab != frame->CurrentTab())
+            testsupport::PressTab(frame->Tabs()->Tab(c.tab), testsupport::kTabPresses[1]);
+        if (c.tab == 1)
+            QTest::keyClicks(frame->AccountEdit(), "walker_09");
+        QWidget* control = c.control(*frame);
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_TRUE(w.DefaultPanel()->isVisible());
+        EXPECT_FALSE(w.RegistrationPanel()->isVisible());
+        EXPECT_FALSE(w.BackButton()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), w.RegisterLink());
+    }
+    // The back button, pressed by key, hands the focus back too.
+    ASSERT_NO_FATAL_FAILURE(RegisterByKeyboard(w));
+    w.BackButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.BackButton(), Qt::Key_Space);
+    EXPECT_TRUE(w.DefaultPanel()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.RegisterLink());
+}
+
+// Escape in recovery first closes a box the form put up, and only that; then it goes back to the
+// login link that led there.
+TEST_F(StartWindowTest, EscapeInRecoveryClosesItsBoxFirstThenGoesBack)
+{
+    realRecovery_ = true;
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    results_ = {{2, winmsg::loginwnd::kResultRecovery}};
+    w.LoginLink()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.LoginLink(), Qt::Key_Return);
+    auto* frame = w.RecoveryPanel()->findChild<TfmFindPassword*>();
+    ASSERT_TRUE(frame && frame->isVisible());
+    QTest::keyClicks(frame->MobileEdit(), "139");
+
+    testsupport::ModalDriver driver;
+    bool boxUp = false;
+    driver.AnswerWith<TfrmIntlCountry>([&boxUp](TfrmIntlCountry& box) {
+        boxUp = true;
+        QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Escape);
+    });
+    frame->DialCodeButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frame->DialCodeButton(), Qt::Key_Space);
+    EXPECT_TRUE(boxUp);
+    EXPECT_EQ(driver.Pending(), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(w.RecoveryPanel()->isVisible()) << "the box's Escape closed the box only";
+    EXPECT_TRUE(w.BackButton()->isVisible());
+    EXPECT_EQ(frame->MobileEdit()->text(), "139");
+
+    frame->MobileEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frame->MobileEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(w.DefaultPanel()->isVisible());
+    EXPECT_FALSE(w.RecoveryPanel()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.LoginLink());
 }
 
 // The login that follows a registration hides the registration panel while another window has
