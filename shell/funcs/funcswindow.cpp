@@ -138,6 +138,9 @@ TfrmFuncsWindow::TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    if (QWidget* first = FirstBodyControl())
+        first->setFocus(Qt::OtherFocusReason);
+
     if (parts_.firstStart)
         parts_.firstStart(ProgramSettings());
     else
@@ -543,6 +546,9 @@ bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, 
         return false;
     const LoginRun run = parts_.runLogin(this, account, password, preset);
     if (run.modalResult == 1 && run.code >= 0) {
+        // The start panel is back before the focus moves onto it.
+        shadowImage_->hide();
+        contentPanel_->show();
         AfterLogin();
         closeButton_->hide();
         if (run.code == winmsg::loginwnd::kResultUpdateAvailable)
@@ -573,6 +579,15 @@ void TfrmFuncsWindow::ShowUpdate(int code)
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
 }
 
+QWidget* TfrmFuncsWindow::FirstBodyControl() const
+{
+    // A title-bar button is never the window's first focus: the first control below it is.
+    for (QWidget* area : {static_cast<QWidget*>(linkStrip_), contentPanel_})
+        if (QWidget* first = FirstFieldOrControl(area))
+            return first;
+    return nullptr;
+}
+
 void TfrmFuncsWindow::FocusFirstField(QWidget* panel)
 {
     // The focus would stay on the link that opened the panel, now hidden behind it. A step
@@ -589,7 +604,7 @@ void TfrmFuncsWindow::ShowOnly(QWidget* panel)
     // box or the login window has the activation would keep this window's focus, and the keys
     // that reach the window would act on the form the user left.
     if (QWidget* focus = focusWidget(); focus && !focus->isVisible())
-        if (QWidget* first = FirstFieldOrControl(this))
+        if (QWidget* first = FirstBodyControl())
             first->setFocus(Qt::OtherFocusReason);
 }
 
@@ -729,7 +744,7 @@ void TfrmFuncsWindow::AfterLogin()
     const bool focusGoes = !focus || loggedOutStrip_->isAncestorOf(focus);
     static_cast<QStackedLayout*>(linkStrip_->layout())->setCurrentWidget(loggedInStrip_);
     if (focusGoes) {
-        if (QWidget* first = FirstFieldOrControl(this))
+        if (QWidget* first = FirstBodyControl())
             first->setFocus(Qt::OtherFocusReason);
         // The login window and its notice closed just before, one right after the other: on a
         // desktop that hands the activation on late, the login window never had it back to

@@ -103,6 +103,8 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
+    // The first control below the title strip that Tab reaches.
+    QWidget* FirstBodyControl() const;
     void BuildTitleStrip();
     void BuildLinkStrip();
     void BuildContent();

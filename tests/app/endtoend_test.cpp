@@ -341,7 +341,8 @@ public:
 
 // The first login by the keyboard alone, the keyring refusing the remembered password: once its
 // notice is answered, the start window is active with the focus, marked, on its first control
-// (the login link the focus came back to has gone with its strip).
+// below the title strip, the first area button (the login link the focus came back to has gone
+// with its strip).
 TEST_F(ProgramEndToEnd, AfterTheFirstLoginAndTheKeyringNoticeTheFocusIsOnTheStartWindowsFirstControl)
 {
     // Static: the program's windows outlive the test's body.
@@ -375,17 +376,14 @@ TEST_F(ProgramEndToEnd, AfterTheFirstLoginAndTheKeyringNoticeTheFocusIsOnTheStar
                  : QStringLiteral("nothing");
     };
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return QApplication::activeWindow() == &Start() && QApplication::focusWidget() == Start().SettingsButton();
-        },
+        [&] { return QApplication::activeWindow() == &Start() && QApplication::focusWidget() == Start().AreaImage(1); },
         5000))
         << "focus on " << where().toStdString();
     const QRect around =
-        QRect(Start().SettingsButton()->mapTo(&Start(), QPoint(0, 0)), Start().SettingsButton()->size())
-            .adjusted(-2, -2, 2, 2);
+        QRect(Start().AreaImage(1)->mapTo(&Start(), QPoint(0, 0)), Start().AreaImage(1)->size()).adjusted(-2, -2, 2, 2);
     QCoreApplication::processEvents();
     const QImage marked = Start().grab().toImage().convertToFormat(QImage::Format_RGB32);
-    Start().SettingsButton()->clearFocus();
+    Start().AreaImage(1)->clearFocus();
     QCoreApplication::processEvents();
     const QImage rest = Start().grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(testsupport::FocusMarkFault(rest, marked, around).toStdString(), "");

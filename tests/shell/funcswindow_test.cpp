@@ -417,6 +417,17 @@ TEST_F(StartWindowTest, AreaClickLogsInFirstAndIgnoresMessageNoticesMeanwhile)
     EXPECT_TRUE(main_.calls.contains("ShowArea 8 0"));
 }
 
+// A title-bar button is never the first focus: the window opens on its login link.
+TEST_F(StartWindowTest, OpensWithTheFocusBelowTheTitleStrip)
+{
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(QApplication::focusWidget(), w.LoginLink());
+    EXPECT_FALSE(w.TitleStrip()->isAncestorOf(QApplication::focusWidget()));
+}
+
 TEST_F(StartWindowTest, EveryFocusedControlShowsAMarkOnItsGround)
 {
     TfrmFuncsWindow& w = Make();
