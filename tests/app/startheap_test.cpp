@@ -10,27 +10,35 @@
 #include <barrier>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// The arenas the allocator reports (one "<heap nr=" each in its XML report).
-int ReportedArenas()
+// The allocator's own report (malloc_info's XML); empty when it could not be had.
+std::string HeapReport()
 {
     char* text = nullptr;
     std::size_t size = 0;
     FILE* report = open_memstream(&text, &size);
     if (!report)
-        return -1;
+        return {};
     malloc_info(0, report);
     std::fclose(report);
-    int arenas = 0;
-    const std::string_view xml(text, size);
-    for (std::size_t at = xml.find("<heap nr="); at != std::string_view::npos; at = xml.find("<heap nr=", at + 1))
-        ++arenas;
+    std::string xml(text, size);
     std::free(text);
+    return xml;
+}
+
+// The arenas the allocator reports (one "<heap nr=" each).
+int ReportedArenas()
+{
+    const std::string xml = HeapReport();
+    int arenas = 0;
+    for (std::size_t at = xml.find("<heap nr="); at != std::string::npos; at = xml.find("<heap nr=", at + 1))
+        ++arenas;
     return arenas;
 }
 
@@ -66,22 +74,11 @@ TEST(StartHeap, ThreadsAllocatingTogetherShareABoundedNumberOfArenas)
 // What the second arena (the first a thread other than the main one makes) holds from the system.
 long SecondArenaHeld()
 {
-    char* text = nullptr;
-    std::size_t size = 0;
-    FILE* report = open_memstream(&text, &size);
-    if (!report)
-        return -1;
-    malloc_info(0, report);
-    std::fclose(report);
-    const std::string_view xml(text, size);
-    long held = -1;
-    const std::size_t heap = xml.find("<heap nr=\"1\">");
+    const std::string xml = HeapReport();
     const std::string_view current = "<system type=\"current\" size=\"";
-    const std::size_t at = heap == std::string_view::npos ? heap : xml.find(current, heap);
-    if (at != std::string_view::npos)
-        held = std::strtol(text + at + current.size(), nullptr, 10);
-    std::free(text);
-    return held;
+    const std::size_t heap = xml.find("<heap nr=\"1\">");
+    const std::size_t at = heap == std::string::npos ? heap : xml.find(current, heap);
+    return at == std::string::npos ? -1 : std::strtol(xml.c_str() + at + current.size(), nullptr, 10);
 }
 
 // A burst of pushes after a stall: the receiving thread holds a few megabytes in small blocks
