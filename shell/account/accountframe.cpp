@@ -2,6 +2,7 @@
 
 #include "core/text/infobox.h"
 #include "shell/account/accountparts.h"
+#include "shell/base/keypress.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,9 +65,8 @@ void TfmAccountFrame::resizeEvent(QResizeEvent* e)
 
 void TfmAccountFrame::keyPressEvent(QKeyEvent* e)
 {
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     QWidget* focus = QApplication::focusWidget();
-    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focus) {
+    if (IsEnterKey(e) && focus) {
         for (const auto& [step, button] : std::as_const(stepButtons_)) {
             if (step && button && step->isVisible() && step->isAncestorOf(focus) && button->isVisible()
                 && button->isEnabled()) {

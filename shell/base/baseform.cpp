@@ -3,6 +3,7 @@
 #include "core/text/restext.h"
 #include "shell/base/centreon.h"
 #include "shell/base/firstfield.h"
+#include "shell/base/keypress.h"
 #include "shell/base/returnfocus.h"
 #include "shell/base/skinimage.h"
 
@@ -232,11 +233,10 @@ void TBaseForm::moveEvent(QMoveEvent* e)
 
 void TBaseForm::keyPressEvent(QKeyEvent* e)
 {
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     QAbstractButton* target = nullptr;
-    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter))
+    if (IsEnterKey(e))
         target = defaultButton_;
-    else if (plain && e->key() == Qt::Key_Escape)
+    else if (IsPlainKey(e) && e->key() == Qt::Key_Escape)
         target = cancelButton_;
     if (target && target->isEnabled() && target->isVisibleTo(this)) {
         target->click();

@@ -1,5 +1,6 @@
 #include "shell/base/focusframebutton.h"
 
+#include "shell/base/keypress.h"
 #include "shell/base/lastinput.h"
 
 #include <QFocusEvent>
@@ -39,15 +40,9 @@ void PaintFocusFrame(QPainter& painter, const QWidget*, const QRect& area)
     painter.restore();
 }
 
-bool PressesFocusedButton(const QKeyEvent* e)
-{
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    return plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter);
-}
-
 void TFocusFrameButton::keyPressEvent(QKeyEvent* e)
 {
-    if (PressesFocusedButton(e)) {
+    if (IsEnterKey(e)) {
         click();
         return;
     }

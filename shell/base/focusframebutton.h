@@ -26,10 +26,6 @@ bool KeepsFocusFrame(bool shown, QFocusEvent* e);
 // inside it, one pixel each. The one look of keyboard focus that every painted control shares.
 void PaintFocusFrame(QPainter& painter, const QWidget* control, const QRect& area);
 
-// Whether `e` presses the focused button as Return does: Return, or the keypad's Enter (which comes
-// with the keypad modifier), and no other modifier.
-bool PressesFocusedButton(const QKeyEvent* e);
-
 // A button that follows KeepsFocusFrame: its paint draws the frame while FocusFrameShown(). Return
 // and the keypad's Enter click it as Space does.
 class TFocusFrameButton : public QAbstractButton {

@@ -3,6 +3,7 @@
 #include "core/text/outsidetext.h"
 #include "shell/base/focusframebutton.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/keypress.h"
 #include "shell/controls/controlcolours.h"
 
 #include <QFocusEvent>
@@ -144,7 +145,7 @@ void TButtonLabel::mouseReleaseEvent(QMouseEvent* e)
 
 void TButtonLabel::keyPressEvent(QKeyEvent* e)
 {
-    if (PressesFocusedButton(e)) {
+    if (IsEnterKey(e)) {
         click();
         return;
     }

@@ -1,12 +1,13 @@
 #include "shell/controls/focusedbutton.h"
 
+#include "shell/base/keypress.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
 
 bool ClickFocusedButtonOnEnter(QWidget* dialog, QKeyEvent* e)
 {
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (!plain || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter))
+    if (!IsEnterKey(e))
         return false;
     auto* button = qobject_cast<QPushButton*>(dialog->focusWidget());
     if (!button || button->window() != dialog->window() || !button->isEnabled() || !button->isVisible())

@@ -3,6 +3,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/controlcolours.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 

@@ -2,6 +2,7 @@
 
 #include "shell/base/focusframebutton.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/keypress.h"
 #include "shell/controls/controlcolours.h"
 
 #include <QKeyEvent>
@@ -68,7 +69,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (PressesFocusedButton(e)) {
+        if (IsEnterKey(e)) {
             click();
             return;
         }

@@ -18,6 +18,7 @@
 #include "shell/base/baseform.h"
 #include "shell/base/firstfield.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/keypress.h"
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
@@ -709,8 +710,7 @@ void TfrmFuncsWindow::BackClick()
 
 void TfrmFuncsWindow::keyPressEvent(QKeyEvent* e)
 {
-    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && e->key() == Qt::Key_Escape && backButton_->isVisible() && backButton_->isEnabled()) {
+    if (IsPlainKey(e) && e->key() == Qt::Key_Escape && backButton_->isVisible() && backButton_->isEnabled()) {
         backButton_->click();
         return;
     }
