@@ -6,6 +6,17 @@ add_compile_options(-Wall -Wextra)
 # finds the first one's objects in the compiler cache (cmake/README.md). The build folder is
 # mapped last, so it wins where it lies inside the checkout.
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+# GCC draws the random seed of each object (names it makes up, and through them the debug
+# information and the build-id) from the clock unless told one: a package built on another day
+# came out different. Package builds give each object its own fixed seed, its path in the build
+# folder, which is the same in every folder. Off elsewhere, so the everyday builds keep finding
+# their objects in the shared compiler cache.
+option(TESV_FIXED_RANDOM_SEED "Seed GCC's random numbers with each object's path (package builds)" OFF)
+if(TESV_FIXED_RANDOM_SEED)
+  foreach(lang C CXX)
+    string(APPEND CMAKE_${lang}_COMPILE_OBJECT " -frandom-seed=<OBJECT>")
+  endforeach()
+endif()
 option(TESV_WERROR "Fail the build on any compiler warning (CI's build)" OFF)
 if(TESV_WERROR)
   add_compile_options(-Werror)

@@ -18,6 +18,30 @@ VERSION = sys.argv[2] if len(sys.argv) > 2 else ""
 PACKAGING = ROOT / "packaging"
 
 
+def metainfo_files():
+    return sorted(PACKAGING.glob("*.metainfo.xml"))
+
+
+def metainfo_path():
+    """The one metainfo file; its name is its component id, as AppStream looks it up."""
+    files = metainfo_files()
+    if len(files) != 1:
+        raise AssertionError(f"one metainfo file expected in packaging/, found {[f.name for f in files]}")
+    return files[0]
+
+
+# Host names that never answer (RFC 2606 and RFC 6761): a software centre shows a broken picture
+# or a dead link for an address on them.
+RESERVED_HOSTS = re.compile(r"(^|\.)(example|invalid|test|localhost)$|(^|\.)example\.(com|net|org)$")
+
+
+def unreachable_addresses(component):
+    """The screenshot and link addresses of a metainfo component that point at no real host."""
+    import urllib.parse
+    addresses = [e.text.strip() for e in component.iter() if e.tag in ("image", "url", "video") and e.text]
+    return [a for a in addresses if RESERVED_HOSTS.search(urllib.parse.urlsplit(a).hostname or "")]
+
+
 def run(*args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, **kwargs)
 
@@ -41,7 +65,7 @@ class Version(unittest.TestCase):
     def test_changelog_metainfo_and_client_speak_of_one_version(self):
         top = (ROOT / "debian" / "changelog").read_text(encoding="utf-8").split("\n", 1)[0]
         self.assertRegex(top, r"^tesvoffice \(" + re.escape(VERSION) + r"-\d+\) ")
-        metainfo = (PACKAGING / "tesvoffice.metainfo.xml").read_text(encoding="utf-8")
+        metainfo = metainfo_path().read_text(encoding="utf-8")
         self.assertIn(f'<release version="{VERSION}"', metainfo)
 
     def test_changelog_parses(self):
@@ -90,6 +114,34 @@ class Copyright(unittest.TestCase):
         self.assertIn("Version 3, 29 June 2007", text)
 
 
+class BinaryPackages(unittest.TestCase):
+    """The web engine is heavy and optional: its module ships alone, and the program only
+    recommends it."""
+
+    def setUp(self):
+        self.packages = {dict(p).get("Package"): dict(p)
+                         for p in paragraphs((ROOT / "debian" / "control").read_text(encoding="utf-8"))}
+        self.installs = {name: (ROOT / "debian" / f"{name}.install").read_text(encoding="utf-8").split()
+                         for name in self.packages if name and (ROOT / "debian" / f"{name}.install").exists()}
+
+    def test_program_recommends_the_web_module_and_does_not_depend_on_it(self):
+        program = self.packages["tesvoffice"]
+        self.assertRegex(program.get("Recommends", ""), r"(^|,)\s*tesvoffice-web\b")
+        self.assertNotIn("webengine", program.get("Depends", "").lower())
+        self.assertNotIn("tesvoffice-web", program.get("Depends", ""))
+        self.assertIn("tesvoffice (= ${binary:Version})", self.packages["tesvoffice-web"]["Depends"])
+
+    def test_web_module_ships_in_the_web_package_alone(self):
+        # The module's file name as the program looks for it.
+        loader = (ROOT / "shell" / "web" / "webmodule.cpp").read_text(encoding="utf-8")
+        module = re.search(r'"(libtesv\w+\.so)"', loader).group(1)
+        shipped_by = {name for name, paths in self.installs.items() if any(p.endswith("/" + module) for p in paths)}
+        self.assertEqual(shipped_by, {"tesvoffice-web"})
+        for path in self.installs["tesvoffice"]:
+            self.assertFalse(path.endswith("/tesvoffice") or path in ("usr/lib", "usr/lib/*"),
+                             f"{path} would take the web module into the program's package")
+
+
 class GeneratorSources(unittest.TestCase):
     """scripts/check-sources on the tree, and on small trees that show each fault."""
 
@@ -125,24 +177,34 @@ class DesktopPapers(unittest.TestCase):
     def test_metainfo_passes_the_pedantic_validator(self):
         if not shutil.which("appstreamcli"):
             self.skipTest("appstream missing")
-        r = run("appstreamcli", "validate", "--pedantic", "--no-net", str(PACKAGING / "tesvoffice.metainfo.xml"))
+        r = run("appstreamcli", "validate", "--pedantic", "--no-net", str(metainfo_path()))
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertNotRegex(r.stdout, r"^[EW]:", r.stdout)
 
-    def test_metainfo_shows_the_program_and_says_what_each_release_brings(self):
+    def test_metainfo_file_is_named_after_its_id(self):
         import xml.etree.ElementTree as ET
-        component = ET.parse(PACKAGING / "tesvoffice.metainfo.xml").getroot()
-        shots = component.findall("screenshots/screenshot")
-        self.assertGreaterEqual(len(shots), 2)
-        self.assertEqual(sum(1 for s in shots if s.get("type") == "default"), 1)
-        for shot in shots:
-            self.assertTrue(shot.findtext("caption"), "a screenshot says what it shows")
-            url = shot.findtext("image")
-            self.assertTrue(url.startswith("https://tesvari.example/screenshots/"), url)
-            # The site publishes packaging/screenshots/, which the window tests render.
-            image = PACKAGING / "screenshots" / url.rsplit("/", 1)[1]
-            self.assertTrue(image.is_file(), image)
-            self.assertEqual(image.read_bytes()[:8], b"\x89PNG\r\n\x1a\n", image)
+        path = metainfo_path()
+        component_id = ET.parse(path).getroot().findtext("id")
+        self.assertEqual(path.name, f"{component_id}.metainfo.xml")
+
+    def test_metainfo_names_no_address_that_cannot_load(self):
+        import xml.etree.ElementTree as ET
+        cases = [
+            ("<url type='homepage'>https://tesvari.example/</url>", ["https://tesvari.example/"]),
+            ("<screenshots><screenshot><image>https://shots.example.org/a.png</image></screenshot></screenshots>",
+             ["https://shots.example.org/a.png"]),
+            ("<url type='bugtracker'>https://host.invalid/bugs</url>", ["https://host.invalid/bugs"]),
+            ("<url type='homepage'>https://tesvari.examples.net/</url>", []),
+            ("<url type='homepage'>https://www.debian.org/</url>", []),
+        ]
+        for text, found in cases:
+            with self.subTest(text):
+                self.assertEqual(unreachable_addresses(ET.fromstring(f"<component>{text}</component>")), found)
+        self.assertEqual(unreachable_addresses(ET.parse(metainfo_path()).getroot()), [])
+
+    def test_metainfo_says_what_each_release_brings(self):
+        import xml.etree.ElementTree as ET
+        component = ET.parse(metainfo_path()).getroot()
         releases = component.findall("releases/release")
         self.assertTrue(releases)
         for release in releases:
@@ -150,7 +212,7 @@ class DesktopPapers(unittest.TestCase):
                             release.get("version"))
 
     def test_metainfo_launches_the_desktop_entry_and_provides_the_card_type(self):
-        metainfo = (PACKAGING / "tesvoffice.metainfo.xml").read_text(encoding="utf-8")
+        metainfo = metainfo_path().read_text(encoding="utf-8")
         self.assertIn('<launchable type="desktop-id">tesvoffice.desktop</launchable>', metainfo)
         desktop = (PACKAGING / "tesvoffice.desktop").read_text(encoding="utf-8")
         mime = re.search(r"^MimeType=(.*);$", desktop, re.M).group(1)
