@@ -449,7 +449,7 @@ class MsgServer:
             with self.lock:
                 self.history.setdefault((0, rid, sender), []).append((push, chat_id, mine))
                 self.history.setdefault((0, sender, rid), []).append((push, chat_id, dict(msg, chatobj=1)))
-            self.push(rid, push, dict(msg, chatobj=1), chat_id=chat_id)
+            self.deliver(rid, push, dict(msg, chatobj=1), chat_id=chat_id)
 
     def _history(self, conn, command, body):
         kind = SELECT_COMMANDS[command]

@@ -75,8 +75,7 @@ def main():
         tcp = msgserver.MsgServer(args.host, args.tcp_port, tls).start()
         tcp.auth_codes = state.auth_codes  # the codes "getserverauthcode" hands out open a first login
         state.data["tcp_port"] = tcp.port  # named by "getconfigurl" as the message port
-        state.push = tcp.push  # notices the HTTP methods start (an offered card, a changed collection)
-        state.deliver = tcp.deliver  # notices kept for a user who is offline (approvals)
+        state.deliver = tcp.deliver  # notices the HTTP methods start (an offered card, an approval)
         from methods import fixedgroup
         tcp.members_of = lambda group: fixedgroup.members_of(state, group)
         if args.demo_conversations and not args.no_demo:

@@ -59,8 +59,8 @@ class State:
         self.scripts = {}           # path -> [Script]
         self.auth_codes = set()     # codes handed out for the message connection's first login
         self.data = {}              # free room for method families: data["cards"], ...
-        self.push = None            # the message server's push(user, command, msg), when it runs
-        self.deliver = None         # the same, keeping the message for the user's next login when offline
+        self.deliver = None         # the message server's deliver(user, command, msg), when it runs: a push,
+                                    # kept for the user's next login while he is offline
         self._ids = itertools.count(100001)
 
     def new_id(self, prefix=""):

@@ -145,6 +145,104 @@ class GroupDeliveryTest(unittest.TestCase):
         self.assertEqual(msgserver.cut_text(push[44:84]), "10001")
 
 
+class DeliveredOnceTest(unittest.TestCase):
+    """Whatever the service keeps reaches its reader exactly once: at once while he is online,
+    at his next login while he is offline, and never again at a later login."""
+
+    def start(self):
+        self.state = demo_state()
+        self.server = msgserver.MsgServer().start()
+        self.server.members_of = lambda group: fixedgroup.members_of(self.state, group)
+        self.state.deliver = self.server.deliver
+        self.clients = []
+
+    def stop(self):
+        for c in self.clients:
+            c.close()
+        self.server.stop()
+
+    def login(self, user):
+        client = Client(self.server, user)
+        self.clients.append(client)
+        return client
+
+    @staticmethod
+    def chat(command, recipients, tail, marker):
+        """The sending of a chat message of `command` whose text is `marker`."""
+        def send(test, demo):
+            recvers = json.dumps(recipients).encode()
+            content = msgserver.content_json(marker.decode())
+            demo.send(command, struct.pack("<qi", 5, 0) + struct.pack("<i", len(recvers)) + recvers
+                      + struct.pack("<i", len(content)) + content + tail)
+            test.assertEqual(demo.read_push(command + 30000)[:4], struct.pack("<i", 0))
+            return marker
+        return send
+
+    @staticmethod
+    def offer_card(test, demo):
+        reply = methods.HANDLERS["sendcard"].fn(test.state, {"cardid": "C10001", "paids": ["zhangsan"]}, "10001")
+        test.assertEqual(reply["returns"], [{"zhangsan": {"returnCode": 0}}])
+        return b'"C10001"'
+
+    @staticmethod
+    def ask_approval(test, demo):
+        docid = methods.HANDLERS["addcompanydoc"].fn(test.state, {"companyid": "CO1", "doctype": 2, "title": "",
+                                                                  "data": "[]"}, "10001")["returnValue"]["docid"]
+        reply = methods.HANDLERS["submitcompanydoc"].fn(test.state, {"companyid": "CO1", "docid": docid,
+                                                                     "checkcardid": "CP3"}, "10001")
+        test.assertEqual(reply["returnCode"], 0)
+        return b'"%s"' % docid.encode()
+
+    def kinds(self):
+        """(what, push the reader gets, how the demo user sends it: a call that returns a marker
+        the push carries)."""
+        group_tail = msgserver.fixed("G1", 40) + b"\0" + msgserver.fixed("", 40)
+        company_tail = msgserver.fixed("CO1", 40)
+        return (
+            ("person", msgserver.PUSH_PERSON, self.chat(31001, ["P3"], b"", b"p-31001")),
+            ("person by card", msgserver.PUSH_PERSON12, self.chat(31101, ["P3"], b"", b"p-31101")),
+            ("company person", msgserver.PUSH_COMPANY10, self.chat(31004, ["P3"], company_tail, b"p-31004")),
+            ("company client", msgserver.PUSH_COMPANY11, self.chat(31005, ["P3"], company_tail, b"p-31005")),
+            ("group", msgserver.PUSH_GROUP, self.chat(31002, [], group_tail, b"g-31002")),
+            ("group, to him alone", msgserver.PUSH_GROUP,
+             self.chat(31002, [{"id": "P3", "type": 0}], group_tail, b"g-some")),
+            ("fixed group", msgserver.PUSH_FIXGROUP,
+             self.chat(31003, [], msgserver.fixed("FG113", 40) + b"\0", b"f-31003")),
+            ("card offered", msgserver.PUSH_SYS_PERSON, self.offer_card),
+            ("approval asked", msgserver.PUSH_SYS_PERSON, self.ask_approval),
+        )
+
+    @staticmethod
+    def copies(client, command, marker):
+        """How many pushes of `command` carrying `marker` reached `client` before the answer to
+        a query sent after everything else: the server handles a connection's frames in order,
+        so its login with what waited for it is over by then."""
+        client.send(32001, msgserver.fixed("", 40) + struct.pack("<qqii", 0, 0, 0, 0))
+        count = 0
+        while True:
+            got, body = client.read()
+            if got == msgserver.HISTORY_END:
+                return count
+            count += got == command and marker in body
+
+    def test_each_kind_reaches_its_reader_once_online_or_offline(self):
+        for what, command, send in self.kinds():
+            for online in (True, False):
+                with self.subTest(what=what, online=online):
+                    self.start()
+                    try:
+                        demo = self.login("10001")
+                        reader = self.login("P3") if online else None
+                        marker = send(self, demo)
+                        reader = reader or self.login("P3")
+                        self.assertEqual(self.copies(reader, command, marker), 1)
+                        reader.close()
+                        again = self.login("P3")
+                        self.assertEqual(self.copies(again, command, marker), 0, "not again at a later login")
+                    finally:
+                        self.stop()
+
+
 class ApprovalNoticeTest(unittest.TestCase):
     def setUp(self):
         self.state = demo_state()

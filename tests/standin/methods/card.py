@@ -11,7 +11,7 @@ Everything lives in data["cardstore"], seeded on first use with a second account
 A user without own cards gets -701 from "enumcard_s", and from "getdefaultcard" without a
 default card. With the message server running, an offered card is announced to its recipient
 (push 21004, msgtype 1) and an accepted one to the user who took it (msgtype 32: the collection
-changed).
+changed); a user who is offline finds the notice at his next login.
 """
 from xml.etree import ElementTree
 
@@ -147,8 +147,8 @@ def _offer(state, s, cardid, from_userid, to_userid, remark="", source=0):
 
 
 def _notify(state, userid, msgtype, cardid, from_userid=""):
-    if state.push is not None:
-        state.push(userid, PUSH_SYS_PERSON, {"msgtype": msgtype, "id1": cardid, "id2": from_userid})
+    if state.deliver is not None:
+        state.deliver(userid, PUSH_SYS_PERSON, {"msgtype": msgtype, "id1": cardid, "id2": from_userid})
 
 
 def recipient(state, s, paid):
