@@ -5,6 +5,7 @@
 #include "core/base/textutil.h"
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
+#include "core/net/sessionstanding.h"
 #include "message/connactions.h"
 #include "message/tcpframe.h"
 #include "service/account/loginmethod.h"
@@ -12,6 +13,7 @@
 #include <QtEndian>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -194,6 +196,13 @@ bool TTcpNewBaseThread::SecondLogin()
 
 bool TTcpNewBaseThread::Login()
 {
+    if (TSessionStanding::Instance().Refused() && state_->SessionId().isEmpty()) {
+        if (!std::exchange(toldWaiting_, true))
+            WriteLog(QStringLiteral("Recv Thread: no login while the service refuses the session; waiting for the "
+                                    "user to log in"));
+        return false;
+    }
+    toldWaiting_ = false;
     for (int attempt = 0; attempt < kLoginAttempts; ++attempt) {
         if (!Connect())
             return false;

@@ -23,7 +23,10 @@ public:
     bool HandShake();
     bool FirstLogin();
     bool SecondLogin();
-    // Up to 3 attempts of connect, hand shake, second login or else first login.
+    // Up to 3 attempts of connect, hand shake, second login or else first login. None while the
+    // service refuses the sessions of the logins (TSessionStanding) and no session id of the
+    // message server is left for a second login: the first login's auth code needs a session,
+    // and the user is asked to log in.
     bool Login();
     // Up to 3 attempts of connect, hand shake, second login (the history connection).
     bool LoginSecondOnly();
@@ -79,4 +82,6 @@ private:
     bool MayConnect() const;
 
     std::uint64_t writtenSerial_ = 0;
+    // Whether the wait for the user's login was logged since the last login went ahead.
+    bool toldWaiting_ = false;
 };

@@ -6,7 +6,7 @@
 #include "core/json/wirejson.h"
 #include "core/net/httptransport.h"
 #include "core/net/postoutcome.h"
-#include "core/net/sessioncookie.h"
+#include "core/net/sessionstanding.h"
 #include "service/base/methodresend.h"
 #include "service/base/replycap.h"
 #include "service/base/replylist.h"
@@ -63,11 +63,26 @@ std::string TBaseMethod::BuildRequestText()
 
 bool TBaseMethod::Execute()
 {
-    const QByteArray cookie = SessionCookie();
+    TSessionStanding& standing = TSessionStanding::Instance();
+    const std::uint64_t sentUnder = standing.SessionSerial();
     if (!Send())
         return false;
-    if (GetReturnCode() == kSessionExpired && MethodPath != QLatin1String("login") && Relogin(cookie))
-        return Send();
+    if (MethodPath == QLatin1String("login"))
+        return true;
+    if (GetReturnCode() != kSessionExpired) {
+        standing.Answered(sentUnder);
+        return true;
+    }
+    if (!Relogin(sentUnder))
+        return true;
+    const std::uint64_t repeatedUnder = standing.SessionSerial();
+    if (!Send())
+        return false;
+    // The repeat's answer is the caller's, whatever it is; a -903 again only tells the standing.
+    if (GetReturnCode() == kSessionExpired)
+        standing.Expired(repeatedUnder);
+    else
+        standing.Answered(repeatedUnder);
     return true;
 }
 
@@ -173,16 +188,21 @@ void TBaseMethod::ReadElement(const Json::Value& value, const QString& name,
     Elements.push_back(std::move(e));
 }
 
-bool TBaseMethod::Relogin(const QByteArray& cookieOfFailedRequest)
+bool TBaseMethod::Relogin(std::uint64_t sentUnder)
 {
-    // Threads that meet an expired session together log in once: the first one in logs in,
-    // the others find a new cookie and only repeat their request.
+    // Callers that meet an expired session together wait here on one login: the first one in
+    // logs in, the others find the session it opened and only repeat their request.
     static std::mutex reloginMutex;
     std::lock_guard lock(reloginMutex);
-    const QByteArray now = SessionCookie();
-    if (!now.isEmpty() && now != cookieOfFailedRequest)
-        return true;
-    return ReloginWithSessionPassword();
+    TSessionStanding& standing = TSessionStanding::Instance();
+    switch (standing.Expired(sentUnder)) {
+    case TSessionStanding::ExpiryStep::Repeat: return true;
+    case TSessionStanding::ExpiryStep::GiveUp: return false;
+    case TSessionStanding::ExpiryStep::LogIn: break;
+    }
+    const TSessionStanding::SilentLogin outcome = ReloginWithSessionPassword();
+    standing.SilentLoginEnded(outcome);
+    return outcome == TSessionStanding::SilentLogin::Accepted;
 }
 
 int TBaseMethod::GetReturnCode() const

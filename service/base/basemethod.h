@@ -40,7 +40,8 @@ public:
     QString ListKey;
 
     // Sends the request and reads the reply, logging in again once when the session has
-    // expired. True when a reply was received and parsed, whatever its code.
+    // expired (unless the service refused the sessions of the last logins: TSessionStanding).
+    // True when a reply was received and parsed, whatever its code.
     bool Execute();
 
     // True when the last Execute failed after a request that is not safe to repeat went out
@@ -75,7 +76,8 @@ private:
     // `listItems`: the texts of the list that SplitReplyList took out of `root`, or null.
     void ReadReturns(const Json::Value& root, const std::vector<std::string_view>* listItems);
     void ReadElement(const Json::Value& value, const QString& name, const std::vector<std::string_view>* listItems);
-    bool Relogin(const QByteArray& cookieOfFailedRequest);
+    // After a -903 to a request sent under session `sentUnder`: true when it is to be repeated.
+    bool Relogin(std::uint64_t sentUnder);
 
     bool SingleReply = false;
     bool outcomeUnknown_ = false;

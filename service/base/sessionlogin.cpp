@@ -33,12 +33,13 @@ std::optional<tagLoginParam> SessionLogin()
     return g_login;
 }
 
-bool ReloginWithSessionPassword()
+TSessionStanding::SilentLogin ReloginWithSessionPassword()
 {
+    using SilentLogin = TSessionStanding::SilentLogin;
     const std::optional<tagLoginParam> saved = SessionLogin();
     const tagLoginParam current = g_UserInfo.Get();
     if (!saved || current.userid.isEmpty() || saved->aid.compare(current.aid, Qt::CaseInsensitive) != 0)
-        return false;
+        return SilentLogin::NotMade;
     tagLoginParam request;
     request.aid = saved->aid;
     request.password = saved->password;
@@ -48,7 +49,11 @@ bool ReloginWithSessionPassword()
     login.Params = &request;
     if (!login.Execute()) {
         WriteLog(QStringLiteral("relogin: no answer"));
-        return false;
+        return SilentLogin::NotMade;
     }
-    return login.GetReturnCode() >= 0;
+    if (login.GetReturnCode() < 0) {
+        WriteLog(QStringLiteral("relogin: refused with %1").arg(login.GetReturnCode()));
+        return SilentLogin::Refused;
+    }
+    return SilentLogin::Accepted;
 }

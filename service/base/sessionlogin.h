@@ -1,4 +1,5 @@
 #pragma once
+#include "core/net/sessionstanding.h"
 #include "records/accountrecords.h"
 
 #include <optional>
@@ -11,7 +12,8 @@ void ClearSessionLogin();
 std::optional<tagLoginParam> SessionLogin();
 
 // Logs in again with the session's password, for the logged-in account (g_UserInfo) only.
-// True when the service accepted the login (code 0 or more); the new session cookie is then
-// the transport's. False without a request when there is no session password or nobody is
-// logged in, or the session password belongs to another account.
-bool ReloginWithSessionPassword();
+// Accepted when the service accepted the login (code 0 or more): the new session cookie is
+// then the transport's; Refused when it answered with a failure code. NotMade without a
+// request when there is no session password, nobody is logged in or the session password
+// belongs to another account, and when the login got no answer.
+TSessionStanding::SilentLogin ReloginWithSessionPassword();

@@ -3,6 +3,7 @@
 #include "core/data/userinfo.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
+#include "core/net/sessionstanding.h"
 #include "service/account/loginmethod.h"
 #include "service/base/jsonfields.h"
 #include "service/base/sessionlogin.h"
@@ -10,9 +11,12 @@
 #include "tests/common/testsupport.h"
 
 #include <QDir>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,12 +46,19 @@ protected:
         ClearSessionCookie();
         ClearSessionLogin();
         g_UserInfo.Clear();
+        TSessionStanding::Instance().Reset();
+        // Counted on the thread that refused: the threads of a test may all refuse at once.
+        QObject::connect(
+            &TSessionStanding::Instance(), &TSessionStanding::RefusedChanged, &listener,
+            [this](bool refused) { ++(refused ? refusals : lifts); }, Qt::DirectConnection);
     }
     void TearDown() override
     {
+        QObject::disconnect(&TSessionStanding::Instance(), nullptr, &listener, nullptr);
         ClearSessionCookie();
         ClearSessionLogin();
         g_UserInfo.Clear();
+        TSessionStanding::Instance().Reset();
         g_PrintLog = 0;
     }
 
@@ -72,8 +83,26 @@ protected:
         return m.GetReturnCode();
     }
 
-    int Logins() const { return int(standin.Bodies("login").size()); }
+    // A login the user started, as the login window's thread reports it.
+    int UserLogin()
+    {
+        const int code = Login();
+        if (code >= 0)
+            TSessionStanding::Instance().UserLoggedIn();
+        return code;
+    }
 
+    int Logins() const { return int(standin.Bodies("login").size()); }
+    static int WhoAmI()
+    {
+        TWhoAmIMethod m;
+        return m.Execute() ? m.GetReturnCode() : -404505;
+    }
+    void RefuseSessions(bool on) const { standin.Admin("refusesessions", QJsonDocument(QJsonObject{{"on", on}})); }
+
+    QObject listener;
+    std::atomic<int> refusals{0};
+    std::atomic<int> lifts{0};
     testsupport::TempHome home;
     testsupport::Standin standin;
 };
@@ -206,6 +235,99 @@ TEST_F(ReloginTest, TheLogNeverHoldsThePassword)
     EXPECT_TRUE(log.contains("result:"));
     EXPECT_FALSE(log.contains("demo123"));
     EXPECT_FALSE(log.contains(SessionCookie().mid(11, 16)));
+}
+
+// A service that does not keep the sessions it hands out answers the repeat after the silent
+// login with -903 again: one silent login for the program, then only the user logs in again.
+TEST_F(ReloginTest, ARepeatRefusedAgainEndsTheSilentLoginsUntilTheUserLogsIn)
+{
+    ASSERT_EQ(UserLogin(), 0);
+    RefuseSessions(true);
+    for (int call = 0; call < 5; ++call)
+        EXPECT_EQ(WhoAmI(), -903) << call;
+    EXPECT_EQ(Logins(), 2) << "the user's login and one silent login, whatever the calls after it";
+    EXPECT_EQ(standin.Bodies("getuserinfo").size(), 6) << "one repeat, for the call that logged in";
+    EXPECT_TRUE(TSessionStanding::Instance().Refused());
+    EXPECT_EQ(refusals, 1);
+}
+
+TEST_F(ReloginTest, ManyCallersMeetingTheExpiryWaitOnOneLoginAndTheRefusalIsToldOnce)
+{
+    ASSERT_EQ(UserLogin(), 0);
+    RefuseSessions(true);
+    constexpr int kCallers = 8;
+    std::vector<int> codes(kCallers, 1);
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCallers; ++i)
+        callers.emplace_back([&codes, i] { codes[size_t(i)] = WhoAmI(); });
+    for (std::thread& t : callers)
+        t.join();
+    for (int i = 0; i < kCallers; ++i)
+        EXPECT_EQ(codes[size_t(i)], -903) << i;
+    EXPECT_EQ(Logins(), 2);
+    EXPECT_LE(standin.Bodies("getuserinfo").size(), 2 * kCallers) << "each call repeated once at most";
+    EXPECT_EQ(refusals, 1);
+}
+
+TEST_F(ReloginTest, ARefusedSilentLoginEndsTheSilentLoginsToo)
+{
+    ASSERT_EQ(UserLogin(), 0);
+    standin.Admin("expire");
+    standin.Script("login", R"({"returnCode":-905,"returnValue":{"tries":1}})");
+    EXPECT_EQ(WhoAmI(), -903);
+    EXPECT_EQ(WhoAmI(), -903);
+    EXPECT_EQ(Logins(), 2);
+    EXPECT_EQ(refusals, 1);
+}
+
+TEST_F(ReloginTest, AnUnansweredSilentLoginIsTriedAgainByTheNextCall)
+{
+    ASSERT_EQ(UserLogin(), 0);
+    standin.Admin("expire");
+    standin.Admin("script", QJsonDocument::fromJson(R"({"path":"login","status":503,"raw":""})"));
+    EXPECT_EQ(WhoAmI(), -903);
+    EXPECT_FALSE(TSessionStanding::Instance().Refused()) << "no answer is no refusal";
+    EXPECT_EQ(WhoAmI(), 0);
+    EXPECT_EQ(Logins(), 3);
+    EXPECT_EQ(refusals, 0);
+}
+
+// After a refusal the user's login is on trial: refused again it asks the user again, at once
+// and without a silent login; accepted, an expiry later is mended silently as before.
+TEST_F(ReloginTest, TheUsersLoginAfterARefusalDecidesByItsFirstAnswer)
+{
+    ASSERT_EQ(UserLogin(), 0);
+    RefuseSessions(true);
+    EXPECT_EQ(WhoAmI(), -903);
+    ASSERT_EQ(refusals, 1);
+
+    ASSERT_EQ(UserLogin(), 0);
+    EXPECT_FALSE(TSessionStanding::Instance().Refused());
+    EXPECT_EQ(lifts, 1);
+    EXPECT_EQ(WhoAmI(), -903);
+    EXPECT_EQ(WhoAmI(), -903);
+    EXPECT_EQ(Logins(), 3) << "no silent login after the user's refused one";
+    EXPECT_EQ(refusals, 2) << "told once again";
+
+    RefuseSessions(false);
+    ASSERT_EQ(UserLogin(), 0);
+    EXPECT_EQ(WhoAmI(), 0);
+    EXPECT_EQ(TSessionStanding::Instance().Current(), TSessionStanding::Standing::Accepted);
+    standin.Admin("expire");
+    EXPECT_EQ(WhoAmI(), 0) << "a session that merely expired is mended silently again";
+    EXPECT_EQ(Logins(), 5);
+    EXPECT_EQ(refusals, 2);
+}
+
+TEST_F(ReloginTest, LoggingOutForgetsTheRefusal)
+{
+    ASSERT_EQ(UserLogin(), 0);
+    RefuseSessions(true);
+    EXPECT_EQ(WhoAmI(), -903);
+    ASSERT_TRUE(TSessionStanding::Instance().Refused());
+    TSessionStanding::Instance().Reset();
+    EXPECT_FALSE(TSessionStanding::Instance().Refused());
+    EXPECT_EQ(lifts, 1);
 }
 
 }  // namespace

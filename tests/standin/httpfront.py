@@ -168,6 +168,9 @@ class Handler(BaseHTTPRequestHandler):
                 st.expired.update(sid for sid, uid in st.sessions.items()
                                   if "userid" not in arg or uid == arg["userid"])
                 return self.send_json({"expired": len(st.expired)})
+            if what == "refusesessions":
+                st.set_refuse_sessions(arg.get("on", True))
+                return self.send_json({"refusing": st.refuse_sessions})
             if what == "script":
                 raw = arg.get("raw")
                 script = Script(reply=arg.get("reply"), raw=raw.encode("utf-8") if raw is not None else None,

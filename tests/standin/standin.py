@@ -43,11 +43,15 @@ def main():
                     help="with --tcp-port: the demo as a newcomer finds it: conversations and notices wait "
                          "for the first login, lists are dated back from today, two cards of the company's "
                          "client pool are in the collection")
+    ap.add_argument("--refuse-sessions", action="store_true",
+                    help="logins succeed, but their sessions are not kept: every call after a login answers -903 "
+                         "(the control request /__admin/refusesessions {\"on\": false} keeps them again)")
     ap.add_argument("--parent-pid", type=int, help="end when this process (the test) is gone")
     args = ap.parse_args()
 
     methods.load_all()
     state = State()
+    state.set_refuse_sessions(args.refuse_sessions)
     if not args.no_demo:
         state.add_account("demo", "demo123", "演示用户", userid="10001", userno=10001,
                           mobile="13800000000", email="demo@example.com", companycount=2)

@@ -55,6 +55,7 @@ class State:
         self.accounts = {}          # aid (lower case) -> Account
         self.sessions = {}          # session id -> userid
         self.expired = set()        # session ids that answer -903
+        self.refuse_sessions = False  # logins succeed but their sessions are not kept: every call answers -903
         self.requests = []          # every method request seen: {"path", "body", "cookie"}
         self.scripts = {}           # path -> [Script]
         self.auth_codes = set()     # codes handed out for the message connection's first login
@@ -92,8 +93,16 @@ class State:
 
     def open_session(self, userid):
         sid = secrets.token_hex(16).upper()
-        self.sessions[sid] = userid
+        if not self.refuse_sessions:
+            self.sessions[sid] = userid
         return sid
+
+    def set_refuse_sessions(self, on):
+        """A service that cannot keep sessions: from now on every login's session is forgotten at
+        once (the sessions open now are expired too); switched off, new logins are kept again."""
+        self.refuse_sessions = bool(on)
+        if self.refuse_sessions:
+            self.expired.update(self.sessions)
 
     def take_script(self, path):
         queue = self.scripts.get(path)

@@ -86,6 +86,23 @@ class StandinHttpTest(unittest.TestCase):
         self.assertIn("tesvari://native/getmanudate", page)
         self.assertNotIn("<b>", page, "the card id from the address is escaped")
 
+    def test_a_service_refusing_sessions_answers_every_call_after_a_login_with_903(self):
+        def code(path, cookie):
+            return json.loads(self.post(path, "{}", cookie)[1])["returnCode"]
+
+        _, before = self.login()
+        self.assertEqual(code("/qo/getuserinfo", before), 0)
+        self.post("/__admin/refusesessions", json.dumps({"on": True}))
+        reply, refused = self.login()
+        self.assertEqual(reply["returnCode"], 0, "the login itself succeeds")
+        for cookie in (before, refused):
+            self.assertEqual(code("/qo/getuserinfo", cookie), -903)
+            self.assertEqual(code("/qo/getserverauthcode", cookie), -903)
+        self.post("/__admin/refusesessions", json.dumps({"on": False}))
+        self.assertEqual(code("/qo/getuserinfo", refused), -903, "a session once forgotten stays gone")
+        _, kept = self.login()
+        self.assertEqual(code("/qo/getuserinfo", kept), 0)
+
     def test_unknown_paths_and_malformed_bodies(self):
         resp, _ = self.post("/qo/nosuchmethod", "{}")
         self.assertEqual(resp.status, 404)

@@ -2,11 +2,13 @@
 
 #include "core/net/httptransport.h"
 #include "core/net/sessioncookie.h"
+#include "core/net/sessionstanding.h"
 #include "service/base/sessionlogin.h"
 
 void EndSession()
 {
     ClearSessionLogin();
     ClearSessionCookie();
+    TSessionStanding::Instance().Reset();
     HttpTransport().CloseConnections();
 }

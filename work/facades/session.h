@@ -1,5 +1,5 @@
 #pragma once
 
 // Forgets the session at log-out: the in-memory login used for silent re-login, the
-// session cookie and the connections kept open to the service.
+// session cookie, whether the service refused it, and the connections kept open to the service.
 void EndSession();

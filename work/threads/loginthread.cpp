@@ -2,6 +2,7 @@
 
 #include "core/base/globals.h"
 #include "core/data/userinfo.h"
+#include "core/net/sessionstanding.h"
 #include "core/winmsg/winmsgids.h"
 #include "service/account/loginmethod.h"
 #include "service/account/serverconfig.h"
@@ -39,6 +40,10 @@ void TLoginThread::Execute()
         code = method.GetReturnCode();
         reply = method.GetItem(0);
     }
+    // The session is the user's whether or not the frame still waits for it: the requests
+    // after it are judged under it.
+    if (code >= 0)
+        TSessionStanding::Instance().UserLoggedIn();
     if (Terminated())
         return;
     if (code >= 0)

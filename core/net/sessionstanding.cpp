@@ -1,0 +1,113 @@
+#include "core/net/sessionstanding.h"
+
+#include "core/base/log.h"
+
+#include <QCoreApplication>
+
+TSessionStanding& TSessionStanding::Instance()
+{
+    static TSessionStanding* const standing = [] {
+        auto* made = new TSessionStanding;
+        // Made by whichever thread asks first; it belongs to the main thread like its receivers.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
+        return made;
+    }();
+    return *standing;
+}
+
+TSessionStanding::Standing TSessionStanding::Current() const
+{
+    std::lock_guard lock(mutex_);
+    return standing_;
+}
+
+std::uint64_t TSessionStanding::SessionSerial() const
+{
+    std::lock_guard lock(mutex_);
+    return serial_;
+}
+
+bool TSessionStanding::SetStanding(Standing standing)
+{
+    const bool wasRefused = standing_ == Standing::Refused;
+    standing_ = standing;
+    return wasRefused != (standing == Standing::Refused);
+}
+
+void TSessionStanding::Answered(std::uint64_t sentUnder)
+{
+    std::lock_guard lock(mutex_);
+    if (standing_ == Standing::OnTrial && sentUnder == serial_)
+        standing_ = Standing::Accepted;
+}
+
+TSessionStanding::ExpiryStep TSessionStanding::Expired(std::uint64_t sentUnder)
+{
+    ExpiryStep step = ExpiryStep::GiveUp;
+    bool refusedNow = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (standing_ == Standing::Refused)
+            step = ExpiryStep::GiveUp;
+        else if (sentUnder != serial_)
+            step = ExpiryStep::Repeat;
+        else if (standing_ == Standing::OnTrial)
+            refusedNow = SetStanding(Standing::Refused);
+        else
+            step = ExpiryStep::LogIn;
+    }
+    if (refusedNow) {
+        WriteLog(QStringLiteral("session: the service refused the session of the last login; "
+                                "nothing logs in silently until the user logs in"));
+        emit RefusedChanged(true);
+    }
+    return step;
+}
+
+void TSessionStanding::SilentLoginEnded(SilentLogin outcome)
+{
+    bool refusedNow = false;
+    {
+        std::lock_guard lock(mutex_);
+        // A refusal that came meanwhile stands: only the user lifts it.
+        if (standing_ == Standing::Refused || outcome == SilentLogin::NotMade)
+            return;
+        if (outcome == SilentLogin::Accepted) {
+            ++serial_;
+            SetStanding(Standing::OnTrial);
+        } else {
+            refusedNow = SetStanding(Standing::Refused);
+        }
+    }
+    if (refusedNow) {
+        WriteLog(QStringLiteral("session: the service refused the silent login; "
+                                "nothing logs in silently until the user logs in"));
+        emit RefusedChanged(true);
+    }
+}
+
+void TSessionStanding::UserLoggedIn()
+{
+    bool liftedNow = false;
+    {
+        std::lock_guard lock(mutex_);
+        ++serial_;
+        if (standing_ != Standing::Accepted)
+            liftedNow = SetStanding(Standing::OnTrial);
+    }
+    if (liftedNow)
+        emit RefusedChanged(false);
+}
+
+void TSessionStanding::Reset()
+{
+    bool liftedNow = false;
+    {
+        std::lock_guard lock(mutex_);
+        ++serial_;
+        liftedNow = SetStanding(Standing::Accepted);
+    }
+    if (liftedNow)
+        emit RefusedChanged(false);
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <QObject>
+
+#include <cstdint>
+#include <mutex>
+
+// Whether the service keeps the sessions its logins open. A session that merely expired is
+// mended by one silent login and a repeat of the request. A service that refuses the sessions
+// it hands out (a cookie that names another host, sessions it cannot keep) answers the repeat
+// with -903 again, and a silent login per request would never end: from then on nothing logs
+// in silently until a login the user started has been accepted and a request answered under it.
+//
+// Each login opens a new session serial; a request is judged by the serial it was sent under,
+// so answers to requests of an earlier session never decide about the current one.
+class TSessionStanding final : public QObject {
+    Q_OBJECT
+public:
+    enum class Standing {
+        Accepted,  // requests are answered, or a silent login may mend an expiry
+        OnTrial,   // a login after an expiry or a refusal: its first answer decides
+        Refused,   // the service refused the session of a login: only the user logs in again
+    };
+    // What a request answered -903 does next.
+    enum class ExpiryStep {
+        Repeat,  // a login came after the request was sent: repeat it under the new session
+        LogIn,   // log in silently, then repeat
+        GiveUp,  // the -903 stands
+    };
+    // How a silent login ended.
+    enum class SilentLogin { Accepted, Refused, NotMade };
+
+    // The program's one standing; safe from any thread. Its signal reaches receivers on the
+    // main thread queued, after the change; signals sent from two threads may arrive in either
+    // order, so a receiver acts on Refused() as it is then.
+    static TSessionStanding& Instance();
+
+    Standing Current() const;
+    bool Refused() const { return Current() == Standing::Refused; }
+    std::uint64_t SessionSerial() const;
+
+    // A request sent under `sentUnder` was answered with something other than -903.
+    void Answered(std::uint64_t sentUnder);
+    // A request sent under `sentUnder` was answered -903. A session on trial that meets it is
+    // refused.
+    ExpiryStep Expired(std::uint64_t sentUnder);
+    void SilentLoginEnded(SilentLogin outcome);
+    // A login the user started was accepted by the service: after a refusal its session is on
+    // trial.
+    void UserLoggedIn();
+    // Log-out: the next login starts afresh.
+    void Reset();
+
+signals:
+    void RefusedChanged(bool refused);
+
+private:
+    TSessionStanding() = default;
+    // Under the lock; the signal is for the caller to send once the lock is left.
+    bool SetStanding(Standing standing);
+
+    mutable std::mutex mutex_;
+    Standing standing_ = Standing::Accepted;
+    std::uint64_t serial_ = 0;
+};
