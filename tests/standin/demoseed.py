@@ -111,6 +111,8 @@ def date_from_today(state, now, user="10001"):
         if did[0] in "NS" and did[1:].isdigit():
             n = int(did[1:])
             d["uploaddate"] = ago((n - 1) * WEEK + 150 + n * 7) if did[0] == "N" else ago(n * DAY + 100 + n * 13)
+            if did[0] == "N":
+                d["title"] = fixedgroup.week_title(d["title"], d["uploaddate"])
 
 
 def seed_conversations(state, server, content_json, user="10001"):

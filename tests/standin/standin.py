@@ -64,7 +64,7 @@ def main():
         state.add_account("qianqi", "demo123", "钱七", userid="P5", companycount=1)
         if args.seed_collection:
             from methods import cardseed
-            cardseed.seed(state, args.seed_collection)
+            cardseed.seed(state, args.seed_collection, given=cardseed.DEMO_GIVEN)
 
     http = make_http_server(state, args.host, args.port, args.base)
     if args.tls_cert:

@@ -363,6 +363,22 @@ class DemoDatesTest(unittest.TestCase):
         self.assertEqual(len(told), 1)
         self.assertLess(abs(told[0] - shared), 10 * 60000)
 
+    def test_a_share_names_who_announced_it_in_the_chat(self):
+        told = [m["name"] for _, _, m in self.server.history[(2, "G1", "")]
+                if "产品手册" in json.loads(m["content"])["content"]]
+        self.assertEqual(told, [fixedgroup.store(self.state)["datums"]["D2"]["sendname"]])
+
+    def test_weekly_notices_name_the_week_they_are_dated_in(self):
+        import datetime
+        import re
+        datums = fixedgroup.store(self.state)["datums"]
+        weekly = [d for k, d in datums.items() if k[0] == "N" and k[1:].isdigit()]
+        self.assertGreaterEqual(len(weekly), 20)
+        for d in weekly:
+            with self.subTest(title=d["title"]):
+                named = int(re.match(r"第 (\d+) 周", d["title"]).group(1))
+                self.assertEqual(named, datetime.date.fromtimestamp(d["uploaddate"] / 1000).isocalendar()[1])
+
     def test_colleagues_have_real_names(self):
         from methods import group
         names = [m["101"] for m in group.store(self.state)["groups"]["CG1"]["members"].values()]

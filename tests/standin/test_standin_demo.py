@@ -129,6 +129,17 @@ class DemoDataTest(unittest.TestCase):
         self.assertGreaterEqual(len(fonts - {None}), 4)
         self.assertGreaterEqual(len(colours - {None}), 8)
 
+    def test_the_collection_holds_names_people_have(self):
+        cards = self.call("browcards_o", {"pageno": 0, "countperpage": 0})["returnValue"]["cards"]
+        self.assertEqual([c["101"] for c in cards if "测试" in c["101"]], [])
+        # The tests' own collection keeps a name too long for a row.
+        sys.path.insert(0, HERE)
+        from methods import cardseed
+        from state import State
+        state = State()
+        cardseed.seed(state, COLLECTION)
+        self.assertIn("吴欧阳明远长名字测试", {c["101"] for c in state.data["cardstore"]["cards"].values()})
+
     def test_people_and_groups_have_pictures_that_are_not_one_colour(self):
         import base64
         # Portraits are pictures of many colours; a group's logo is a mark of a few.
@@ -220,6 +231,32 @@ class DemoDataTest(unittest.TestCase):
             self.assertEqual(sum(1 for m in members if m["generalid"] == own), 1, own)
         colleague = self.call("downcard", {"cardid": "CC1", "cardclass": 10, "addtioninfo": "CO1"}, self.zhangsan)
         self.assertEqual(colleague["returnCode"], 0)
+
+
+class DemoPlacesTest(unittest.TestCase):
+    """A person of a company that names its city has his address there; an offer comes from
+    its company's city."""
+
+    def test_a_company_that_names_its_city_puts_its_people_there(self):
+        sys.path.insert(0, HERE)
+        from demodata import offers, people
+        from methods import cardseed, company
+        named = [(c["101"], c["102"]) for c in company.pool_cards().values() if c["102"]]
+        named += [(f"王{n}", name) for n, name in enumerate(cardseed.COMPANIES + offers.COMPANIES)]
+        places = {"北京": "北京", "上海": "上海", "深圳": "深圳", "广州": "广州", "杭州": "杭州", "成都": "成都",
+                  "西湖": "杭州", "西溪": "杭州"}
+        checked = 0
+        for name, firm in named:
+            city = next((c for p, c in places.items() if p in firm), None)
+            if city is None:
+                continue
+            with self.subTest(name=name, company=firm):
+                self.assertTrue(people.details(name, firm)[131].startswith(city))
+                checked += 1
+        self.assertGreaterEqual(checked, 10)
+        for row in offers.offers("301") + offers.offers("201"):
+            with self.subTest(offer=row[0]):
+                self.assertIn(row[4], row[3])
 
 
 class AnswerTest(unittest.TestCase):

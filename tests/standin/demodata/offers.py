@@ -25,6 +25,8 @@ def offers(action, count=8):
     for n in range(count):
         product, unit, low, high = rng.choice(PRODUCTS)
         price = rng.randrange(low, high)
-        rows.append((f"{action}{n + 1:02d}", what, product, rng.choice(COMPANIES), rng.choice(CITIES),
-                     f"¥{price:,} / {unit}", f"2026-12-{15 - n:02d}"))
+        company = rng.choice(COMPANIES)
+        city = next(c for c in CITIES if c in company)  # an offer comes from its company's city
+        rows.append((f"{action}{n + 1:02d}", what, product, company, city, f"¥{price:,} / {unit}",
+                     f"2026-12-{15 - n:02d}"))
     return rows

@@ -9,6 +9,8 @@ DEPARTS = ["销售部", "市场部", "技术部", "客户服务部", "财务部"
 CITIES = [("北京市朝阳区建国路", "100022", "010"), ("上海市浦东新区世纪大道", "200120", "021"),
           ("深圳市南山区科技园南路", "518057", "0755"), ("广州市天河区珠江新城花城大道", "510623", "020"),
           ("杭州市西湖区文三路", "310012", "0571"), ("成都市高新区天府大道", "610041", "028")]
+# The places of each city (as CITIES) that a company's name may carry.
+PLACES = [("北京",), ("上海",), ("深圳",), ("广州",), ("杭州", "西湖", "西溪"), ("成都",)]
 DOMAINS = ["example.com", "example.cn", "example.net", "example.org"]
 COLOURS = [(22, 84, 160), (176, 36, 48), (24, 120, 96), (200, 120, 20), (92, 60, 140), (40, 40, 48),
            (0, 130, 170), (150, 90, 40)]
@@ -22,7 +24,7 @@ def rng_for(*parts):
 def details(name, company):
     """A dict of a person's card texts by item kind, plus the colour of the company."""
     rng = rng_for("person", name, company)
-    street, postcode, area = rng.choice(CITIES)
+    street, postcode, area = CITIES[city_index(company, rng)]
     domain = rng.choice(DOMAINS)
     user = f"u{zlib.crc32(name.encode('utf-8')) % 100000:05d}"
     return {
@@ -39,6 +41,13 @@ def details(name, company):
         135: f"www.c{zlib.crc32(company.encode('utf-8')) % 10000:04d}.{domain}",
         "colour": colour_of(company),
     }
+
+
+def city_index(company, rng):
+    """The city (index into CITIES) of a company that names one of its places, else one drawn
+    from `rng`; the draw is made either way, so the rest of what `rng` gives stays the same."""
+    drawn = rng.randrange(len(CITIES))
+    return next((n for n, places in enumerate(PLACES) if any(p in company for p in places)), drawn)
 
 
 def colour_of(key):

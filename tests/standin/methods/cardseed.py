@@ -16,7 +16,8 @@ from demodata import cards, people, picture
 from .card import T0, _card, collection, store
 
 FAMILY = ["王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴"]
-GIVEN = ["伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "欧阳明远长名字测试"]
+GIVEN = ["伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "欧阳明远长名字测试"]  # tests: a name too long for a row
+DEMO_GIVEN = GIVEN[:-1] + ["秀英"]  # what a user trying the program finds: names people have
 COMPANIES = ["北京示例科技有限公司", "上海贸易公司", "深圳电子", "广州物流集团有限责任公司", "杭州网络"]
 
 
@@ -38,7 +39,7 @@ def picture_card_xml(name):
             + "</T><P><x>100</x><y>50</y><w>400</w><h>60</h></P></I></S></C>")
 
 
-def seed(state, count, plain=False):
+def seed(state, count, plain=False, given=GIVEN):
     s = store(state)
     folds = s["folds"].setdefault("10001", [])
     for foldid, name, kind in (("F2", "同事", 0), ("F3", "交换的名片", 10)):
@@ -52,7 +53,7 @@ def seed(state, count, plain=False):
             if plain:
                 _plain_pictures(state, s["cards"][cardid], n)
             continue
-        name = FAMILY[n % len(FAMILY)] + GIVEN[n % len(GIVEN)]
+        name = FAMILY[n % len(FAMILY)] + given[n % len(given)]
         company = COMPANIES[n % len(COMPANIES)]
         received = n <= 100
         owner = f"2{n:04d}" if received else ""

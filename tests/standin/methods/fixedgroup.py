@@ -1,12 +1,15 @@
 """Group resources (notices 1, shared files 11) and the members of fixed groups.
 
 data["resourcestore"], seeded on first use: notice D1 in group G1 with one attachment,
-shared file D2 in G1, notice D3 in department DP1, notice D4 in fixed group FG113 (the
-demo user's department in company CO1), notice D5 and the shares S01-S13 of company CO1, the
-notices N01-N31 of the discussion group CG1. The fixed groups of CO1 are FG112 (the whole
+shared file D2 in G1 (李四 shared it, as he says in the group's chat), notice D3 in department
+DP1, notice D4 in fixed group FG113 (the demo user's department in company CO1), notice D5 and
+the shares S01-S13 of company CO1, the weekly notices N01-N31 of the discussion group CG1. The fixed groups of CO1 are FG112 (the whole
 company) and FG113, those of CO2 FG2113, FG2130 and FG2999; their members come from
 company.py's staff list. The demo user heads his department in CO1 (role 2), not in CO2.
 """
+import datetime
+import re
+
 from . import fail, listed, method, ok
 from .group import ERR_NO_GROUP, T0, find, page
 
@@ -58,13 +61,19 @@ def _sales_notices():
     return [(f"第 {32 - i} 周{title}", remark) for i, (title, remark) in enumerate(topics, start=1)]
 
 
+def week_title(title, when_ms):
+    """A weekly notice's title naming the week (of the year, in the local zone) it is dated in."""
+    week = datetime.date.fromtimestamp(when_ms / 1000).isocalendar()[1]
+    return re.sub(r"^第 \d+ 周", f"第 {week} 周", title)
+
+
 def store(state):
     s = state.data.get("resourcestore")
     if s is None:
         s = {"datums": {d["datumid"]: d for d in [
             _datum("D1", "G1", 1, "本周例会", remark="周五下午三点",
                    attachfiles=[{"resid": "R1", "filename": "议程.docx"}]),
-            _datum("D2", "G1", 11, "产品手册", uploaddate=T0 + 10,
+            _datum("D2", "G1", 11, "产品手册", uploaddate=T0 + 10, sendname="李四",
                    remark="2024 版产品手册：新增云帆系列三款型号的参数表与报价说明，展台效果图一并附上。",
                    attachfiles=[{"resid": "R3", "filename": "产品手册.pdf"}, {"resid": "R4", "filename": "展台.png"}]),
             _datum("D3", "DP1", 1, "部门通知"),
