@@ -421,16 +421,32 @@ class MsgServer:
                 self._deliver_person(conn.user, command, chat_id, date, content, company,
                                      [s["userid"] for s in success])
         elif result == 0:
-            kind = 2 if command == 31002 else 4
-            info = self.directory.get(conn.user or "", {})
-            msg = {"sender": conn.user or "", "date": date, "content": content, "group": group,
-                   "extra": company, "cardid": info.get("cardid", ""), "name": info.get("s101", "")}
-            with self.lock:
-                self.history.setdefault((kind, group, ""), []).append((PUSH_OF_SEND[command], chat_id, msg))
-            for member in self._group_recipients(group, recipients, conn.user):
-                self.deliver(member, PUSH_OF_SEND[command], dict(msg, chatobj=1), chat_id=chat_id)
+            self._deliver_group(conn.user, command, chat_id, date, content, group, company, recipients)
         if answered:
             self._answer(conn, frame(command + 30000, answer))
+
+    def _deliver_group(self, sender, command, chat_id, date, content, group, company, recipients):
+        kind = 2 if command == 31002 else 4
+        info = self.directory.get(sender or "", {})
+        msg = {"sender": sender or "", "date": date, "content": content, "group": group,
+               "extra": company, "cardid": info.get("cardid", ""), "name": info.get("s101", "")}
+        with self.lock:
+            self.history.setdefault((kind, group, ""), []).append((PUSH_OF_SEND[command], chat_id, msg))
+        for member in self._group_recipients(group, recipients, sender):
+            self.deliver(member, PUSH_OF_SEND[command], dict(msg, chatobj=1), chat_id=chat_id)
+
+    def send_as(self, sender, command, text, to=(), group="", company=""):
+        """What a message `sender` sends from another computer does: kept in the history and
+        delivered to its readers, at once or at their next login. Returns its chat id."""
+        with self.lock:
+            self.chat_counter += 1
+            chat_id = "chat-%d" % self.chat_counter
+        content = content_json(text)
+        if command in PERSON_SENDS:
+            self._deliver_person(sender, command, chat_id, now_ms(), content, company, list(to))
+        else:
+            self._deliver_group(sender, command, chat_id, now_ms(), content, group, company, list(to))
+        return chat_id
 
     def _group_recipients(self, group, recipients, sender):
         """Who a group message reaches: the members it names (a message to some members), or
@@ -611,7 +627,8 @@ class Control:
         oversized {user}; drop {user?}; delay {seconds}; results {codes}; silent {count};
         unanswered {count}; bare_answers {count};
         refuse_handshakes {count}; fail_recipient {id}; expire_sessions; redeliver {on};
-        history {kind, conv, msg, owner?}; wait {type, timeout?, match?} -> {event};
+        history {kind, conv, msg, owner?}; send {user, command, text, to?, group?, company?} -> {chat_id}
+        (a message the user sends from elsewhere); wait {type, timeout?, match?} -> {event};
         events -> {events}."""
         s, op = self.server, cmd.get("op")
         if op == "authcode":
@@ -668,6 +685,10 @@ class Control:
             if isinstance(msg.get("content"), str):
                 msg["content"] = msg["content"].encode()
             s.add_history(int(cmd["kind"]), cmd["conv"], msg, owner=cmd.get("owner", ""))
+        elif op == "send":
+            chat_id = s.send_as(cmd["user"], int(cmd["command"]), cmd.get("text", ""), cmd.get("to", []),
+                                cmd.get("group", ""), cmd.get("company", ""))
+            return {"ok": True, "chat_id": chat_id}
         elif op == "wait":
             match = cmd.get("match", {})
             ev = s.wait_event(lambda e: e.get("type") == cmd["type"] and

@@ -179,6 +179,14 @@ class DeliveredOnceTest(unittest.TestCase):
         return send
 
     @staticmethod
+    def from_elsewhere(command, to, group, marker):
+        """The same sent by the demo user from a computer of his that the test does not drive."""
+        def send(test, demo):
+            test.server.send_as("10001", command, marker.decode(), to, group)
+            return marker
+        return send
+
+    @staticmethod
     def offer_card(test, demo):
         reply = methods.HANDLERS["sendcard"].fn(test.state, {"cardid": "C10001", "paids": ["zhangsan"]}, "10001")
         test.assertEqual(reply["returns"], [{"zhangsan": {"returnCode": 0}}])
@@ -208,6 +216,9 @@ class DeliveredOnceTest(unittest.TestCase):
              self.chat(31002, [{"id": "P3", "type": 0}], group_tail, b"g-some")),
             ("fixed group", msgserver.PUSH_FIXGROUP,
              self.chat(31003, [], msgserver.fixed("FG113", 40) + b"\0", b"f-31003")),
+            ("person, from another computer", msgserver.PUSH_PERSON,
+             self.from_elsewhere(31001, ["P3"], "", b"o-31001")),
+            ("group, from another computer", msgserver.PUSH_GROUP, self.from_elsewhere(31002, [], "G1", b"o-31002")),
             ("card offered", msgserver.PUSH_SYS_PERSON, self.offer_card),
             ("approval asked", msgserver.PUSH_SYS_PERSON, self.ask_approval),
         )
