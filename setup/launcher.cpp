@@ -2,9 +2,9 @@
 
 #include "core/base/log.h"
 #include "core/data/settings.h"
+#include "setup/handlermessage.h"
 #include "setup/setuptexts.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,15 +14,14 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// How long a handler that ends with an error is waited for: xdg-open alone, a shell script that
-// asks xdg-mime several times, takes seconds on a busy computer before the handler even starts.
-// A handler that took the file keeps running, and the launcher's window goes after this time.
-constexpr int kHandlerWatchMs = 15000;
+// What is kept of a handler's standard error: its last lines hold the reason.
+constexpr qsizetype kKeptHandlerOutput = 16 * 1024;
 
 bool IsExecutable(const QByteArray& bytes)
 {
@@ -153,11 +152,6 @@ QString WhyNotWritable(const QString& path)
 }
 }  // namespace
 
-bool PayloadIntact(const QByteArray& bytes, const QByteArray& sha256Hex)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() == sha256Hex;
-}
-
 QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QString* error)
 {
     QTemporaryDir dir(QDir(tempRoot).filePath(QStringLiteral("tesvari_setup-XXXXXX")));
@@ -183,37 +177,48 @@ QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QSt
     return path;
 }
 
-OpenOutcome OpenInstaller(const QString& path, QString* why)
+void OpenInstaller(const QString& path, OpenDone done)
 {
     if (QFileInfo(path).isExecutable()) {
         if (QProcess::startDetached(path, {}))
-            return OpenOutcome::Opened;
-        *why = qt_error_string(errno);
-        return OpenOutcome::Failed;
+            done(OpenOutcome::Opened, {});
+        else
+            done(OpenOutcome::Failed, qt_error_string(errno));
+        return;
     }
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (xdgOpen.isEmpty() || !HandlerRunsHere(DefaultHandler(path)))
-        return OpenOutcome::NoHandler;
-    // Without a desktop session xdg-open runs the handler itself and ends with it; with one it
-    // ends once the desktop took the file. Either way an early end with an error is a failure
-    // the user must hear of. A handler still running after the watch is the installer window:
-    // it is left to run after we end (the process object is never destroyed, which would end it).
-    auto* opener = new QProcess;
-    opener->setStandardOutputFile(QProcess::nullDevice());
-    opener->setStandardErrorFile(QProcess::nullDevice());
-    opener->start(xdgOpen, {path});
-    if (!opener->waitForStarted()) {
-        *why = opener->errorString();
-        delete opener;
-        return OpenOutcome::Failed;
+    if (xdgOpen.isEmpty() || !HandlerRunsHere(DefaultHandler(path))) {
+        done(OpenOutcome::NoHandler, {});
+        return;
     }
-    if (!opener->waitForFinished(kHandlerWatchMs))
-        return OpenOutcome::Opened;
-    const bool ok = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
-    if (!ok)
-        *why = SetupTexts::HandlerEnded(opener->exitStatus() == QProcess::NormalExit ? opener->exitCode() : -1);
-    delete opener;
-    return ok ? OpenOutcome::Opened : OpenOutcome::Failed;
+    // Without a desktop session xdg-open runs the handler itself, its standard error being the
+    // handler's, and ends with it; with one it ends once the desktop took the file.
+    auto* opener = new QProcess;
+    auto said = std::make_shared<QByteArray>();
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::readyReadStandardError, opener, [opener, said] {
+        said->append(opener->readAllStandardError());
+        if (said->size() > kKeptHandlerOutput)
+            said->remove(0, said->size() - kKeptHandlerOutput);
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, done](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        done(OpenOutcome::Failed, opener->errorString());
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, said, done](int exitCode, QProcess::ExitStatus status) {
+                         said->append(opener->readAllStandardError());
+                         opener->deleteLater();
+                         if (status == QProcess::NormalExit && exitCode == 0)
+                             done(OpenOutcome::Opened, {});
+                         else if (status == QProcess::CrashExit)
+                             done(OpenOutcome::Failed, SetupTexts::HandlerCrashed());
+                         else
+                             done(OpenOutcome::Failed, HandlerMessage(*said));
+                     });
+    opener->start(xdgOpen, {path});
 }
 
 bool SeedServiceAddress(const QString& configFile, const QString& url, QString* reason)
@@ -241,7 +246,9 @@ QString InstallCommand(const QString& installerPath)
 QString FailureText(const SetupResult& result)
 {
     QStringList parts;
-    if (!result.payloadIntact)
+    if (result.payload == PayloadCheck::Cut)
+        parts << SetupTexts::PayloadCut();
+    else if (result.payload == PayloadCheck::Altered)
         parts << SetupTexts::PayloadDamaged();
     if (!result.installerPath.isEmpty() && result.opened == OpenOutcome::NoHandler)
         parts << SetupTexts::NoProgramOpensThePackage(result.installerPath) + InstallCommandText(result.installerPath);
@@ -260,30 +267,39 @@ int SetupExitCode(const SetupResult& result)
     return FailureText(result).isEmpty() ? 0 : 1;
 }
 
-SetupResult RunSetup(const SetupJob& job)
+void StartSetup(const SetupJob& job, std::function<void(const SetupResult&)> finished)
 {
     SetupResult r;
-    r.payloadIntact = PayloadIntact(job.payload.bytes, job.payloadSha256);
-    if (!r.payloadIntact) {
-        WriteLog(QStringLiteral("setup: the payload's SHA-256 is not the one built in; nothing written"));
-        return r;
+    AttachedPayload attached = ReadAttachedPayload(job.launcherFile);
+    r.payload = attached.check;
+    if (r.payload == PayloadCheck::Unreadable)
+        r.error = SetupTexts::CannotReadLauncher(job.launcherFile, attached.reason);
+    if (r.payload != PayloadCheck::Intact) {
+        WriteLog(
+            QStringLiteral("setup: the installer this launcher carries is damaged or unreadable; nothing written"));
+        finished(r);
+        return;
     }
-    r.installerPath = WriteInstaller(job.payload, job.tempRoot, &r.error);
+    r.installerPath = WriteInstaller(attached.payload, job.tempRoot, &r.error);
+    attached.payload.bytes.clear();
     if (r.installerPath.isEmpty()) {
         WriteLog(QStringLiteral("setup: ") + r.error);
-        return r;
+        finished(r);
+        return;
     }
-    r.opened = job.open(r.installerPath, &r.openFailure);
-    if (r.opened == OpenOutcome::NoHandler)
-        WriteLog(QStringLiteral("setup: no program opens ") + r.installerPath);
-    else if (r.opened == OpenOutcome::Failed)
-        WriteLog(QStringLiteral("setup: the program for ") + r.installerPath + QStringLiteral(" failed: ")
-                 + r.openFailure);
     QString reason;
     r.configWritten = SeedServiceAddress(job.configFile, job.serviceUrl, &reason);
     if (!r.configWritten) {
         r.error = SetupTexts::CannotWriteConfig(job.configFile, reason);
         WriteLog(QStringLiteral("setup: ") + r.error);
     }
-    return r;
+    job.open(r.installerPath, [r, finished = std::move(finished)](OpenOutcome outcome, const QString& why) mutable {
+        r.opened = outcome;
+        r.openFailure = why;
+        if (outcome == OpenOutcome::NoHandler)
+            WriteLog(QStringLiteral("setup: no program opens ") + r.installerPath);
+        else if (outcome == OpenOutcome::Failed)
+            WriteLog(QStringLiteral("setup: the program for ") + r.installerPath + QStringLiteral(" failed: ") + why);
+        finished(r);
+    });
 }

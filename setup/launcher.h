@@ -1,47 +1,43 @@
 #pragma once
-#include <QByteArray>
+#include "setup/attachedpayload.h"
+
 #include <QString>
 
 #include <functional>
 
-// The installer a setup launcher carries: opaque bytes and the file name to give them.
-struct SetupPayload {
-    QByteArray bytes;
-    QString fileName;
-};
-
 // What became of handing the installer to the desktop.
 enum class OpenOutcome {
-    Opened,     // a program took it (and is still showing it, or finished well)
+    Opened,     // the program that took it ended well (or, for an executable, started)
     Failed,     // the program registered for it could not start or ended with an error
     NoHandler,  // no program here opens it: none registered, or the one registered cannot run here
 };
 
-// Hands the written installer to the desktop; `why` gets what the system said on failure.
-using InstallerOpener = std::function<OpenOutcome(const QString& path, QString* why)>;
+// Called once when the program given the installer has ended: `why` holds its own words on a
+// failure (empty when it said nothing).
+using OpenDone = std::function<void(OpenOutcome outcome, const QString& why)>;
+
+// Hands the written installer to the desktop. `done` may come before the opener returns (nothing
+// could be started) or later, from the event loop, when the program that took it has ended.
+using InstallerOpener = std::function<void(const QString& path, OpenDone done)>;
 
 // What one run of the launcher does, with the outside world passed in so tests can
 // point it at temporary folders and record what it would open.
 struct SetupJob {
-    SetupPayload payload;
-    QByteArray payloadSha256;  // lower-case hex the payload's bytes must have
-    QString tempRoot;          // where the private folder for the installer is made
-    QString configFile;        // the client's config.ini
-    QString serviceUrl;        // written to [SERVER] URL
+    QString launcherFile;  // the file the installer is read from: the launcher's own
+    QString tempRoot;      // where the private folder for the installer is made
+    QString configFile;    // the client's config.ini
+    QString serviceUrl;    // written to [SERVER] URL
     InstallerOpener open;
 };
 
 struct SetupResult {
-    bool payloadIntact = false;  // false: nothing was written, nothing opened
-    QString installerPath;       // empty when the installer could not be written
+    PayloadCheck payload = PayloadCheck::Cut;  // anything but Intact: nothing was written, nothing opened
+    QString installerPath;                     // empty when the installer could not be written
     OpenOutcome opened = OpenOutcome::NoHandler;
-    QString openFailure;  // the system's words when the program for the installer failed
+    QString openFailure;  // what the program for the installer said when it failed
     bool configWritten = false;
-    QString error;  // which file could not be written and the system's reason, for the user
+    QString error;  // which file could not be read or written and the system's reason, for the user
 };
-
-// True when `bytes` have the SHA-256 `sha256Hex` (lower-case hex).
-bool PayloadIntact(const QByteArray& bytes, const QByteArray& sha256Hex);
 
 // Writes the installer into a fresh folder only this user can enter (mode 0700) below
 // `tempRoot`; returns its path, or an empty text and `error` (the folder is removed again).
@@ -50,10 +46,10 @@ QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QSt
 // The default opener: executables are started detached, other files are handed to the
 // desktop's handler for their type (a .deb to the software installer). NoHandler when no
 // program on this system is registered for the file, or the one registered cannot run it
-// here (it needs a terminal, or its program is missing). The handler is watched for some
-// seconds: one that ends with an error in that time is Failed; one still running is left
-// running, as the user's installer window.
-OpenOutcome OpenInstaller(const QString& path, QString* why);
+// here (it needs a terminal, or its program is missing). Otherwise the handler is waited for
+// as long as it runs: without a desktop session xdg-open runs the installer itself and ends
+// with it, so only its end tells whether the package was taken.
+void OpenInstaller(const QString& path, OpenDone done);
 
 // Writes only [SERVER] URL, keeping every other byte of the file; an address the file already
 // holds is kept. Missing folders are made for the owner alone (0700), as the program makes its
@@ -73,14 +69,9 @@ QString FailureText(const SetupResult& result);
 // The launcher's exit status: 0 when nothing failed, 1 when the user was told of a failure.
 int SetupExitCode(const SetupResult& result);
 
-// The launcher's steps in order: check, write, open, seed. A payload whose digest is not the
-// one built in, or an installer that cannot be written, ends the run; one that cannot be
-// opened does not stop the address being seeded.
-SetupResult RunSetup(const SetupJob& job);
-
-// What this build carries (payload.cpp): the installer, its SHA-256 as lower-case hex taken
-// when the build was configured, and the service address to seed: the client's own default,
-// so a fresh install and a client without config.ini talk to the same service.
-SetupPayload EmbeddedPayload();
-QByteArray EmbeddedPayloadSha256();
-QString EmbeddedServiceUrl();
+// The launcher's steps in order: check, write, seed, open. A payload that is cut short or not
+// the one its digest was taken of, or an installer that cannot be written, ends the run; an
+// address that cannot be seeded does not stop the installer being opened. `finished` is called
+// once with the outcome: before this returns when no program took the installer, else when that
+// program has ended.
+void StartSetup(const SetupJob& job, std::function<void(const SetupResult&)> finished);

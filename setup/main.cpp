@@ -1,6 +1,8 @@
 #include "core/base/paths.h"
 #include "core/data/settings.h"
+#include "core/data/tdm.h"
 #include "setup/failurebox.h"
+#include "setup/setupcommandline.h"
 #include "setup/setupform.h"
 
 #include <QApplication>
@@ -8,16 +10,22 @@
 
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Answered before any window: they work without a display and run nothing of the setup.
+    if (const SetupCommand command = SetupCommandOf(arguments); command != SetupCommand::Run)
+        return AnswerSetupCommand(command);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TesVari_setup"));
 
-    // The data folder is named, not made: a run that refuses its package leaves nothing behind.
-    SetupJob job{EmbeddedPayload(),    EmbeddedPayloadSha256(),
-                 QDir::tempPath(),     TSettings::FileIn(DataFolderPath()),
-                 EmbeddedServiceUrl(), OpenInstaller};
+    // The installer is read from this very file, whatever name it was started by. The data
+    // folder is named, not made: a run that refuses its package leaves nothing behind.
+    SetupJob job{QStringLiteral("/proc/self/exe"), QDir::tempPath(), TSettings::FileIn(DataFolderPath()),
+                 DefaultServiceUrl(), OpenInstaller};
     TSetupForm form(std::move(job), ShowFailureBox);
     form.show();
     app.exec();
-    // Non-zero when the user was told that something failed, so a script that ran it knows.
-    return SetupExitCode(form.Result());
+    return form.ExitCode();
 }

@@ -6,8 +6,9 @@
 
 class QLabel;
 
-// The launcher's one small window: "Loading..." while the steps run once, then it closes,
-// also after a failure (the user is told in a box first).
+// The launcher's one small window: "Loading..." while the steps run, what is happening while
+// the desktop's installer has the package, then it closes, also after a failure (the user is
+// told in a box first).
 class TSetupForm : public QWidget {
     Q_OBJECT
 public:
@@ -15,17 +16,25 @@ public:
 
     TSetupForm(SetupJob job, FailureBox failureBox, QWidget* parent = nullptr);
 
+    // Meaningful once Finished().
     const SetupResult& Result() const { return result_; }
+    bool Finished() const { return finished_; }
+    // The launcher's exit status: a run that has not finished (its window closed while the
+    // installer still ran) has not succeeded.
+    int ExitCode() const;
+    QString StatusText() const;
 
     // The caption of the failure box.
     static QString FailureCaption();
 
 private:
     void RunOnce();
+    void Finish(const SetupResult& result);
 
     SetupJob job_;
     FailureBox failureBox_;
     SetupResult result_;
+    bool finished_ = false;
     QTimer runTimer_;
-    QLabel* loadingLabel_;
+    QLabel* statusLabel_;
 };

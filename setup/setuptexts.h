@@ -9,10 +9,14 @@
 // otherwise English).
 namespace SetupTexts {
 QString FailureCaption(const QLocale& locale = QLocale());
+// The launcher window's line while the desktop's installer has the package.
+QString OpeningPackage(const QLocale& locale = QLocale());
+QString PayloadCut();
 QString PayloadDamaged();
+QString CannotReadLauncher(const QString& path, const QString& reason);
 QString NoProgramOpensThePackage(const QString& path);
 QString HandlerFailed(const QString& path, const QString& why);
-QString HandlerEnded(int exitCode);
+QString HandlerCrashed();
 QString RunThisCommand(const QString& command);
 QString CannotWriteInstaller(const QString& path, const QString& reason);
 QString CannotWriteConfig(const QString& path, const QString& reason);

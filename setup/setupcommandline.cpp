@@ -1,0 +1,54 @@
+#include "setup/setupcommandline.h"
+
+#include <cstdio>
+
+SetupCommand SetupCommandOf(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return SetupCommand::Run;
+    if (arguments.size() > 1)
+        return SetupCommand::Unknown;
+    if (arguments.front() == QLatin1String("--help") || arguments.front() == QLatin1String("-h"))
+        return SetupCommand::Help;
+    if (arguments.front() == QLatin1String("--version"))
+        return SetupCommand::Version;
+    return SetupCommand::Unknown;
+}
+
+QString SetupUsage()
+{
+    return QStringLiteral(
+        "用法：TesVari_setup [--help | --version]\n"
+        "Usage: TesVari_setup [--help | --version]\n"
+        "\n"
+        "把携带的 tesvoffice 安装包写入只有您能进入的临时文件夹，用桌面的安装程序打开它，\n"
+        "并把服务地址写入客户端的设置文件。\n"
+        "Writes the tesvoffice package it carries into a temporary folder only you can enter,\n"
+        "opens it with the desktop's installer and puts the service address in the client's settings.\n"
+        "\n"
+        "  --help     显示本帮助并退出 / show this help and exit\n"
+        "  --version  显示版本并退出 / show the version and exit\n"
+        "\n"
+        "退出状态 / Exit status:\n"
+        "  0  安装程序已顺利结束 / the installer ended well\n"
+        "  1  出现问题，窗口中已说明 / something failed, and a box said what\n"
+        "  2  命令行有误 / the command line was wrong\n");
+}
+
+QString SetupVersion()
+{
+    return QStringLiteral("TesVari_setup " TESV_CLIENT_VERSION "\n"
+                          "本程序是自由软件，依照 GNU 通用公共许可证第 3 版或更新版本发布，不提供任何担保。\n"
+                          "Free software under the GNU GPL, version 3 or later, with no warranty.\n");
+}
+
+int AnswerSetupCommand(SetupCommand command)
+{
+    switch (command) {
+    case SetupCommand::Help: std::fputs(SetupUsage().toLocal8Bit().constData(), stdout); return 0;
+    case SetupCommand::Version: std::fputs(SetupVersion().toLocal8Bit().constData(), stdout); return 0;
+    case SetupCommand::Unknown: std::fputs(SetupUsage().toLocal8Bit().constData(), stderr); return 2;
+    case SetupCommand::Run: break;
+    }
+    return 0;
+}

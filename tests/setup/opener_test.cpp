@@ -1,0 +1,176 @@
+#include "setup/failurebox.h"
+#include "setup/launcher.h"
+#include "setup/setupform.h"
+#include "setup/setuptexts.h"
+#include "tests/common/testsupport.h"
+#include "tests/setup/desktopfixture.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using setuptest::DesktopWithoutHandlers;
+using setuptest::DisplayForXdgOpen;
+using setuptest::StartOpening;
+using testsupport::ReadFile;
+
+bool HaveXdgUtils()
+{
+    return testsupport::HaveTool("xdg-open") && testsupport::HaveTool("xdg-mime");
+}
+
+TEST_F(DesktopWithoutHandlers, OpeningAPackageNoProgramTakesFails)
+{
+    const auto report = StartOpening(Package());
+    ASSERT_TRUE(report->done) << "known before the opener returns";
+    EXPECT_EQ(report->outcome, OpenOutcome::NoHandler);
+}
+
+TEST_F(DesktopWithoutHandlers, APackageGoesToTheRegisteredProgram)
+{
+    if (!HaveXdgUtils())
+        GTEST_SKIP() << "xdg-utils missing";
+    const QString marker = tmp.filePath("opened-with");
+    RegisterHandler("printf %s \"$1\" > '" + QFile::encodeName(marker) + "'\n");
+    const QString package = Package();
+    const DisplayForXdgOpen display;
+    const auto report = StartOpening(package);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report->done; }, 20000));
+    EXPECT_EQ(report->outcome, OpenOutcome::Opened) << report->why.toStdString();
+    EXPECT_EQ(ReadFile(marker), QFile::encodeName(package));
+}
+
+// A registered handler that cannot run the package here counts as none: the user is told.
+TEST_F(DesktopWithoutHandlers, AHandlerThatCannotRunHereCountsAsNone)
+{
+    if (!HaveXdgUtils())
+        GTEST_SKIP() << "xdg-utils missing";
+    const QString apps = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/applications/";
+    ASSERT_TRUE(testsupport::WriteFile(
+        QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/mimeapps.list",
+        "[Default Applications]\napplication/vnd.debian.binary-package=test-installer.desktop\n"));
+    const struct {
+        const char* why;
+        QByteArray keys;
+    } cases[] = {
+        {"needs a terminal", "Exec=sh -c true %f\nTerminal=true\n"},
+        {"its program is missing", "Exec=/nonexistent/installer %f\n"},
+        {"its TryExec is missing", "TryExec=no-such-installer-program\nExec=sh -c true %f\n"},
+    };
+    const DisplayForXdgOpen display;
+    const QString package = Package();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(apps + "test-installer.desktop",
+                                           "[Desktop Entry]\nType=Application\nName=Installer\n" + c.keys
+                                               + "MimeType=application/vnd.debian.binary-package;\n"));
+        const auto report = StartOpening(package);
+        ASSERT_TRUE(report->done) << c.why;
+        EXPECT_EQ(report->outcome, OpenOutcome::NoHandler) << c.why;
+    }
+}
+
+// A handler that runs here and ends: how it ended is the outcome, and what it said on its
+// standard error is the reason the user reads, never xdg-open's own exit code.
+TEST_F(DesktopWithoutHandlers, AHandlerThatEndsIsJudgedByItsEndAndItsOwnWords)
+{
+    if (!HaveXdgUtils())
+        GTEST_SKIP() << "xdg-utils missing";
+    const struct {
+        const char* name;
+        QByteArray script;
+        OpenOutcome outcome;
+        const char* why;
+    } cases[] = {
+        {"ends well", "echo 'Selecting previously unselected package' >&2\nexit 0\n", OpenOutcome::Opened, ""},
+        {"dpkg is locked",
+         "echo 'Reading package lists...'\n"
+         "echo 'dpkg: error: dpkg frontend lock was locked by another process with pid 4242' >&2\nexit 2\n",
+         OpenOutcome::Failed, "dpkg: error: dpkg frontend lock was locked by another process with pid 4242"},
+        {"fails saying nothing", "exit 3\n", OpenOutcome::Failed, ""},
+    };
+    const DisplayForXdgOpen display;
+    const QString package = Package();
+    for (const auto& c : cases) {
+        RegisterHandler(c.script);
+        const auto report = StartOpening(package);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return report->done; }, 20000)) << c.name;
+        EXPECT_EQ(report->outcome, c.outcome) << c.name;
+        EXPECT_EQ(report->why, QString::fromUtf8(c.why)) << c.name;
+    }
+}
+
+// The real launcher window with the real opener and a handler that ends with an error long after
+// it started (an installer window the user worked in): while it runs the window says what is
+// happening and nothing claims success; its end is told with the handler's own words.
+TEST_F(DesktopWithoutHandlers, AHandlerThatFailsLateIsToldWithItsReason)
+{
+    if (!HaveXdgUtils())
+        GTEST_SKIP() << "xdg-utils missing";
+    const QString go = tmp.filePath("go");
+    RegisterHandler("while [ ! -e '" + QFile::encodeName(go)
+                    + "' ]; do sleep 0.05; done\n"
+                      "echo 'E: Could not get lock /var/lib/dpkg/lock-frontend, held by process 4242 (apt)' >&2\n"
+                      "exit 100\n");
+    const DisplayForXdgOpen display;
+    SetupJob job = Job(ReadFile(Package()));
+    job.open = OpenInstaller;
+    QStringList boxes;
+    TSetupForm form(job, [&](QWidget*, const QString& body) { boxes << body; });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusText() == SetupTexts::OpeningPackage(); }, 20000))
+        << form.StatusText().toStdString();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.Finished());
+    EXPECT_EQ(form.ExitCode(), 1) << "no success before the handler has ended well";
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(configFile())) << "the address is seeded while the installer runs";
+
+    ASSERT_TRUE(testsupport::WriteFile(go, ""));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 20000));
+    EXPECT_EQ(form.ExitCode(), 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("E: Could not get lock /var/lib/dpkg/lock-frontend, held by process 4242 (apt)"))
+        << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains("exit code")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("sudo apt install " + form.Result().installerPath)) << boxes[0].toStdString();
+}
+
+TEST_F(DesktopWithoutHandlers, TheBoxShowsThePathAsSelectableTextCentredOnTheWindow)
+{
+    QString body;
+    TSetupForm form(Job("bytes", OpenOutcome::NoHandler), [&](QWidget* owner, const QString& text) {
+        body = text;
+        TFailureBox box(owner, text);
+        box.show();
+        EXPECT_EQ(box.windowTitle(), SetupTexts::FailureCaption());
+        EXPECT_EQ(box.Text(), text);
+        EXPECT_TRUE(box.TextLabel()->textInteractionFlags() & Qt::TextSelectableByMouse)
+            << "the user copies the path and the command from the box";
+        EXPECT_LE((box.frameGeometry().center() - owner->frameGeometry().center()).manhattanLength(), 2);
+
+        const QImage shot = box.grab().toImage();
+        QDir().mkpath(testsupport::BinaryPath("test-artifacts"));
+        shot.save(testsupport::BinaryPath("test-artifacts/setup-failure-box.png"));
+        // Every line whole on a small screen (the offscreen one is 800 pixels wide): the
+        // command is never broken at a "/".
+        const QFontMetrics metrics(box.TextLabel()->font());
+        const QStringList lines = text.split('\n');
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        EXPECT_LE(widest, box.TextLabel()->contentsRect().width()) << "the longest line is not cut";
+        EXPECT_LT(box.TextLabel()->height(), (lines.size() + 1) * metrics.lineSpacing()) << "no line wrapped";
+        box.accept();
+    });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+    EXPECT_TRUE(body.contains(form.Result().installerPath));
+}
+
+}  // namespace

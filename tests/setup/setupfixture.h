@@ -1,0 +1,76 @@
+#pragma once
+#include "setup/attachedpayload.h"
+#include "setup/launcher.h"
+#include "tests/common/testsupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace setuptest {
+
+inline int Mode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// What the stand-in opener tells the launcher when its handler failed.
+inline const QString kHandlerSaid = QStringLiteral("E: Could not get lock /var/lib/dpkg/lock-frontend");
+
+// A launcher run against temporary folders, on launcher files made as the build makes them,
+// with an opener that records what it was given and answers at once.
+struct SetupFixture : ::testing::Test {
+    QTemporaryDir tmp;
+    QStringList opened;
+    int launchers = 0;
+
+    QString configFile() const { return tmp.filePath("data/tesvariData/tesvariper/config.ini"); }
+
+    // A launcher file: a stand-in program with `installer` attached under `name`.
+    QString Launcher(const QByteArray& installer, const QString& name = QStringLiteral("tesvoffice_1.0.0_amd64.deb"))
+    {
+        const QString folder = tmp.filePath(QStringLiteral("launchers/%1").arg(++launchers));
+        QDir().mkpath(folder);
+        EXPECT_TRUE(testsupport::WriteFile(folder + "/program", ProgramBytes()));
+        EXPECT_TRUE(testsupport::WriteFile(folder + "/installer", installer));
+        QString error;
+        EXPECT_TRUE(AttachPayload(folder + "/program", folder + "/installer", name, folder + "/TesVari_setup", &error))
+            << error.toStdString();
+        return folder + "/TesVari_setup";
+    }
+
+    static QByteArray ProgramBytes()
+    {
+        return QByteArray("\x7F"
+                          "ELF a stand-in for the launcher's program\n")
+            .repeated(64);
+    }
+
+    SetupJob Job(const QByteArray& installer = QByteArray("installer \0 bytes\xFF", 18),
+                 OpenOutcome outcome = OpenOutcome::Opened)
+    {
+        return SetupJob{Launcher(installer), tmp.path(), configFile(), "https://service.example/qo/",
+                        [this, outcome](const QString& p, const OpenDone& done) {
+                            opened << p;
+                            done(outcome, outcome == OpenOutcome::Failed ? kHandlerSaid : QString());
+                        }};
+    }
+};
+
+// The run of a job whose opener answers at once.
+inline SetupResult RunNow(const SetupJob& job)
+{
+    SetupResult result;
+    bool finished = false;
+    StartSetup(job, [&](const SetupResult& r) {
+        result = r;
+        finished = true;
+    });
+    EXPECT_TRUE(finished) << "an opener that answers at once ends the run at once";
+    return result;
+}
+
+}  // namespace setuptest
