@@ -29,8 +29,6 @@
 #include <QFile>
 #include <QLocale>
 
-#include <cstdio>
-
 #include <utility>
 
 namespace {
@@ -41,10 +39,8 @@ int Run(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const CommandLineRequest request = CommandLineRequestOf(arguments); request != CommandLineRequest::None) {
-        std::fputs(CommandLineAnswer(request, CommandLineTexts(DataFolderPath())).toLocal8Bit().constData(), stdout);
-        return 0;
-    }
+    if (const CommandLineRequest request = CommandLineRequestOf(arguments); request != CommandLineRequest::None)
+        return AnswerCommandLine(request, CommandLineTexts(DataFolderPath()));
     const QString argument = StartArgumentOf(argc, argv);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             ChromiumFlagsWithLocale(QuietChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")),

@@ -7,27 +7,31 @@
 #include "core/text/stringtable.h"
 #include "service/account/loginmethod.h"
 
+#include <cstdio>
+
 namespace {
 constexpr int kLicenceNotice = 5004;
 constexpr int kUsage = 5007;
 }  // namespace
 
-CommandLineRequest CommandLineRequestOf(const QStringList& arguments)
+CommandLineRequest CommandLineRequestOf(const QStringList& arguments,
+                                        const std::function<bool(const QString&)>& fileExists)
 {
-    if (arguments.size() != 1)
+    if (arguments.isEmpty() || !arguments.front().startsWith(u'-'))
         return CommandLineRequest::None;
     const QString& option = arguments.front();
-    if (option == QLatin1String("--help") || option == QLatin1String("-h"))
+    if (arguments.size() == 1 && (option == QLatin1String("--help") || option == QLatin1String("-h")))
         return CommandLineRequest::Help;
-    if (option == QLatin1String("--version"))
+    if (arguments.size() == 1 && option == QLatin1String("--version"))
         return CommandLineRequest::Version;
-    return CommandLineRequest::None;
+    return fileExists(arguments.join(u' ')) ? CommandLineRequest::None : CommandLineRequest::Unknown;
 }
 
 QString CommandLineAnswer(CommandLineRequest request, const StringTable& texts)
 {
     switch (request) {
-    case CommandLineRequest::Help: return texts.Text(kUsage) + u'\n';
+    case CommandLineRequest::Help:
+    case CommandLineRequest::Unknown: return texts.Text(kUsage) + u'\n';
     case CommandLineRequest::Version:
         return QStringLiteral("tesvoffice ") + ClientVersionText() + u'\n' + texts.Text(kLicenceNotice) + u'\n';
     case CommandLineRequest::None: break;
@@ -43,4 +47,15 @@ StringTable CommandLineTexts(const QString& dataFolder)
     if (auto table = StringTable::Load(file))
         return *table;
     return OwnStringTable();
+}
+
+int AnswerCommandLine(CommandLineRequest request, const StringTable& texts)
+{
+    const QByteArray answer = CommandLineAnswer(request, texts).toLocal8Bit();
+    if (request == CommandLineRequest::Unknown) {
+        std::fputs(answer.constData(), stderr);
+        return 2;
+    }
+    std::fputs(answer.constData(), stdout);
+    return 0;
 }
