@@ -22,6 +22,7 @@
 #include "work/operations/groupops.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +31,8 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -390,23 +393,33 @@ TfrmShowGroupSAInfo* TfmGroupResdatum::PaneOf(const QString& datumid) const
 void TfmGroupResdatum::OpenInline(int row)
 {
     const QString datumid = rows_->Row(row).datumid;
-    auto detail = FetchDetail(datumid);
-    if (!detail)
+    if (datumid == opening_)
         return;
-    ShowDetailArea(true);
-    TfrmShowGroupSAInfo* pane = PaneOf(datumid);
-    if (!pane) {
-        pane = new TfrmShowGroupSAInfo(detailArea_);
-        pane->SetDetail(std::move(detail));
-        detailArea_->addWidget(pane);
-        FollowListInTabChain(pane);
-        panes_[datumid] = pane;
+    const QString outer = std::exchange(opening_, datumid);
+    if (auto detail = FetchDetail(datumid)) {
+        ShowDetailArea(true);
+        TfrmShowGroupSAInfo* pane = PaneOf(datumid);
+        if (!pane) {
+            pane = new TfrmShowGroupSAInfo(detailArea_);
+            pane->SetDetail(std::move(detail));
+            detailArea_->addWidget(pane);
+            FollowListInTabChain(pane);
+            panes_[datumid] = pane;
+        }
+        detailArea_->setCurrentWidget(pane);
+        // The rows may have been refilled while the wait box was up.
+        const int now = rows_->RowOf(datumid);
+        if (now >= 0)
+            resourceList_->update(rows_->index(now));
     }
-    detailArea_->setCurrentWidget(pane);
-    // The rows may have been refilled while the wait box was up.
-    const int now = rows_->RowOf(datumid);
-    if (now >= 0)
-        resourceList_->update(rows_->index(now));
+    TakeHeldInput();
+    opening_ = outer;
+}
+
+void TfmGroupResdatum::TakeHeldInput()
+{
+    QCoreApplication::sendPostedEvents(resourceList_->viewport(), 0);
+    QCoreApplication::sendPostedEvents(resourceList_, 0);
 }
 
 void TfmGroupResdatum::FollowListInTabChain(QWidget* pane)

@@ -83,6 +83,9 @@ private:
     void ShowFailure(int code);
     std::unique_ptr<tagGroupGetResourceInfoParam> FetchDetail(const QString& datumid);
     void OpenInline(int row);
+    // Hands the list the clicks and keys it was given while a detail was fetched, now, while
+    // that open still runs: one on the same title is part of it, not an open of its own.
+    void TakeHeldInput();
     // Puts the pane's controls right after the list in the Tab chain, before the pager below
     // both: the detail is read beside the list it belongs to.
     void FollowListInTabChain(QWidget* pane);
@@ -101,6 +104,7 @@ private:
     THotRow* hot_ = nullptr;
     int dragging_ = 0;
     std::map<QString, QPointer<TfrmShowGroupSAInfo>> panes_;
+    QString opening_;  // the resource whose detail is being fetched and shown
     QTimer firstPageTimer_;
 
     QWidget* topBar_;

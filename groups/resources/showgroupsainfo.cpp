@@ -11,10 +11,15 @@
 #include "shell/richtext/guardedtext.h"
 #include "work/workers/resdownthread.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +29,9 @@ constexpr QColor kTitleText{37, 39, 37};
 constexpr QColor kTimeText{88, 88, 88};
 constexpr int kHeadHeight = 93;
 constexpr int kAttachHeight = 145;
+constexpr int kTileColumns = 3;
+constexpr int kTileRowStep = 55;
+constexpr int kTileTop = 5;
 
 QWidget* ShowGroupSAInfoLine(QWidget* parent, const QColor& colour, bool vertical)
 {
@@ -103,12 +111,17 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     tileBox_->setAutoFillBackground(true);
     SetBackgroundColour(tileBox_, Qt::white);
     scroll_->setWidget(tileBox_);
+    scroll_->viewport()->installEventFilter(this);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowTilesInView(); });
     attachRow->addWidget(scroll_);
     column->addWidget(attach);
 }
 
 TfrmShowGroupSAInfo::~TfrmShowGroupSAInfo()
 {
+    // The strip goes after the detail record: it must not ask for tiles while it goes.
+    scroll_->verticalScrollBar()->disconnect(this);
+    scroll_->viewport()->removeEventFilter(this);
     EndDownloads();
 }
 
@@ -129,7 +142,26 @@ void TfrmShowGroupSAInfo::EndDownloads()
 
 QPoint TfrmShowGroupSAInfo::TilePos(int i)
 {
-    return {(i % 3) * 200 + ((i + 1) % 3) * 5, (i / 3) * 55 + 5};
+    return {(i % kTileColumns) * 200 + ((i + 1) % kTileColumns) * 5, (i / kTileColumns) * kTileRowStep + kTileTop};
+}
+
+int TfrmShowGroupSAInfo::TileCount() const
+{
+    return detail_ && detail_->attachfiles ? int(detail_->attachfiles->size()) : 0;
+}
+
+TResourceTile* TfrmShowGroupSAInfo::TileAt(int index) const
+{
+    const auto it = tiles_.find(index);
+    return it == tiles_.end() ? nullptr : it->second;
+}
+
+QList<TResourceTile*> TfrmShowGroupSAInfo::LiveTiles() const
+{
+    QList<TResourceTile*> live;
+    for (const auto& [index, tile] : tiles_)
+        live.append(tile);
+    return live;
 }
 
 void TfrmShowGroupSAInfo::SetDetail(std::unique_ptr<tagGroupGetResourceInfoParam> detail)
@@ -142,21 +174,100 @@ void TfrmShowGroupSAInfo::SetDetail(std::unique_ptr<tagGroupGetResourceInfoParam
     time_->SetFullText(ShortTimeText(detail_->uploaddate) + u' ' + IsolatedName(detail_->sendname));
     body_->setPlainText(detail_->remark);
 
-    qDeleteAll(tiles_);
+    ++detailSerial_;
+    for (const auto& [index, tile] : tiles_)
+        delete tile;
     tiles_.clear();
-    if (detail_->attachfiles) {
-        for (const tagGroupFileInfoParam& file : *detail_->attachfiles) {
-            const int index = int(tiles_.size());
-            auto* tile = new TResourceTile(file, tileBox_);
-            tile->move(TilePos(index));
-            connect(tile, &TResourceTile::NameDoubleClicked, this, [this, index] { StartDownload(index); });
-            connect(tile, &TResourceTile::ActionClicked, this, [this, index] { DoAction(index); });
-            connect(tile, &TResourceTile::Pressed, this, [this, index] { TilePressed(index); });
-            tiles_.append(tile);
+    const int rows = (TileCount() + kTileColumns - 1) / kTileColumns;
+    tileBox_->setFixedSize(TilePos(2).x() + TResourceTile::kSize.width() + 5, rows * kTileRowStep + kTileTop);
+    scroll_->verticalScrollBar()->setValue(0);
+    ShowTilesInView();
+}
+
+void TfrmShowGroupSAInfo::ShowTilesInView()
+{
+    const int count = TileCount();
+    // Before the first layout the viewport has no height yet: the strip's own height stands in.
+    const int height = std::max(scroll_->viewport()->height(), kAttachHeight);
+    const int top = scroll_->verticalScrollBar()->value();
+    const int firstRow = std::max(0, (top - kTileTop) / kTileRowStep - 1);
+    const int lastRow = (top + height) / kTileRowStep + 1;
+    const int first = firstRow * kTileColumns;
+    const int last = std::min(count - 1, lastRow * kTileColumns + kTileColumns - 1);
+
+    QWidget* focused = QApplication::focusWidget();
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        TResourceTile* tile = it->second;
+        const bool keep =
+            (it->first >= first && it->first <= last) || (focused && (focused == tile || tile->isAncestorOf(focused)));
+        if (keep) {
+            ++it;
+        } else {
+            delete tile;
+            it = tiles_.erase(it);
         }
     }
-    const int rows = (int(tiles_.size()) + 2) / 3;
-    tileBox_->setFixedSize(TilePos(2).x() + TResourceTile::kSize.width() + 5, rows * 55 + 5);
+    bool made = false;
+    for (int i = first; i <= last; ++i) {
+        if (!tiles_.count(i)) {
+            MakeTile(i);
+            made = true;
+        }
+    }
+    if (made)
+        LinkTiles();
+}
+
+void TfrmShowGroupSAInfo::MakeTile(int index)
+{
+    auto* tile = new TResourceTile(detail_->attachfiles->at(index), tileBox_);
+    tile->move(TilePos(index));
+    connect(tile, &TResourceTile::NameDoubleClicked, this, [this, index] { StartDownload(index); });
+    connect(tile, &TResourceTile::ActionClicked, this, [this, index] { DoAction(index); });
+    connect(tile, &TResourceTile::Pressed, this, [this, index] { TilePressed(index); });
+    tiles_[index] = tile;
+    ShowState(index);
+    tile->show();
+}
+
+void TfrmShowGroupSAInfo::LinkTiles()
+{
+    // A tile made after the pane joined its window would come last in the window's Tab chain;
+    // the tiles follow the text in their own order instead, each with its action button.
+    QWidget* previous = body_;
+    for (const auto& [index, tile] : tiles_) {
+        QWidget::setTabOrder(previous, tile);
+        QWidget::setTabOrder(tile, tile->ActionButton());
+        previous = tile->ActionButton();
+    }
+}
+
+void TfrmShowGroupSAInfo::ShowState(int index)
+{
+    TResourceTile* tile = TileAt(index);
+    if (!tile)
+        return;
+    const auto it = downs_.find(index);
+    if (it == downs_.end()) {
+        tile->ClearProgress();
+        tile->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), false);
+        return;
+    }
+    const DownFileState& down = it->second;
+    tile->SetProgress(down.done, down.total);
+    switch (down.state) {
+    case kRunning: tile->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), true); break;
+    case kFailed: tile->SetAction(QStringLiteral("IDB_PNG_DWONFAILON"), true); break;
+    case kDone: tile->SetAction(QStringLiteral("IDB_PNG_OPENFILEDEF"), true); break;
+    case kNone: tile->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), false); break;
+    }
+}
+
+bool TfrmShowGroupSAInfo::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == scroll_->viewport() && e->type() == QEvent::Resize)
+        ShowTilesInView();
+    return TfmBaseP::eventFilter(obj, e);
 }
 
 TfrmShowGroupSAInfo::DownState TfrmShowGroupSAInfo::StateOf(int tile) const
@@ -173,25 +284,24 @@ QString TfrmShowGroupSAInfo::TargetOf(int tile) const
 
 void TfrmShowGroupSAInfo::StartDownload(int tile)
 {
-    if (tile < 0 || tile >= tiles_.size() || StateOf(tile) == kRunning)
+    if (tile < 0 || tile >= TileCount() || StateOf(tile) == kRunning)
         return;
-    TResourceTile* t = tiles_[tile];
-    const tagGroupFileInfoParam file = t->File();
+    const tagGroupFileInfoParam file = detail_->attachfiles->at(tile);
+    const int shown = detailSerial_;
     const QString path = AskSaveTarget(this, QString(), file.filename);
     if (path.isEmpty())
         return;
     // The pane may have been refilled while the dialogs were up.
-    if (tile >= tiles_.size() || tiles_[tile] != t || StateOf(tile) == kRunning)
+    if (shown != detailSerial_ || StateOf(tile) == kRunning)
         return;
     DownFileState down;
     down.serial = ++lastSerial_;
     down.path = path;
     down.state = kRunning;
     down.thread = std::make_shared<TResDownThread>(file.resid, path, Id(), down.serial);
-    t->ClearProgress();
-    t->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), true);
     auto thread = down.thread;
     downs_[tile] = std::move(down);
+    ShowState(tile);
     thread->StartThread();
 }
 
@@ -210,7 +320,7 @@ void TfrmShowGroupSAInfo::TilePressed(int tile)
 void TfrmShowGroupSAInfo::DoAction(int tile)
 {
     const auto it = downs_.find(tile);
-    if (it == downs_.end() || tile >= tiles_.size())
+    if (it == downs_.end())
         return;
     switch (it->second.state) {
     case kRunning:
@@ -218,8 +328,7 @@ void TfrmShowGroupSAInfo::DoAction(int tile)
         it->second.thread->Cancel();
         cancelled_.push_back(std::move(it->second.thread));
         downs_.erase(it);
-        tiles_[tile]->ClearProgress();
-        tiles_[tile]->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), false);
+        ShowState(tile);
         break;
     case kFailed: StartDownload(tile); break;
     case kDone: ShowInFolderOrSay(this, it->second.path); break;
@@ -248,11 +357,12 @@ void TfrmShowGroupSAInfo::Dispatch(WinMsgEvent& msg)
     DownFileState& down = downs_[tile];
     if (msg.msg == kResDownProgressMsg) {
         const TResDownThread::Moved moved = down.thread->TakeMoved();
-        tiles_[tile]->SetProgress(moved.done, moved.total);
+        down.done = moved.done;
+        down.total = moved.total;
+        ShowState(tile);
         return;
     }
-    const bool saved = msg.lParam == 200;
-    down.state = saved ? kDone : kFailed;
+    down.state = msg.lParam == 200 ? kDone : kFailed;
     down.thread.reset();
-    tiles_[tile]->SetAction(saved ? QStringLiteral("IDB_PNG_OPENFILEDEF") : QStringLiteral("IDB_PNG_DWONFAILON"), true);
+    ShowState(tile);
 }

@@ -20,6 +20,9 @@ class TResourceTile;
 // while the pane lives on. A double-click on a tile's name downloads the file in the
 // background into a file the user chooses; the tile's action button then cancels the
 // download, retries a failed one or shows the saved file in the file browser.
+// A resource may carry thousands of attachments: only the tiles of the rows in view, a row
+// either side (where Tab and the arrows go next) and the tile holding the focus exist as
+// controls. The others are made when scrolled to; their download states live in the pane.
 class TfrmShowGroupSAInfo final : public TfmBaseP {
     Q_OBJECT
 public:
@@ -37,7 +40,12 @@ public:
     QLabel* TitleLabel() const { return title_; }
     QLabel* TimeLabel() const { return time_; }
     QTextBrowser* Body() const { return body_; }
-    const QList<TResourceTile*>& Tiles() const { return tiles_; }
+    // The number of attachments shown.
+    int TileCount() const;
+    // Attachment `index`'s tile while it exists (in view or next to it), else null.
+    TResourceTile* TileAt(int index) const;
+    // The tiles that exist now, in attachment order.
+    QList<TResourceTile*> LiveTiles() const;
 
     // The download states of a tile (DownFileState).
     enum DownState { kRunning = 0, kFailed = 1, kDone = 2, kNone = -1 };
@@ -55,6 +63,7 @@ public:
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     struct DownFileState {
@@ -62,20 +71,31 @@ private:
         QString path;
         DownState state = kNone;
         int serial = 0;
+        qint64 done = 0;  // what the bar shows
+        qint64 total = 0;
     };
 
     int TileOfSerial(qintptr serial) const;
     void EndDownloads();
+    // Makes the tiles of the rows in view (and a row either side) and drops the others, but
+    // for the one holding the focus; then links the tiles made into the Tab chain.
+    void ShowTilesInView();
+    void MakeTile(int index);
+    void LinkTiles();
+    // The tile's bar and action button as its download state has them.
+    void ShowState(int index);
 
     std::map<int, DownFileState> downs_;  // by tile index
     // Cancelled downloads may still be closing their temporary files.
     std::vector<std::shared_ptr<TResDownThread>> cancelled_;
     int lastSerial_ = 0;
+    // Counts the details shown, so a save dialog that returns after a refill is not applied.
+    int detailSerial_ = 0;
     std::unique_ptr<tagGroupGetResourceInfoParam> detail_;
     QLabel* title_;
     TElidedLabel* time_;
     QTextBrowser* body_;
     QScrollArea* scroll_;
     QWidget* tileBox_;
-    QList<TResourceTile*> tiles_;
+    std::map<int, TResourceTile*> tiles_;  // by attachment index: the tiles that exist
 };

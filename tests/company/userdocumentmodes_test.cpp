@@ -50,7 +50,7 @@ protected:
         pane.SetDetail(std::move(detail));
         pane.show();
         prompter.fileAnswers.push_back(target);
-        QTest::mouseDClick(pane.Tiles()[0]->NameLabel(), Qt::LeftButton);
+        QTest::mouseDClick(pane.TileAt(0)->NameLabel(), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return pane.StateOf(0) == TfrmShowGroupSAInfo::DownState::kDone; }, 30000));
     }
 

@@ -38,22 +38,22 @@ TEST_F(ResourceLook, TilesSitInThreeOverlappingColumns)
         {"A", "a.pdf"}, {"B", "b.docx"}, {"C", "noext"}, {"D", QStringLiteral("一个非常非常非常长的文件名字.xlsx")}};
     TfrmShowGroupSAInfo pane;
     pane.SetDetail(std::move(detail));
-    ASSERT_EQ(pane.Tiles().size(), 4);
+    ASSERT_EQ(pane.LiveTiles().size(), 4);
     const QPoint expected[] = {{5, 5}, {210, 5}, {400, 5}, {5, 60}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(pane.Tiles()[i]->pos(), expected[i]) << i;
-        EXPECT_EQ(pane.Tiles()[i]->size(), QSize(202, 52));
-        EXPECT_FALSE(pane.Tiles()[i]->ActionButton()->isVisibleTo(&pane)) << "hidden until a download";
+        EXPECT_EQ(pane.TileAt(i)->pos(), expected[i]) << i;
+        EXPECT_EQ(pane.TileAt(i)->size(), QSize(202, 52));
+        EXPECT_FALSE(pane.TileAt(i)->ActionButton()->isVisibleTo(&pane)) << "hidden until a download";
     }
-    QLabel* longName = pane.Tiles()[3]->NameLabel();
+    QLabel* longName = pane.TileAt(3)->NameLabel();
     EXPECT_TRUE(longName->text().endsWith("...")) << longName->text().toStdString();
     EXPECT_LE(QFontMetrics(longName->font()).horizontalAdvance(longName->text()), 100);
     EXPECT_EQ(longName->toolTip(), QStringLiteral("一个非常非常非常长的文件名字.xlsx"));
-    EXPECT_EQ(pane.Tiles()[0]->Picture()->property("skinName").toString(), FileTypeIconName("a.pdf"));
+    EXPECT_EQ(pane.TileAt(0)->Picture()->property("skinName").toString(), FileTypeIconName("a.pdf"));
 
     // A pane without a detail stays as it was.
     pane.SetDetail(nullptr);
-    EXPECT_EQ(pane.Tiles().size(), 4);
+    EXPECT_EQ(pane.LiveTiles().size(), 4);
 }
 
 TEST_F(ResourceLook, ALongTitleAndSenderAreCut)
@@ -122,8 +122,8 @@ TEST_F(ResourceLook, TheListAndItsPaneInEveryLanguage)
         const QImage docked = testsupport::Screenshot(frame, "groupresdatum_pane_" + language);
         EXPECT_EQ(frame.ListArea()->width(), 390);
         TfrmShowGroupSAInfo* pane = frame.PaneOf("R01");
-        ASSERT_EQ(pane->Tiles().size(), 4);
-        const QPoint tileAt = pane->Tiles()[1]->mapTo(&frame, QPoint(0, 0));
+        ASSERT_EQ(pane->LiveTiles().size(), 4);
+        const QPoint tileAt = pane->TileAt(1)->mapTo(&frame, QPoint(0, 0));
         EXPECT_GT(ColourShare(docked, QRect(tileAt, QSize(202, 52)), Qt::white), 0.5);
         EXPECT_TRUE(pane->TimeLabel()->text().endsWith(IsolatedName(QStringLiteral("演示用户"))));
         EXPECT_TRUE(prompter.asked.empty());

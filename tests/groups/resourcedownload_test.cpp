@@ -23,8 +23,11 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -76,11 +79,11 @@ protected:
     }
     static void DoubleClickName(TfrmShowGroupSAInfo& pane, int tile)
     {
-        QTest::mouseDClick(pane.Tiles()[tile]->NameLabel(), Qt::LeftButton);
+        QTest::mouseDClick(pane.TileAt(tile)->NameLabel(), Qt::LeftButton);
     }
     static void ClickAction(TfrmShowGroupSAInfo& pane, int tile)
     {
-        QTest::mouseClick(pane.Tiles()[tile]->ActionButton(), Qt::LeftButton);
+        QTest::mouseClick(pane.TileAt(tile)->ActionButton(), Qt::LeftButton);
     }
     static bool WaitState(const TfrmShowGroupSAInfo& pane, int tile, State state)
     {
@@ -141,13 +144,13 @@ TEST_F(ResourceDownload, WholeFileArrivesAndIsShownInTheFileBrowser)
     prompter.fileAnswers.push_back(target);
     DoubleClickName(*pane, 0);
     EXPECT_EQ(pane->StateOf(0), State::kRunning);
-    EXPECT_TRUE(pane->Tiles()[0]->ActionButton()->isVisible());
+    EXPECT_TRUE(pane->TileAt(0)->ActionButton()->isVisible());
     ASSERT_TRUE(WaitState(*pane, 0, State::kDone));
 
     // The stand-in's digest of what it holds, made by Python's hashlib.
     EXPECT_EQ(QCryptographicHash::hash(ReadFile(target), QCryptographicHash::Md5).toHex(), md5.toLatin1());
     EXPECT_EQ(Files(), QStringList{QStringLiteral("大文件.bin")}) << "no temporary file is left";
-    TResourceTile* tile = pane->Tiles()[0];
+    TResourceTile* tile = pane->TileAt(0);
     EXPECT_EQ(tile->ActionPicture(), "IDB_PNG_OPENFILEDEF");
     EXPECT_TRUE(tile->ActionButton()->isVisible());
     const QJsonArray gets = Requests("download.qo");
@@ -182,8 +185,8 @@ TEST_F(ResourceDownload, ExistingFileIsAskedAboutOnceAndKeptWhenTheDownloadFails
     prompter.infoAnswers.push_back(1);
     DoubleClickName(*pane, 0);
     ASSERT_TRUE(WaitState(*pane, 0, State::kFailed));
-    EXPECT_EQ(pane->Tiles()[0]->ActionPicture(), "IDB_PNG_DWONFAILON");
-    EXPECT_TRUE(pane->Tiles()[0]->ActionButton()->isVisible());
+    EXPECT_EQ(pane->TileAt(0)->ActionPicture(), "IDB_PNG_DWONFAILON");
+    EXPECT_TRUE(pane->TileAt(0)->ActionButton()->isVisible());
     EXPECT_EQ(ReadFile(target), "the user's own file");
     EXPECT_EQ(Files(), QStringList{"old.doc"});
 
@@ -202,7 +205,7 @@ TEST_F(ResourceDownload, RunningDownloadDrawsItsBarRefusesASecondStartAndCancels
     Seed("SLOW", Bytes(size));
     Slow("SLOW");
     auto pane = Pane({{"SLOW", "slow.iso"}});
-    TResourceTile* tile = pane->Tiles()[0];
+    TResourceTile* tile = pane->TileAt(0);
     const QString target = dir_.filePath("slow.iso");
     prompter.fileAnswers.push_back(target);
     DoubleClickName(*pane, 0);
@@ -250,7 +253,7 @@ TEST_F(ResourceDownload, AttachmentsAreReachedMarkedSavedAndOpenedByKeys)
     auto pane = Pane({{"K1", QStringLiteral("报告.pdf")}, {"K2", "b.doc"}});
     pane->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
-    TResourceTile* first = pane->Tiles()[0];
+    TResourceTile* first = pane->TileAt(0);
     const auto where = [] {
         QWidget* w = QApplication::focusWidget();
         return w ? std::string(w->metaObject()->className()) + ' ' + w->accessibleName().toStdString()
@@ -293,8 +296,8 @@ TEST_F(ResourceDownload, AttachmentsAreReachedMarkedSavedAndOpenedByKeys)
     ASSERT_EQ(QApplication::focusWidget(), first->ActionButton()) << where();
     EXPECT_EQ(first->ActionButton()->accessibleName(), LoadResText(152));
     QTest::keyClick(first->ActionButton(), Qt::Key_Right);
-    ASSERT_EQ(QApplication::focusWidget(), pane->Tiles()[1]) << where();
-    QTest::keyClick(pane->Tiles()[1], Qt::Key_Space);
+    ASSERT_EQ(QApplication::focusWidget(), pane->TileAt(1)) << where();
+    QTest::keyClick(pane->TileAt(1), Qt::Key_Space);
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].kind, "save");
     EXPECT_EQ(prompter.asked[1].text, "b.doc");
@@ -314,7 +317,7 @@ TEST_F(ResourceDownload, DestroyingThePaneStopsItsDownloadsFirst)
     DoubleClickName(*pane, 1);
     ASSERT_EQ(pane->StateOf(0), State::kRunning);
     ASSERT_EQ(pane->StateOf(1), State::kRunning);
-    TResourceTile* tile = pane->Tiles()[1];
+    TResourceTile* tile = pane->TileAt(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tile->ProgressDone() > 0; }, 20000));
 
     pane.reset();
@@ -332,12 +335,55 @@ TEST_F(ResourceDownload, APaneClosedRightAfterACancelWaitsForTheCancelledDownloa
     auto pane = Pane({{"S1", "a.bin"}});
     prompter.fileAnswers = {dir_.filePath("a.bin")};
     DoubleClickName(*pane, 0);
-    TResourceTile* tile = pane->Tiles()[0];
+    TResourceTile* tile = pane->TileAt(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tile->ProgressDone() > 0; }, 20000));
 
     ClickAction(*pane, 0);
     pane.reset();
     EXPECT_EQ(Files(), QStringList{}) << "the cancelled thread had closed and removed its temporary file";
+}
+
+// Tiles scrolled far out of the strip are let go; their downloads go on, and a tile made again
+// shows its download as it stands: the bar of a running one, the open button of a saved one.
+TEST_F(ResourceDownload, ADownloadOutlivesItsTileScrolledAway)
+{
+    const int size = 3 * 1024 * 1024;
+    Seed("S1", Bytes(size));
+    Slow("S1");
+    Seed("K1", Bytes(1000));
+    QList<tagGroupFileInfoParam> files{{"S1", "slow.bin"}, {"K1", "quick.bin"}};
+    for (int i = 2; i < 60; ++i)
+        files.append({QStringLiteral("N%1").arg(i), QStringLiteral("n%1.txt").arg(i)});
+    auto pane = Pane(files);
+    prompter.fileAnswers = {dir_.filePath("slow.bin"), dir_.filePath("quick.bin")};
+    DoubleClickName(*pane, 0);
+    DoubleClickName(*pane, 1);
+    ASSERT_TRUE(WaitState(*pane, 1, State::kDone));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->TileAt(0)->ProgressDone() > 0; }, 20000));
+    pane->Body()->setFocus();
+
+    QScrollBar* bar = pane->findChild<QScrollArea*>()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(pane->TileAt(0), nullptr);
+    EXPECT_EQ(pane->TileAt(1), nullptr);
+    ASSERT_NE(pane->TileAt(59), nullptr);
+    EXPECT_FALSE(pane->TileAt(59)->ActionButton()->isVisibleTo(pane.get()));
+    EXPECT_EQ(pane->StateOf(0), State::kRunning);
+
+    bar->setValue(0);
+    TResourceTile* slow = pane->TileAt(0);
+    ASSERT_NE(slow, nullptr);
+    EXPECT_EQ(slow->ActionPicture(), "IDB_PNG_DELETEDEF");
+    EXPECT_TRUE(slow->ActionButton()->isVisibleTo(pane.get()));
+    EXPECT_EQ(slow->ProgressTotal(), size);
+    EXPECT_GT(slow->ProgressDone(), 0);
+    ASSERT_NE(pane->TileAt(1), nullptr);
+    EXPECT_EQ(pane->TileAt(1)->ActionPicture(), "IDB_PNG_OPENFILEDEF");
+    EXPECT_TRUE(pane->TileAt(1)->ActionButton()->isVisibleTo(pane.get()));
+
+    ClickAction(*pane, 0);
+    EXPECT_EQ(pane->StateOf(0), State::kNone);
+    EXPECT_FALSE(slow->ActionButton()->isVisibleTo(pane.get()));
 }
 
 TEST_F(ResourceDownload, StatesInEveryLanguage)
@@ -353,13 +399,13 @@ TEST_F(ResourceDownload, StatesInEveryLanguage)
     ASSERT_TRUE(WaitState(*pane, 0, State::kDone));
     ASSERT_TRUE(WaitState(*pane, 1, State::kFailed));
     const qint64 slowSize = 4 * 1024 * 1024;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->Tiles()[2]->ProgressDone() * 100 / slowSize >= 5; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->TileAt(2)->ProgressDone() * 100 / slowSize >= 5; }, 20000));
     for (const QString& language : testsupport::WindowLanguages()) {
         SCOPED_TRACE(language.toStdString());
         testsupport::LanguageScope scope(language);
         const QImage shot = testsupport::Screenshot(*pane, "groupresdownload_" + language);
         for (int i = 0; i < 3; ++i) {
-            TResourceTile* tile = pane->Tiles()[i];
+            TResourceTile* tile = pane->TileAt(i);
             const QRect button(tile->ActionButton()->mapTo(pane.get(), QPoint(0, 0)), QSize(18, 18));
             int inked = 0;
             for (int y = button.top(); y <= button.bottom(); ++y)
@@ -367,7 +413,7 @@ TEST_F(ResourceDownload, StatesInEveryLanguage)
                     inked += shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()) != QColor(Qt::white);
             EXPECT_GE(inked, 20) << "button " << i << " shows its picture";
         }
-        const QPoint bar = pane->Tiles()[2]->Inner()->mapTo(pane.get(), QPoint(56, 38));
+        const QPoint bar = pane->TileAt(2)->Inner()->mapTo(pane.get(), QPoint(56, 38));
         EXPECT_EQ(shot.pixelColor(bar * shot.devicePixelRatio()), QColor(79, 192, 81));
     }
 }
