@@ -8,11 +8,14 @@
 #include "groups/resources/showgroupsainfo.h"
 #include "shell/waitbox/runoperation.h"
 #include "tests/common/joiningrunner.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/taborder.h"
 #include "tests/groups/resourcestandin.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -139,6 +142,10 @@ TEST_F(ManyAttachments, TabAndArrowsGoOnPastTheRowsFirstInView)
         ASSERT_TRUE(inView(pane.TileAt(i))) << i;
     }
     EXPECT_EQ(pane.TileAt(0), nullptr) << "a tile far above is let go";
+    // A tile made on the way is painted with its name where it stands.
+    const QImage seen = testsupport::Screenshot(pane, QStringLiteral("manyattachments_tile40"));
+    const QRect name(pane.TileAt(40)->NameLabel()->mapTo(&pane, QPoint(0, 0)), pane.TileAt(40)->NameLabel()->size());
+    EXPECT_GT(testsupport::ColourShare(seen, name, Qt::black, 80), 0.01);
     EXPECT_LE(pane.LiveTiles().size(), 15);
     QTest::keyClick(pane.TileAt(40), Qt::Key_Right);
     ASSERT_EQ(QApplication::focusWidget(), pane.TileAt(41));
