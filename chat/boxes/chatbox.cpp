@@ -55,6 +55,8 @@ namespace {
 // The names a screen reader gives the history and the input (neither has a label of its own).
 constexpr int kChatHistoryName = 5299;
 constexpr int kInputName = 5298;
+// The emoji panel shows this many whole rows of pictures over the history.
+constexpr int kEmojiRows = 8;
 
 // The store's order: by time, and messages of one millisecond in the order they were stored.
 bool StoredBefore(const TChatBoxRow& a, const TChatBoxRow& b)
@@ -318,7 +320,7 @@ void TChatBox::BuildLayout(const QString& fontName)
     outer->addWidget(fileColumn_);
 
     emojiHolder_ = new QWidget(this);
-    emojiHolder_->setFixedSize(TfmEmojiPanel::FittingWidth(), 300);
+    emojiHolder_->setFixedSize(TfmEmojiPanel::FittingWidth(), TfmEmojiPanel::FittingHeight(kEmojiRows));
     auto* emojiLayout = new QVBoxLayout(emojiHolder_);
     emojiLayout->setContentsMargins(0, 0, 0, 0);
     emojiPanel_ = new TfmEmojiPanel(emojiHolder_);
@@ -328,6 +330,13 @@ void TChatBox::BuildLayout(const QString& fontName)
             if (const auto* key = request.payload.Get<QString>())
                 EmojiPicked(*key);
     };
+    // The panel is read right after its button, and lives only while the focus is in it.
+    emojiPanel_->ChainAfter(emojiButton_);
+    connect(emojiPanel_, &TfmEmojiPanel::FocusLeft, this, &TChatBox::HideEmojiPanel);
+    connect(emojiPanel_, &TfmEmojiPanel::EscapePressed, this, [this] {
+        emojiButton_->setFocus(Qt::OtherFocusReason);
+        HideEmojiPanel();
+    });
     emojiHolder_->hide();
 
     connect(emojiButton_, &QAbstractButton::clicked, this, &TChatBox::ToggleEmojiPanel);
@@ -442,8 +451,13 @@ void TChatBox::PlaceEmojiPanel()
 
 void TChatBox::ToggleEmojiPanel()
 {
+    // The button takes the focus only from the keyboard: the keyboard goes on into the panel,
+    // while a click leaves the focus in the input.
+    const bool byKeyboard = emojiButton_->hasFocus();
     PlaceEmojiPanel();
     emojiHolder_->setVisible(!emojiHolder_->isVisible());
+    if (emojiHolder_->isVisible() && byKeyboard)
+        emojiPanel_->TakeKeyboard();
 }
 
 void TChatBox::HideEmojiPanel()

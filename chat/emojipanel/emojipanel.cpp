@@ -6,10 +6,13 @@
 #include "core/base/log.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/keypress.h"
 #include "shell/base/skinimage.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -21,6 +24,7 @@ namespace {
 constexpr int kTabWidth = 60;
 constexpr int kStripHeight = 34;
 constexpr int kPadding = 5;
+constexpr int kEmojiPanelFrame = 1;
 constexpr int kTabCount = 5;
 // One notch of a mouse wheel.
 constexpr int kWheelNotch = 120;
@@ -65,7 +69,7 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
     setPalette(pal);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setContentsMargins(kEmojiPanelFrame, kEmojiPanelFrame, kEmojiPanelFrame, kEmojiPanelFrame);
     layout->setSpacing(0);
 
     QFrame* tabStrip = WhitePanel(this);
@@ -82,6 +86,7 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
         tab->setGeometry(i * kTabWidth, 0, kTabWidth, kStripHeight);
         // The hint names the picture for the mouse and a screen reader alike.
         tab->setToolTip(LoadResText(kTabDefs[i].name));
+        tab->installEventFilter(this);
         connect(tab, &QAbstractButton::clicked, this, [this, i] { ChooseTab(i); });
         tabImages_.append(tab);
     }
@@ -89,27 +94,32 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
     QFrame* sheetPanel = WhitePanel(this);
     layout->addWidget(sheetPanel, 1);
     auto* sheetLayout = new QVBoxLayout(sheetPanel);
-    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    // The white above and below the pictures lies outside the scroll box: inside it, a scroll
+    // of whole rows would show a strip of the row above.
+    sheetLayout->setContentsMargins(0, kPadding, 0, kPadding);
+    sheetLayout->setSpacing(0);
     sheetScroll_ = new QScrollArea(sheetPanel);
     sheetScroll_->setFrameShape(QFrame::NoFrame);
-    // The panel is only 96 pixels high: the scroll box takes what is left, however little.
-    sheetScroll_->setMinimumSize(1, 1);
     // A frame: the sheet in it takes the focus.
     sheetScroll_->setFocusPolicy(Qt::NoFocus);
     sheetScroll_->setPalette(sheetPanel->palette());
     sheetScroll_->viewport()->installEventFilter(this);
     sheetLayout->addWidget(sheetScroll_);
+    sheetLayout->addStretch(1);
 
     auto* padded = WhitePanel(sheetScroll_);
     auto* paddedLayout = new QVBoxLayout(padded);
-    paddedLayout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    paddedLayout->setContentsMargins(kPadding, 0, kPadding, 0);
     paddedLayout->setSizeConstraint(QLayout::SetFixedSize);
     sheet_ = new TEmojiSheet(padded);
     sheet_->setAccessibleName(LoadResText(kSheetName));
     paddedLayout->addWidget(sheet_);
     sheetScroll_->setWidget(padded);
-    // A wheel notch scrolls one row of pictures.
-    sheetScroll_->verticalScrollBar()->setSingleStep(TEmojiSheet::kCell);
+    // A wheel notch scrolls one row of pictures; a dragged bar settles on the nearest row.
+    QScrollBar* bar = sheetScroll_->verticalScrollBar();
+    bar->setSingleStep(TEmojiSheet::kCell);
+    connect(bar, &QScrollBar::sliderReleased, this,
+            [bar] { bar->setValue(qRound(double(bar->value()) / TEmojiSheet::kCell) * TEmojiSheet::kCell); });
     connect(sheet_, &TEmojiSheet::Picked, this, &TfmEmojiPanel::ImageedgeClick);
     // The box's focus is the sheet's, whose arrows move along the pictures; the keys the sheet
     // leaves (the page keys) still scroll the box.
@@ -118,6 +128,9 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
         const QPoint centre = sheet_->mapTo(sheetScroll_->widget(), cell.center());
         sheetScroll_->ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
     });
+
+    connect(qApp, &QApplication::focusChanged, this, &TfmEmojiPanel::FocusChanged);
+    FitWholeRows();
 
     BuildTabs();
     if (tabs_.isEmpty()) {
@@ -134,9 +147,13 @@ TfmEmojiPanel::~TfmEmojiPanel() = default;
 
 int TfmEmojiPanel::FittingWidth()
 {
-    constexpr int kFrame = 1;
-    return 2 * kFrame + 2 * kPadding + TEmojiSheet::kColumns * TEmojiSheet::kCell
+    return 2 * kEmojiPanelFrame + 2 * kPadding + TEmojiSheet::kColumns * TEmojiSheet::kCell
         + QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+int TfmEmojiPanel::FittingHeight(int rows)
+{
+    return 2 * kEmojiPanelFrame + kStripHeight + 2 * kPadding + rows * TEmojiSheet::kCell;
 }
 
 void TfmEmojiPanel::BuildTabs()
@@ -161,8 +178,83 @@ void TfmEmojiPanel::ChooseTab(int tab)
     if (tab < 0 || tab >= tabs_.size())
         return;
     ShowTab(tab);
-    // The mouse chose the tab: the sheet takes the keys without a focus mark at its first cell.
-    sheetScroll_->setFocus(Qt::MouseFocusReason);
+    // The sheet takes the keys; it marks its first cell only when a key chose the tab.
+    sheetScroll_->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmEmojiPanel::ChainAfter(QWidget* opener)
+{
+    // Qt leaves a control that takes no focus where it was in the chain: the tabs are placed
+    // while each takes it, and the strip is one stop again after.
+    QWidget* previous = opener;
+    for (TImageButton* tab : std::as_const(tabImages_)) {
+        tab->setFocusPolicy(Qt::TabFocus);
+        setTabOrder(previous, tab);
+        previous = tab;
+    }
+    setTabOrder(previous, sheet_);
+    MarkTabStop();
+}
+
+void TfmEmojiPanel::MarkTabStop()
+{
+    for (int i = 0; i < tabImages_.size(); ++i)
+        tabImages_[i]->setFocusPolicy(i == selected_ ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TfmEmojiPanel::TakeKeyboard()
+{
+    if (selected_ >= 0)
+        tabImages_[selected_]->setFocus(Qt::TabFocusReason);
+}
+
+bool TfmEmojiPanel::TabKey(int key)
+{
+    if (selected_ < 0)
+        return false;
+    int next = selected_;
+    switch (key) {
+    case Qt::Key_Left: next = (selected_ + kTabCount - 1) % kTabCount; break;
+    case Qt::Key_Right: next = (selected_ + 1) % kTabCount; break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = kTabCount - 1; break;
+    default: return false;
+    }
+    ShowTab(next);
+    tabImages_[next]->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+void TfmEmojiPanel::FitWholeRows()
+{
+    const int room = height() - 2 * kEmojiPanelFrame - kStripHeight - 2 * kPadding;
+    // Narrower than a whole row of pictures, the box shows its sideways bar below them.
+    const int sideways = width() < FittingWidth() ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int rows = (room - sideways) / TEmojiSheet::kCell;
+    sheetScroll_->setFixedHeight(rows > 0 ? rows * TEmojiSheet::kCell + sideways : std::max(1, room));
+}
+
+void TfmEmojiPanel::FocusChanged(QWidget* old, QWidget* now)
+{
+    if (old && now && isAncestorOf(old) && !isAncestorOf(now))
+        emit FocusLeft();
+}
+
+void TfmEmojiPanel::keyPressEvent(QKeyEvent* e)
+{
+    // A holder that does not close the panel leaves Escape to the window.
+    if (e->key() == Qt::Key_Escape && IsPlainKey(e)
+        && isSignalConnected(QMetaMethod::fromSignal(&TfmEmojiPanel::EscapePressed))) {
+        emit EscapePressed();
+        return;
+    }
+    TfmBaseP::keyPressEvent(e);
+}
+
+void TfmEmojiPanel::resizeEvent(QResizeEvent* e)
+{
+    TfmBaseP::resizeEvent(e);
+    FitWholeRows();
 }
 
 void TfmEmojiPanel::ShowTab(int tab)
@@ -183,6 +275,7 @@ void TfmEmojiPanel::ShowTab(int tab)
     sheet_->parentWidget()->adjustSize();
     bar->setValue(position);
     selected_ = tab;
+    MarkTabStop();
 }
 
 void TfmEmojiPanel::ImageedgeClick(int index)
@@ -217,6 +310,11 @@ bool TfmEmojiPanel::eventFilter(QObject* obj, QEvent* e)
     if (e->type() == QEvent::Wheel && obj == sheetScroll_->viewport()) {
         SheetWheel(static_cast<QWheelEvent*>(e)->angleDelta().y());
         return true;
+    }
+    if (e->type() == QEvent::KeyPress && tabImages_.contains(qobject_cast<TImageButton*>(obj))) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (IsPlainKey(key) && TabKey(key->key()))
+            return true;
     }
     return TfmBaseP::eventFilter(obj, e);
 }

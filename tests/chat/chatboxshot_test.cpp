@@ -73,8 +73,8 @@ TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
     box.ToggleEmojiPanel();
     ASSERT_TRUE(box.EmojiHolder()->isVisible());
     const QRect panel(box.EmojiHolder()->mapTo(&box, QPoint(0, 0)), box.EmojiHolder()->size());
-    EXPECT_EQ(panel.size(), QSize(TfmEmojiPanel::FittingWidth(), 300))
-        << "a whole row of pictures beside the scroll bar";
+    EXPECT_EQ(panel.size(), QSize(TfmEmojiPanel::FittingWidth(), TfmEmojiPanel::FittingHeight(8)))
+        << "whole rows of pictures, each whole beside the scroll bar";
     EXPECT_EQ(panel.left(), 12);
     EXPECT_LE(panel.bottom(), box.InputEdit()->mapTo(&box, QPoint(0, 0)).y()) << "above the input";
     testsupport::Screenshot(box, QStringLiteral("chatbox_emoji_") + GetParam());

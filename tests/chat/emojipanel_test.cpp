@@ -218,6 +218,49 @@ TEST_F(EmojiPanelTest, WheelScrollsOneStepPerNotch)
     EXPECT_EQ(bar->value(), 0);
 }
 
+// Whatever height its holder gives, the panel shows whole rows of pictures, at every position
+// the wheel, the arrows, the page keys or a dragged bar leave, and no more than a row's room
+// goes unused below them.
+TEST(EmojiPanelRows, EveryHeightShowsWholeRows)
+{
+    ASSERT_TRUE(LoadEmojiTables());
+    const int fitting = TfmEmojiPanel::FittingWidth();
+    for (const QSize size : {QSize(fitting, TfmEmojiPanel::FittingHeight(8)), QSize(fitting, 300), QSize(fitting, 333),
+                             QSize(fitting, 150), QSize(382, 96), QSize(382, 260)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        TfmEmojiPanel panel;
+        panel.resize(size);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        QScrollArea* box = panel.SheetScroll();
+        const int below = panel.height() - box->mapTo(&panel, QPoint(0, box->height())).y();
+        EXPECT_LT(below, kEmojiPanelCell + 10) << "room for another row was left empty";
+        QScrollBar* bar = box->verticalScrollBar();
+        for (int tab = 0; tab < 5; ++tab) {
+            panel.ChooseTab(tab);
+            QList<int> positions;
+            for (int step = 0; step <= bar->maximum() / kEmojiPanelCell + 1; ++step)
+                positions.append(std::min(step * kEmojiPanelCell, bar->maximum()));
+            positions.append(bar->pageStep());
+            for (const int position : positions) {
+                bar->setValue(position);
+                QCoreApplication::processEvents();
+                const QRect seen = panel.Sheet()->visibleRegion().boundingRect();
+                ASSERT_FALSE(seen.isEmpty());
+                EXPECT_EQ(seen.top() % kEmojiPanelCell, 0) << "tab " << tab << " at " << position;
+                EXPECT_EQ(seen.height() % kEmojiPanelCell, 0) << "tab " << tab << " at " << position;
+            }
+            // A bar dragged between two rows settles on the nearer one.
+            bar->setSliderDown(true);
+            bar->setValue(kEmojiPanelCell + kEmojiPanelCell / 2 - 2);
+            bar->setSliderDown(false);
+            if (bar->maximum() >= 2 * kEmojiPanelCell) {
+                EXPECT_EQ(bar->value(), kEmojiPanelCell) << "tab " << tab;
+            }
+        }
+    }
+}
+
 TEST(EmojiPanelWithoutDictionary, ShowsNothingAndRaisesNothing)
 {
     for (const QList<QStringList>& tables :
