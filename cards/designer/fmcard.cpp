@@ -472,7 +472,7 @@ int TfmCard::WithPaletteDisabled(Run run)
 
 void TfmCard::AddSimpleField(int kind, int x, int y, TCardSide* side)
 {
-    TfrmText dialog(this);
+    TfrmText dialog(this, TTextLines::One);
     dialog.SetPrompt(GetItemPrompt(kind));
     const QPointer<TCardSide> target(side);
     if (WithPaletteDisabled([&] { return dialog.exec(); }) != 1 || !target)
@@ -732,7 +732,7 @@ void TfmCard::AddRegionField(int kind, TCardSide* side)
     TCardSide::NormalizeRect(r);
     if (r.Width() <= 1 || r.Height() <= 1)
         return;
-    TfrmText dialog(this);
+    TfrmText dialog(this, TTextLines::One);
     dialog.SetPrompt(GetItemPrompt(kind));
     const QPointer<TCardSide> target(side);
     if (WithPaletteDisabled([&] { return dialog.exec(); }) != 1 || !target)

@@ -1,5 +1,6 @@
 #include "cards/editors/fieldeditor.h"
 
+#include "cards/editors/titlebuttonslast.h"
 #include "core/text/restext.h"
 #include "shell/controls/focusedbutton.h"
 
@@ -44,6 +45,15 @@ void TFieldEditorDialog::reject()
 void TFieldEditorDialog::setVisible(bool visible)
 {
     const bool opening = visible && !isVisible();
+    // Tab reads the box as it is laid out: the fields, OK, Cancel, and the title strip's
+    // buttons last. The buttons were made before the fields, so they start in front of them.
+    if (opening && !TitleBarBuilt()) {
+        if (QWidget* lastField = LastBodyControl(*this); lastField && lastField != cancelButton_) {
+            setTabOrder(lastField, okButton_);
+            setTabOrder(okButton_, cancelButton_);
+        }
+        PutTitleButtonsLast(*this);
+    }
     TBaseForm::setVisible(visible);
     // The value, not the first empty field the box would choose: the label comes filled in.
     if (opening && focusControl_)

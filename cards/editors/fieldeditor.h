@@ -5,8 +5,8 @@ class QPushButton;
 
 // Base of the card designer's small text dialogs, boxes of the program's own with the caption
 // in their title strip: OK ends with 1, Cancel, Escape and closing the box with 2. No button is
-// the default, so Enter in a value field does not close it; Enter on a focused button presses
-// it.
+// the default unless a box makes one, so Enter in a value field does not close it; Enter on a
+// focused button presses it.
 // The control named by FocusControl takes the focus when the dialog shows.
 class TFieldEditorDialog : public TBaseForm {
     Q_OBJECT

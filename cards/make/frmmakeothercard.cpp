@@ -1,5 +1,6 @@
 #include "cards/make/frmmakeothercard.h"
 
+#include "cards/editors/titlebuttonslast.h"
 #include "cards/make/fmmakecard.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
@@ -22,6 +23,7 @@ TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, int mode) : TBaseForm(owner
     setWindowTitle(LoadResText(mode != 0 ? 528 : 809));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner ? owner->window() : nullptr, size() + QSize(2, 42));
+    PutTitleButtonsLast(*this);
 }
 
 TfrmMakeOtherCard::~TfrmMakeOtherCard() = default;

@@ -34,7 +34,7 @@ using DesignerKeys = MakeCardFixture;
 TfmText& AddName(TfmCard& designer, testsupport::ModalDriver& driver)
 {
     driver.AnswerWith<TfrmText>([](TfrmText& d) {
-        d.Memo()->setPlainText(QStringLiteral("张三"));
+        d.SetText(QStringLiteral("张三"));
         d.OkButton()->click();
     });
     designer.PaletteClick(kKindName);
@@ -281,6 +281,12 @@ TEST_F(DesignerKeys, TabReadsTheDialogInOrder)
     EXPECT_EQ(visited.last(), dialog.CloseImage()) << "the close comes last";
     for (QWidget* w : visited)
         EXPECT_FALSE(qobject_cast<QScrollArea*>(w)) << "a frame takes the focus";
+    // The window's own chain reads the same: it starts with 新建 and ends with the close, which
+    // a window with nothing focused would otherwise give the first Tab.
+    const QList<QWidget*> chain = testsupport::TabChain(&dialog);
+    ASSERT_FALSE(chain.isEmpty());
+    EXPECT_EQ(chain.front(), first);
+    EXPECT_EQ(chain.back(), dialog.CloseImage());
 }
 
 }  // namespace

@@ -66,6 +66,102 @@ TEST(FieldEditorText, TheFieldIsNamedByThePrompt)
     EXPECT_EQ(testsupport::UnnamedControls(&name).join(u'\n').toStdString(), "");
 }
 
+// A new field's box holds one line: Return or the keypad's Enter there presses OK and the
+// typed name is kept. An item's text as it stands may run over lines: there Enter breaks it.
+TEST(FieldEditorText, EnterInANewFieldPressesOkAndInAnItemsTextBreaksTheLine)
+{
+    const struct {
+        const char* name;
+        TTextLines lines;
+        Qt::Key key;
+        bool closed;
+        const char* text;
+    } cases[] = {
+        {"one line, Return", TTextLines::One, Qt::Key_Return, true, "Li Na"},
+        {"one line, keypad Enter", TTextLines::One, Qt::Key_Enter, true, "Li Na"},
+        {"many lines, Return", TTextLines::Many, Qt::Key_Return, false, "Li Na\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmText dialog(nullptr, c.lines);
+        dialog.SetPrompt(GetItemPrompt(kKindName));
+        testsupport::ModalDriver driver;
+        bool open = true;
+        QString typed;
+        driver.AnswerWith<TfrmText>([&](TfrmText& d) {
+            QWidget* field = QApplication::focusWidget();
+            ASSERT_TRUE(field == d.LineEdit() || field == d.Memo()) << "the field has the focus";
+            QTest::keyClicks(field, QStringLiteral("Li Na"));
+            QTest::keyClick(field, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            open = d.isVisible();
+            typed = d.GetText();
+            if (open)
+                d.CancelButton()->click();
+        });
+        EXPECT_EQ(dialog.exec(), c.closed ? 1 : 2);
+        EXPECT_EQ(!open, c.closed);
+        EXPECT_EQ(typed, QString::fromUtf8(c.text));
+        if (c.lines == TTextLines::One) {
+            EXPECT_FALSE(dialog.Memo()) << "no field of many lines";
+        }
+    }
+}
+
+// Tab reads each box as it is laid out: from the first field on through the fields, OK, Cancel
+// and the title strip's close last, then round to the first field; Shift+Tab goes back the same
+// way. Tab, Enter after the name presses OK, not the close.
+TEST(FieldEditors, TabGoesThroughTheFieldsAndButtonsToTheCloseLast)
+{
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TFieldEditorDialog>()> make;
+        std::function<QList<QWidget*>(TFieldEditorDialog&)> fields;
+    } cases[] = {
+        {"text, one line", [] { return std::make_unique<TfrmText>(nullptr, TTextLines::One); },
+         [](TFieldEditorDialog& d) { return QList<QWidget*>{static_cast<TfrmText&>(d).LineEdit()}; }},
+        {"text, many lines", [] { return std::make_unique<TfrmText>(); },
+         [](TFieldEditorDialog& d) { return QList<QWidget*>{static_cast<TfrmText&>(d).Memo()}; }},
+        {"two items", [] { return std::make_unique<Tfrm2Items>(); },
+         [](TFieldEditorDialog& d) {
+             auto& two = static_cast<Tfrm2Items&>(d);
+             return QList<QWidget*>{two.LabelEdit(), two.ValueEdit()};
+         }},
+        {"big", [] { return std::make_unique<Tfrm2Itemsbig>(); },
+         [](TFieldEditorDialog& d) {
+             auto& big = static_cast<Tfrm2Itemsbig&>(d);
+             return QList<QWidget*>{big.LabelEdit(), big.ValueMemo()};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TFieldEditorDialog> dialog = c.make();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QList<QWidget*> order = c.fields(*dialog);
+        order << dialog->OkButton() << dialog->CancelButton() << dialog->CloseImage() << order.front();
+        order.front()->setFocus(Qt::TabFocusReason);
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), order[i])
+                << "step " << i << ": " << QApplication::focusWidget()->metaObject()->className();
+        }
+        for (qsizetype i = order.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), order[i]) << "back to step " << i;
+        }
+    }
+    TfrmText name(nullptr, TTextLines::One);
+    name.SetPrompt(GetItemPrompt(kKindName));
+    testsupport::ModalDriver driver;
+    driver.AnswerWith<TfrmText>([](TfrmText& d) {
+        QTest::keyClicks(d.LineEdit(), QStringLiteral("Li Na"));
+        QTest::keyClick(d.LineEdit(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(name.exec(), 1);
+    EXPECT_EQ(name.GetText(), QStringLiteral("Li Na"));
+}
+
 TEST(FieldEditorTwoItems, EmailOnTheFrontAndEnterDoesNotClose)
 {
     Tfrm2Items dialog;

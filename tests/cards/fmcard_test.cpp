@@ -166,7 +166,7 @@ TEST_P(DesignerPalette, AddsTheKindsItemsOnEitherSide)
         if (dialog == "text") {
             driver.AnswerWith<TfrmText>([&](TfrmText& d) {
                 paletteDisabled = !fm->Palette()->isEnabled();
-                d.Memo()->setPlainText("Value");
+                d.SetText("Value");
                 d.OkButton()->click();
             });
         } else if (dialog == "2items") {
@@ -517,7 +517,7 @@ TEST_F(Designer, RegionFieldsAndLogosFromShiftDrags)
     side->DeleteItem(edgeLogo);
 
     driver.AnswerWith<TfrmText>([](TfrmText& d) {
-        d.Memo()->setPlainText("Over the picture");
+        d.SetText("Over the picture");
         d.OkButton()->click();
     });
     drag(drags[1].first, drags[1].second, kKindName);
