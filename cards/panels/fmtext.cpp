@@ -20,10 +20,13 @@ namespace {
 const char* const kSizes[] = {"2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12",
                               "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"};
 
-QComboBox* ListBox(QWidget* parent, const QString& name, QPoint at)
+// A list box reads out its value as its name; what it is for reaches a screen reader only as
+// the caption that labels it.
+QComboBox* ListBox(QWidget* parent, const QString& name, QPoint at, QLabel* caption)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
+    caption->setBuddy(box);
     box->setGeometry(at.x(), at.y(), 150, box->sizeHint().height());
     return box;
 }
@@ -40,10 +43,10 @@ bool AllSame(const std::vector<TCardText*>& items, Value value)
 TfmText::TfmText(QWidget* owner) : TfmP(owner, {245, 535})
 {
     fields_ = AddGeometryFields(10004, {2, 30, 58, 86}, [this]() -> TCardItem* { return item_; });
-    AddCaption(QStringLiteral("fontCaption"), 10008, {16, 148}, kGridX);
-    fontBox_ = ListBox(Content(), QStringLiteral("fontBox"), {kGridX, 145});
-    AddCaption(QStringLiteral("sizeCaption"), 10009, {16, 179}, kGridX);
-    sizeBox_ = ListBox(Content(), QStringLiteral("sizeBox"), {kGridX, 176});
+    fontBox_ = ListBox(Content(), QStringLiteral("fontBox"), {kGridX, 145},
+                       AddCaption(QStringLiteral("fontCaption"), 10008, {16, 148}, kGridX));
+    sizeBox_ = ListBox(Content(), QStringLiteral("sizeBox"), {kGridX, 176},
+                       AddCaption(QStringLiteral("sizeCaption"), 10009, {16, 179}, kGridX));
     for (const char* size : kSizes)
         sizeBox_->addItem(QString::fromLatin1(size));
     SelectComboText(sizeBox_, QStringLiteral("9"));

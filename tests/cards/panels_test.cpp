@@ -208,6 +208,31 @@ TEST_F(Panels, EveryControlOfTheDesignerHasANameInEachLanguage)
     }
 }
 
+// The text panel's two list boxes are read with their captions, not only as the font or size
+// they hold, in each language: a list box's name is its value, so the caption reaches a screen
+// reader as the box's label.
+TEST_F(Panels, TheFontAndSizeBoxesAreReadByTheirCaptions)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::CardLanguageScope scope(language);
+        TfmText panel(nullptr);
+        panel.show();
+        const struct {
+            QComboBox* box;
+            int caption;
+        } boxes[] = {{panel.FontBox(), 10008}, {panel.SizeBox(), 10009}};
+        for (const auto& b : boxes) {
+            ASSERT_FALSE(b.box->currentText().isEmpty()) << "the box holds a value to be read out instead";
+            QStringList labels;
+            for (const auto& [label, relation] :
+                 QAccessible::queryAccessibleInterface(b.box)->relations(QAccessible::Label))
+                labels << label->text(QAccessible::Name);
+            EXPECT_EQ(labels, QStringList{LoadCardResText(b.caption)});
+        }
+    }
+}
+
 TEST_F(Panels, SideWidthReachesEverySideAndTheCardIsCentredAgain)
 {
     fm->AddBackSide();
