@@ -35,6 +35,34 @@ TEST(InstanceLock, OneHolderAtATimeWithinTheProcess)
     EXPECT_FALSE(first.TryLock());
 }
 
+// Letting go, by Unlock or by the end of the holder object (the program's clean exit), takes
+// the file away; the next holder writes a new one.
+TEST(InstanceLock, AHolderThatLetsGoLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("instance.lock");
+    {
+        TInstanceLock lock(path);
+        ASSERT_TRUE(lock.TryLock());
+        lock.Unlock();
+        EXPECT_FALSE(QFile::exists(path));
+        ASSERT_TRUE(lock.TryLock());
+        EXPECT_EQ(FirstLine(path), QByteArray::number(::getpid()));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+
+    TInstanceLock never(path);
+    never.Unlock();
+    testsupport::WriteFile(path, "1\n");
+    {
+        TInstanceLock refused(path);
+        TInstanceLock holder(path);
+        ASSERT_TRUE(holder.TryLock());
+        EXPECT_FALSE(refused.TryLock());
+    }
+    EXPECT_FALSE(QFile::exists(path)) << "only the holder removes the file, once";
+}
+
 TEST(InstanceLock, WhatAnEarlierHolderWroteIsReplaced)
 {
     QTemporaryDir dir;

@@ -81,6 +81,7 @@ TEST(SingleInstance, ASecondStartHandsItsArgumentOverAndEnds)
     ASSERT_TRUE(first.WaitFor(20000));
     EXPECT_EQ(first.ExitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(home.SocketPath())) << "a normal end removes it";
+    EXPECT_FALSE(QFileInfo::exists(home.DataFolder() + "instance.lock")) << "and the lock's file";
 }
 
 // A session that ends sends SIGTERM; Ctrl+C in a terminal SIGINT. Either ends the program as
@@ -99,6 +100,7 @@ TEST(SingleInstance, TermAndIntQuitAndLeaveNoSocketBehind)
         ASSERT_TRUE(p.WaitFor(20000));
         EXPECT_EQ(p.ExitCode(), 0) << "ended as a quit, not by the signal";
         EXPECT_FALSE(QFileInfo::exists(home.SocketPath()));
+        EXPECT_FALSE(QFileInfo::exists(home.DataFolder() + "instance.lock"));
         EXPECT_TRUE(QDir(home.RuntimeFolder()).isEmpty());
 
         ChildProcess next;
