@@ -22,7 +22,12 @@ QString DataRoot()
 
 QString DataFolder()
 {
-    return EnsurePrivate(DataRoot(), DataRoot() + "tesvariper/");
+    const QString folder = EnsurePrivate(DataRoot(), DataRoot() + "tesvariper/");
+    // Made private here, before anything is put in them (pictures, voice, card caches), and
+    // again for a folder an earlier version made by the umask.
+    for (const char* kept : {"cache/", "db/"})
+        EnsurePrivateFolder(folder + QLatin1String(kept));
+    return folder;
 }
 
 QString DataFolderPath()

@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-// The per-user data folder (ends in '/'), created when missing.
+// The per-user data folder (ends in '/') and its cache/ and db/ folders, created when missing,
+// all for their owner alone (mode 0700).
 QString DataFolder();
 // The same path without creating anything, for code that only looks.
 QString DataFolderPath();

@@ -9,11 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,6 +90,32 @@ TEST_F(TdmModule, FirstStartLaysOutTheDataFolder)
     EXPECT_EQ(dm.LanguageId(), 2052);
     EXPECT_FALSE(dm.TerminateRequested());
     EXPECT_TRUE(prompter.boxes.isEmpty());
+}
+
+// The data folder's own folders are private like the folder itself, whatever the umask, and an
+// earlier version's folders made by the umask become private at the next start.
+TEST_F(TdmModule, TheFoldersOfTheDataFolderAreForTheOwnerAlone)
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/tesvariData/tesvariper/";
+    const auto mode = [](const QString& path) { return QFileInfo(path).permissions() & 0x7777; };
+    const QFile::Permissions ownerAlone =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "made by an earlier version" : "first start");
+        QDir(folder).removeRecursively();
+        if (earlier) {
+            ASSERT_TRUE(QDir().mkpath(folder + "db"));
+            ASSERT_TRUE(QFile::setPermissions(folder + "db", QFile::Permissions(0x7755)));
+        }
+        const mode_t previous = ::umask(0022);
+        {
+            Tdm dm(Options(2052));
+        }
+        ::umask(previous);
+        for (const char* kept : {"", "cache", "db"})
+            EXPECT_EQ(mode(folder + kept), ownerAlone) << kept;
+    }
 }
 
 TEST_F(TdmModule, FirstStartCreatesTheMessageStoreFromItsSchema)
