@@ -73,26 +73,10 @@ QByteArray CardFileEntry(const QString& program)
         + QByteArray(kCardFileMimeType) + ";\n";
 }
 
+// The user's own entry for card files. The package's entry claims no file type: a claim made
+// for every user could be turned down per user for GLib ([Removed Associations]), but not for
+// xdg-utils, which takes the system's cache as it is.
 const QString kCardFileEntryName = QStringLiteral("tesvoffice-cardfile.desktop");
-// The package's own entry, which claims card files for every user of the system.
-const QString kPackageEntryName = QStringLiteral("tesvoffice.desktop");
-const QString kRemovedAssociations = QStringLiteral("Removed Associations");
-
-// The user's list of entries that must not open card files, with the package's entry in it
-// or not: the desktop then skips the system-wide claim too.
-bool SetPackageEntryRemoved(const QString& mimeApps, bool removed)
-{
-    TIniFile list(mimeApps);
-    const QString type = QString::fromLatin1(kCardFileMimeType);
-    QStringList entries = list.ReadString(kRemovedAssociations, type).split(u';', Qt::SkipEmptyParts);
-    if (entries.contains(kPackageEntryName) == removed)
-        return true;
-    if (removed)
-        entries << kPackageEntryName;
-    else
-        entries.removeAll(kPackageEntryName);
-    return list.WriteString(kRemovedAssociations, type, entries.isEmpty() ? QString() : entries.join(u';') + u';');
-}
 
 QString AutostartPath(const DesktopPlaces& places)
 {
@@ -145,8 +129,7 @@ bool AssociateCardFile(const DesktopPlaces& places)
         WriteIfDifferent(mimeApps, "[Default Applications]\n");
     const bool written = WriteIfDifferent(CardFileEntryPath(places), CardFileEntry(places.program))
         && TIniFile(mimeApps).WriteString(QStringLiteral("Default Applications"),
-                                          QString::fromLatin1(kCardFileMimeType), kCardFileEntryName)
-        && SetPackageEntryRemoved(mimeApps, false);
+                                          QString::fromLatin1(kCardFileMimeType), kCardFileEntryName);
     RunTool(QStringLiteral("update-desktop-database"), places.dataHome + "/applications");
     return written;
 }
@@ -163,9 +146,6 @@ bool DissociateCardFile(const DesktopPlaces& places)
     lines.removeIf([&ours](const QByteArray& line) { return line.trimmed() == ours; });
     if (lines.size() != before)
         done = SaveFileBytes(mimeApps, lines.join('\n')) && done;
-    // The package's entry claims card files for everyone; unticked means this user's files no
-    // longer open in the program, so that claim is turned down for him too.
-    done = SetPackageEntryRemoved(mimeApps, true) && done;
     RunTool(QStringLiteral("update-desktop-database"), places.dataHome + "/applications");
     return done;
 }

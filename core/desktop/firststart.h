@@ -26,13 +26,13 @@ bool SetAutoRun(const DesktopPlaces& places);
 bool RemoveAutoRun(const DesktopPlaces& places);
 
 // Card files (*.qoc, any case; the type comes with the package) are opened by this program by
-// default: a desktop entry with the file argument and the default in mimeapps.list (its other
-// lines kept); the desktop's cache is refreshed when its tool exists. True when the files are
-// written.
+// default: a desktop entry of the user's with the file argument and the default in mimeapps.list
+// (its other lines kept); the desktop's cache is refreshed when its tool exists. The package's
+// own entry claims no type, so this is the only claim, which GLib and xdg-utils both read. True
+// when the files are written.
 bool AssociateCardFile(const DesktopPlaces& places);
-// Takes that entry and that default away, and turns down the package's system-wide claim for
-// this user ([Removed Associations] in mimeapps.list), so card files no longer open in the
-// program; a default the user set to another program stays. True when neither is left.
+// Takes that entry and that default away, so card files no longer open in the program; a
+// default the user set to another program stays. True when neither is left.
 bool DissociateCardFile(const DesktopPlaces& places);
 
 // The card file type (as the package declares it).

@@ -130,9 +130,7 @@ TEST(FirstStart, SwitchingOffTakesAwayOnlyWhatTheProgramWrote)
     ASSERT_TRUE(DissociateCardFile(p.places));
     EXPECT_FALSE(QFileInfo::exists(p.Autostart()));
     EXPECT_FALSE(QFileInfo::exists(p.CardEntry()));
-    EXPECT_EQ(ReadFile(p.MimeApps()),
-              "[Default Applications]\ntext/plain=editor.desktop\n"
-              "[Removed Associations]\napplication/x-tesvari-card=tesvoffice.desktop;\n");
+    EXPECT_EQ(ReadFile(p.MimeApps()), "[Default Applications]\ntext/plain=editor.desktop\n");
     EXPECT_TRUE(RemoveAutoRun(p.places)) << "nothing left to take away";
     EXPECT_TRUE(DissociateCardFile(p.places));
 
@@ -142,53 +140,69 @@ TEST(FirstStart, SwitchingOffTakesAwayOnlyWhatTheProgramWrote)
     EXPECT_TRUE(ReadFile(p.MimeApps()).contains("application/x-tesvari-card=viewer.desktop\n"));
 }
 
-// What the desktop makes of the switch, asked of GLib, which reads mimeapps.list as the desktops
-// do: with the package installed system-wide, unticking means card files no longer open in the
-// program, and ticking again brings it back.
+// What the desktop makes of the switch, asked of GLib (`gio mime`) and of xdg-utils
+// (`xdg-mime query default`, which xdg-open follows outside GNOME): with the package installed
+// system-wide, unticking means card files no longer open in the program for either, and ticking
+// again brings it back.
 TEST(FirstStart, TheDesktopFollowsTheSwitchDespiteThePackagesEntry)
 {
-    for (const char* tool : {"gio", "update-desktop-database"})
+    for (const char* tool : {"gio", "update-desktop-database", "xdg-mime"})
         ASSERT_TRUE(testsupport::HaveTool(tool)) << tool << " missing";
     // A program that exists, or the desktop skips the user's entry for its TryExec.
     Places p(QStringLiteral("/bin/true"));
     const QString system = p.dir.path() + "/system";
     QDir().mkpath(system + "/applications");
-    ASSERT_TRUE(testsupport::WriteFile(system + "/applications/tesvoffice.desktop",
-                                       "[Desktop Entry]\nType=Application\nName=tesvoffice\nExec=true %f\n"
-                                       "MimeType=application/x-tesvari-card;\n"));
-    // As the package's installation leaves it: the system's cache names the entry.
+    QDir().mkpath(p.dir.path() + "/systemconfig");
+    // The package's own entry, its program one that exists here.
+    QByteArray packageEntry = ReadFile(testsupport::SourcePath("packaging/tesvoffice.desktop"));
+    ASSERT_TRUE(packageEntry.contains("\nExec=tesvoffice "));
+    packageEntry.replace("\nExec=tesvoffice ", "\nExec=true ");
+    ASSERT_TRUE(testsupport::WriteFile(system + "/applications/tesvoffice.desktop", packageEntry));
+    // As the package's installation leaves it: the system's cache is made from its entries.
     ASSERT_EQ(testsupport::Run("update-desktop-database", {system + "/applications"}).exitCode, 0);
     QDir().mkpath(p.places.configHome);
     QDir().mkpath(p.places.dataHome + "/applications");
-    const auto defaultHandler = [&] {
+    const auto ask = [&](const QString& tool, const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", p.dir.path());
         env.insert("XDG_CONFIG_HOME", p.places.configHome);
+        env.insert("XDG_CONFIG_DIRS", p.dir.path() + "/systemconfig");
         env.insert("XDG_DATA_HOME", p.places.dataHome);
         env.insert("XDG_DATA_DIRS", system);
         env.insert("XDG_CURRENT_DESKTOP", "");
-        QProcess gio;
-        gio.setProcessEnvironment(env);
-        gio.start("gio", {"mime", kCardFileMimeType});
-        gio.waitForFinished(30000);
-        return QString::fromUtf8(gio.readAllStandardOutput()).section('\n', 0, 0);
+        for (const char* session :
+             {"KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION", "XDG_MENU_PREFIX"})
+            env.remove(session);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(tool, arguments);
+        process.waitForFinished(30000);
+        return QString::fromUtf8(process.readAllStandardOutput()).section('\n', 0, 0);
     };
+    // GLib's first line names the default ("Default application for ...: x.desktop", or none).
+    const auto gioDefault = [&] { return ask("gio", {"mime", kCardFileMimeType}); };
+    const auto xdgDefault = [&] { return ask("xdg-mime", {"query", "default", kCardFileMimeType}); };
     const struct {
         const char* step;
         bool (*act)(const DesktopPlaces&);
         const char* handler;
     } steps[] = {
+        {"before the first start", nullptr, nullptr},
         {"ticked", AssociateCardFile, "tesvoffice-cardfile.desktop"},
         {"unticked", DissociateCardFile, nullptr},
         {"ticked again", AssociateCardFile, "tesvoffice-cardfile.desktop"},
+        {"unticked again", DissociateCardFile, nullptr},
     };
-    ASSERT_TRUE(defaultHandler().endsWith("tesvoffice.desktop")) << "the package claims card files";
     for (const auto& s : steps) {
-        ASSERT_TRUE(s.act(p.places)) << s.step;
-        const QString said = defaultHandler();
-        if (s.handler)
-            EXPECT_TRUE(said.endsWith(QString::fromLatin1(s.handler))) << s.step << ": " << said.toStdString();
-        else
-            EXPECT_FALSE(said.contains("tesvoffice")) << s.step << ": " << said.toStdString();
+        if (s.act) {
+            ASSERT_TRUE(s.act(p.places)) << s.step;
+        }
+        for (const QString& said : {gioDefault(), xdgDefault()}) {
+            if (s.handler)
+                EXPECT_TRUE(said.endsWith(QString::fromLatin1(s.handler))) << s.step << ": " << said.toStdString();
+            else
+                EXPECT_FALSE(said.contains("tesvoffice")) << s.step << ": " << said.toStdString();
+        }
     }
 }
 

@@ -215,9 +215,12 @@ class DesktopPapers(unittest.TestCase):
         metainfo = metainfo_path().read_text(encoding="utf-8")
         self.assertIn('<launchable type="desktop-id">tesvoffice.desktop</launchable>', metainfo)
         desktop = (PACKAGING / "tesvoffice.desktop").read_text(encoding="utf-8")
-        mime = re.search(r"^MimeType=(.*);$", desktop, re.M).group(1)
+        mime = re.search(r'type="([^"]+)"', (PACKAGING / "tesvoffice-mime.xml").read_text(encoding="utf-8")).group(1)
         self.assertIn(f"<mediatype>{mime}</mediatype>", metainfo)
-        self.assertIn(f'type="{mime}"', (PACKAGING / "tesvoffice-mime.xml").read_text(encoding="utf-8"))
+        # Card files open in the program through each user's own entry, which the settings'
+        # switch writes and takes away; a claim of the package's could not be turned down.
+        self.assertNotRegex(desktop, r"(?m)^MimeType=")
+        self.assertRegex(desktop, r"(?m)^Exec=tesvoffice %f$")
         self.assertRegex(desktop, r"(?m)^Keywords=.+;$")
 
     def test_manual_page_renders_without_warnings(self):
