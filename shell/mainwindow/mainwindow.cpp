@@ -1,6 +1,7 @@
 #include "shell/mainwindow/mainwindow.h"
 #include "core/text/outsidetext.h"
 #include "shell/base/plainlabel.h"
+#include "shell/mainwindow/currentpagelayout.h"
 #include "shell/mainwindow/retiredframes.h"
 
 #include "core/skin/skinresources.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -30,6 +32,9 @@ namespace {
 
 constexpr int kTabWidth = 82;
 constexpr int kMainWindowStripHeight = 100;
+// The title picture, and as much of it as its logo and name take.
+constexpr int kTitleWidth = 220;
+constexpr int kTitleLeastWidth = 160;
 
 struct TabLook {
     int area;
@@ -136,12 +141,20 @@ TfrmMainWindow::TfrmMainWindow(QWidget* parent)
     BuildTitleStrip();
     root->addWidget(titleStrip_);
 
-    contentPanel_ = MakePanel(this, "ContentPanel");
+    // An area that needs more room than the screen offers scrolls inside the window; the
+    // window itself never grows past the screen for it.
+    contentScroll_ = new QScrollArea(this);
+    contentScroll_->setObjectName(QStringLiteral("ContentScroll"));
+    contentScroll_->setFrameShape(QFrame::NoFrame);
+    contentScroll_->setWidgetResizable(true);
+    contentScroll_->setFocusPolicy(Qt::NoFocus);
+    contentPanel_ = MakePanel(contentScroll_, "ContentPanel");
     SetPanelColour(contentPanel_, Qt::white);
-    pages_ = new QStackedLayout(contentPanel_);
+    pages_ = new TCurrentPageLayout(contentPanel_);
     blankPage_ = new QWidget(contentPanel_);
     pages_->addWidget(blankPage_);
-    root->addWidget(contentPanel_, 1);
+    contentScroll_->setWidget(contentPanel_);
+    root->addWidget(contentScroll_, 1);
     retiredFrames_ = new TRetiredFrames(this);
 
     BuildAccountPanel();
@@ -174,7 +187,13 @@ void TfrmMainWindow::BuildTitleStrip()
     row->setSpacing(0);
 
     titleBackground_ = MakeImage(titleStrip_, "TitleBackground", "IDB_PNG_MAINWDNTITLE");
-    titleBackground_->setFixedSize(220, kMainWindowStripHeight);
+    // The logo and the product's name fill the picture's left part: on a screen short of room
+    // its empty right part gives way first.
+    titleBackground_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titleBackground_->setFixedHeight(kMainWindowStripHeight);
+    titleBackground_->setMinimumWidth(kTitleLeastWidth);
+    titleBackground_->setMaximumWidth(kTitleWidth);
+    titleBackground_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(titleBackground_);
 
     tabStrip_ = new QFrame(titleStrip_);

@@ -17,6 +17,7 @@
 class QFrame;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QStackedLayout;
 class TImageButton;
 class TLinkLabel;
@@ -170,6 +171,7 @@ private:
     QLabel* titleBackground_ = nullptr;
     QFrame* tabStrip_ = nullptr;
     QFrame* titleGap_ = nullptr;
+    QScrollArea* contentScroll_ = nullptr;
     QFrame* contentPanel_ = nullptr;
     QStackedLayout* pages_ = nullptr;
     QWidget* blankPage_ = nullptr;
