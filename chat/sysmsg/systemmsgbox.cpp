@@ -183,10 +183,15 @@ void TfmSystemMsgBox::AddItems(QList<tagSystemMsgParam> items)
     QMetaObject::invokeMethod(
         this,
         [this, items = std::move(items)] {
+            bool added = false;
             for (qsizetype i = items.size() - 1; i >= 0; --i) {
-                if (!IsShown(items[i]))
+                if (!IsShown(items[i])) {
                     AddPanel(items[i]);
+                    added = true;
+                }
             }
+            if (added)
+                LinkTitles();
         },
         Qt::QueuedConnection);
 }
@@ -206,7 +211,12 @@ void TfmSystemMsgBox::AddPanel(tagSystemMsgParam item)
         itemMenu_->popup(panel->mapToGlobal(pos));
     });
     itemLayout_->insertWidget(int(at), panel);
+}
+
+void TfmSystemMsgBox::LinkTitles()
+{
     // Panels are made oldest first but stand newest first: Tab walks the titles as they stand.
+    // Linked once for all the panels a batch added, not again for each of them.
     const QList<TSysMsgItemPanel*> shown = Panels();
     for (qsizetype i = 1; i < shown.size(); ++i)
         setTabOrder(shown[i - 1]->Title(), shown[i]->Title());

@@ -65,6 +65,7 @@ protected:
 
 private:
     void AddPanel(tagSystemMsgParam item);
+    void LinkTitles();
     void ShowPane(QWidget* page);
     void RemovePanel(TSysMsgItemPanel* panel);
     void RemovePanelsOfType(int type);

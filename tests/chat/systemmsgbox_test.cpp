@@ -9,6 +9,7 @@
 #include "core/text/outsidetext.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
+#include "tests/chat/tabordercalls.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
@@ -16,6 +17,7 @@
 #include "tests/core/storefixture.h"
 #include "tests/work/standinfixture.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTest>
@@ -277,6 +279,40 @@ TEST(SystemMsgBox, TabReachesTheTitlesAndEnterOrSpaceOpensThem)
     EXPECT_TRUE(box.TextView()->isVisible());
     EXPECT_EQ(box.TextView()->toPlainText(), longTitle);
     EXPECT_EQ(asked.size(), 1);
+}
+
+// Many notices at once (a week of group requests after a holiday): the titles are linked into
+// the Tab chain once for the batch, not again for every panel added, and Tab still walks them
+// newest first, as they stand, also after a later batch that mixes older and newer ones.
+TEST(SystemMsgBox, ABatchOfNoticesLinksItsTitlesOnceAndTabWalksThemAsTheyStand)
+{
+    constexpr int kNotices = 300;
+    TfmSystemMsgBox box;
+    QList<tagSystemMsgParam> items;
+    for (int i = 0; i < kNotices; ++i)
+        items.append(Notice(5, QStringLiteral("g%1").arg(i), 1'700'000'000'000 + i * 2));
+    const int before = testsupport::TabOrderCalls();
+    box.AddItems(items);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box.Panels().size(), kNotices);
+    EXPECT_LE(testsupport::TabOrderCalls() - before, kNotices);
+
+    box.AddItems({Notice(6, QStringLiteral("newest"), 1'700'000'000'000 + 2 * kNotices),
+                  Notice(6, QStringLiteral("between"), 1'700'000'000'000 + kNotices + 1),
+                  Notice(6, QStringLiteral("oldest"), 1'699'999'999'999)});
+    QCoreApplication::processEvents();
+    const QList<TSysMsgItemPanel*> panels = box.Panels();
+    ASSERT_EQ(panels.size(), kNotices + 3);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    panels[0]->Title()->setFocus(Qt::TabFocusReason);
+    for (qsizetype i = 1; i < panels.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), panels[i]->Title()) << i;
+    }
+    EXPECT_EQ(panels.front()->Item().userid, QStringLiteral("newest"));
+    EXPECT_EQ(panels.back()->Item().userid, QStringLiteral("oldest"));
 }
 
 class SystemMsgBoxStore : public LocalStoreFixture {};
