@@ -7,6 +7,7 @@
 #include "core/text/stringtable.h"
 #include "service/account/loginmethod.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -18,6 +19,10 @@ CommandLineRequest CommandLineRequestOf(const QStringList& arguments,
                                         const std::function<bool(const QString&)>& fileExists)
 {
     if (arguments.isEmpty() || !arguments.front().startsWith(u'-'))
+        return CommandLineRequest::None;
+    // The embedded browser's sub-processes: the single-instance check ends them quietly.
+    if (std::any_of(arguments.begin(), arguments.end(),
+                    [](const QString& argument) { return argument.startsWith(QLatin1String("--type=")); }))
         return CommandLineRequest::None;
     const QString& option = arguments.front();
     if (arguments.size() == 1 && (option == QLatin1String("--help") || option == QLatin1String("-h")))

@@ -18,7 +18,7 @@ enum class CommandLineRequest {
 // The request of the arguments after the program's name: --help, -h or --version when it is the
 // one argument; otherwise Unknown when the first argument starts with "-" and the arguments,
 // joined as the start argument is, name no file `fileExists` finds (a card file's name may start
-// with "-").
+// with "-"). A browser sub-process's command line (a "--type=" argument) is no request.
 CommandLineRequest CommandLineRequestOf(
     const QStringList& arguments, const std::function<bool(const QString&)>& fileExists = [](const QString& path) {
         return QFileInfo::exists(path);

@@ -11,7 +11,8 @@
 namespace {
 
 // An option counts only as the one argument; any other argument that starts with "-" is an
-// unknown option unless it names a card file that is there.
+// unknown option unless it names a card file that is there, or the command line is a browser
+// sub-process's (the single-instance check ends those).
 TEST(CommandLine, OptionsUnknownOptionsAndCardFiles)
 {
     const QStringList files = {"-odd.qoc", "--help", "-a b.qoc"};
@@ -35,6 +36,8 @@ TEST(CommandLine, OptionsUnknownOptionsAndCardFiles)
         {{"-"}, CommandLineRequest::Unknown},
         {{"--help", "x.qoc"}, CommandLineRequest::Unknown},
         {{"-missing.qoc"}, CommandLineRequest::Unknown},
+        {{"--type=renderer", "x"}, CommandLineRequest::None},
+        {{"--lang=zh-CN", "--type=gpu-process"}, CommandLineRequest::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandLineRequestOf(c.arguments, exists), c.request) << c.arguments.join(' ').toStdString();
