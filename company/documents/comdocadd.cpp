@@ -31,7 +31,6 @@
 
 namespace {
 
-const QColor kGrey{128, 128, 128};
 const QColor kLine{221, 221, 221};
 const QColor kBarColour{192, 192, 192};
 constexpr int kBarHeight = 41;
@@ -108,7 +107,7 @@ TfmComdocAdd::~TfmComdocAdd() = default;
 QLabel* TfmComdocAdd::GreyLabel(int textId, const QPoint& at)
 {
     auto* label = new QLabel(LoadResText(textId), form_);
-    SetTextColour(label, kGrey);
+    SetTextColour(label, kSecondaryTextColour);
     label->move(at);
     label->adjustSize();
     greyLabels_.append(label);

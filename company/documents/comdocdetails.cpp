@@ -36,7 +36,6 @@ constexpr QColor kFrameColour{240, 240, 240};
 constexpr QColor kComDocDetailsBarColour{212, 215, 212};
 constexpr QColor kRuleColour{194, 206, 215};
 constexpr QColor kFlowColour{234, 234, 234};
-constexpr QColor kComDocDetailsGrey{119, 119, 119};
 constexpr QColor kComDocDetailsLinkColour{69, 154, 247};
 constexpr int kComDocDetailsBarHeight = 41;
 constexpr int kComDocDetailsAreaText = 649;
@@ -153,7 +152,7 @@ void TfmComdocDetails::BuildDocumentCard(QVBoxLayout* content)
     area->setSpacing(0);
     attachCaption_ = NewPlainLabel(nullptr);
     attachCaption_->setText(LoadResText(kAttachText));
-    Colour(attachCaption_, kComDocDetailsGrey);
+    Colour(attachCaption_, kSecondaryTextColour);
     attachCaption_->setFixedWidth(kAttachIndent);
     attachCaption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     attachCaption_->setContentsMargins(0, 12, 0, 0);
@@ -183,7 +182,7 @@ void TfmComdocDetails::BuildFlowCard(QVBoxLayout* content)
     card->setSpacing(0);
     auto* caption = NewPlainLabel(nullptr);
     caption->setText(LoadResText(kFlowCaption));
-    Colour(caption, kComDocDetailsGrey);
+    Colour(caption, kSecondaryTextColour);
     card->addWidget(Padded(caption, {14, 10, 14, 4}));
     flowView_ = new TComdocFlowView;
     card->addWidget(Padded(flowView_, {14, 0, 14, 0}));

@@ -8,6 +8,7 @@
 #include "core/text/restext.h"
 #include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
 #include "work/operations/comdocops.h"
 
 #include <QComboBox>
@@ -37,8 +38,6 @@ constexpr int kSuffixGap = 10;
 constexpr int kSmallPoints = 10;
 constexpr int kCurrencyName = 5405;
 constexpr int kFieldName = 5406;
-
-const QColor kComDocItemAutoGenGrey{128, 128, 128};
 
 QFont SmallFont()
 {
@@ -172,7 +171,7 @@ void TfmComdocItemAutoGen::ShowReadOnly(const QString& fieldList, const QString&
 QLabel* TfmComdocItemAutoGen::MakeGrey(QWidget* parent, const QString& text, const QPoint& at)
 {
     QLabel* label = NewPlainLabel(parent, text);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(kComDocItemAutoGenGrey.name()));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(kSecondaryTextColour.name()));
     label->move(at);
     label->adjustSize();
     label->show();

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/controls/controlcolours.h"
+
 #include <QColor>
 #include <QFont>
 #include <QStyledItemDelegate>
@@ -25,7 +27,7 @@ public:
     static constexpr QColor kSelectedInner{208, 231, 246};
     static constexpr QColor kLineColour{229, 233, 237};
     static constexpr QColor kTextColour{49, 51, 53};
-    static constexpr QColor kGreyText{119, 119, 119};
+    static constexpr QColor kGreyText = kSecondaryTextColour;
 
     // `isHot` tells whether a row is the one under the mouse.
     TComdocRowDelegate(const TComdocListModel& model, std::function<bool(const QModelIndex&)> isHot, QObject* parent);

@@ -2,13 +2,14 @@
 
 #include "core/base/timeutil.h"
 #include "core/text/restext.h"
+#include "shell/controls/controlcolours.h"
 
 namespace {
 constexpr int kUnderApprovalText = 896;
 constexpr int kPassText = 910;
 constexpr int kRejectText = 911;
 const QColor kFirstStepColour{0, 0, 0};
-const QColor kOtherStepColour{119, 119, 119};
+const QColor kOtherStepColour = kSecondaryTextColour;
 }  // namespace
 
 std::vector<ComdocAction> ComdocActionsFor(int self, int status)

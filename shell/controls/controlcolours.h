@@ -2,6 +2,11 @@
 #include <QColor>
 #include <QWidget>
 
+// The grey of secondary text (a row's second line, a caption beside its value): lighter than
+// the main text, yet 4.5:1 or more on white, on the panels' light greys and on a selected row's
+// blue, so the lists and forms that take it read alike.
+inline constexpr QColor kSecondaryTextColour{90, 91, 91};
+
 // Paints `w`'s background in `colour` in every palette group (a disabled control keeps the
 // colour it was given).
 void SetBackgroundColour(QWidget* w, const QColor& colour);

@@ -6,9 +6,11 @@
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/textcontrast.h"
 #include "tests/company/companyfixture.h"
 #include "work/facades/templatedoc.h"
 
@@ -92,8 +94,10 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
         const QImage top = testsupport::Screenshot(editor, "comdoc_editor_" + language);
         const QPoint origin = frame.mapTo(&editor, QPoint(0, 0));
         const QPoint labelAt = origin + QPoint(34, 21);
-        EXPECT_FALSE(testsupport::BoundsOf(top, QColor(128, 128, 128), 40, QRect(labelAt, QSize(70, 20))).isEmpty())
+        EXPECT_FALSE(testsupport::BoundsOf(top, kSecondaryTextColour, 40, QRect(labelAt, QSize(70, 20))).isEmpty())
             << "the grey type label is drawn";
+        EXPECT_EQ(testsupport::FaintTexts(top, &editor).join(u'\n').toStdString(), "")
+            << "the grey labels read at 4.5:1";
         // The rows come after the fields: the user scrolls down to them.
         QScrollBar* scroll = frame.ScrollBox()->verticalScrollBar();
         scroll->setValue(scroll->maximum());

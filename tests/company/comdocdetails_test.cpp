@@ -10,6 +10,7 @@
 #include "core/text/restext.h"
 #include "shell/base/focusframebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
@@ -117,7 +118,7 @@ TEST_F(ComdocDetails, ApprovalStepsReadByStatus)
     const QString start = LongTimeText(1'700'000'000'000);
     const QString end = LongTimeText(1'700'090'000'000);
     const QColor black(0, 0, 0);
-    const QColor grey(119, 119, 119);
+    const QColor grey = kSecondaryTextColour;
     const QString one = QStringLiteral("IDP_PNG_ICON_COMDOC_TIMELINEONE");
     const QString two = QStringLiteral("IDP_PNG_ICON_COMDOC_TIMELINETWO");
     const struct {
@@ -435,7 +436,7 @@ TEST_F(ComdocDetails, RenderedInEveryLanguage)
         const QRect secondText = flows->TextRect(1).translated(origin);
         EXPECT_FALSE(testsupport::BoundsOf(shot, Qt::black, 20, firstText).isEmpty());
         EXPECT_TRUE(testsupport::BoundsOf(shot, Qt::black, 20, secondText).isEmpty()) << "no black in a later step";
-        EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(119, 119, 119), 12, secondText).isEmpty());
+        EXPECT_FALSE(testsupport::BoundsOf(shot, kSecondaryTextColour, 12, secondText).isEmpty());
         EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(199, 201, 202), 0, QRect(origin + QPoint(3, 18), QSize(2, 34)))
                          .isEmpty())
             << "the line down to the next step";

@@ -22,6 +22,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/skinpalette.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
@@ -35,6 +36,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/taborder.h"
+#include "tests/common/textcontrast.h"
 #include "tests/company/comdoceditoranswer.h"
 #include "tests/company/comdocstandin.h"
 #include "tests/work/standinfixture.h"
@@ -54,6 +56,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -972,6 +976,77 @@ TEST_F(ComdocList, LooksInEveryLanguage)
         const QRect title(details->TitleLabel()->mapTo(&panel, QPoint(0, 0)), details->TitleLabel()->size());
         EXPECT_FALSE(BoundsOf(shot, QColor(Qt::black), 80, title).isEmpty()) << "the title is drawn";
         EXPECT_TRUE(frame.contains(title));
+    }
+}
+
+// The grey texts of the approval list (type and reason, date) and of the document's details
+// (captions, the form's labels, the later approval steps) read at 4.5:1 or more on every ground
+// they are painted on: a plain row, the row under the mouse, the selected row, the details'
+// cards; under a light and a dark desktop palette.
+TEST_F(ComdocList, TheGreyTextsReadOnEveryRowAndInTheDetails)
+{
+    const QString values = QStringLiteral(
+        R"([{"id":"E1","value":1280.5,"additional":"CNY"},{"id":"E3","value":"客户午餐"},{"id":"E5","value":"K2"}])");
+    const QJsonArray files{QJsonObject{{"resid", "R1"}, {"filename", QStringLiteral("发票.pdf")}, {"size", 20480}}};
+    const QList<Doc> docs{
+        {"D0", 1, QStringLiteral("演示用户"), QStringLiteral("报销单"), QStringLiteral("出差北京")},
+        {"D1", 1, QStringLiteral("演示用户"), QStringLiteral("请假单"), QStringLiteral("回家"), 1},
+        {"D2", 1, QStringLiteral("演示用户"), QStringLiteral("报销单"), QStringLiteral("招待"), 2, values, files}};
+    const auto step = [](const char* who, int status, std::int64_t at) {
+        return QJsonObject{{"docid", "D2"},           {"check101", QString::fromUtf8(who)},
+                           {"checkcardid", "CP3"},    {"remark", ""},
+                           {"starttime", double(at)}, {"endtime", double(at)},
+                           {"status", status}};
+    };
+    const QByteArray flowReply =
+        QJsonDocument(
+            QJsonObject{{"returnCode", 0},
+                        {"returnValue",
+                         QJsonObject{{"tcount", 2},
+                                     {"flows", QJsonArray{step("钱七", 1, kT0 + 7'200'000), step("张三", 2, kT0)}}}}})
+            .toJson(QJsonDocument::Compact);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark palette" : "light palette");
+        std::optional<testsupport::DarkDesktopPalette> palette;
+        if (dark)
+            palette.emplace(InstallSkinPalette);
+        standin.Script("enumcompanydoc", DocsReply(docs, 3));
+        auto list = List(1);
+        list->ReloadFirstPage();
+        ASSERT_EQ(list->Model()->Count(), 3);
+        standin.Script("enumcompanydocflow", flowReply);
+        Select(*list, 2);
+        TfmComdocDetails* details = list->DetailsFrame();
+        ASSERT_EQ(details->FlowView()->Entries().size(), 2u);
+        QListView* view = list->DocumentList();
+        list->ListViewHotTrack(view, view->visualRect(list->Model()->index(1)).center());
+        const QImage shot = testsupport::Screenshot(*list, dark ? "comdoc_grey_dark" : "comdoc_grey_light");
+
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(testing::Message() << "row " << row);
+            const QRect r = view->visualRect(list->Model()->index(row));
+            // The second line: "type : reason" on the left, the date on the right.
+            const QRect line(
+                view->viewport()->mapTo(list.get(), r.topLeft() + QPoint(8, TComdocRowDelegate::kBottomLine)),
+                QSize(r.width() - 16, QFontMetrics(list->Delegate()->Font()).height()));
+            const QList<testsupport::InkRun> runs = testsupport::InkRuns(shot, line);
+            ASSERT_FALSE(runs.isEmpty());
+            for (const testsupport::InkRun& run : runs)
+                EXPECT_GE(run.contrast, 4.5) << testsupport::PixelText(shot, run.rect.center()).toStdString();
+        }
+
+        const QPoint origin = details->mapTo(list.get(), QPoint(0, 0));
+        EXPECT_EQ(testsupport::FaintTexts(shot.copy(QRect(origin, details->size())), details).join(u'\n').toStdString(),
+                  "");
+        TComdocFlowView* flows = details->FlowView();
+        const QPoint flowsAt = flows->mapTo(list.get(), QPoint(0, 0));
+        for (const QRect& text : {flows->TextRect(1), flows->TimeRect(1)}) {
+            const QList<testsupport::InkRun> runs = testsupport::InkRuns(shot, text.translated(flowsAt));
+            ASSERT_FALSE(runs.isEmpty());
+            for (const testsupport::InkRun& run : runs)
+                EXPECT_GE(run.contrast, 4.5)
+                    << "a later step " << testsupport::PixelText(shot, run.rect.center()).toStdString();
+        }
     }
 }
 
