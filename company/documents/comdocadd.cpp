@@ -137,9 +137,9 @@ void TfmComdocAdd::BuildForm()
             scrollBox_->ensureWidgetVisible(now);
     });
 
-    GreyLabel(kTypeLabel, {kLabelLeft, 21});
-    GreyLabel(kApproverLabel, {kLabelLeft, 58});
-    GreyLabel(kReasonLabel, {kLabelLeft, 96});
+    QLabel* typeLabel = GreyLabel(kTypeLabel, {kLabelLeft, 21});
+    QLabel* approverLabel = GreyLabel(kApproverLabel, {kLabelLeft, 58});
+    QLabel* reasonLabel = GreyLabel(kReasonLabel, {kLabelLeft, 96});
     // A language whose labels are wider than their column moves the inputs right.
     int inputLeft = kInputLeft;
     for (const QLabel* label : std::as_const(greyLabels_))
@@ -149,6 +149,8 @@ void TfmComdocAdd::BuildForm()
     typeCombo_->setAccessibleName(LoadResText(kTypeLabel));
     typeCombo_->setGeometry(QRect(QPoint(inputLeft, 18), kComboSize));
     connect(typeCombo_, &QComboBox::currentIndexChanged, this, [this] { ShowTypeFields(); });
+    // A screen reader on this desktop calls a list box by its value; its label comes from here.
+    typeLabel->setBuddy(typeCombo_);
 
     approverButton_ = new TButtonLabel(form_);
     approverButton_->setGeometry(inputLeft, 55, 68, kApproverHeight);
@@ -158,12 +160,14 @@ void TfmComdocAdd::BuildForm()
     approverButton_->SetCaption(LoadResText(kApproverText));
     approverButton_->SetEnabledEx(true);
     connect(approverButton_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ApproverClick);
+    approverLabel->setBuddy(approverButton_);
 
     reasonEdit_ = new QPlainTextEdit(form_);
     reasonEdit_->setAccessibleName(LoadResText(kReasonLabel));
     reasonEdit_->setGeometry(inputLeft, 93, std::min(kMemoSize.width(), kFormRight - inputLeft), kMemoSize.height());
     // Tab goes on to the next field, as in every text field of a document.
     reasonEdit_->setTabChangesFocus(true);
+    reasonLabel->setBuddy(reasonEdit_);
 
     itemAutoGen_ = new TfmComdocItemAutoGen(form_);
     itemAutoGen_->setGeometry(QRect(kFieldsAt, QSize(kFieldsWidth, 0)));

@@ -187,6 +187,8 @@ QLabel* TfmComdocItemAutoGen::MakePrefix(QWidget* parent, const tagComDocTypeDat
         label->setFont(SmallFont());
     label->setText(EllipsizeTextForFont(field.prefix, kPrefixWidth, label->font()));
     label->setToolTip(PlainToolTip(field.prefix));
+    // Read whole, as the field it names is.
+    label->setAccessibleName(FieldName(field));
     label->adjustSize();
     return label;
 }
@@ -224,6 +226,8 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
         memo->setTabChangesFocus(true);
         place(memo, kComDocItemAutoGenMemoSize, x);
         memo->setAccessibleName(FieldName(f));
+        if (c.prefix)
+            c.prefix->setBuddy(memo);
         c.input = memo;
         y += kComDocItemAutoGenMemoSize.height();
         if (!f.suffix.isEmpty()) {
@@ -273,6 +277,9 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
     }
     place(c.input, kInputSize, x);
     c.input->setAccessibleName(FieldName(f));
+    // A screen reader on this desktop calls a list box by its value; its caption comes from here.
+    if (c.prefix)
+        c.prefix->setBuddy(c.input);
     if (!f.suffix.isEmpty()) {
         const int left = x + (f.datatype == fieldtype::kAmount ? kAmountSuffixLeft : kSuffixLeft);
         c.suffix = MakeGrey(content_, f.suffix, QPoint(left, y + kComDocItemAutoGenLabelTop));

@@ -86,6 +86,8 @@ void TfrmDefInfoBox::Setup(const QString& caption, const QString& message, int b
     caption_ = caption;
     message_ = message;
     SetTitle(caption);
+    // The title is often the program's name alone: a screen reader says the question with it.
+    setAccessibleDescription(message);
     LayoutText(message, buttons);
 }
 

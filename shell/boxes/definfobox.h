@@ -15,7 +15,8 @@ public:
     explicit TfrmDefInfoBox(QWidget* owner = nullptr);
     ~TfrmDefInfoBox() override;
 
-    // buttons: 0 OK, 2 Yes and No, any other value OK and Cancel. Sizes and places the box.
+    // buttons: 0 OK, 2 Yes and No, any other value OK and Cancel. Sizes and places the box;
+    // the message is also the box's accessible description.
     void Setup(const QString& caption, const QString& message, int buttons);
 
     QString Caption() const { return caption_; }

@@ -20,6 +20,7 @@
 #include "tests/company/companyfixture.h"
 #include "work/facades/templatedoc.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -250,6 +251,45 @@ TEST_F(ComdocEditor, EveryControlOfTheNewDocumentFormHasANameInEachLanguage)
                 << language.toStdString() << " type " << type;
         }
         // The types' forms asked for their currencies; the next editor starts afresh.
+        ClearRequests();
+    }
+}
+
+// A screen reader on this desktop calls a list box by its value ("请假单", "事假"), and names it
+// by the label that it is labelled by: every field of the form, its list boxes first, is
+// labelled by its caption, whole, in each language and for each type.
+TEST_F(ComdocEditor, EachFieldIsLabelledByItsCaptionForAScreenReader)
+{
+    const auto labels = [](QWidget* control) {
+        QStringList names;
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
+        for (const auto& [label, relation] : node->relations(QAccessible::Label))
+            names << label->text(QAccessible::Name);
+        return names;
+    };
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        auto editor = NewEditor();
+        TfmComdocAdd& frame = *editor->Frame();
+        EXPECT_EQ(labels(frame.TypeCombo()), QStringList{LoadResText(917)});
+        EXPECT_EQ(labels(frame.ReasonEdit()), QStringList{LoadResText(916)});
+        EXPECT_EQ(labels(frame.ApproverButton()), QStringList{LoadResText(941)});
+        QStringList listBoxes;
+        for (int type = 0; type < frame.TypeCombo()->count(); ++type) {
+            frame.TypeCombo()->setCurrentIndex(type);
+            const TfmComdocItemAutoGen& form = *frame.ItemAutoGen();
+            for (int field = 0; field < int(form.Model().Fields().size()); ++field) {
+                const QString caption = form.Model().Fields()[size_t(field)].prefix;
+                QWidget* input = form.InputOf(field);
+                if (caption.isEmpty() || !input)
+                    continue;
+                EXPECT_EQ(labels(input), QStringList{caption}) << caption.toStdString();
+                if (qobject_cast<QComboBox*>(input))
+                    listBoxes << caption;
+            }
+        }
+        EXPECT_TRUE(listBoxes.contains(QStringLiteral("请假类型"))) << listBoxes.join(u',').toStdString();
         ClearRequests();
     }
 }

@@ -77,6 +77,32 @@ TEST(BoxTitles, AMessageBoxIsCalledByItsCaptionOrElseByTheProgramsName)
     }
 }
 
+// A screen reader opening a message or question box says its title, often the program's name
+// alone, then its description: the box's text, whole, however long and whatever its buttons.
+TEST(BoxTitles, AMessageOrQuestionBoxIsDescribedByItsText)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        const QString question = LoadResText(544);
+        const QString longText = QStringList(40, LoadResText(942)).join(u'\n');
+        for (const int buttons : {0, 1, 2}) {
+            for (const QString& text : {question, longText}) {
+                SCOPED_TRACE(testing::Message() << language.toStdString() << ", buttons " << buttons << ", "
+                                                << text.size() << " characters");
+                TQtPrompter prompter;
+                testsupport::ModalDriver driver;
+                QString description;
+                driver.AnswerWith<TfrmDefInfoBox>([&](TfrmDefInfoBox& box) {
+                    description = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Description);
+                    QTest::keyClick(&box, Qt::Key_Escape);
+                });
+                prompter.InfoBox(nullptr, QString(), text, buttons);
+                EXPECT_EQ(description, text);
+            }
+        }
+    }
+}
+
 // The other boxes: the input boxes, and a dialog that sets no title at all.
 TEST(BoxTitles, EveryBoxShowsWithATitle)
 {
