@@ -260,13 +260,18 @@ bool TfmMessage::TypedIntoList(QKeyEvent* key)
         && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!typed)
         return false;
-    const auto* box = qobject_cast<TChatBox*>(ShownBox());
-    QWidget* input = box ? box->InputEdit() : nullptr;
-    if (input && input->isEnabled() && input->isVisible()) {
+    if (QWidget* input = ShownInput()) {
         input->setFocus(Qt::OtherFocusReason);
         QCoreApplication::sendEvent(input, key);
     }
     return true;
+}
+
+QWidget* TfmMessage::ShownInput() const
+{
+    const auto* box = qobject_cast<TChatBox*>(ShownBox());
+    QWidget* input = box ? box->InputEdit() : nullptr;
+    return input && input->isEnabled() && input->isVisible() ? input : nullptr;
 }
 
 void TfmMessage::RowMenuPopup()

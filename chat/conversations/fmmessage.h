@@ -140,6 +140,11 @@ private:
     // goes to the open box's input, which takes the focus; true when the key was text. Letters
     // never search the list: a search would open other conversations on every key.
     bool TypedIntoList(QKeyEvent* key);
+    // Finds or adds the conversation of a chat another area asked for and opens it; false
+    // when the peer is one of the pinned rows, which such a chat does not open.
+    bool OpenRequestedChat(const tagOneSendMsgParam& chat);
+    // The open box's input, when it can take the keyboard; null otherwise.
+    QWidget* ShownInput() const;
     bool DeleteRow(int row);
     void ShowSendToManyFrame();
     TfmSendMultMsg* EnsureSendToMany();

@@ -231,10 +231,19 @@ void TfmMessage::OpenChat(std::unique_ptr<tagOneSendMsgParam> request)
     ShowList();
     if (!request || request->peerId.isEmpty())
         return;
-    const tagOneSendMsgParam& chat = *request;
+    // A chat asked for from another area is opened to write in: the keyboard goes to its
+    // input, not to whatever took the focus when that area's page was hidden.
+    if (!OpenRequestedChat(*request))
+        return;
+    if (QWidget* input = ShownInput())
+        input->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfmMessage::OpenRequestedChat(const tagOneSendMsgParam& chat)
+{
     const int row = model_->FindRow(chat.peerId);
     if (row >= 0 && model_->Row(row).rowType < convrow::kConversation)
-        return;
+        return false;
     if (row >= 0) {
         TConversationRow& item = model_->Row(row);
         const bool otherPicture = NormalizeChatKind(item.record.sendertype) != NormalizeChatKind(chat.chatKind);
@@ -265,7 +274,7 @@ void TfmMessage::OpenChat(std::unique_ptr<tagOneSendMsgParam> request)
         } else {
             SetRowSelected(row);
         }
-        return;
+        return true;
     }
 
     TConversationRow added;
@@ -286,6 +295,7 @@ void TfmMessage::OpenChat(std::unique_ptr<tagOneSendMsgParam> request)
     model_->Append(std::move(added));
     model_->Sort();
     SetRowSelected(model_->FindRow(chat.peerId));
+    return true;
 }
 
 void TfmMessage::OpenUnreadConversation()
