@@ -197,6 +197,10 @@ bool TfmAddGroupRes::AddAttachment(const QString& path)
     scrollBox_->verticalScrollBar()->setValue(0);
     auto* tile = new TAttachTile(path, tileHost_);
     PlaceTile(tile, int(tiles_.size()));
+    // Made now, the tile would come last in the Tab chain, after Publish: it follows the tiles
+    // before it instead, where it stands.
+    QWidget::setTabOrder(tiles_.isEmpty() ? static_cast<QWidget*>(attachLink_) : tiles_.last()->RemoveButton(),
+                         tile->RemoveButton());
     connect(tile, &TAttachTile::RemoveClicked, this, [this, tile] { RemoveAttachment(int(tiles_.indexOf(tile))); });
     tiles_.append(tile);
     paths_.append(path);

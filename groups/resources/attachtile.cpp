@@ -2,6 +2,7 @@
 
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
+#include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
@@ -17,6 +18,7 @@ constexpr int kNamePoints = 10;
 constexpr int kPictureLeft = 15;
 constexpr int kPictureWidth = 30;
 constexpr int kButtonWidth = 30;
+constexpr int kRemoveName = 5313;
 
 }  // namespace
 
@@ -50,6 +52,8 @@ TAttachTile::TAttachTile(const QString& path, QWidget* parent) : QFrame(parent),
 
     const QString cross = QStringLiteral("IDB_PNG_DELETEDEF");
     remove_ = new TImageButton({cross, cross, cross, {}, 0}, inner);
+    remove_->setAccessibleName(
+        LoadResText(kRemoveName).replace(QLatin1String("%s"), IsolatedName(QFileInfo(path).fileName())));
     remove_->setGeometry(w - kButtonWidth, 16, kButtonWidth, h - 32);
     connect(remove_, &QAbstractButton::clicked, this, &TAttachTile::RemoveClicked);
 }

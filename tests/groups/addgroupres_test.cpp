@@ -1,5 +1,6 @@
 // The compose window of a group's notices and shares: which files it takes, where their tiles
 // go, what a drop adds, and what publishing sends to the stand-in.
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "groups/resources/addgroupres.h"
 #include "groups/resources/attachtile.h"
@@ -9,9 +10,11 @@
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
+#include "tests/common/taborder.h"
 #include "tests/common/testsupport.h"
 #include "tests/work/standinfixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -275,6 +278,51 @@ TEST_F(AddGroupRes, LooksRightWithFiveTilesInEveryLanguage)
         const QPoint corner = tile->mapTo(&window, QPoint(0, 0));
         EXPECT_EQ(shot.pixelColor(corner * shot.devicePixelRatio()), QColor(Qt::black)) << "the tile's border";
     }
+}
+
+// The attachments are read where they stand: Tab goes from the attach link through each
+// tile's remove button, named by its file, and only then to Publish; also for files picked
+// later and after one is removed.
+TEST_F(AddGroupRes, TabWalksTheAttachmentsBetweenTheAttachLinkAndPublish)
+{
+    TfmAddGroupRes window(nullptr, group_, kShare, kOwnerGroup);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    prompter.filesAnswers.push_back({MakeFile("a.txt", 10), MakeFile("b.txt", 10), MakeFile("c.txt", 10)});
+    prompter.filesAnswers.push_back({MakeFile(QStringLiteral("报告.docx"), 10)});
+    window.AttachLink()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.AttachLink(), Qt::Key_Space);
+    QTest::keyClick(window.AttachLink(), Qt::Key_Space);
+    ASSERT_EQ(window.Tiles().size(), 4);
+    EXPECT_EQ(window.Tiles()[3]->RemoveButton()->accessibleName(),
+              LoadResText(5313).replace("%s", IsolatedName(QStringLiteral("报告.docx"))));
+
+    const auto walk = [&window] {
+        QList<QWidget*> stops;
+        window.AttachLink()->setFocus(Qt::TabFocusReason);
+        for (int press = 0; press <= window.Tiles().size(); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops.append(QApplication::focusWidget());
+        }
+        return stops;
+    };
+    QList<QWidget*> expected;
+    for (TAttachTile* tile : window.Tiles())
+        expected.append(tile->RemoveButton());
+    expected.append(window.PublishButton());
+    EXPECT_EQ(walk(), expected);
+    EXPECT_EQ(testsupport::TabOrderFault(&window).toStdString(), "");
+
+    window.Tiles()[1]->RemoveButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.Tiles()[1]->RemoveButton(), Qt::Key_Space);
+    ASSERT_EQ(
+        window.Paths(),
+        (QStringList{dir_.filePath("a.txt"), dir_.filePath("c.txt"), dir_.filePath(QStringLiteral("报告.docx"))}));
+    QCoreApplication::processEvents();
+    expected = {window.Tiles()[0]->RemoveButton(), window.Tiles()[1]->RemoveButton(), window.Tiles()[2]->RemoveButton(),
+                window.PublishButton()};
+    EXPECT_EQ(walk(), expected);
 }
 
 }  // namespace
