@@ -16,11 +16,13 @@ constexpr int kMarketTitle = 861;
 void RegisterWebAreas()
 {
     RegisterAreaFactory(area::kMeetings, [](QWidget* owner) -> TfmBaseP* {
-        return new TWebAreaProxy(owner, kMeetingsTitle, LoadWebModule,
-                                 [](QWidget* host, IWebModule& web) { return new TfmMeetings(host, web); });
+        return new TWebAreaProxy(
+            owner, kMeetingsTitle, LoadWebModule,
+            [](QWidget* host, IWebModule& web) { return new TfmMeetings(host, web); }, WebModuleInstalled);
     });
     RegisterAreaFactory(area::kMarket, [](QWidget* owner) -> TfmBaseP* {
-        return new TWebAreaProxy(owner, kMarketTitle, LoadWebModule,
-                                 [](QWidget* host, IWebModule& web) { return new TfmMarketView(host, web); });
+        return new TWebAreaProxy(
+            owner, kMarketTitle, LoadWebModule,
+            [](QWidget* host, IWebModule& web) { return new TfmMarketView(host, web); }, WebModuleInstalled);
     });
 }

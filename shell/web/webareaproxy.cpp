@@ -5,8 +5,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TWebAreaProxy::TWebAreaProxy(QWidget* owner, int titleId, ModuleLoader load, FrameMaker make)
-    : TfmBaseP(owner), titleId_(titleId), load_(std::move(load)), make_(std::move(make))
+namespace {
+constexpr int kWebModuleNotInstalledText = 5040;
+constexpr int kWebEngineDidNotStartText = 5041;
+}  // namespace
+
+TWebAreaProxy::TWebAreaProxy(QWidget* owner, int titleId, ModuleLoader load, FrameMaker make, ModuleCheck installed)
+    : TfmBaseP(owner), titleId_(titleId), load_(std::move(load)), make_(std::move(make)),
+      installed_(std::move(installed))
 {
     setObjectName(QStringLiteral("TWebAreaProxy"));
     auto* layout = new QVBoxLayout(this);
@@ -23,27 +29,57 @@ void TWebAreaProxy::showEvent(QShowEvent* e)
 
 void TWebAreaProxy::Ensure()
 {
-    if (tried_)
+    if (tried_ && !missing_)
+        return;
+    const bool installed = !installed_ || installed_();
+    if (tried_ && !installed)
         return;
     tried_ = true;
-    if (IWebModule* web = load_ ? load_() : nullptr)
+    missing_ = !installed;
+    if (IWebModule* web = installed && load_ ? load_() : nullptr)
         frame_ = make_(this, *web);
     if (!frame_) {
-        auto* title = new QLabel(LoadResText(titleId_), this);
-        title->setObjectName(QStringLiteral("AreaPlaceholderTitle"));
-        title->setAlignment(Qt::AlignCenter);
-        QFont f = title->font();
-        f.setPixelSize(24);
-        title->setFont(f);
-        title->setStyleSheet(QStringLiteral("color: rgb(148,148,148);"));
-        layout()->addWidget(title);
+        ShowWhyNotShown(installed);
         return;
     }
+    delete placeholder_;
+    placeholder_ = nullptr;
     frame_->OnRequest = [this](TFrameRequest& r) {
         if (OnRequest)
             OnRequest(r);
     };
     layout()->addWidget(frame_);
+}
+
+void TWebAreaProxy::ShowWhyNotShown(bool installed)
+{
+    delete placeholder_;
+    placeholder_ = new QWidget(this);
+    placeholder_->setObjectName(QStringLiteral("AreaPlaceholder"));
+    auto* column = new QVBoxLayout(placeholder_);
+    column->addStretch(1);
+
+    auto* title = new QLabel(LoadResText(titleId_), placeholder_);
+    title->setObjectName(QStringLiteral("AreaPlaceholderTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont f = title->font();
+    f.setPixelSize(24);
+    title->setFont(f);
+    title->setStyleSheet(QStringLiteral("color: rgb(148,148,148);"));
+    column->addWidget(title);
+
+    // Says what to do, and can be selected with the mouse to copy the command in it.
+    auto* why =
+        new QLabel(LoadResText(installed ? kWebEngineDidNotStartText : kWebModuleNotInstalledText), placeholder_);
+    why->setObjectName(QStringLiteral("AreaPlaceholderWhy"));
+    why->setTextFormat(Qt::PlainText);
+    why->setAlignment(Qt::AlignCenter);
+    why->setWordWrap(true);
+    why->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    why->setStyleSheet(QStringLiteral("color: rgb(64,64,64);"));
+    column->addWidget(why);
+    column->addStretch(2);
+    layout()->addWidget(placeholder_);
 }
 
 void TWebAreaProxy::ShowCardProducts(const QString& cardId)

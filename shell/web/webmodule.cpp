@@ -15,34 +15,36 @@ QString WebModulePath()
     return ProgramModuleFolder() + QStringLiteral("libtesvweb.so");
 }
 
+bool WebModuleInstalled()
+{
+    return QFileInfo::exists(WebModulePath());
+}
+
 namespace {
 
 IWebModule* OpenModule()
 {
-    if (const QString path = WebModulePath(); QFileInfo::exists(path)) {
-        // Kept loaded, and kept where the leak checker finds it: the engine cannot be unloaded
-        // once it ran. Never destroyed: Qt's own clean-up at exit frees the library's data.
-        static QLibrary* library = nullptr;
-        library = new QLibrary(path);
-        auto open = reinterpret_cast<OpenWebModuleFn>(library->resolve(kOpenWebModuleSymbol));
-        if (!open) {
-            WriteLog("web module: cannot load " + path + ": " + library->errorString());
-            delete library;
-            library = nullptr;
-            return nullptr;
-        }
-        TWebModuleSetup setup;
-        setup.cacheFolder = BrowserCacheFolder();
-        setup.log = [](const QString& line) { WriteLog(line); };
-        setup.openLink = [](const QUrl& url) { OpenSafeLink(url.toString(QUrl::FullyEncoded)); };
-        setup.chooseDownload = ChooseDownloadPath;
-        IWebModule* module = open(&setup);
-        if (!module)
-            WriteLog("web module: the browser engine did not start");
-        return module;
+    const QString path = WebModulePath();
+    // Kept loaded, and kept where the leak checker finds it: the engine cannot be unloaded once
+    // it ran. Never destroyed: Qt's own clean-up at exit frees the library's data.
+    static QLibrary* library = nullptr;
+    library = new QLibrary(path);
+    auto open = reinterpret_cast<OpenWebModuleFn>(library->resolve(kOpenWebModuleSymbol));
+    if (!open) {
+        WriteLog("web module: cannot load " + path + ": " + library->errorString());
+        delete library;
+        library = nullptr;
+        return nullptr;
     }
-    WriteLog(QStringLiteral("web module: not found"));
-    return nullptr;
+    TWebModuleSetup setup;
+    setup.cacheFolder = BrowserCacheFolder();
+    setup.log = [](const QString& line) { WriteLog(line); };
+    setup.openLink = [](const QUrl& url) { OpenSafeLink(url.toString(QUrl::FullyEncoded)); };
+    setup.chooseDownload = ChooseDownloadPath;
+    IWebModule* module = open(&setup);
+    if (!module)
+        WriteLog("web module: the browser engine did not start");
+    return module;
 }
 
 }  // namespace
@@ -51,9 +53,11 @@ IWebModule* LoadWebModule()
 {
     static bool tried = false;
     static IWebModule* module = nullptr;
-    if (!tried) {
+    if (!tried && WebModuleInstalled()) {
         tried = true;
         module = OpenModule();
+    } else if (!tried) {
+        WriteLog(QStringLiteral("web module: not installed (%1)").arg(WebModulePath()));
     }
     return module;
 }

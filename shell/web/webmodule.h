@@ -6,6 +6,11 @@ class IWebModule;
 // The web module's file, in the program's module folder (core/base/paths.h).
 QString WebModulePath();
 
-// The web module, opened on the first call and kept for the program's life; null (with one
-// log line) when it cannot be loaded or the engine cannot start. Main thread only.
+// True when the web module's file is in place: the package that ships it is installed.
+bool WebModuleInstalled();
+
+// The web module, opened on the first call that finds it installed and kept for the program's
+// life; null (with a log line) when it is not installed, cannot be loaded or its engine cannot
+// start. Only a module that is not installed is looked for again at the next call, so it can be
+// installed while the program runs. Main thread only.
 IWebModule* LoadWebModule();

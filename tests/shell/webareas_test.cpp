@@ -11,14 +11,17 @@
 #include "shell/web/meetings.h"
 #include "shell/web/productaddress.h"
 #include "shell/web/webareaproxy.h"
+#include "shell/web/webmodule.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/shell/accountfixture.h"
 #include "tests/shell/fakeweb.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -120,7 +123,17 @@ TEST_F(MeetingsTest, ButtonsDriveTheBrowserAndKeepThePressedPicture)
     QTest::mouseRelease(meetings.RefreshButton(), Qt::LeftButton);
 }
 
-TEST(WebAreaProxy, HostsTheFrameOnFirstShowOrShowsTheTitle)
+TfmBaseP* MakePlainAreaFrame(QWidget* owner, IWebModule&)
+{
+    return new TfmBaseP(owner);
+}
+
+bool WebModuleIsThere()
+{
+    return true;
+}
+
+TEST(WebAreaProxy, HostsTheFrameOnFirstShow)
 {
     FakeWebModule web;
     int loads = 0;
@@ -131,7 +144,7 @@ TEST(WebAreaProxy, HostsTheFrameOnFirstShowOrShowsTheTitle)
             ++loads;
             return &web;
         },
-        [](QWidget* owner, IWebModule&) { return new TfmBaseP(owner); });
+        MakePlainAreaFrame, WebModuleIsThere);
     proxy.OnRequest = [&codes](TFrameRequest& r) { codes.push_back(r.code); };
     EXPECT_EQ(loads, 0);  // not before it is shown
     proxy.show();
@@ -139,17 +152,90 @@ TEST(WebAreaProxy, HostsTheFrameOnFirstShowOrShowsTheTitle)
     proxy.show();
     EXPECT_EQ(loads, 1);
     ASSERT_NE(proxy.Frame(), nullptr);
+    EXPECT_EQ(proxy.findChild<QLabel*>("AreaPlaceholderWhy"), nullptr);
     proxy.Frame()->RaiseRequest(4, proxy.Frame());
     EXPECT_EQ(codes, std::vector<int>{4});
+}
 
-    TWebAreaProxy missing(
-        nullptr, 861, [] { return static_cast<IWebModule*>(nullptr); },
-        [](QWidget* owner, IWebModule&) { return new TfmBaseP(owner); });
-    missing.ShowCardProducts("C1");  // opens the area first
-    EXPECT_EQ(missing.Frame(), nullptr);
-    auto* title = missing.findChild<QLabel*>("AreaPlaceholderTitle");
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), LoadResText(861));
+// Without the web module's package the area says which package to install and how; once it is
+// installed, the next show of the area loads it, without a restart. An installed module whose
+// engine does not start is told as that, and is not tried again.
+TEST(WebAreaProxy, SaysWhatToInstallWhenTheModuleIsMissing)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        FakeWebModule web;
+        bool installed = false;
+        int loads = 0;
+        TWebAreaProxy proxy(
+            nullptr, 861,
+            [&]() -> IWebModule* {
+                ++loads;
+                return &web;
+            },
+            MakePlainAreaFrame, [&installed] { return installed; });
+        proxy.resize(900, 560);
+        proxy.ShowCardProducts("C1");  // opens the area first, as the card view's link does
+        const QImage shot = testsupport::Screenshot(proxy, "webarea_module_missing_" + language);
+        EXPECT_EQ(loads, 0);
+        EXPECT_EQ(proxy.Frame(), nullptr);
+        auto* title = proxy.findChild<QLabel*>("AreaPlaceholderTitle");
+        auto* why = proxy.findChild<QLabel*>("AreaPlaceholderWhy");
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(why, nullptr);
+        EXPECT_EQ(title->text(), LoadResText(861));
+        EXPECT_EQ(why->text(), LoadResText(5040));
+        EXPECT_TRUE(why->text().contains("apt install tesvoffice-web")) << why->text().toStdString();
+        EXPECT_TRUE(why->isVisible());
+        // The whole note is on the screen: wrapped within the area, not cut at its foot.
+        const QRect note(why->mapTo(&proxy, QPoint()), why->size());
+        EXPECT_TRUE(QRect(QPoint(), proxy.size()).contains(note));
+        EXPECT_GE(why->height(), why->heightForWidth(why->width()));
+        EXPECT_LT(testsupport::ColourShare(shot, note, shot.pixelColor(note.topLeft()), 8), 0.99) << "text drawn";
+
+        proxy.hide();
+        proxy.show();
+        EXPECT_EQ(loads, 0) << "still not installed";
+        installed = true;
+        proxy.hide();
+        proxy.show();
+        EXPECT_EQ(loads, 1);
+        ASSERT_NE(proxy.Frame(), nullptr);
+        // The layout shows a frame added to a shown area once the events are run.
+        EXPECT_TRUE(QTest::qWaitFor([&proxy] { return proxy.Frame()->isVisible(); }, 5000));
+        EXPECT_EQ(proxy.findChild<QLabel*>("AreaPlaceholderWhy"), nullptr);
+
+        int engineStarts = 0;
+        TWebAreaProxy failing(
+            nullptr, 311,
+            [&engineStarts]() -> IWebModule* {
+                ++engineStarts;
+                return nullptr;
+            },
+            MakePlainAreaFrame, WebModuleIsThere);
+        failing.show();
+        failing.hide();
+        failing.show();
+        EXPECT_EQ(engineStarts, 1);
+        ASSERT_NE(failing.findChild<QLabel*>("AreaPlaceholderWhy"), nullptr);
+        EXPECT_EQ(failing.findChild<QLabel*>("AreaPlaceholderWhy")->text(), LoadResText(5041));
+        EXPECT_EQ(failing.findChild<QLabel*>("AreaPlaceholderTitle")->text(), LoadResText(311));
+    }
+}
+
+// The program's own loader, with a program folder that holds no web module: not installed,
+// nothing loaded, and looked for again at the next call.
+TEST(WebModule, AModuleThatIsNotInstalledIsToldAndNotKeptAsTried)
+{
+    QTemporaryDir prefix;
+    const QByteArray previous = qgetenv("TESV_PROGRAM_PREFIX");
+    qputenv("TESV_PROGRAM_PREFIX", QFile::encodeName(prefix.path()));
+    EXPECT_TRUE(WebModulePath().startsWith(prefix.path() + "/")) << WebModulePath().toStdString();
+    EXPECT_FALSE(WebModuleInstalled());
+    EXPECT_EQ(LoadWebModule(), nullptr);
+    EXPECT_EQ(LoadWebModule(), nullptr);
+    qputenv("TESV_PROGRAM_PREFIX", previous);
 }
 
 TEST(WebAreaProxy, PassesCardProductsToTheMarket)
@@ -157,7 +243,7 @@ TEST(WebAreaProxy, PassesCardProductsToTheMarket)
     FakeWebModule web;
     TWebAreaProxy proxy(
         nullptr, 861, [&web]() -> IWebModule* { return &web; },
-        [](QWidget* owner, IWebModule& w) { return new TfmMarketView(owner, w); });
+        [](QWidget* owner, IWebModule& w) { return new TfmMarketView(owner, w); }, WebModuleIsThere);
     proxy.ShowCardProducts("C7");
     auto* market = dynamic_cast<TfmMarketView*>(proxy.Frame());
     ASSERT_NE(market, nullptr);
