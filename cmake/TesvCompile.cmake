@@ -6,11 +6,11 @@ add_compile_options(-Wall -Wextra)
 # finds the first one's objects in the compiler cache (cmake/README.md). The build folder is
 # mapped last, so it wins where it lies inside the checkout.
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
-# GCC draws the random seed of each object (names it makes up, and through them the debug
-# information and the build-id) from the clock unless told one: a package built on another day
-# came out different. Package builds give each object its own fixed seed, its path in the build
-# folder, which is the same in every folder. Off elsewhere, so the everyday builds keep finding
-# their objects in the shared compiler cache.
+# Unless told one, GCC draws a new random seed for each compilation (from the system's random
+# source, else the clock), which names it makes up carry into the debug information and so into
+# the build-id. Package builds give each object its own fixed seed, its path in the build folder,
+# which is the same in every folder and on every day. Off elsewhere, so the everyday builds keep
+# finding their objects in the shared compiler cache.
 option(TESV_FIXED_RANDOM_SEED "Seed GCC's random numbers with each object's path (package builds)" OFF)
 if(TESV_FIXED_RANDOM_SEED)
   foreach(lang C CXX)
