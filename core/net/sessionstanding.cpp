@@ -28,10 +28,18 @@ std::uint64_t TSessionStanding::SessionSerial() const
     return serial_;
 }
 
+std::uint64_t TSessionStanding::Refusals() const
+{
+    std::lock_guard lock(mutex_);
+    return refusals_;
+}
+
 bool TSessionStanding::SetStanding(Standing standing)
 {
     const bool wasRefused = standing_ == Standing::Refused;
     standing_ = standing;
+    if (!wasRefused && standing == Standing::Refused)
+        ++refusals_;
     return wasRefused != (standing == Standing::Refused);
 }
 

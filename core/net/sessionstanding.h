@@ -36,6 +36,8 @@ public:
 
     Standing Current() const;
     bool Refused() const { return Current() == Standing::Refused; }
+    // How many times the service began to refuse (each refusal until a login lifts it is one).
+    std::uint64_t Refusals() const;
     std::uint64_t SessionSerial() const;
 
     // A request sent under `sentUnder` was answered with something other than -903.
@@ -61,4 +63,5 @@ private:
     mutable std::mutex mutex_;
     Standing standing_ = Standing::Accepted;
     std::uint64_t serial_ = 0;
+    std::uint64_t refusals_ = 0;
 };

@@ -12,3 +12,13 @@ void SetReloginPrompt(ReloginPrompt prompt);
 // operation may have written since. Main thread only.
 void ReloginIfSessionExpired(int code);
 void ReloginIfSessionExpired();
+
+// Shows the login dialog, unless it is open already: a window's failure and the service's
+// refusal of the session may both ask while it shows, and the user answers it once. When the
+// service refuses the session of the login given in it (TSessionStanding), it shows again.
+// Main thread only.
+void ShowReloginPrompt();
+
+// After the service began to refuse the session: the login dialog, unless it was shown for
+// this refusal already. Main thread only.
+void AskLoginAfterRefusal();

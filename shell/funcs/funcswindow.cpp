@@ -5,10 +5,13 @@
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
 #include "core/desktop/firststart.h"
+#include "core/net/sessionstanding.h"
 #include "core/skin/skinresources.h"
 #include "core/store/accountstore.h"
 #include "core/store/cardcache.h"
+#include "core/text/fillliteral.h"
 #include "core/text/infobox.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
@@ -56,6 +59,8 @@ constexpr int kTitleButtonWidth = 40;
 constexpr int kTitleButtonHeight = 32;
 constexpr int kAreaButtonSide = 150;
 constexpr int kBlinkMs = 500;
+constexpr int kNotConnectedText = 5012;
+constexpr int kReloginLinkText = 5013;
 const QColor kBorderColour(13, 111, 184);
 const QColor kLinkColour(62, 58, 57);
 const QColor kLinkChosenColour(13, 111, 184);
@@ -132,6 +137,8 @@ TfrmFuncsWindow::TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent)
     LoadTexts();
     tray_->SetMenu(trayMenu_);
     TrayIcon(true);
+    connect(&TSessionStanding::Instance(), &TSessionStanding::RefusedChanged, this,
+            &TfrmFuncsWindow::OnSessionStanding);
 
     blinkTimer_.setInterval(kBlinkMs);
     connect(&blinkTimer_, &QTimer::timeout, this, &TfrmFuncsWindow::BlinkTick);
@@ -231,9 +238,17 @@ void TfrmFuncsWindow::BuildLinkStrip()
         SetTextColour(l, kLinkColour);
     }
     userNameLabel_->setTextInteractionFlags(Qt::NoTextInteraction);
+    reloginLink_ = new TLinkLabel;
+    reloginLink_->setFont(UiFont(14));
+    SetTextColour(reloginLink_, kLinkChosenColour);
+    reloginLink_->SetHoverColour(kLinkChosenColour);
+    reloginLink_->hide();
+    connect(reloginLink_, &QAbstractButton::clicked, this, [] { ShowReloginPrompt(); });
     in->addStretch(1);
     in->addWidget(accountCaption_);
     in->addWidget(userNameLabel_);
+    in->addSpacing(10);
+    in->addWidget(reloginLink_);
 
     stack->addWidget(loggedOutStrip_);
     stack->addWidget(loggedInStrip_);
@@ -358,6 +373,7 @@ void TfrmFuncsWindow::LoadTexts()
     }
     loginLink_->SetCaption(LoadResText(300));
     registerLink_->SetCaption(LoadResText(302));
+    reloginLink_->SetCaption(LoadResText(kReloginLinkText));
     settingsButton_->setAccessibleName(LoadResText(133));
     minimiseButton_->setAccessibleName(LoadResText(5071));
     closeButton_->setAccessibleName(LoadResText(5070));
@@ -737,7 +753,8 @@ void TfrmFuncsWindow::AfterLogin()
     loggedIn_ = true;
     const tagLoginParam user = g_UserInfo.Get();
     accountText_ = FormatAccountText(user.aid);
-    userNameLabel_->setText(accountText_);
+    sessionRefused_ = false;
+    ShowAccountName();
     // The login link took the focus back when the login window closed, and goes now with its
     // strip: left to the stack, the focus would fall on the strip that replaces it, no control.
     QWidget* focus = focusWidget();
@@ -767,6 +784,35 @@ void TfrmFuncsWindow::AfterLogin()
         photo->SetRequest(user.aid, 0, 0);
         photo->Resume();
     }
+    // A refusal that came while the login window still showed is told now.
+    OnSessionStanding();
+}
+
+void TfrmFuncsWindow::ShowAccountName()
+{
+    const QString shown = sessionRefused_ ? FillLiteral(LoadResText(kNotConnectedText), {accountText_}) : accountText_;
+    userNameLabel_->setText(shown);
+    reloginLink_->setVisible(sessionRefused_);
+    if (mainInUse_ && parts_.mainWindow)
+        parts_.mainWindow->SetUserName(shown);
+}
+
+void TfrmFuncsWindow::OnSessionStanding()
+{
+    const bool refused = TSessionStanding::Instance().Refused();
+    if (!loggedIn_ || refused == sessionRefused_)
+        return;
+    sessionRefused_ = refused;
+    if (!refused) {
+        // The login the user gave may be another account's.
+        accountText_ = FormatAccountText(g_UserInfo.Get().aid);
+        if (cardCache_ && cardCache_->Ready())
+            std::make_shared<TThreadGetUpdate>(MainWindowId(), cardCache_)->Resume();
+    }
+    ShowAccountName();
+    TrayIcon(true);
+    if (refused)
+        AskLoginAfterRefusal();
 }
 
 void TfrmFuncsWindow::Logout()
@@ -787,6 +833,7 @@ void TfrmFuncsWindow::Logout()
     g_UserInfo.Clear();
     loggedIn_ = false;
     mainInUse_ = false;
+    sessionRefused_ = false;
     EndSession();
     if (parts_.mainWindow)
         parts_.mainWindow->FreeAreas();

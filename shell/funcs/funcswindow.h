@@ -59,6 +59,10 @@ public:
     void MinimiseClick();
     void CloseClick();
     void AboutClick();
+    // The service refused the session or took it back (TSessionStanding): while it refuses, the
+    // account shows as not connected with a link that asks for the login, and the login is
+    // asked for once; when a login is accepted again, the card update goes on.
+    void OnSessionStanding();
 
     // False when the desktop has no tray: windows then minimise instead of hiding.
     bool HasTray() const;
@@ -80,6 +84,7 @@ public:
     TLinkLabel* RegisterLink() const { return registerLink_; }
     TImageButton* BackButton() const { return backButton_; }
     QLabel* UserNameLabel() const { return userNameLabel_; }
+    TLinkLabel* ReloginLink() const { return reloginLink_; }
     QWidget* LoggedOutStrip() const { return loggedOutStrip_; }
     QWidget* LoggedInStrip() const { return loggedInStrip_; }
     QWidget* DefaultPanel() const { return defaultPanel_; }
@@ -133,6 +138,9 @@ private:
     void EndOpenBoxes();
     void OnNotifyFlags(WinMsgEvent& msg);
     void ResetToLoggedOut();
+    // The account in the logged-in strip and the main window's title, marked while the service
+    // refuses the session.
+    void ShowAccountName();
 
     TStartWindowParts parts_;
     std::unique_ptr<ITrayIcon> tray_;
@@ -154,6 +162,7 @@ private:
     bool blinkPhase_ = false;
     int companyBits_ = 0;
     bool aboutOpen_ = false;
+    bool sessionRefused_ = false;
 
     QTimer blinkTimer_;
     QFrame* titleStrip_ = nullptr;
@@ -169,6 +178,7 @@ private:
     TLinkLabel* registerLink_ = nullptr;
     QLabel* accountCaption_ = nullptr;
     QLabel* userNameLabel_ = nullptr;
+    TLinkLabel* reloginLink_ = nullptr;
     QWidget* contentPanel_ = nullptr;
     QWidget* defaultPanel_ = nullptr;
     QWidget* registrationPanel_ = nullptr;

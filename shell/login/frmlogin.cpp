@@ -7,6 +7,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+namespace {
+constexpr int kSessionExpiredText = 452;
+}
+
 TfrmLogin::TfrmLogin(QWidget* owner) : TBaseForm(owner)
 {
     resize(370, 310);
@@ -49,6 +53,8 @@ void TfrmLogin::WMThreadDone(WinMsgEvent& msg)
 void ShowReloginDialog()
 {
     TfrmLogin dialog;
+    // The title says why a login window came up by itself.
+    dialog.SetTitle(LoadResText(kSessionExpiredText));
     dialog.exec();
 }
 

@@ -1,4 +1,5 @@
 #include "core/base/globals.h"
+#include "core/net/sessionstanding.h"
 #include "core/text/infobox.h"
 #include "core/text/relogin.h"
 #include "tests/core/infobox_prompter.h"
@@ -83,6 +84,50 @@ TEST_F(InfoBoxRelogin, APromptMayReplaceItselfWhileItRuns)
     ReloginIfSessionExpired();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(second, 1);
+}
+
+// A window's failure and the service's refusal may both ask while the login window shows: the
+// user answers one.
+TEST_F(InfoBoxRelogin, APromptNeverOpensOverItself)
+{
+    SetReloginPrompt([this] {
+        ++shown;
+        ReloginIfSessionExpired(-903);
+        ShowReloginPrompt();
+    });
+    ReloginIfSessionExpired(-903);
+    EXPECT_EQ(shown, 1);
+    ShowReloginPrompt();
+    EXPECT_EQ(shown, 2) << "once closed, it opens again";
+}
+
+// The login given in the prompt may be refused at once: the prompt shows again, and the refusal
+// told afterwards asks nothing more. A later refusal asks once.
+TEST_F(InfoBoxRelogin, ARefusalAsksOnceAndALoginRefusedInThePromptAsksAgain)
+{
+    TSessionStanding& standing = TSessionStanding::Instance();
+    standing.Reset();
+    const auto refuseTheUsersLogin = [&standing] {
+        standing.UserLoggedIn();
+        standing.Expired(standing.SessionSerial());
+    };
+    standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
+    SetReloginPrompt([&] {
+        if (++shown == 1)
+            refuseTheUsersLogin();
+    });
+    AskLoginAfterRefusal();
+    EXPECT_EQ(shown, 2);
+    AskLoginAfterRefusal();
+    EXPECT_EQ(shown, 2) << "shown for this refusal already";
+
+    refuseTheUsersLogin();
+    AskLoginAfterRefusal();
+    AskLoginAfterRefusal();
+    EXPECT_EQ(shown, 3);
+    standing.Reset();
+    AskLoginAfterRefusal();
+    EXPECT_EQ(shown, 3) << "nothing is refused";
 }
 
 }  // namespace

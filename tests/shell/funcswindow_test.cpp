@@ -1,13 +1,17 @@
 #include "shell/funcs/funcswindow.h"
 #include "shell/funcs/noticerouter.h"
 
+#include "core/base/intlrules.h"
 #include "core/data/settings.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
 #include "core/net/serviceaddress.h"
+#include "core/net/sessionstanding.h"
 #include "core/skin/skinresources.h"
 #include "core/store/cardcache.h"
+#include "core/text/fillliteral.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/winmsg/winmsgids.h"
 #include "records/noticerecords.h"
@@ -983,6 +987,117 @@ TEST_F(StartWindowTest, ScreenshotsInEveryLanguage)
         window_.reset();
     }
     SelectSkinLanguage(2052);
+}
+
+// While the service refuses the session the account shows as not connected, here and in the
+// main window, the login is asked for once, and the strip's link asks again; the user's
+// accepted login takes the mark away.
+class StartWindowRefusedSession : public StartWindowTest {
+protected:
+    void SetUp() override
+    {
+        StartWindowTest::SetUp();
+        TSessionStanding::Instance().Reset();
+        SetReloginPrompt([this] {
+            ++prompts_;
+            shownAtPrompt_ = window_->UserNameLabel()->text();
+        });
+    }
+    void TearDown() override
+    {
+        SetReloginPrompt(nullptr);
+        TSessionStanding::Instance().Reset();
+        StartWindowTest::TearDown();
+    }
+    // What the service's refusal of the session (the repeat after the silent login, or the
+    // silent login itself) tells.
+    static void Refuse() { TSessionStanding::Instance().SilentLoginEnded(TSessionStanding::SilentLogin::Refused); }
+
+    int prompts_ = 0;
+    QString shownAtPrompt_;
+};
+
+TEST_F(StartWindowRefusedSession, TheAccountShowsNotConnectedAndTheLoginIsAskedForOnce)
+{
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    results_ = {{1, 0}};
+    w.AreaClick(1);
+    ASSERT_TRUE(w.LoggedIn());
+    const QString account = w.UserNameLabel()->text();
+    ASSERT_FALSE(account.isEmpty());
+    EXPECT_TRUE(w.ReloginLink()->isHidden());
+    main_.calls.clear();
+
+    Refuse();
+    Refuse();
+    QCoreApplication::processEvents();
+    const QString notConnected = FillLiteral(LoadResText(5012), {account});
+    EXPECT_EQ(prompts_, 1);
+    EXPECT_EQ(shownAtPrompt_, notConnected) << "told before the login window asks";
+    EXPECT_EQ(w.UserNameLabel()->text(), notConnected);
+    EXPECT_EQ(main_.calls, QStringList{"SetUserName " + notConnected});
+    ASSERT_FALSE(w.ReloginLink()->isHidden());
+
+    w.RestoreWindow();
+    QTest::mouseClick(w.ReloginLink(), Qt::LeftButton);
+    EXPECT_EQ(prompts_, 2) << "asked for by the user";
+
+    TSessionStanding::Instance().UserLoggedIn();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.UserNameLabel()->text(), account);
+    EXPECT_TRUE(w.ReloginLink()->isHidden());
+    EXPECT_EQ(main_.calls.last(), "SetUserName " + account);
+    EXPECT_EQ(prompts_, 2);
+}
+
+TEST_F(StartWindowRefusedSession, ARefusalBeforeTheLoginWindowClosedIsToldAfterIt)
+{
+    TfrmFuncsWindow& w = Make();
+    results_ = {{1, 0}};
+    duringLogin_ = [] { Refuse(); };
+    QTest::mouseClick(w.LoginLink(), Qt::LeftButton);
+    ASSERT_TRUE(w.LoggedIn());
+    EXPECT_EQ(prompts_, 1);
+    EXPECT_FALSE(w.ReloginLink()->isHidden());
+}
+
+TEST_F(StartWindowRefusedSession, LoggingOutTakesTheMarkAway)
+{
+    TfrmFuncsWindow& w = Make();
+    results_ = {{1, 0}};
+    w.AreaClick(1);
+    Refuse();
+    ASSERT_FALSE(w.ReloginLink()->isHidden());
+    results_ = {{1, 0}};
+    w.ChangeAccountClick();
+    ASSERT_TRUE(w.LoggedIn());
+    EXPECT_FALSE(TSessionStanding::Instance().Refused());
+    EXPECT_TRUE(w.ReloginLink()->isHidden());
+    EXPECT_EQ(w.UserNameLabel()->text(), FormatAccountText(QStringLiteral("demo")));
+    EXPECT_EQ(prompts_, 1);
+}
+
+TEST_F(StartWindowRefusedSession, ScreenshotsInEveryLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfrmFuncsWindow& w = Make();
+        w.show();
+        results_ = {{1, 0}};
+        QTest::mouseClick(w.LoginLink(), Qt::LeftButton);
+        Refuse();
+        const QImage shot = testsupport::Screenshot(w, "funcswindow_refused_" + language);
+        for (QWidget* shown : {static_cast<QWidget*>(w.UserNameLabel()), static_cast<QWidget*>(w.ReloginLink())}) {
+            ASSERT_TRUE(shown->isVisible());
+            EXPECT_LE(shown->sizeHint().width(), shown->width()) << "not cut";
+            const QRect r(shown->mapTo(&w, QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(QRect(0, 0, w.width(), w.height()).contains(r));
+        }
+        TSessionStanding::Instance().Reset();
+        window_.reset();
+    }
 }
 
 }  // namespace
