@@ -432,6 +432,7 @@ QByteArray CurlHttpTransport::HttpPostText(const QString& path, const QString& b
     x.downloadProgress = &progress;
     const bool complete = Run(x, limits_);
     SetLastPostUnanswered(!complete && x.bodySent);
+    SetLastPostStatus(complete ? static_cast<int>(x.status) : 0);
     if (!complete || !Is2xx(x.status)) {
         WriteLog(FailureText(x));
         return {};

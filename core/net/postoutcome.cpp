@@ -2,6 +2,7 @@
 
 namespace {
 thread_local bool t_lastPostUnanswered = false;
+thread_local int t_lastPostStatus = 0;
 }  // namespace
 
 bool LastPostUnanswered()
@@ -12,4 +13,14 @@ bool LastPostUnanswered()
 void SetLastPostUnanswered(bool unanswered)
 {
     t_lastPostUnanswered = unanswered;
+}
+
+int LastPostStatus()
+{
+    return t_lastPostStatus;
+}
+
+void SetLastPostStatus(int status)
+{
+    t_lastPostStatus = status;
 }

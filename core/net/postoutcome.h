@@ -5,3 +5,9 @@
 // Every transport sets it; false after a post that was answered or never left.
 bool LastPostUnanswered();
 void SetLastPostUnanswered(bool unanswered);
+
+// The HTTP status of the complete answer to the last text post of the calling thread; 0 when
+// none came (no connection, a transfer cut or refused). Tells a service that answered with an
+// error (a 5xx or 404 page) from a network that failed. Every transport sets it.
+int LastPostStatus();
+void SetLastPostStatus(int status);

@@ -9,7 +9,11 @@ QString ClientVersionText()
 }
 
 TLoginMethod::TLoginMethod() : TMethodOf(QStringLiteral("login"), QString())
-{}
+{
+    // A success is the account it signs in: a reply that holds no account object is refused
+    // rather than signing in an account without a user id.
+    RequiredOnSuccess = SuccessValue::Object;
+}
 
 void TLoginMethod::Fill(Json::Value& request, const tagLoginParam& p)
 {

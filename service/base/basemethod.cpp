@@ -90,6 +90,7 @@ bool TBaseMethod::Send()
 {
     const TLogCall call;
     outcomeUnknown_ = false;
+    Fail(Failure::None);
     try {
         const std::string body = BuildRequestText();
         const bool logging = g_PrintLog.load() != 0;
@@ -99,12 +100,22 @@ bool TBaseMethod::Send()
         }
         const HttpResend resend = MethodResend(MethodPath);
         SetLastPostUnanswered(false);
+        SetLastPostStatus(0);
         const QByteArray reply = HttpTransport().HttpPostText(MethodPath, QString::fromStdString(body), BaseUrl, resend,
                                                               MethodReplyCap(MethodPath));
         if (reply.isEmpty()) {
             outcomeUnknown_ = resend == HttpResend::Never && LastPostUnanswered();
             if (outcomeUnknown_)
                 WriteLog(QStringLiteral("%1: sent, but the answer was cut; its outcome is unknown").arg(MethodPath));
+            const int status = LastPostStatus();
+            if (status == 0) {
+                Fail(Failure::Transfer);
+            } else if (status >= 200 && status < 300) {
+                WriteLog(QStringLiteral("%1: the service answered %2 without a reply").arg(MethodPath).arg(status));
+                Fail(Failure::Unreadable);
+            } else {
+                Fail(Failure::ServiceStatus, status);
+            }
             return false;
         }
         const std::string_view bytes(reply.constData(), size_t(reply.size()));
@@ -116,6 +127,7 @@ bool TBaseMethod::Send()
         Json::Value root;
         if (!ParseJson(list ? std::string_view(list->rest) : bytes, &root)) {
             WriteLog(QStringLiteral("%1: the reply of %2 bytes is not JSON").arg(MethodPath).arg(reply.size()));
+            Fail(Failure::Unreadable);
             return false;
         }
         ReadReturns(root, list ? &list->items : nullptr);
@@ -123,8 +135,15 @@ bool TBaseMethod::Send()
     } catch (const std::exception& e) {
         // A reply member of a type its record cannot take ends here as a failed request.
         WriteLog(QStringLiteral("%1: %2").arg(MethodPath, QString::fromUtf8(e.what())));
+        Fail(Failure::Unreadable);
         return false;
     }
+}
+
+void TBaseMethod::Fail(Failure why, int status)
+{
+    failure_ = why;
+    failureStatus_ = status;
 }
 
 void TBaseMethod::ReadReturns(const Json::Value& root, const std::vector<std::string_view>* listItems)
@@ -157,6 +176,8 @@ void TBaseMethod::ReadElement(const Json::Value& value, const QString& name,
     tagSingleJOSN e;
     e.name = name;
     ReadReturnCode(JsonMember(value, "returnCode"), e);
+    if (SingleReply || RequiredOnSuccess == SuccessValue::Object)
+        CheckSuccessValue(e, JsonMember(value, "returnValue"));
     if (const Json::Value* rv = JsonMember(value, "returnValue")) {
         const auto addAll = [&](const Json::Value& list) {
             if (!list.isArray())
@@ -186,6 +207,25 @@ void TBaseMethod::ReadElement(const Json::Value& value, const QString& name,
         }
     }
     Elements.push_back(std::move(e));
+}
+
+void TBaseMethod::CheckSuccessValue(const tagSingleJOSN& e, const Json::Value* rv) const
+{
+    switch (RequiredOnSuccess) {
+    case SuccessValue::Any: return;
+    case SuccessValue::Object:
+        if (e.returnCode >= 0 && !(rv && rv->isObject()))
+            throw std::runtime_error("a success whose value is not one object");
+        return;
+    case SuccessValue::ListByKey: {
+        if (ListKey.isEmpty() || e.returnCode != 0 || (rv && rv->isArray()))
+            return;
+        const Json::Value* list = rv && rv->isObject() ? JsonMember(*rv, ListKey.toStdString()) : nullptr;
+        if (!list || !list->isArray())
+            throw std::runtime_error("a success without its list \"" + ListKey.toStdString() + "\"");
+        return;
+    }
+    }
 }
 
 bool TBaseMethod::Relogin(std::uint64_t sentUnder)

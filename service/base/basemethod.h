@@ -48,6 +48,18 @@ public:
     // whole: the service may have done it (kResultOutcomeUnknown).
     bool OutcomeUnknown() const { return outcomeUnknown_; }
 
+    // Why the last Execute returned false, so that the failure is told for what it was.
+    enum class Failure {
+        None,           // it did not fail
+        Transfer,       // no complete answer came: no connection, a transfer cut, refused or too slow
+        ServiceStatus,  // the service answered with an HTTP error (FailureStatus)
+        Unreadable,     // the answer is no reply of this method: empty, not JSON, a member of a type its
+                        // record cannot take, or a success without the value it must carry
+    };
+    Failure LastFailure() const { return failure_; }
+    // The HTTP status of a ServiceStatus failure; 0 otherwise.
+    int FailureStatus() const { return failureStatus_; }
+
     // The first element's values; -10000 (and no items) when the last reply had none.
     int GetReturnCode() const;
     // For a batch reply the code of the element named `name`; for a single reply the first.
@@ -63,6 +75,13 @@ public:
     std::string BuildRequestText();
 
 protected:
+    // What a success (code 0; for the login any code of 0 or more) must carry as "returnValue";
+    // a reply without it is refused as unreadable. By default a method with a list key needs
+    // its list: an answer that lacks it is no list at all, not an empty one (the members of a
+    // batch reply are codes per id, not lists).
+    enum class SuccessValue { ListByKey, Any, Object };
+    SuccessValue RequiredOnSuccess = SuccessValue::ListByKey;
+
     // Writes the request's members. The base writes none.
     virtual void FillParams(Json::Value& request);
     // One reply value turned into a new record; null when it cannot be.
@@ -79,8 +98,14 @@ private:
     // After a -903 to a request sent under session `sentUnder`: true when it is to be repeated.
     bool Relogin(std::uint64_t sentUnder);
 
+    // The refusal of a success whose value is not what RequiredOnSuccess asks; throws.
+    void CheckSuccessValue(const tagSingleJOSN& e, const Json::Value* returnValue) const;
+    void Fail(Failure why, int status = 0);
+
     bool SingleReply = false;
     bool outcomeUnknown_ = false;
+    Failure failure_ = Failure::None;
+    int failureStatus_ = 0;
     std::vector<tagSingleJOSN> Elements;
 };
 

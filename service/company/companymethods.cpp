@@ -229,7 +229,10 @@ std::unique_ptr<tagDownclientcardParam> TDownclientcardMethod::Parse(const Json:
 }
 
 TAddcardtopubMethod::TAddcardtopubMethod() : TMethodOf(QStringLiteral("addcardtocompany"), QStringLiteral("samecards"))
-{}
+{
+    // The pairs of same cards come only when there are any: an upload without them succeeded.
+    RequiredOnSuccess = SuccessValue::Any;
+}
 
 void TAddcardtopubMethod::Fill(Json::Value& r, const tagAddcardtopubParam& p)
 {

@@ -425,6 +425,8 @@ void TfmLogin::OnLoginResult(WinMsgEvent& msg)
                 ShowInfoBox(owner, QString(), LoadResText(reply->tries != 0 ? 496 : 495), 0);
         } else if (code == winmsg::loginwnd::kResultMustUpdate) {
             PostResultToHost(code);
+        } else if (code == kResultServiceStatus) {
+            ShowInfoBox(owner, QString(), ServiceStatusText(int(msg.wParam)), 0);
         } else {
             ShowInfoBox(owner, QString(), ErrorCodeText(code), 0);
         }

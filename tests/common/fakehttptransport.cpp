@@ -82,7 +82,9 @@ QByteArray FakeHttpTransport::HttpPostText(const QString& path, const QString& b
 {
     const Reply reply = Answer({Op::PostText, path, baseOverride, body.toUtf8(), resend, replyCap});
     SetLastPostUnanswered(reply.unanswered);
-    if (!Is2xx(reply.status) || reply.body.size() > replyCap)
+    const bool refused = reply.body.size() > replyCap;
+    SetLastPostStatus(refused ? 0 : reply.status);
+    if (!Is2xx(reply.status) || refused)
         return {};
     const qsizetype zero = reply.body.indexOf('\0');
     return zero >= 0 ? reply.body.left(zero) : reply.body;

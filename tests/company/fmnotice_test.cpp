@@ -197,7 +197,7 @@ TEST_F(ResourceList, EmptyRepliesShowOnePageAndAFailureIsToldOverTheList)
 
     core.LoadPage(2, QString());
     ASSERT_EQ(core.List()->topLevelItemCount(), 1);
-    standin.Script("enumresource", R"({"returnCode":0})");
+    standin.Script("enumresource", R"({"returnCode":0,"returnValue":{"tcount":0,"datums":[]}})");
     core.LoadPage(2, QString());
     EXPECT_EQ(core.List()->topLevelItemCount(), 0) << "a successful empty reply clears the rows";
     EXPECT_EQ(Pages(core), "1/1");

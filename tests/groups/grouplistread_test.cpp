@@ -40,6 +40,10 @@ QList<ListAnswer> ListAnswers()
         {"cut JSON", {{"raw", R"({"returnCode":0,"returnValue":{"groups":[{"groupid":"G1")"}}, true},
         {"nested 100000 deep", {{"raw", QString(100000, '[') + QString(100000, ']')}}, true},
         {"not JSON", {{"raw", "<html>busy</html>"}}, true},
+        {"success without its list",
+         {{"reply", QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", 0}}}}}},
+         true},
+        {"success without a value", {{"reply", QJsonObject{{"returnCode", 0}}}}, true},
         {"empty", {}, false},
     };
 }

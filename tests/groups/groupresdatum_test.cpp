@@ -243,7 +243,7 @@ TEST_F(GroupResdatum, OddRepliesKeepTheBarSane)
     // No items at all: the list empties, the bar stays as it was.
     frame.LoadPage(1, QString());
     ASSERT_EQ(frame.PageBar()->PageCount(), 2);
-    standin.Script("enumresource", R"({"returnCode":0,"returnValue":{"tcount":0}})");
+    standin.Script("enumresource", R"({"returnCode":0,"returnValue":{"tcount":0,"datums":[]}})");
     frame.LoadPage(2, QString());
     EXPECT_EQ(frame.Rows()->rowCount(), 0);
     EXPECT_EQ(frame.PageBar()->PageCount(), 2);

@@ -56,13 +56,14 @@ struct ReplyCase {
 TEST(BaseMethodReply, ReadsEveryReplyShape)
 {
     const ReplyCase cases[] = {
-        {"code only", R"({"returnCode":0})", "list", 0, 0, 0, 0},
+        {"code only", R"({"returnCode":0})", "", 0, 0, 0, 0},
         {"code object", R"({"returnCode":{"code":-2,"tip":"x"}})", "list", -2, 0, 0, 0},
-        {"null value", R"({"returnCode":0,"returnValue":null})", "list", 0, 0, 0, 0},
+        {"null value", R"({"returnCode":0,"returnValue":null})", "", 0, 0, 0, 0},
         {"array value", R"({"returnCode":0,"returnValue":[{"id":"a"},{"id":"b"}]})", "list", 0, 2, 0, 0},
         {"listed", R"({"returnCode":0,"returnValue":{"list":[{"id":"a"}],"tcount":7,"currenttime":1700000000123}})",
          "list", 0, 1, 7, 1700000000123},
-        {"list key missing", R"({"returnCode":0,"returnValue":{"tcount":3,"currenttime":5}})", "list", 0, 0, 3, 5},
+        {"a failure without its list", R"({"returnCode":-4,"returnValue":{"tcount":3,"currenttime":5}})", "list", -4, 0,
+         3, 5},
         {"one object", R"({"returnCode":0,"returnValue":{"id":"a"}})", "", 0, 1, 0, 0},
         {"no code", R"({"returnValue":[]})", "list", -10000, 0, 0, 0},
         {"code of a wrong type", R"({"returnCode":"0"})", "list", -10000, 0, 0, 0},
@@ -147,6 +148,74 @@ TEST(BaseMethodReply, FailuresKeepTheLastReply)
     EXPECT_EQ(m.GetReturnCode(), -10000);
 }
 
+// A failed request says why, so that the user is told the real cause: a network that failed, a
+// service that answered with an error page, or an answer that is no reply of the method.
+TEST(BaseMethodReply, AFailureIsNamedForWhatItWas)
+{
+    using F = TBaseMethod::Failure;
+    struct Case {
+        const char* name;
+        testsupport::FakeHttpTransport::Reply reply;
+        const char* listKey;
+        bool performed;
+        F failure;
+        int status;
+    };
+    const Case cases[] = {
+        {"a reply", {200, R"({"returnCode":0,"returnValue":{"list":[]}})"}, "list", true, F::None, 0},
+        {"a failure code", {200, R"({"returnCode":-2})"}, "list", true, F::None, 0},
+        {"no answer", {0, {}}, "list", false, F::Transfer, 0},
+        {"HTTP 500 with a page",
+         {500, "<html><body>Internal Server Error</body></html>"},
+         "list",
+         false,
+         F::ServiceStatus,
+         500},
+        {"HTTP 502 without a body", {502, {}}, "list", false, F::ServiceStatus, 502},
+        {"HTTP 404 with a page", {404, "<html>Not Found</html>"}, "", false, F::ServiceStatus, 404},
+        {"a redirect", {302, {}}, "", false, F::ServiceStatus, 302},
+        {"200 without a body", {200, {}}, "", false, F::Unreadable, 0},
+        {"200 with a page", {200, "<html>ok</html>"}, "", false, F::Unreadable, 0},
+        {"a member of another type",
+         {200, R"({"returnCode":0,"returnValue":[{"n":"seven"}]})"},
+         "",
+         false,
+         F::Unreadable,
+         0},
+        {"code only", {200, R"({"returnCode":0})"}, "list", false, F::Unreadable, 0},
+        {"null value", {200, R"({"returnCode":0,"returnValue":null})"}, "list", false, F::Unreadable, 0},
+        {"list key missing",
+         {200, R"({"returnCode":0,"returnValue":{"tcount":3,"currenttime":5}})"},
+         "list",
+         false,
+         F::Unreadable,
+         0},
+        {"list of another type",
+         {200, R"({"returnCode":0,"returnValue":{"list":{"id":"a"}}})"},
+         "list",
+         false,
+         F::Unreadable,
+         0},
+        {"value is a text", {200, R"({"returnCode":0,"returnValue":"a"})"}, "list", false, F::Unreadable, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::FakeHttpTransport http;
+        http.Push({200, R"({"returnCode":0,"returnValue":[{"id":"kept"}]})"});
+        http.Push(c.reply);
+        TRowsMethod m(c.listKey);
+        ASSERT_TRUE(m.Execute());
+        EXPECT_EQ(m.Execute(), c.performed);
+        EXPECT_EQ(m.LastFailure(), c.failure);
+        EXPECT_EQ(m.FailureStatus(), c.status);
+        if (!c.performed) {
+            auto item = m.GetItem(0);
+            ASSERT_TRUE(item) << "a failure keeps the last reply";
+            EXPECT_EQ(item->id, "kept");
+        }
+    }
+}
+
 TEST(BaseMethodRequest, BodyIsTheWireFormPythonWrites)
 {
     if (!testsupport::HaveTool("python3"))
@@ -159,7 +228,7 @@ TEST(BaseMethodRequest, BodyIsTheWireFormPythonWrites)
     };
     for (const Row& row : cases) {
         testsupport::FakeHttpTransport http;
-        http.PushText(R"({"returnCode":0})");
+        http.PushText(R"({"returnCode":0,"returnValue":{"list":[]}})");
         TRowsMethod m;
         m.Params = &row;
         ASSERT_TRUE(m.Execute());

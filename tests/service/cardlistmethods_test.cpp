@@ -228,8 +228,8 @@ TEST(CardListMethods, RequestsAndRepliesOfTheStandin)
 TEST(CardListMethods, IdListsLeftUnsetGoOutEmpty)
 {
     testsupport::FakeHttpTransport http;
-    http.PushText(R"({"returnCode":0})");
-    http.PushText(R"({"returnCode":0})");
+    http.PushText(R"({"returnCode":0,"returnValue":{"infos":[]}})");
+    http.PushText(R"({"returnCode":0,"returnValue":{"infos":[]}})");
     TGetCardInfosMethod infos;
     ASSERT_TRUE(infos.Execute());
     TGetExcardinfosMethod exinfos;

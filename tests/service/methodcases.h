@@ -21,12 +21,13 @@ struct Sent {
     QByteArray body;
 };
 
-// What method M posts for the record `p` (null: no record).
+// What method M posts for the record `p` (null: no record). The reply is a failure's, which
+// every method reads whatever its success must carry.
 template <class M>
 Sent SendOnce(const typename M::Param* p)
 {
     testsupport::FakeHttpTransport http;
-    http.PushText(R"({"returnCode":0})");
+    http.PushText(R"({"returnCode":-1})");
     M m;
     m.Params = p;
     EXPECT_TRUE(m.Execute());

@@ -216,6 +216,9 @@ struct ReplyCase {
     int result;          // 1034 to the host, or 0 when none
     int boxText = 0;     // string id of the box's text, or 0
     int errorCode = 0;   // the box shows ErrorCodeText of this code; 0: see boxText
+    int status = 200;    // the answer's HTTP status; with any other than 200 `script` is its body as it is
+    bool raw = false;    // `script` is the body as it is, not JSON
+    int httpError = 0;   // the box tells that the service answered with this HTTP status
 };
 
 class LoginReplies : public LoginFixture, public ::testing::WithParamInterface<ReplyCase> {};
@@ -226,6 +229,11 @@ TEST_P(LoginReplies, EachCodeHasItsAnswer)
     if (QByteArray(c.script) == "drop")
         standin_.Admin(QStringLiteral("script"),
                        QJsonDocument(QJsonObject{{"path", "login"}, {"drop", true}, {"times", 5}}));
+    else if (c.raw || c.status != 200)
+        standin_.Admin(
+            QStringLiteral("script"),
+            QJsonDocument(QJsonObject{
+                {"path", "login"}, {"status", c.status}, {"raw", QString::fromUtf8(c.script)}, {"times", 5}}));
     else
         standin_.Script(QStringLiteral("login"), c.script);
     TfmLogin frame;
@@ -238,9 +246,12 @@ TEST_P(LoginReplies, EachCodeHasItsAnswer)
     else
         QTest::qWait(20);  // a result posted by mistake would arrive in this while
     EXPECT_EQ(host_.got, c.result ? QStringList{QStringLiteral("1034 %1").arg(c.result)} : QStringList{});
-    if (c.boxText || c.errorCode) {
+    if (c.boxText || c.errorCode || c.httpError) {
         ASSERT_EQ(prompter_.asked.size(), 1u);
-        EXPECT_EQ(prompter_.asked[0].text, c.errorCode ? ErrorCodeText(c.errorCode) : LoadResText(c.boxText));
+        const QString told = c.httpError ? ServiceStatusText(c.httpError)
+            : c.errorCode                ? ErrorCodeText(c.errorCode)
+                                         : LoadResText(c.boxText);
+        EXPECT_EQ(prompter_.asked[0].text, told);
         EXPECT_TRUE(prompter_.asked[0].title.isEmpty());
     } else {
         EXPECT_TRUE(prompter_.asked.empty());
@@ -267,7 +278,34 @@ INSTANTIATE_TEST_SUITE_P(
                                 .script = R"({"returnCode":100,"returnValue":{"userid":"10001","name":"x"}})",
                                 .result = 100},
                       ReplyCase{.name = "dropped connection", .script = "drop", .errorCode = -404505},
-                      ReplyCase{.name = "success without item", .script = R"({"returnCode":0})", .errorCode = -10000},
+                      ReplyCase{.name = "success without item",
+                                .script = R"({"returnCode":0})",
+                                .errorCode = kResultUnreadableAnswer},
+                      ReplyCase{.name = "HTTP 500 with a page",
+                                .script = "<html><body><h1>500 Internal Server Error</h1></body></html>",
+                                .status = 500,
+                                .httpError = 500},
+                      ReplyCase{.name = "HTTP 502 without a body", .script = "", .status = 502, .httpError = 502},
+                      ReplyCase{.name = "HTTP 404 with a page",
+                                .script = "<html><body>Not Found</body></html>",
+                                .status = 404,
+                                .httpError = 404},
+                      ReplyCase{.name = "a page instead of a reply",
+                                .script = "<html><body>Welcome</body></html>",
+                                .errorCode = kResultUnreadableAnswer,
+                                .raw = true},
+                      ReplyCase{.name = "value is an array",
+                                .script = R"({"returnCode":0,"returnValue":[{"userid":"10001","name":"x"}]})",
+                                .errorCode = kResultUnreadableAnswer},
+                      ReplyCase{.name = "value is null",
+                                .script = R"({"returnCode":0,"returnValue":null})",
+                                .errorCode = kResultUnreadableAnswer},
+                      ReplyCase{.name = "value is a text",
+                                .script = R"({"returnCode":0,"returnValue":"10001"})",
+                                .errorCode = kResultUnreadableAnswer},
+                      ReplyCase{.name = "success without a user id",
+                                .script = R"({"returnCode":0,"returnValue":{"name":"x","userid":""}})",
+                                .errorCode = kResultUnreadableAnswer},
                       ReplyCase{.name = "unknown code", .script = R"({"returnCode":-123456})", .errorCode = -123456}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
 

@@ -26,6 +26,8 @@ inline QList<HostileAnswer> HostileAnswers(const QString& path)
         {"reply cut at the cap", {{"length", double(MethodReplyCap(path) + 1)}}},
         {"redirect", {{"status", 302}, {"raw", ""}, {"headers", QJsonObject{{"Location", "/qo/" + path}}}}},
         {"malformed", {{"raw", R"({"returnCode":0,"returnValue":{"tcount":3,"list":[{"id":"X")"}}},
+        {"a success without its list",
+         {{"reply", QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", 3}}}}}}},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/globals.h"
 #include "core/data/userinfo.h"
 #include "core/net/sessionstanding.h"
+#include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
 #include "service/account/loginmethod.h"
 #include "service/account/serverconfig.h"
@@ -33,12 +34,24 @@ void TLoginThread::Execute()
     if (Terminated())
         return;
     int code = kResultRequestFailed;
+    int httpStatus = 0;
     std::unique_ptr<tagLoginParam> reply;
     TLoginMethod method;
     method.Params = &request_;
     if (method.Execute()) {
         code = method.GetReturnCode();
         reply = method.GetItem(0);
+        // The user id keys every piece of the account's data: a success without one signs
+        // nobody in.
+        if (code >= 0 && (!reply || reply->userid.isEmpty())) {
+            code = kResultUnreadableAnswer;
+            reply.reset();
+        }
+    } else if (method.LastFailure() == TBaseMethod::Failure::ServiceStatus) {
+        code = kResultServiceStatus;
+        httpStatus = method.FailureStatus();
+    } else if (method.LastFailure() == TBaseMethod::Failure::Unreadable) {
+        code = kResultUnreadableAnswer;
     }
     // The session is the user's whether or not the frame still waits for it: the requests
     // after it are judged under it.
@@ -50,7 +63,7 @@ void TLoginThread::Execute()
         SyncServerClockAtLogin(CtrlGetServerTime);
     SetMethodResult(code);
     if (!Terminated())
-        PostWinMessage(frame_, winmsg::loginframe::WM_LOGIN_RESULT, 0, code, WinPayload::Of(std::move(reply)));
+        PostWinMessage(frame_, winmsg::loginframe::WM_LOGIN_RESULT, httpStatus, code, WinPayload::Of(std::move(reply)));
 }
 
 void InstallLoggedInAccount(const QString& account, const QString& password, const tagLoginParam& reply)
