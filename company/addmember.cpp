@@ -219,6 +219,8 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     okButton_->SetAutoSizeEx(true);
     connect(okButton_, &TButtonLabel::OnClick, this, &TfrmAddMember::OkClick);
     SetDefaultButton(okButton_);
+    // The picker starts where the choosing starts, not on the header's links.
+    SetOpeningFocus(departmentTree_);
     ShowChosenCount();
     ShowSelectAll(false);
 

@@ -18,19 +18,24 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/keypress.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/liststate.h"
 #include "shell/controls/viewportclicks.h"
 #include "shell/tabs/pagebar.h"
 #include "work/operations/comdocops.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMetaObject>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kListFailedText = 5479;
@@ -71,6 +76,8 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     TrackListViewHover(documentList_);
     // A click on the list's empty space closes the details, which a list view does not report.
     new TViewportClicks(documentList_, {{}, {}, [this](const QPoint& pos) { ListClick(pos); }});
+    // Enter opens the current document, as in the program's other lists.
+    documentList_->installEventFilter(this);
     // After the click that selected the row has been handled: the approval record is fetched
     // behind a modal wait box.
     connect(documentList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -259,7 +266,52 @@ void TfmComdocViewPanel::ListClick(const QPoint& pos)
     HideDetails();
 }
 
+bool TfmComdocViewPanel::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == documentList_ && e->type() == QEvent::KeyPress && IsEnterKey(static_cast<QKeyEvent*>(e))) {
+        OpenCurrentDocument();
+        return true;
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}
+
+void TfmComdocViewPanel::OpenCurrentDocument()
+{
+    const QModelIndex current = documentList_->currentIndex();
+    if (!current.isValid())
+        return;
+    // Selecting opens it, once the key has been handled; a selected one opens again.
+    if (documentList_->selectionModel()->isSelected(current))
+        SelectDocument(current.row());
+    else
+        documentList_->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+}
+
+void TfmComdocViewPanel::FocusRowOf(const QString& docid, int formerRow)
+{
+    if (model_->Count() == 0)
+        return;
+    int row = model_->RowOfDoc(docid);
+    if (row < 0)
+        row = std::clamp(formerRow, 0, model_->Count() - 1);
+    // Current, not selected: the details stay closed until the user opens the row.
+    documentList_->selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
+    documentList_->setFocus(Qt::OtherFocusReason);
+}
+
 void TfmComdocViewPanel::OnDetailsRequest(int code, const QString& docid)
+{
+    // The action was taken in the details, which close now: the keyboard goes back to the
+    // document's row, not to whatever control follows the pane.
+    const bool focusHere = isAncestorOf(QApplication::focusWidget());
+    const int formerRow = model_->RowOfDoc(docid);
+    const QPointer<TfmComdocViewPanel> self(this);
+    TakeDetailsRequest(code, docid);
+    if (self && focusHere)
+        FocusRowOf(docid, formerRow);
+}
+
+void TfmComdocViewPanel::TakeDetailsRequest(int code, const QString& docid)
 {
     switch (code) {
     case DocDeleted: {

@@ -69,6 +69,8 @@ public:
     // The page count the bar shows for `total` documents.
     static int PageCountOf(int total);
 
+    // What the details frame reported about `docid`; a keyboard that was in this list or its
+    // details is on the document's row after it (or on the row in its place).
     void OnDetailsRequest(int code, const QString& docid);
 
     // A new document of the company through the editor, then submitted to the approver chosen
@@ -97,7 +99,16 @@ public:
     // Shown over the list when the last page asked for could not be loaded.
     TListState* LoadFailedState() const { return listState_; }
 
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
 private:
+    void TakeDetailsRequest(int code, const QString& docid);
+    // Opens the current row's document, as a click on it does.
+    void OpenCurrentDocument();
+    // Makes the row of `docid`, else the row at `formerRow` (or the last), current and gives it
+    // the keyboard.
+    void FocusRowOf(const QString& docid, int formerRow);
     void HideDetails();
     void ShowDetails(const std::shared_ptr<tagEnumcompanydocResults>& doc);
     void SelectionChanged();

@@ -13,6 +13,7 @@
 #include "tests/company/companyfixture.h"
 #include "work/operationrunner.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QCoreApplication>
 #include <QLabel>
@@ -330,6 +331,17 @@ TEST(AddMember, AChosenRowIsRemovedOnlyInItsRemoveArea)
         QTest::mouseClick(right->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(right->count(), c.hit ? 0 : 1) << c.x << "," << c.y;
         EXPECT_EQ(Ticked(*d), QStringList{"甲"}) << "the middle list keeps its tick";
+    }
+}
+
+// The choosing starts in the department tree, never on the header's 全部移除 above it.
+TEST(AddMember, OpensWithTheKeyboardInTheDepartmentTree)
+{
+    for (const bool multi : {false, true}) {
+        auto d = Picker(multi);
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        EXPECT_EQ(QApplication::focusWidget(), d->DepartmentTree()) << (multi ? "many" : "one");
     }
 }
 

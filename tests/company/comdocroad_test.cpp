@@ -374,6 +374,71 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
 // A submission the service refuses brings the picker up again; cancelled there, the new
 // document stays a draft that the started list shows, and its deletion takes the row away
 // without a reload.
+// 张三 approves by the keyboard alone: Enter on a row of his list opens the document, Tab
+// reaches 通过, and once it is passed the keyboard is back on the list, on the document's row,
+// not on whatever follows the details (the page bar's 第一页).
+TEST_F(ComdocRoad, ZhangsanApprovesByTheKeyboardAlone)
+{
+    QStringList submitted;
+    for (const char* reason : {"探亲", "看病"}) {
+        tagAddcompanydocParam doc;
+        doc.companyid = "CO1";
+        doc.doctype = 1;
+        doc.remark = QString::fromUtf8(reason);
+        doc.data = R"([{"id":"F5","value":1},{"id":"F6","value":"家事"}])";
+        const QString docid = CtrlAddcompanydoc(doc);
+        ASSERT_FALSE(docid.isEmpty());
+        ASSERT_TRUE(CtrlSubmitcompanydoc({"CO1", docid, "P3"}));
+        submitted << docid;
+    }
+    LogInAs("zhangsan");
+    auto zhang = Open(TfmComdocPanel::ApprovalTab);
+    zhang->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(zhang.get()));
+    TfmComdocViewPanel* list = zhang->List(TfmComdocPanel::ApprovalTab);
+    QListView* rows = list->DocumentList();
+    const int row = list->Model()->RowOfDoc(submitted[0]);
+    ASSERT_GE(row, 0);
+    rows->setFocus(Qt::TabFocusReason);
+    rows->selectionModel()->setCurrentIndex(list->Model()->index(row), QItemSelectionModel::NoUpdate);
+    QTest::keyClick(rows, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->DetailPane()->isVisible()) << "Enter opens the document";
+    TfmComdocDetails* details = list->DetailsFrame();
+    ASSERT_EQ(details->Document()->docid, submitted[0]);
+
+    TButtonLabel* pass = details->Button(ComdocAction::Pass);
+    for (int tabs = 0; tabs < 30 && !pass->hasFocus(); ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(pass->hasFocus()) << "Tab reaches 通过";
+    AnswerPassChoice(false);
+    QTest::keyClick(pass, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return driver.Pending() == 0 && !QApplication::activeModalWidget(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(146)});
+    EXPECT_EQ(StoredDoc(submitted[0])["status"].toInt(), 2);
+
+    EXPECT_FALSE(list->DetailPane()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), rows) << "the keyboard is back on the list";
+    const int after = list->Model()->RowOfDoc(submitted[0]);
+    EXPECT_EQ(rows->currentIndex().row(), after >= 0 ? after : std::min(row, list->Model()->Count() - 1));
+    EXPECT_FALSE(rows->selectionModel()->hasSelection()) << "the details stay closed until asked for";
+
+    // The next one opens on Enter too, from where the keyboard was left.
+    const int next = list->Model()->RowOfDoc(submitted[1]);
+    ASSERT_GE(next, 0);
+    while (rows->currentIndex().row() != next) {
+        const int before = rows->currentIndex().row();
+        QTest::keyClick(rows, rows->currentIndex().row() < next ? Qt::Key_Down : Qt::Key_Up);
+        QCoreApplication::processEvents();
+        ASSERT_NE(rows->currentIndex().row(), before);
+    }
+    QTest::keyClick(rows, Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->DetailPane()->isVisible());
+    EXPECT_EQ(details->Document()->docid, submitted[1]);
+}
+
 TEST_F(ComdocRoad, ARefusedSubmissionLeavesAVisibleDraftThatCanBeDeleted)
 {
     const QString invoice = MakeFile(QStringLiteral("发票.pdf"), ComDocRoadPattern(2000, 3));
