@@ -11,7 +11,6 @@
 #include "shell/richtext/guardedtext.h"
 #include "work/workers/resdownthread.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -195,7 +194,8 @@ void TfrmShowGroupSAInfo::ShowTilesInView()
     const int first = firstRow * kTileColumns;
     const int last = std::min(count - 1, lastRow * kTileColumns + kTileColumns - 1);
 
-    QWidget* focused = QApplication::focusWidget();
+    // The pane's own focus: it stays while another window is active.
+    QWidget* focused = focusWidget();
     for (auto it = tiles_.begin(); it != tiles_.end();) {
         TResourceTile* tile = it->second;
         const bool keep =
