@@ -518,14 +518,47 @@ bool TfmGroup::LoadSubGroups(TGroupTreeItem* item)
     if (!found || !*found)
         return true;
     for (auto& g : **found) {
-        auto* child = new TGroupTreeItem(TGroupTreeItem::kManaged, std::make_shared<TGroupEntry>(std::move(*g)));
-        child->setText(0, BoundedName(child->Entry()->group.groupname));
+        auto entry = std::make_shared<TGroupEntry>(std::move(*g));
+        // The user's groups list the sub-groups he belongs to as well: one the tree shows at its
+        // top already moves under its parent, with the members, lists and sub-groups its row
+        // held, so that each group has one row.
+        TGroupTreeItem* listed = TopLevelRowOf(entry->group.groupid);
+        QList<QTreeWidgetItem*> itsSubGroups;
+        if (listed && !IsSelfOrAncestor(listed, item)) {
+            listed->Entry()->group = std::move(entry->group);
+            entry = listed->Entry();
+            itsSubGroups = listed->takeChildren();
+            delete listed;
+        }
+        auto* child = new TGroupTreeItem(TGroupTreeItem::kManaged, entry);
+        child->setText(0, BoundedName(entry->group.groupname));
+        child->addChildren(itsSubGroups);
         item->addChild(child);
     }
     item->setExpanded(true);
     for (int i = 0; i < item->childCount(); ++i)
         tree_->expandRecursively(tree_->indexFromItem(item->child(i)));
     return true;
+}
+
+TGroupTreeItem* TfmGroup::TopLevelRowOf(const QString& groupid) const
+{
+    for (QTreeWidgetItem* root :
+         {static_cast<QTreeWidgetItem*>(managedRoot_), static_cast<QTreeWidgetItem*>(joinedRoot_)})
+        for (int i = 0; root && i < root->childCount(); ++i) {
+            TGroupTreeItem* row = ItemOf(root->child(i));
+            if (row->Entry() && row->Entry()->group.groupid == groupid)
+                return row;
+        }
+    return nullptr;
+}
+
+bool TfmGroup::IsSelfOrAncestor(const QTreeWidgetItem* candidate, const QTreeWidgetItem* item)
+{
+    for (const QTreeWidgetItem* up = item; up; up = up->parent())
+        if (up == candidate)
+            return true;
+    return false;
 }
 
 void TfmGroup::TreeRightRelease(const QPoint& pos)

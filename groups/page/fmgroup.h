@@ -174,6 +174,9 @@ private:
     // The sub-groups of `item` as its children; false when they could not be read, which the
     // member list then tells with Retry.
     bool LoadSubGroups(TGroupTreeItem* item);
+    // The row of a group directly under "管理的群" or "加入的群"; null when none.
+    TGroupTreeItem* TopLevelRowOf(const QString& groupid) const;
+    static bool IsSelfOrAncestor(const QTreeWidgetItem* candidate, const QTreeWidgetItem* item);
     void TreeRightRelease(const QPoint& pos);
     void BuildPanels(QWidget* area);
     void BuildMemberMenu();

@@ -123,6 +123,32 @@ TEST_F(GroupPage, SubGroupsAreAskedAtTheFirstSelectionOnlyAndNeverForType100)
     EXPECT_EQ(s1->childCount(), 0);
 }
 
+// The user's groups name the sub-groups he belongs to as well; once its parent shows them, a
+// sub-group has one row, under its parent, with the members its row had read.
+TEST_F(GroupPage, ASubGroupListedAtTheTopMovesUnderItsParent)
+{
+    QJsonObject sub = GroupJson("S", 10, 2);
+    sub["parentid"] = "M";
+    Seed({GroupJson("M", 10, 1), sub, GroupJson("J", 0, 1)});
+    auto page = MakePage();
+    ASSERT_EQ(ChildTexts(page->ManagedRoot()), (QStringList{"群M", "群S"}));
+    Select(*page, ChildNamed(page->ManagedRoot(), "群S"));
+    ASSERT_EQ(page->Members()->Count(), 3);
+    const int memberReads = Count("enumgroupmember");
+
+    TGroupTreeItem* m = ChildNamed(page->ManagedRoot(), "群M");
+    Select(*page, m);
+    EXPECT_EQ(ChildTexts(page->ManagedRoot()), QStringList{"群M"});
+    EXPECT_EQ(ChildTexts(page->JoinedRoot()), QStringList{"群J"});
+    ASSERT_EQ(ChildTexts(m), QStringList{"群S"});
+    Select(*page, m->child(0));
+    EXPECT_EQ(Count("enumgroupmember"), memberReads + 1) << "only the parent's members were read";
+    EXPECT_EQ(page->Members()->Count(), 3);
+
+    QTest::mouseClick(page->Refresh(), Qt::LeftButton);
+    EXPECT_EQ(ChildTexts(page->ManagedRoot()), (QStringList{"群M", "群S"})) << "a new load starts from the list";
+}
+
 struct FailedLoadCase {
     const char* name;
     bool expire;
