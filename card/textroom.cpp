@@ -2,11 +2,17 @@
 
 #include "card/carditem.h"
 #include "card/cardside.h"
+#include "card/cardvalues.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
+
+// A card's border is drawn over its outermost pixels, and text that touches another item reads
+// as one with it: a text keeps this far inside the card's edges and this far from other items.
+constexpr double kInnerMarginMM = 2.0;
+constexpr double kItemGapMM = 1.0;
 
 QRect PixelBox(TCardItem& item)
 {
@@ -36,15 +42,21 @@ QRect TextRoom(TCardItem& text, int lineHeight)
         return {};
     const QPoint corner(text.GetPixelLeft(), text.GetPixelTop());
     const std::vector<QRect> boxes = Obstacles(*side, text, corner);
-    const auto toTheRight = [&](const QRect& box) { return box.left() - corner.x() > box.top() - corner.y(); };
+    // An item that begins left of the corner is never to its right, however far above it
+    // reaches: a rule down the middle of the card does not take the room of the texts beside it.
+    const auto toTheRight = [&](const QRect& box) {
+        return box.left() > corner.x() && box.left() - corner.x() > box.top() - corner.y();
+    };
     const int lineBottom = corner.y() + std::max(1, lineHeight);
-    int right = side->GetPixelWidth();
+    const int margin = MmToPixels(kInnerMarginMM, text.Dpi());
+    const int gap = MmToPixels(kItemGapMM, text.Dpi());
+    int right = side->GetPixelWidth() - margin;
     for (const QRect& box : boxes)
         if (toTheRight(box) && box.top() < lineBottom && box.bottom() >= corner.y())
-            right = std::min(right, box.left());
-    int bottom = side->GetPixelHeight();
+            right = std::min(right, box.left() - gap);
+    int bottom = side->GetPixelHeight() - margin;
     for (const QRect& box : boxes)
         if (!toTheRight(box) && box.top() > corner.y() && box.left() < right && box.right() >= corner.x())
-            bottom = std::min(bottom, box.top());
+            bottom = std::min(bottom, box.top() - gap);
     return {corner, QPoint(right - 1, bottom - 1)};
 }

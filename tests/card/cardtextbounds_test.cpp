@@ -2,6 +2,7 @@
 #include "card/cardfonts.h"
 #include "card/cardside.h"
 #include "card/cardtext.h"
+#include "card/cardvalues.h"
 #include "card/ecard.h"
 #include "tests/common/childprocess.h"
 #include "tests/common/screenshot.h"
@@ -37,6 +38,32 @@ QStringList TemplateCards()
     for (const QJsonValue& xml : QJsonDocument::fromJson(testsupport::ReadFile(out)).array())
         cards << xml.toString();
     return cards;
+}
+
+// The card documents the stand-in gives people of its demo collection, by name and company.
+struct DemoPerson {
+    const char* who;
+    const char* name;
+    const char* company;
+    bool mail;
+};
+
+QString DemoCard(const DemoPerson& person)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("card.json"));
+    const QString script =
+        QStringLiteral("import json, sys; sys.path.insert(0, sys.argv[1]); from demodata import cards; "
+                       "print(json.dumps(cards.person_card(sys.argv[2], sys.argv[3], mail=sys.argv[4] == '1')))");
+    testsupport::ChildProcess python;
+    if (!python.Start(QStringLiteral("python3"),
+                      {QStringLiteral("-c"), script, testsupport::SourcePath(QStringLiteral("tests/standin")),
+                       QString::fromUtf8(person.name), QString::fromUtf8(person.company),
+                       person.mail ? QStringLiteral("1") : QStringLiteral("0")},
+                      {}, out, dir.filePath(QStringLiteral("errors")))
+        || !python.WaitFor(60000) || python.ExitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson("[" + testsupport::ReadFile(out) + "]").array().at(0).toString();
 }
 
 // `xml` with the text of every item of `kind` replaced by `text`.
@@ -188,6 +215,70 @@ TEST(CardTextBounds, LongTextsKeepOutOfTheOtherItems)
                             << "," << over.y() << " " << over.width() << "x" << over.height();
                     }
                 }
+            }
+        }
+    }
+}
+
+// Cards of the demo collection whose long texts once ran to the card's border or into the item
+// beside them: an address on the right-hand column of "简约白" and a long name left of its title
+// on "商务蓝". Every text pixel keeps inside the card's inner margin, under the border a viewer
+// draws, and a gap away from every other item.
+TEST(CardTextBounds, DemoCardsKeepTheirTextsInsideTheMarginAndApart)
+{
+    InstallCardFontSubstitutes();
+    const DemoPerson people[] = {
+        {"刘敏, an address down the right-hand column", "刘敏", "广州物流集团有限责任公司", true},
+        {"周欧阳明远, a long name beside the title", "周欧阳明远长名字测试", "广州物流集团有限责任公司", false},
+    };
+    // The inner margin and the gap, less a pixel for the smoothed edge of a glyph.
+    constexpr double kMarginMM = 2.0;
+    constexpr double kGapMM = 1.0;
+    for (const DemoPerson& person : people) {
+        SCOPED_TRACE(person.who);
+        const QString xml = DemoCard(person);
+        ASSERT_FALSE(xml.isEmpty()) << "the stand-in's demo data";
+        TECard card;
+        ASSERT_EQ(card.LoadFromXml(xml, 1), kCardLoaded);
+        for (TCardSide* side : card.Sides()) {
+            side->Paint();
+            side->Buffer()
+                .copy(0, 0, side->GetPixelWidth(), side->GetPixelHeight())
+                .save(QStringLiteral("%1/card_demo_%2_%3.png")
+                          .arg(testsupport::ArtifactFolder(), QString::fromUtf8(person.name))
+                          .arg(side->SideNo));
+            const int margin = MmToPixels(kMarginMM, side->Dpi()) - 1;
+            const int gap = MmToPixels(kGapMM, side->Dpi()) - 1;
+            const QRect inside =
+                QRect(0, 0, side->GetPixelWidth(), side->GetPixelHeight()).adjusted(margin, margin, -margin, -margin);
+            for (TCardText* text : Texts(*side)) {
+                if (!text->HasContent())
+                    continue;
+                QImage alone(side->GetPixelWidth(), side->GetPixelHeight(), QImage::Format_ARGB32_Premultiplied);
+                alone.fill(Qt::transparent);
+                {
+                    QPainter painter(&alone);
+                    text->DrawContent(painter);
+                }
+                const std::vector<std::pair<TCardItem*, QRect>> others = OtherBoxes(*side, *text);
+                QRect outside;
+                QRect near;
+                for (int y = 0; y < alone.height(); ++y)
+                    for (int x = 0; x < alone.width(); ++x) {
+                        if (qAlpha(alone.pixel(x, y)) == 0)
+                            continue;
+                        if (!inside.contains(x, y))
+                            outside |= QRect(x, y, 1, 1);
+                        for (const auto& [item, box] : others)
+                            if (box.adjusted(-gap, -gap, gap, gap).contains(x, y))
+                                near |= QRect(x, y, 1, 1);
+                    }
+                EXPECT_TRUE(outside.isEmpty())
+                    << "the text of kind " << text->Kind << " reaches the margin at " << outside.x() << ","
+                    << outside.y() << " " << outside.width() << "x" << outside.height();
+                EXPECT_TRUE(near.isEmpty())
+                    << "the text of kind " << text->Kind << " comes within the gap at " << near.x() << "," << near.y()
+                    << " " << near.width() << "x" << near.height();
             }
         }
     }
