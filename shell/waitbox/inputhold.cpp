@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <memory>
+
 TInputHold::TInputHold()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -29,10 +31,42 @@ void TInputHold::Stop()
 void TInputHold::Release()
 {
     Stop();
-    for (auto& [receiver, event] : held_)
-        if (receiver)
-            QCoreApplication::postEvent(receiver, event.release());
+    for (auto& [receiver, event] : held_) {
+        if (!receiver)
+            continue;
+        // A modal dialog the caller opens on the answer keeps them from the windows behind it,
+        // as it keeps any click given while it is up.
+        QObject* target = receiver.data();
+        const std::shared_ptr<QEvent> input(event.release());
+        QMetaObject::invokeMethod(
+            target,
+            [target, input] {
+                if (!BehindModal(target))
+                    QCoreApplication::sendEvent(target, input.get());
+            },
+            Qt::QueuedConnection);
+    }
     held_.clear();
+}
+
+bool TInputHold::BehindModal(QObject* receiver)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    QWidget* top = nullptr;
+    if (auto* widget = qobject_cast<QWidget*>(receiver)) {
+        top = widget->window();
+    } else if (auto* window = qobject_cast<QWindow*>(receiver)) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window)
+                top = w;
+    }
+    if (!top || top == modal)
+        return false;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return true;
+    return modal->parentWidget() && modal->parentWidget()->window() == top;
 }
 
 bool TInputHold::ToHeldWindow(QObject* watched) const

@@ -28,7 +28,8 @@ public:
     // Holds nothing more from now on (the box is about to show and block input itself).
     void Stop();
     // Stops, then posts the held clicks and keys to their receivers in the order they came:
-    // they arrive when the event loop next runs, after the caller has dealt with the answer.
+    // they arrive when the event loop next runs, after the caller has dealt with the answer,
+    // except to a window that a modal dialog opened by then keeps input from.
     void Release();
 
 protected:
@@ -36,6 +37,8 @@ protected:
 
 private:
     bool ToHeldWindow(QObject* watched) const;
+    // True while a modal dialog keeps input from the window of `receiver`.
+    static bool BehindModal(QObject* receiver);
 
     QList<QPointer<QWidget>> windows_;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;

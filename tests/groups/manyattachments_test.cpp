@@ -2,6 +2,7 @@
 // for the rows in view only, Tab walks the list, the detail and its attachments in order and
 // on past the rows first in view, and clicks given while a detail is fetched open it once.
 #include "groups/resources/groupresdatum.h"
+#include "groups/resources/resourcedetail.h"
 #include "groups/resources/resourcekinds.h"
 #include "groups/resources/resourcelistmodel.h"
 #include "groups/resources/resourcetile.h"
@@ -11,6 +12,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/taborder.h"
+#include "tests/common/whenup.h"
 #include "tests/groups/resourcestandin.h"
 
 #include <QApplication>
@@ -193,6 +195,37 @@ TEST_F(ManyAttachments, ClicksGivenWhileADetailIsFetchedOpenItOnce)
     threads.WaitAll();
     EXPECT_EQ(Fetched(), (QStringList{"R01", "R02", "R01"}));
     EXPECT_EQ(frame.DetailArea()->currentWidget(), frame.PaneOf("R01"));
+}
+
+// A click on another title given while the detail dialog's resource is fetched stays from the
+// list behind that dialog: no fetch and no pane of its own comes up behind it.
+TEST_F(ManyAttachments, AClickGivenWhileTheDetailDialogsResourceIsFetchedStaysBehindIt)
+{
+    Open(2);
+    testsupport::JoiningOperationRunner threads;
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "getdatuminfo"}, {"delay", 0.2}}));
+    frame.ResourceList()->setCurrentIndex(frame.Rows()->index(0, 0));
+    QTimer::singleShot(50, &frame, [&] { ClickTitle(1); });
+    QStringList fetchedWhileUp;
+    int panesWhileUp = -1;
+    testsupport::WhenUp<TfrmResourceDetail>([&](TfrmResourceDetail& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+            threads.WaitAll();
+            fetchedWhileUp = Fetched();
+            panesWhileUp = frame.DetailArea()->count();
+            dialog.done(2);
+        });
+    });
+    frame.ViewDetailClick();
+    EXPECT_EQ(fetchedWhileUp, QStringList{"R01"});
+    EXPECT_EQ(panesWhileUp, 0);
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    threads.WaitAll();
+    EXPECT_EQ(Fetched(), QStringList{"R01"});
+    EXPECT_EQ(frame.DetailArea()->count(), 0);
 }
 
 }  // namespace

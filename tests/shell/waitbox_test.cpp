@@ -223,6 +223,41 @@ TEST_F(WaitBoxTest, InputGivenBeforeTheBoxShowsArrivesAfterTheOperation)
     }
 }
 
+// The caller may open a modal dialog on the answer (a detail, a failure box): a click held while
+// the operation ran then stays from the window behind it, as any click given while the dialog
+// is up; with no dialog, or to the dialog's own window, it arrives.
+TEST_F(WaitBoxTest, HeldInputStaysFromAWindowBehindTheDialogOpenedOnTheAnswer)
+{
+    auto* button = new QPushButton(QStringLiteral("查看"), &owner);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    for (const bool dialogOnAnswer : {true, false}) {
+        SCOPED_TRACE(dialogOnAnswer ? "a dialog on the answer" : "no dialog");
+        clicks = 0;
+        auto rec = std::make_shared<OpRecord>();
+        auto thread = std::make_shared<GateThread>(rec, false);
+        QTimer::singleShot(10, &owner, [&] { QTest::mouseClick(button, Qt::LeftButton); });
+        QTimer::singleShot(60, &owner, [&] { thread->gate.release(); });
+        ASSERT_TRUE(RunUnderWaitBox(&owner, field, thread, {QStringLiteral("正在加载，请稍候...")}));
+        ASSERT_EQ(clicks, 0);
+        if (dialogOnAnswer) {
+            QDialog dialog(&owner);
+            int clicksWhileUp = -1;
+            QTimer::singleShot(0, &dialog, [&] {
+                DrainEvents();
+                clicksWhileUp = clicks;
+                dialog.accept();
+            });
+            dialog.exec();
+            EXPECT_EQ(clicksWhileUp, 0) << "the window behind the dialog took the click";
+        }
+        DrainEvents();
+        EXPECT_EQ(clicks, dialogOnAnswer ? 0 : 1);
+    }
+}
+
 // A dialog that comes up while the operation waits for its delay (a timer's, say) runs its own
 // loop inside the operation's: it must take the user's click, or neither loop could ever end.
 TEST_F(WaitBoxTest, ADialogOpenedDuringTheDelayTakesInput)
