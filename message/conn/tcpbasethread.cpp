@@ -194,16 +194,24 @@ bool TTcpNewBaseThread::SecondLogin()
     return false;
 }
 
-bool TTcpNewBaseThread::Login()
+bool TTcpNewBaseThread::WaitsForUsersLogin()
 {
-    if (TSessionStanding::Instance().Refused() && state_->SessionId().isEmpty()) {
-        if (!std::exchange(toldWaiting_, true))
-            WriteLog(QStringLiteral("Recv Thread: no login while the service refuses the session; waiting for the "
-                                    "user to log in"));
+    if (!TSessionStanding::Instance().Refused() || !state_->SessionId().isEmpty()) {
+        toldWaiting_ = false;
         return false;
     }
-    toldWaiting_ = false;
+    if (!std::exchange(toldWaiting_, true))
+        WriteLog(QStringLiteral("Recv Thread: no login while the service refuses the session; waiting for the "
+                                "user to log in"));
+    return true;
+}
+
+bool TTcpNewBaseThread::Login()
+{
     for (int attempt = 0; attempt < kLoginAttempts; ++attempt) {
+        // Checked before each attempt: the first one's auth code may be what met the refusal.
+        if (WaitsForUsersLogin())
+            return false;
         if (!Connect())
             return false;
         if (!HandShake()) {

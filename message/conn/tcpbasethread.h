@@ -80,6 +80,9 @@ private:
     // elsewhere, and on the shared connection only with the client that is still shared (a
     // thread that outlived a stop must not reopen the client it copied).
     bool MayConnect() const;
+    // While the service refuses the session and no session id of the message server is left
+    // for a second login; logs the wait once.
+    bool WaitsForUsersLogin();
 
     std::uint64_t writtenSerial_ = 0;
     // Whether the wait for the user's login was logged since the last login went ahead.

@@ -8,7 +8,7 @@
 #include <QScreen>
 
 namespace {
-constexpr int kSessionExpiredText = 452;
+constexpr int kLogInAgainText = 5013;
 }
 
 TfrmLogin::TfrmLogin(QWidget* owner) : TBaseForm(owner)
@@ -54,7 +54,7 @@ void ShowReloginDialog()
 {
     TfrmLogin dialog;
     // The title says why a login window came up by itself.
-    dialog.SetTitle(LoadResText(kSessionExpiredText));
+    dialog.SetTitle(LoadResText(kLogInAgainText));
     dialog.exec();
 }
 

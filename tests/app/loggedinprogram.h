@@ -8,6 +8,7 @@
 #include "core/keyring/memorykeyring.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
+#include "core/net/sessionstanding.h"
 #include "service/account/serverconfig.h"
 #include "service/base/sessionlogin.h"
 #include "shell/mainwindow/mainwindow.h"
@@ -49,6 +50,7 @@ protected:
         SetServerConfig(nullptr);
         g_UserInfo.Clear();
         ClearSessionLogin();
+        TSessionStanding::Instance().Reset();
 
         program_ = demoprogram::MakeProgram();
         program_->StartWindow().show();

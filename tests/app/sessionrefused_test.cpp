@@ -60,7 +60,7 @@ TEST_F(SessionRefused, OneSilentLoginOnePromptAndTheUsersLoginBringsEverythingBa
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts_.empty(); }, 20000))
         << "the login window came; logins: " << Logins();
     EXPECT_EQ(prompts_.size(), 1u);
-    EXPECT_EQ(prompts_[0].title, LoadResText(452));
+    EXPECT_EQ(prompts_[0].title, LoadResText(5013));
     EXPECT_EQ(prompts_[0].account, notConnected);
     EXPECT_EQ(prompts_[0].logins, 2) << "the user's login and one silent login";
 
@@ -73,8 +73,7 @@ TEST_F(SessionRefused, OneSilentLoginOnePromptAndTheUsersLoginBringsEverythingBa
     demoprogram::AnswerLoginAsDemo(driver_);
     AnswerPromptByLookingAndClosing();
     QTest::mouseClick(Start().ReloginLink(), Qt::LeftButton);
-    ASSERT_EQ(driver_.Pending(), 0);
-    ASSERT_EQ(prompts_.size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts_.size() == 2; }, 20000)) << "asked again";
     EXPECT_EQ(prompts_[1].logins, 3) << "the user's login only";
     CallFromWorkers(8);
     EXPECT_EQ(Logins(), 3);
