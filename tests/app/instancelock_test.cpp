@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -61,6 +66,48 @@ TEST(InstanceLock, AHolderThatLetsGoLeavesNoFile)
         EXPECT_FALSE(refused.TryLock());
     }
     EXPECT_FALSE(QFile::exists(path)) << "only the holder removes the file, once";
+}
+
+// Run as a child of ContendingProcessesNeverHoldItTogether: takes and lets go of the lock again
+// and again, and while it holds it marks that with a file no second holder could also create.
+TEST(InstanceLock, ChildContends)
+{
+    const QString path = qEnvironmentVariable("TESV_LOCK_CONTEND");
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as a child of ContendingProcessesNeverHoldItTogether";
+    const QByteArray held = QFile::encodeName(path + ".held");
+    for (int round = 0; round < 3000; ++round) {
+        TInstanceLock lock(path);
+        if (!lock.TryLock())
+            continue;
+        const int fd = ::open(held.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0) << "another process holds the lock too (round " << round << ")";
+        ::close(fd);
+        ::unlink(held.constData());
+    }
+}
+
+// Holders remove the file as they let go while others are opening it: a start that opened the
+// file just before it was removed must not take its lock for the lock of the file now there.
+TEST(InstanceLock, ContendingProcessesNeverHoldItTogether)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("instance.lock");
+    qputenv("TESV_LOCK_CONTEND", QFile::encodeName(path));
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    for (int i = 0; i < 4; ++i) {
+        children.push_back(std::make_unique<ChildProcess>());
+        const QString log = dir.filePath(QStringLiteral("child%1.log").arg(i));
+        ASSERT_TRUE(children.back()->Start(QCoreApplication::applicationFilePath(),
+                                           {"--gtest_filter=InstanceLock.ChildContends"}, {}, log));
+    }
+    qunsetenv("TESV_LOCK_CONTEND");
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(children[i]->WaitFor(120000));
+        EXPECT_EQ(children[i]->ExitCode(), 0)
+            << testsupport::ReadFile(dir.filePath(QStringLiteral("child%1.log").arg(i))).right(2000).constData();
+    }
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(InstanceLock, WhatAnEarlierHolderWroteIsReplaced)
