@@ -21,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,6 +34,8 @@ constexpr double kTopShare = 0.3;
 constexpr int kCanvasName = 5100;
 constexpr int kPaletteX = 20;
 constexpr int kPaletteY = 20;
+// Below the palette's last control, so that its focus frame shows whole.
+constexpr int kPaletteFoot = 8;
 constexpr int kColumnWidth = 157;
 constexpr int kPanelColumnWidth = 246;
 const QColor kFrameColour(236, 241, 245);
@@ -171,7 +175,18 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     // Made before the canvas and the property panels: Tab follows the order controls are made
     // in, and the palette comes first as one reads the frame.
     BuildPalette();
-    row->addWidget(paletteFrame_);
+    // A designer lower than the palette scrolls it, so ">>更多" at its foot stays in reach.
+    paletteScroll_ = new QScrollArea(this);
+    paletteScroll_->setObjectName(QStringLiteral("paletteScroll"));
+    paletteScroll_->setFrameShape(QFrame::NoFrame);
+    paletteScroll_->setFocusPolicy(Qt::NoFocus);
+    paletteScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Paint(paletteScroll_->viewport(), kFrameColour);
+    paletteScroll_->setWidget(paletteFrame_);
+    // The bar comes beside the buttons, never over them.
+    connect(paletteScroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { FitPaletteWidth(); });
+    FitPaletteHeight();
+    row->addWidget(paletteScroll_);
 
     auto* canvasHolder = new QWidget(this);
     auto* canvasRow = new QVBoxLayout(canvasHolder);
@@ -819,6 +834,24 @@ void TfmCard::ToggleMoreColumn()
     secondColumn_->setVisible(show);
     paletteFrame_->setFixedWidth(show ? 2 * kColumnWidth : kColumnWidth);
     ShowMoreLink(show ? QStringLiteral("<<") : QStringLiteral(">>"));
+    FitPaletteHeight();
+}
+
+void TfmCard::FitPaletteHeight()
+{
+    // As far down as the link or the lowest button shown: the column pictures run on below.
+    int bottom = moreLink_->mapTo(paletteFrame_, QPoint(0, moreLink_->height())).y();
+    for (TPaletteButton* b : paletteFrame_->findChildren<TPaletteButton*>())
+        if (b->isVisibleTo(paletteFrame_))
+            bottom = std::max(bottom, b->mapTo(paletteFrame_, QPoint(0, b->height())).y());
+    paletteFrame_->setFixedHeight(bottom + kPaletteFoot);
+    FitPaletteWidth();
+}
+
+void TfmCard::FitPaletteWidth()
+{
+    const QScrollBar* bar = paletteScroll_->verticalScrollBar();
+    paletteScroll_->setFixedWidth(paletteFrame_->width() + (bar->maximum() > 0 ? bar->sizeHint().width() : 0));
 }
 
 void TfmCard::ShowMoreLink(const QString& arrows)

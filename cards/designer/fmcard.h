@@ -11,6 +11,7 @@
 
 class QMenu;
 class QMouseEvent;
+class QScrollArea;
 class TCardItem;
 class TCardScrollBox;
 class TCardSide;
@@ -65,6 +66,7 @@ public:
     int Dpi() const { return dpi_; }
     TCardScrollBox* ScrollBox() const { return scrollBox_; }
     QWidget* Palette() const { return paletteFrame_; }
+    QScrollArea* PaletteScroll() const { return paletteScroll_; }
     QWidget* SecondColumn() const { return secondColumn_; }
     TLinkLabel* MoreLink() const { return moreLink_; }
     QWidget* PanelColumn() const { return panelColumn_; }
@@ -95,6 +97,10 @@ private:
     void DropPanelIfGone();
     void Centre();
     void ShowMoreLink(const QString& arrows);
+    // The palette's height: its controls shown, not its column pictures.
+    void FitPaletteHeight();
+    // The palette's width, and its scroll bar's beside it when the designer is lower.
+    void FitPaletteWidth();
     // The ">>更多" link: shows or hides the second palette column.
     void ToggleMoreColumn();
     void Retype(int kind);
@@ -109,6 +115,7 @@ private:
     int dpi_;
     QString moreText_;
     QWidget* paletteFrame_;
+    QScrollArea* paletteScroll_ = nullptr;
     QLabel* firstColumn_;
     QLabel* secondColumn_;
     TLinkLabel* moreLink_;

@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -650,6 +652,45 @@ TEST_F(Designer, TabReachesAPaletteButtonWhichShowsTheFocusFrameAndSpaceAddsItsI
     QTest::keyClick(rule, Qt::Key_Space);
     ASSERT_EQ(Side(0)->Items().size(), 1u);
     EXPECT_NE(dynamic_cast<TCarLine*>(Side(0)->Items()[0]), nullptr);
+}
+
+// A designer lower than its palette (a small screen, larger fonts) scrolls the palette: Tab
+// from the last button brings ">>更多" at its foot into view, and the mouse reaches it by the
+// scroll bar; both columns scroll alike. A designer tall enough shows it all without a bar.
+TEST_F(Designer, ThePalettesFootScrollsIntoViewOnALowDesigner)
+{
+    const auto wholeInView = [](QWidget* w) { return w->visibleRegion().boundingRect() == w->rect(); };
+    fm->resize(785, 700);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wholeInView(fm->MoreLink())) << "a tall designer shows the link";
+    EXPECT_FALSE(fm->PaletteScroll()->verticalScrollBar()->isVisible());
+
+    fm->resize(785, 380);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(wholeInView(fm->MoreLink())) << "the case is a designer lower than the palette";
+    QScrollBar* bar = fm->PaletteScroll()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "the mouse has a bar to scroll by";
+    EXPECT_GE(fm->PaletteScroll()->width(), fm->Palette()->width() + bar->width()) << "the bar covers no button";
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wholeInView(fm->MoreLink())) << "scrolled to the foot";
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+
+    fm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fm.get()));
+    TPaletteButton* last = fm->PaletteButton(kKindBackground);
+    ASSERT_NE(last, nullptr);
+    last->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(last, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), fm->MoreLink());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wholeInView(fm->MoreLink())) << "Tab brings the link into view";
+
+    QTest::keyClick(fm->MoreLink(), Qt::Key_Space);
+    EXPECT_FALSE(fm->SecondColumn()->isHidden());
+    QCoreApplication::processEvents();
+    EXPECT_GE(fm->PaletteScroll()->width(), fm->Palette()->width() + bar->width()) << "both columns in reach";
 }
 
 TEST_F(Designer, MoreLinkShowsTheSecondColumnAndHoverShowsTheButtonPicture)
