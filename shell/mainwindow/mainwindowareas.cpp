@@ -306,8 +306,12 @@ bool TfrmMainWindow::NewFlagShown(TabDot dot) const
 
 void TfrmMainWindow::HighlightTab(int area)
 {
+    // Card making and the exchange belong to the cards area: while their own tabs are hidden,
+    // the cards tab shows as the one chosen.
+    const bool underCards = (area == area::kMakeCard || area == area::kExchange) && tabs_[area - 1].panel->isHidden();
     for (Tab& tab : tabs_) {
-        const bool current = tab.label->property("Tag").toInt() == area;
+        const int tabArea = tab.label->property("Tag").toInt();
+        const bool current = tabArea == area || (underCards && tabArea == area::kCards);
         tab.panel->SetBackgrounds(current ? tagImgBtnBgColor{activeColour_, activeColour_, activeColour_}
                                           : tagImgBtnBgColor{hoverColour_, normalColour_, hoverColour_});
     }

@@ -102,6 +102,33 @@ TEST_F(MainWindowTest, AFrameWithoutTheInterfaceIsPassedOver)
     EXPECT_EQ(w.CurrentArea(), area::kExchange);
 }
 
+// Card making and the exchange have no tabs of their own shown: the cards tab, which they
+// belong to, shows as chosen while they are on show, and no other tab does.
+TEST_F(MainWindowTest, CardMakingAndTheExchangeShowTheCardsTabAsChosen)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    w.show();
+    const struct {
+        int area;
+        const char* chosen;
+    } cases[] = {{area::kMakeCard, "CardsTabLabel"},
+                 {area::kExchange, "CardsTabLabel"},
+                 {area::kMessages, "MessagesTabLabel"},
+                 {area::kCards, "CardsTabLabel"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area);
+        w.ShowArea(c.area, 0);
+        ASSERT_EQ(w.CurrentArea(), c.area);
+        for (const char* label : {"CompanyTabLabel", "MessagesTabLabel", "CardsTabLabel", "GroupsTabLabel"}) {
+            TImageButton* tab = Tab(w, label);
+            if (!tab->isVisible())
+                continue;
+            EXPECT_EQ(PanelColour(tab), QLatin1String(label) == QLatin1String(c.chosen) ? kActive : kNormal) << label;
+        }
+    }
+}
+
 TEST_F(MainWindowTest, ClickingTheCurrentTabChangesNothing)
 {
     Provide({area::kCards, area::kMessages});
