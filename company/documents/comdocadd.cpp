@@ -13,6 +13,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/framedmemo.h"
 #include "shell/controls/underlinelink.h"
 #include "work/operations/comdocops.h"
 
@@ -100,6 +101,7 @@ TfmComdocAdd::TfmComdocAdd(QWidget* owner, int mode, const QString& companyName,
         typeCombo_->setEnabled(false);
     else
         firstLoadTimer_->start();
+    filled_ = Input();
 }
 
 TfmComdocAdd::~TfmComdocAdd() = default;
@@ -162,7 +164,7 @@ void TfmComdocAdd::BuildForm()
     connect(approverButton_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ApproverClick);
     approverLabel->setBuddy(approverButton_);
 
-    reasonEdit_ = new QPlainTextEdit(form_);
+    reasonEdit_ = new TFramedMemo(form_);
     reasonEdit_->setAccessibleName(LoadResText(kReasonLabel));
     reasonEdit_->setGeometry(inputLeft, 93, std::min(kMemoSize.width(), kFormRight - inputLeft), kMemoSize.height());
     // Tab goes on to the next field, as in every text field of a document.
@@ -264,6 +266,21 @@ void TfmComdocAdd::SetDoc(const tagEnumcompanydocResults& doc)
     reasonEdit_->setPlainText(own.remark);
     for (const tagChatAttachment& a : own.attachfiles)
         AddRow(a.filename, a.resid, 1);
+    filled_ = Input();
+}
+
+QStringList TfmComdocAdd::Input() const
+{
+    QStringList input{reasonEdit_->toPlainText(), approverId_};
+    input += itemAutoGen_->TypedTexts();
+    for (const auto& row : rows_)
+        input << row->path;
+    return input;
+}
+
+bool TfmComdocAdd::HasUnsavedInput() const
+{
+    return Input() != filled_;
 }
 
 void TfmComdocAdd::LoadDocTypes()

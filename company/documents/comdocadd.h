@@ -44,6 +44,9 @@ public:
     void OkClick();
     // A click on a row's delete picture; false when `deleteImage` is no row's.
     bool RemoveRow(const TImageButton* deleteImage);
+    // Whether closing now would drop what the user wrote or chose since the form was filled:
+    // the reason, a field's text, the attachments or the approver.
+    bool HasUnsavedInput() const;
 
     int Mode() const { return mode_; }
     QString ApproverId() const { return approverId_; }
@@ -65,6 +68,8 @@ public:
 private:
     // Tab follows the form from top to bottom, through the type's fields and the attachments.
     void KeepReadingOrder();
+    // What the user may lose by closing, as one list, to compare with `filled_`.
+    QStringList Input() const;
     void BuildForm();
     QLabel* GreyLabel(int textId, const QPoint& at);
     void AddRow(const QString& path, const QString& resid, int existing);
@@ -84,6 +89,8 @@ private:
     std::vector<std::unique_ptr<tagAttPanelDataParam>> rows_;
     QStringList removed_;
     QString approverId_;
+    // Input() once the form was filled, before the user came to it.
+    QStringList filled_;
 
     QTimer* firstLoadTimer_ = nullptr;
     QScrollArea* scrollBox_ = nullptr;

@@ -1,6 +1,7 @@
 #include "company/documents/comdocadddoc.h"
 
 #include "company/documents/comdocadd.h"
+#include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
@@ -11,6 +12,7 @@
 namespace {
 constexpr int kNewTitle = 907;
 constexpr int kChangeTitle = 909;
+constexpr int kDropInputQuestion = 5409;
 }  // namespace
 
 TfrmComdocAdddoc::TfrmComdocAdddoc(QWidget* owner, int mode, const QString& companyName, const QString& companyId)
@@ -49,6 +51,17 @@ void TfrmComdocAdddoc::showEvent(QShowEvent* e)
                 frame_->SetDoc(*doc_);
         });
     }
+}
+
+void TfrmComdocAdddoc::reject()
+{
+    if (frame_->HasUnsavedInput()) {
+        const QPointer<TfrmComdocAdddoc> self(this);
+        const int answer = ShowInfoBox(this, QString(), LoadResText(kDropInputQuestion), 1);
+        if (!self || answer != 1)
+            return;
+    }
+    TBaseForm::reject();
 }
 
 void TfrmComdocAdddoc::FrameRequestText(const TFrameTextRequest& request)

@@ -27,6 +27,9 @@ public:
 
     TfmComdocAdd* Frame() const { return frame_; }
 
+    // Escape and the title strip's close ask first when the user would lose what they wrote.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
 

@@ -9,6 +9,7 @@
 #include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/framedmemo.h"
 #include "work/operations/comdocops.h"
 
 #include <QComboBox>
@@ -220,7 +221,7 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
     };
     switch (f.datatype) {
     case fieldtype::kText: {
-        auto* memo = new QPlainTextEdit(content_);
+        auto* memo = new TFramedMemo(content_);
         LimitLength(memo, f.length);
         // Tab goes on to the next field: a tab character would trap the keyboard here.
         memo->setTabChangesFocus(true);
@@ -370,6 +371,21 @@ TFieldInput TfmComdocItemAutoGen::InputIn(int index) const
     if (c.currencies)
         in.choice = c.currencies->currentIndex();
     return in;
+}
+
+QStringList TfmComdocItemAutoGen::TypedTexts() const
+{
+    QStringList typed;
+    for (size_t i = 0; i < controls_.size() && i < model_.Fields().size(); ++i) {
+        QString text;
+        if (const auto* memo = qobject_cast<const QPlainTextEdit*>(controls_[i].input))
+            text = memo->toPlainText();
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(controls_[i].input))
+            text = edit->text();
+        if (!text.isEmpty())
+            typed << model_.Fields()[i].id + u'=' + text;
+    }
+    return typed;
 }
 
 bool TfmComdocItemAutoGen::CollectValues(QString* out)

@@ -30,6 +30,10 @@ public:
     // focused and the user told) when the form refuses a field.
     bool CollectValues(QString* out);
 
+    // What was written into the editable text and number fields, as "id=text" for each that
+    // holds any; a new form of another type, left blank, gives none.
+    QStringList TypedTexts() const;
+
     const ComdocFormModel& Model() const { return model_; }
     // The height of what was built.
     int BuiltHeight() const { return height_; }

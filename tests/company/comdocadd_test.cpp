@@ -656,6 +656,77 @@ TEST_F(ComdocEditor, ADocumentOfAVanishedTypeHasNoTypeSelected)
     EXPECT_EQ(Messages(), QStringList{LoadResText(902)});
 }
 
+// Escape or the title strip's close drops what the user wrote only after asking; a form left as
+// it came closes at once.
+TEST_F(ComdocEditor, ClosingAsksBeforeDroppingWhatTheUserWrote)
+{
+    const QString file = MakeFile("plan.txt", "plan");
+    const struct {
+        const char* name;
+        std::function<void(TfmComdocAdd&)> write;
+        bool asks;
+    } cases[] = {
+        {"nothing written", [](TfmComdocAdd&) {}, false},
+        {"another type chosen", [](TfmComdocAdd& f) { f.TypeCombo()->setCurrentIndex(1); }, false},
+        {"a reason", [](TfmComdocAdd& f) { QTest::keyClicks(f.ReasonEdit(), QStringLiteral("trip")); }, true},
+        {"a field's text", [](TfmComdocAdd& f) { QTest::keyClicks(f.ItemAutoGen()->InputOf(4), QStringLiteral("2")); },
+         true},
+        {"an attachment", [&](TfmComdocAdd& f) { Choose(f, {file}); }, true},
+        {"an approver", [&](TfmComdocAdd& f) { ChooseApprover(f); }, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool byEscape : {true, false}) {
+            for (const int answer : {2, 1}) {
+                if (!c.asks && answer == 2)
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                             << c.name << (byEscape ? ", Escape" : ", close button") << ", answer " << answer);
+                auto editor = NewEditor();
+                TfmComdocAdd& frame = *editor->Frame();
+                c.write(frame);
+                ClearRequests();
+                const QString reason = frame.ReasonEdit()->toPlainText();
+                prompter.asked.clear();
+                prompter.infoAnswers = {answer};
+                if (byEscape)
+                    QTest::keyClick(frame.ReasonEdit(), Qt::Key_Escape);
+                else
+                    QTest::mouseClick(editor->CloseImage(), Qt::LeftButton);
+                EXPECT_EQ(Messages(), c.asks ? QStringList{LoadResText(5409)} : QStringList{});
+                const bool stays = c.asks && answer == 2;
+                EXPECT_EQ(editor->isVisible(), stays);
+                if (stays) {
+                    EXPECT_EQ(frame.ReasonEdit()->toPlainText(), reason) << "what was written is kept";
+                } else {
+                    EXPECT_EQ(editor->result(), QDialog::Rejected);
+                }
+                EXPECT_EQ(Paths(), "") << "closing sends nothing";
+            }
+        }
+    }
+}
+
+// A document opened for a change closes at once while it holds what it came with.
+TEST_F(ComdocEditor, ClosingAChangedDocumentAsksOnlyAfterAChange)
+{
+    auto doc = WrittenDocument();
+    auto editor = ChangeEditor(*doc);
+    TfmComdocAdd& frame = *editor->Frame();
+    ASSERT_TRUE(WaitFor([&frame] { return frame.Rows().size() == 2; }));
+    QTest::keyClick(frame.ReasonEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_FALSE(editor->isVisible());
+
+    editor = ChangeEditor(*doc);
+    TfmComdocAdd& changed = *editor->Frame();
+    ASSERT_TRUE(WaitFor([&changed] { return changed.Rows().size() == 2; }));
+    QTest::keyClicks(changed.ReasonEdit(), QStringLiteral(" again"));
+    prompter.infoAnswers = {2};
+    QTest::keyClick(changed.ReasonEdit(), Qt::Key_Escape);
+    EXPECT_EQ(Messages(), QStringList{LoadResText(5409)});
+    EXPECT_TRUE(editor->isVisible());
+}
+
 TEST_F(ComdocEditor, TheEntryCopiesTheDocumentAndGivesNothingWhenClosed)
 {
     auto doc = WrittenDocument();

@@ -10,13 +10,16 @@
 #include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/testsupport.h"
 #include "tests/common/textcontrast.h"
 #include "tests/company/companyfixture.h"
 #include "work/facades/templatedoc.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -120,6 +123,72 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
         EXPECT_FALSE(ink.isEmpty());
         EXPECT_LT(ink.right(), longRow.deleteImage->mapTo(&editor, QPoint(0, 0)).x());
     }
+}
+
+// The sides of `field`'s frame that are not drawn along their length, in the device pixels the
+// screen shows: each side's two outermost lines hold a pixel darker than the field's white at
+// nearly every place along it, corners left out.
+QStringList MissingFrameSides(QWidget* field)
+{
+    const QImage image = field->grab().toImage();
+    const auto inked = [&](int x, int y) { return qGray(image.pixel(x, y)) < 225; };
+    const auto drawn = [&](bool upright, bool far) {
+        const int length = upright ? image.height() : image.width();
+        const int across = upright ? image.width() : image.height();
+        int marked = 0;
+        int places = 0;
+        for (int along = length / 10; along < length - length / 10; ++along, ++places) {
+            for (int depth = 0; depth < 2; ++depth) {
+                const int line = far ? across - 1 - depth : depth;
+                if (upright ? inked(line, along) : inked(along, line)) {
+                    ++marked;
+                    break;
+                }
+            }
+        }
+        return marked >= places * 9 / 10;
+    };
+    QStringList missing;
+    if (!drawn(true, false))
+        missing << "left";
+    if (!drawn(true, true))
+        missing << "right";
+    if (!drawn(false, false))
+        missing << "top";
+    if (!drawn(false, true))
+        missing << "bottom";
+    return missing;
+}
+
+// Run by the case below, with fonts at 144 dpi: the screen at 1.5 times.
+TEST_F(ComdocEditorLook, DISABLED_TheTextFieldsKeepTheirFramesAtLargeFonts)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.5);
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfrmComdocAdddoc editor(nullptr, 0, "演示公司", "CO1");
+        editor.show();
+        editor.Frame()->LoadDocTypes();
+        const QList<QPlainTextEdit*> memos = editor.findChildren<QPlainTextEdit*>();
+        ASSERT_GE(memos.size(), 2) << "the reason and the leave form's own text";
+        for (QPlainTextEdit* memo : memos)
+            EXPECT_EQ(MissingFrameSides(memo).join(u',').toStdString(), "") << memo->accessibleName().toStdString();
+        testsupport::Screenshot(editor, "comdoc_editor_large_" + language);
+    }
+}
+
+TEST(ComdocEditorAtLargeFonts, TheTextFieldsKeepTheirFrames)
+{
+    qputenv("QT_FONT_DPI", "144");
+    const auto r =
+        testsupport::Run(QCoreApplication::applicationFilePath(),
+                         {"--gtest_also_run_disabled_tests",
+                          "--gtest_filter=ComdocEditorLook.DISABLED_TheTextFieldsKeepTheirFramesAtLargeFonts"},
+                         {}, 120000);
+    qunsetenv("QT_FONT_DPI");
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(ComdocForm, EachDataTypeGetsItsControlInItsPlace)
         const char* cls;
         QRect geometry;
     } cases[] = {
-        {0, "QPlainTextEdit", {83, 0, 540, 66}},  // memo: 66, and 30 more for its suffix
+        {0, "TFramedMemo", {83, 0, 540, 66}},  // memo: 66, and 30 more for its suffix
         {1, "QDateTimeEdit", {83, 96, 216, 27}},
         {2, "QDateTimeEdit", {0, 136, 216, 27}},  // no prefix: the input starts at 0
         {3, "QDateTimeEdit", {83, 176, 216, 27}},
