@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 #include "core/base/privatefile.h"
 #include "core/store/storeerror.h"
+#include "core/store/storelock.h"
 #include "core/store/walbatchvfs.h"
 #include "core/text/outsidetext.h"
 
@@ -423,7 +424,7 @@ sqlite3_stmt* TLocalDb::Prepare(const char* sql, const TSqlParams& params)
     return statement;
 }
 
-void TLocalDb::Fail(int rc)
+void TLocalDb::Fail(int rc, bool writing)
 {
     const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     WriteLog(QStringLiteral("local database: %1").arg(message));
@@ -432,7 +433,11 @@ void TLocalDb::Fail(int rc)
     case SQLITE_IOERR:
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
-    case SQLITE_PERM: refusal_ = {rc, db_ ? sqlite3_system_errno(db_) : 0}; break;
+    case SQLITE_PERM:
+        refusal_ = {rc, db_ ? sqlite3_system_errno(db_) : 0};
+        if (writing)
+            cause_ = refusal_;
+        break;
     default: break;
     }
     throw TStoreError(rc, message);
@@ -510,6 +515,7 @@ void TLocalDb::CheckFilesWritable()
     if (error == 0)
         return;
     refusal_ = {SQLITE_READONLY, error};
+    cause_ = refusal_;
     const QString message =
         QStringLiteral("%1 cannot be written: %2").arg(file, QString::fromLocal8Bit(std::strerror(error)));
     WriteLog(QStringLiteral("local database: %1").arg(message));
@@ -528,7 +534,7 @@ int TLocalDb::Write(const char* sql, const TSqlParams& params)
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        Fail(rc);
+        Fail(rc, true);
     if (sqlite3_get_autocommit(db_))
         refusal_ = {};
     return sqlite3_changes(db_);
@@ -596,6 +602,13 @@ TLocalDb& LocalDb()
     if (!db || !db->IsOpen())
         throw TStoreError(SQLITE_MISUSE, QStringLiteral("the local database is not open"));
     return *db;
+}
+
+bool StoreRefusesWrites()
+{
+    std::lock_guard lock(g_StoreLock);
+    const TLocalDb* db = g_localDb.load();
+    return db && db->IsOpen() && db->LastRefusal().code != 0;
 }
 
 bool CreateLocalDbFile(const QString& path)

@@ -84,10 +84,14 @@ public:
     bool HasOrderMarks() const { return orderMarks_; }
     // Why the last write was refused; code 0 once a write has been committed since.
     TStoreRefusal LastRefusal() const { return refusal_; }
+    // Why the store last refused a write, kept after later writes went through: what was
+    // refused then may still wait while other writes succeed. Code 0 when it never refused.
+    TStoreRefusal LastCause() const { return cause_; }
 
 private:
     sqlite3_stmt* Prepare(const char* sql, const TSqlParams& params);
-    [[noreturn]] void Fail(int rc);
+    // `writing`: a write was refused, which names the store's refusal (LastCause).
+    [[noreturn]] void Fail(int rc, bool writing = false);
     // Throws TStoreError when a file of the store cannot be written; a log deleted under the
     // store is first folded into the file and made again.
     void CheckFilesWritable();
@@ -100,6 +104,7 @@ private:
     QString path_;
     bool orderMarks_ = false;
     TStoreRefusal refusal_;
+    TStoreRefusal cause_;
     TStatementCache statements_;
 };
 
@@ -124,6 +129,9 @@ private:
 void SetLocalDb(TLocalDb* db);
 // The installed, open store; throws TStoreError when there is none.
 TLocalDb& LocalDb();
+// True when the installed store refused its last write (none went through since); false too
+// when there is no store.
+bool StoreRefusesWrites();
 
 // Writes a new, empty store file at `path` (the tables without the two upgrade columns,
 // as the program's first copy). True on success. Tdm installs it as the creator of

@@ -35,8 +35,8 @@ class ITcpRecvStore {
 public:
     virtual ~ITcpRecvStore() = default;
     // Pushes that arrived together, in order. Returns how many of them, from the first, may
-    // be acknowledged: stored, or never storable. The others wait for the server to deliver
-    // them again.
+    // be acknowledged: stored, or never storable. The receive thread holds the others and
+    // offers them again until they are stored (a push stored before is skipped then).
     virtual int StorePushes(TTcpNewRecvThread& thread, const QList<TPushFrame>& pushes) = 0;
     virtual void StoreSentPersonMessage(TTcpNewRecvThread& thread, std::int32_t command,
                                         tagNewTcpSendMsgParam& record) = 0;
@@ -52,6 +52,9 @@ struct TcpConnOptions {
     int readTimeoutMs = 120000;
     int connectTimeoutMs = 10000;
     int retryPauseMs = 5000;  // after a failed login of the receive thread
+    // Pushes the receive thread holds at most while the store refuses them; what comes beyond
+    // is left to the service, and fetched by a login once the store writes again.
+    int mostPushesHeld = 5000;
     // After a refused certificate the pause doubles from retryPauseMs up to this.
     int mostCertificatePauseMs = 300000;
     QString caFile;  // trusted CAs for msgs://; empty: the system trust store
@@ -86,7 +89,7 @@ public:
 
     std::atomic<std::int32_t> sequence{0};
     std::atomic<std::uint32_t> instanceNumber{0};
-    // Pushes the store refused wait at the service, unacknowledged, until the next login.
+    // True while pushes the store refused wait, unacknowledged, for the store to take them.
     std::atomic<bool> pushesHeld{false};
 
     // g_TcpSessionId: the session id of the last accepted login, or empty.

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 QString ErrnoText(int err)
 {
@@ -59,9 +59,9 @@ bool WaitFd(int fd, short events, int ms)
     }
 }
 
-int MsLeft(Clock::time_point deadline)
+int MsLeft(SteadyClock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
     return left > 0 ? int(left) : 0;
 }
 
@@ -202,7 +202,7 @@ std::shared_ptr<TTcpMsgClient::Session> TTcpMsgClient::Open()
 {
     if (host_.isEmpty())
         throw TTcpClientError("no host");
-    const auto deadline = Clock::now() + std::chrono::milliseconds(connectTimeoutMs_.load());
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(connectTimeoutMs_.load());
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -415,4 +415,17 @@ bool TTcpMsgClient::InputWaiting(std::uint64_t serial) const
     }
     pollfd p{s->fd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+bool TTcpMsgClient::WaitInput(std::uint64_t serial, int ms) const
+{
+    auto s = Current();
+    if (!s || s->down || (serial != 0 && s->serial != serial))
+        return true;
+    if (s->ssl) {
+        std::unique_lock lk(s->sslMutex);
+        if (Api().SSL_pending(s->ssl) > 0)
+            return true;
+    }
+    return WaitFd(s->fd, POLLIN, ms);
 }

@@ -71,6 +71,10 @@ public:
     // True when bytes of the connection `serial` (0: the current one) can be read without
     // waiting; false when there are none yet or the connection is gone.
     bool InputWaiting(std::uint64_t serial = 0) const;
+    // Waits up to `ms` for bytes of the connection `serial` (0: the current one) without taking
+    // any: true when a read can begin, or when the connection is gone (the read then reports
+    // it); false when nothing came in that time.
+    bool WaitInput(std::uint64_t serial, int ms) const;
 
 private:
     struct Session;

@@ -2,10 +2,13 @@
 
 #include "core/base/log.h"
 #include "core/json/jsonparse.h"
+#include "core/seams/clock.h"
 #include "core/winmsg/winmsgids.h"
 #include "message/tcpframe.h"
 
 #include <json/value.h>
+
+#include <QDeadlineTimer>
 
 #include <algorithm>
 
@@ -17,6 +20,17 @@ constexpr int kPushSequenceOffset = 49;
 constexpr int kPushMinSize = 53;
 // Pushes already waiting when one is read go to the store together, up to this many.
 constexpr qsizetype kMostPushesTogether = 200;
+// Pushes the store refused are tried again this often, by the clock, while the connection
+// waits for its next frame in steps of kHeldWaitStepMs.
+constexpr std::int64_t kHeldRetryMs = 2000;
+constexpr int kHeldWaitStepMs = 250;
+// The most bytes the thread holds; beyond them the rest waits at the server for a login.
+constexpr qsizetype kMostHeldBytes = 64 * 1024 * 1024;
+
+std::int32_t SequenceOf(const TPushFrame& push)
+{
+    return *FrameReader(push.frame).Int32(kPushSequenceOffset);
+}
 
 bool IsPush(std::int32_t command)
 {
@@ -81,8 +95,11 @@ bool TTcpNewRecvThread::LoginAndBeat()
         ok = Repair(session_);
     }
     if (ok) {
+        // The server delivers again whatever was not acknowledged.
+        held_.clear();
+        heldBytes_ = 0;
         holdAcknowledgements_ = false;
-        state_->pushesHeld = false;
+        MarkHeld();
         certificatePauseMs_ = 0;
         KickHeartbeat();
     }
@@ -124,7 +141,7 @@ void TTcpNewRecvThread::Execute()
             }
             bool failed;
             try {
-                failed = !Dispatch();
+                failed = !AwaitFrame() || !Dispatch();
             } catch (const std::exception& e) {
                 // Reads catch their own errors, so this came from acting on a frame: the
                 // connection is sound and the waiting messages still wait for their answers.
@@ -198,17 +215,113 @@ void TTcpNewRecvThread::StoreAndAcknowledge(const QList<TPushFrame>& pushes)
         return;
     auto store = state_->RecvStore();
     const int done = store ? store->StorePushes(*this, pushes) : int(pushes.size());
-    // The heartbeat's sequence value acknowledges every push up to it, so none may pass a
-    // push that is not stored.
-    if (done > 0 && !holdAcknowledgements_) {
-        SetSequence(*FrameReader(pushes[done - 1].frame).Int32(kPushSequenceOffset));
+    if (!held_.empty() || holdAcknowledgements_) {
+        // The heartbeat's sequence value acknowledges every push up to it, so none may pass a
+        // push that is not stored: these wait behind the held ones, stored or not.
+        Hold(pushes, done);
+        if (done == pushes.size())
+            RetryHeld();  // the store writes again
+        return;
+    }
+    if (done > 0) {
+        SetSequence(SequenceOf(pushes[done - 1]));
         KickHeartbeat();
     }
-    if (done < pushes.size() && !holdAcknowledgements_) {
-        holdAcknowledgements_ = true;
-        state_->pushesHeld = true;
-        WriteLog(QStringLiteral("Recv Thread: pushes are no longer acknowledged until the next login"));
+    if (done < pushes.size()) {
+        WriteLog(QStringLiteral("Recv Thread: pushes are held unacknowledged until the store takes them"));
+        heldRetryAtMs_ = Clock().NowMs() + kHeldRetryMs;
+        Hold(pushes.mid(done), 0);
     }
+}
+
+void TTcpNewRecvThread::Hold(const QList<TPushFrame>& pushes, qsizetype stored)
+{
+    for (qsizetype i = 0; i < pushes.size() && !holdAcknowledgements_; ++i) {
+        if (held_.size() >= std::size_t(std::max(state_->Options().mostPushesHeld, 1))
+            || heldBytes_ + pushes[i].frame.size() > kMostHeldBytes) {
+            holdAcknowledgements_ = true;
+            WriteLog(QStringLiteral("Recv Thread: too many pushes held; the rest waits at the server for a login"));
+            break;
+        }
+        held_.push_back({pushes[i], i < stored});
+        heldBytes_ += pushes[i].frame.size();
+    }
+    MarkHeld();
+}
+
+void TTcpNewRecvThread::RetryHeld()
+{
+    heldRetryAtMs_ = Clock().NowMs() + kHeldRetryMs;
+    auto store = state_->RecvStore();
+    const auto unstored = std::find_if(held_.begin(), held_.end(), [](const THeldPush& h) { return !h.stored; });
+    if (unstored != held_.end()) {
+        // The first tells whether the store writes again, with one log line while it does not;
+        // the rest then go together.
+        if (store && store->StorePushes(*this, {unstored->push}) < 1)
+            return;
+        unstored->stored = true;
+        QList<TPushFrame> rest;
+        for (auto it = std::next(unstored); it != held_.end(); ++it) {
+            if (!it->stored)
+                rest.append(it->push);
+        }
+        qsizetype done = store && !rest.isEmpty() ? store->StorePushes(*this, rest) : rest.size();
+        for (auto it = std::next(unstored); it != held_.end() && done > 0; ++it) {
+            if (!it->stored) {
+                it->stored = true;
+                --done;
+            }
+        }
+    }
+    std::optional<std::int32_t> acknowledged;
+    while (!held_.empty() && held_.front().stored) {
+        acknowledged = SequenceOf(held_.front().push);
+        heldBytes_ -= held_.front().push.frame.size();
+        held_.pop_front();
+    }
+    if (acknowledged) {
+        if (held_.empty())
+            WriteLog(QStringLiteral("Recv Thread: the held pushes are stored and acknowledged"));
+        SetSequence(*acknowledged);
+        KickHeartbeat();
+    }
+    MarkHeld();
+}
+
+bool TTcpNewRecvThread::HeldRetryDue() const
+{
+    const std::int64_t now = Clock().NowMs();
+    // A clock set back by more than a round does not postpone the next one.
+    return now >= heldRetryAtMs_ || now < heldRetryAtMs_ - kHeldRetryMs;
+}
+
+bool TTcpNewRecvThread::AwaitFrame()
+{
+    QDeadlineTimer quiet(client ? client->ReadTimeout() : state_->Options().readTimeoutMs);
+    for (;;) {
+        if (holdAcknowledgements_ && held_.empty()) {
+            WriteLog(QStringLiteral("Recv Thread: the held pushes are stored; logging in again for those beyond them"));
+            return false;
+        }
+        if (held_.empty() || !Current())
+            return true;
+        if (HeldRetryDue()) {
+            RetryHeld();
+            continue;
+        }
+        if (!client || client->WaitInput(session_, kHeldWaitStepMs))
+            return true;
+        if (quiet.hasExpired()) {
+            WriteLog(QStringLiteral("info: nothing received for %1 s; logging in again")
+                         .arg(client->ReadTimeout() / 1000.0));
+            return false;
+        }
+    }
+}
+
+void TTcpNewRecvThread::MarkHeld()
+{
+    state_->pushesHeld = !held_.empty() || holdAcknowledgements_;
 }
 
 void TTcpNewRecvThread::DispatchAnswer(std::int32_t command, const QByteArray& frame)

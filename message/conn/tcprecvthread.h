@@ -5,16 +5,20 @@
 #include <QList>
 #include <QStringList>
 
+#include <cstdint>
+#include <deque>
 #include <optional>
 
 // The reading side of the shared message connection: logs in, then reads frame after frame.
 // Answers to chat messages go back to their windows, a forced log-off is sent to the start
 // window and ends the session for good: after it nothing is written and nobody connects
-// until the connection is started again. Pushes are handed to the store, those that arrived together at once, and are
-// acknowledged by a heartbeat once stored; after a push that could not be stored nothing
-// more is acknowledged until the next login, when the server delivers it again. A failed
-// read fails every waiting message and logs in again. The thread runs while its generation
-// is current.
+// until the connection is started again. Pushes are handed to the store, those that arrived
+// together at once, and are acknowledged by a heartbeat once stored. A push the store refused
+// is held here with every push after it, unacknowledged, and tried again every few seconds
+// (and at once when a later push was stored): once the store takes it, it and those after it
+// are acknowledged, with no new login. A failed read fails every waiting message and logs in
+// again; the server then delivers again what was not acknowledged. The thread runs while its
+// generation is current.
 class TTcpNewRecvThread : public TTcpNewBaseThread {
 public:
     using TTcpNewBaseThread::TTcpNewBaseThread;
@@ -48,6 +52,28 @@ private:
     void StoreAndAcknowledge(const QList<TPushFrame>& pushes);
     void DispatchAnswer(std::int32_t command, const QByteArray& frame);
 
+    // Keeps `pushes` behind those already held; the first `stored` of them are in the store.
+    void Hold(const QList<TPushFrame>& pushes, qsizetype stored);
+    // Stores the held pushes again, in order, and acknowledges those that the store took,
+    // up to the first it still refuses.
+    void RetryHeld();
+    bool HeldRetryDue() const;
+    // While pushes are held, waits for the next frame in short steps and tries them again when
+    // due; false when nothing arrived for the read time-out (the idle way back in), or when
+    // the held ones are stored and more than fitted were refused (a login brings the rest).
+    bool AwaitFrame();
+    void MarkHeld();
+
+    struct THeldPush {
+        TPushFrame push;
+        bool stored = false;
+    };
+    // From the first push the store refused on, every push read, in order.
+    std::deque<THeldPush> held_;
+    qsizetype heldBytes_ = 0;
+    std::int64_t heldRetryAtMs_ = 0;  // by Clock()
+    // Set when more was refused than fits in held_: nothing beyond held_ is acknowledged until
+    // the next login, when the server delivers again what it lacks.
     bool holdAcknowledgements_ = false;
     int certificatePauseMs_ = 0;  // 0: the certificate was not refused at the last login
 };

@@ -136,6 +136,64 @@ TEST_F(ChatBoxOwnCopy, AStoreThatCannotBeWrittenSaysWhyAndStoresTheMessageOnceIt
         << "each once";
 }
 
+// The notice names what the store refused for as long as the refused message waits, also once
+// other writes go through again: a folder the system will not let the program write is not a
+// full disk.
+TEST_F(ChatBoxOwnCopy, TheNoticeKeepsTheRefusalsCauseAfterLaterWritesGoThrough)
+{
+    if (::geteuid() != 0 || !testsupport::ImmutableFilesIn(g_DataFolder))
+        GTEST_SKIP() << "no immutable files here";
+    const QString file = g_DataFolder + QStringLiteral("tsvwinpc.db");
+    const QString cause = LoadResText(5243).replace(QStringLiteral("%s"), QString::fromLocal8Bit(std::strerror(EPERM)));
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.show();
+    ASSERT_TRUE(testsupport::SetImmutable(file, true));
+    TypeAndSend(box, QStringLiteral("first"));
+    const bool unsaved = QTest::qWaitFor([&] { return box.UnsavedMessages() == 1; }, 5000);
+    ASSERT_TRUE(testsupport::SetImmutable(file, false));
+    ASSERT_TRUE(unsaved);
+    EXPECT_EQ(box.StoreNotice()->text(), cause);
+
+    TypeAndSend(box, QStringLiteral("second"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SendIcons(box).size() == 2; }, 5000));
+    EXPECT_EQ(Shell(QStringLiteral("select fsRemark from tbmessagedetail")), QStringLiteral("second"));
+    EXPECT_EQ(box.UnsavedMessages(), 1);
+    EXPECT_TRUE(box.StoreNotice()->isVisible());
+    EXPECT_EQ(box.StoreNotice()->text(), cause) << "not the full disk's text";
+
+    EXPECT_EQ(RetryOutgoingChats(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.UnsavedMessages() == 0; }, 5000));
+    EXPECT_FALSE(box.StoreNotice()->isVisible());
+}
+
+// A box opened in the moment between two rounds of holding incoming messages still shows the
+// notice once they are held again.
+TEST_F(ChatBoxOwnCopy, ABoxOpenedBetweenTwoHoldsShowsTheNoticeOfTheSecond)
+{
+    const auto state = std::make_shared<TTcpConnState>(TcpConnOptions{});
+    SetChatConnState(state);
+    TfmMsgBox first;
+    first.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    first.show();
+    state->pushesHeld = true;
+    const bool firstShown = Pump([&] { return first.StoreNotice()->isVisible(); });
+    state->pushesHeld = false;
+    TfmMsgBox second;
+    second.LoadConversation({}, QStringLiteral("李四"), QStringLiteral("g1"));
+    second.show();
+    const bool secondHidden = !second.StoreNotice()->isVisible();
+    state->pushesHeld = true;
+    const bool secondShown = Pump([&] { return second.StoreNotice()->isVisible(); });
+    state->pushesHeld = false;
+    const bool bothGone = Pump([&] { return !first.StoreNotice()->isVisible() && !second.StoreNotice()->isVisible(); });
+    SetChatConnState(nullptr);
+    EXPECT_TRUE(firstShown);
+    EXPECT_TRUE(secondHidden);
+    EXPECT_TRUE(secondShown);
+    EXPECT_TRUE(bothGone);
+}
+
 class ChatBoxOwnCopyShot : public ChatBoxOwnCopy, public ::testing::WithParamInterface<QString> {};
 
 // The mark after the message and the notice above the history, in each language.
@@ -254,6 +312,37 @@ TEST_F(ChatBoxStoredLive, IncomingMessagesHeldForTheStoreShowTheNotice)
     EXPECT_EQ(box.StoreNotice()->text(), LoadResText(5240));
     EXPECT_EQ(box.UnsavedMessages(), 0);
     EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbmessagedetail")), QStringLiteral("0"));
+}
+
+// The store writes again while the user types: the held message is stored and the notice goes,
+// and what is typed, the caret and the focus stay as they were.
+TEST_F(ChatBoxStoredLive, TheStoreWritingAgainWhileTheUserTypesTakesTheHeldMessageAndLeavesTheTyping)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("20001"));
+    box.show();
+    box.activateWindow();
+    testsupport::SetStoreFull(true);
+    server_->Control(
+        {{"op", "push"},
+         {"user", kUser},
+         {"command", 21001},
+         {"msg",
+          QJsonObject{{"sender", "20001"},
+                      {"content", QString::fromUtf8(BuildChatContentJson(testsupport::PageFillingText(), {}, 0))}}}});
+    ASSERT_TRUE(Pump([&] { return box.StoreNotice()->isVisible(); }));
+    QTest::mouseClick(box.InputEdit()->viewport(), Qt::LeftButton, {}, box.InputEdit()->viewport()->rect().center());
+    QTest::keyClicks(box.InputEdit(), QStringLiteral("See you"));
+
+    testsupport::SetStoreFull(false);
+    QTest::keyClicks(box.InputEdit(), QStringLiteral(" at ten"));
+    ASSERT_TRUE(Pump([&] { return !box.StoreNotice()->isVisible(); })) << "the notice goes once nothing is held";
+    QTest::keyClicks(box.InputEdit(), QStringLiteral("?"));
+    EXPECT_EQ(box.InputEdit()->toPlainText(), QStringLiteral("See you at ten?"));
+    EXPECT_TRUE(box.InputEdit()->hasFocus());
+    EXPECT_EQ(box.InputEdit()->textCursor().position(), 15);
+    EXPECT_EQ(Shell(QStringLiteral("select count(*), length(fsRemark) from tbmessagedetail")),
+              QStringLiteral("1|%1").arg(testsupport::PageFillingText().size()));
 }
 
 }  // namespace

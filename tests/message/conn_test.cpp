@@ -728,8 +728,9 @@ TEST_F(ConnTest, ReceiveFailureToHandleThePushAfterLoginKeepsWaitingMessages)
 }
 
 // Pushes go through the real store into a store file that refuses one of them: the refused
-// one and every later one stay unacknowledged while the connection keeps serving; after the
-// next login the server delivers them again and each is stored once.
+// one and every later one stay unacknowledged while the connection keeps serving. A login in
+// between brings them again from the server, each stored once; once the store takes the
+// refused one, it and those after it are acknowledged on that connection, with no login more.
 TEST_F(ConnTest, PushesAreAcknowledgedOnlyOnceStored)
 {
     QTemporaryDir data;
@@ -757,6 +758,7 @@ TEST_F(ConnTest, PushesAreAcknowledgedOnlyOnceStored)
     ASSERT_TRUE(Pump([&] { return shell("select count(*) from tbmessagedetail") == "2"; }));
     EXPECT_EQ(shell("select group_concat(fsRemark) from (select fsRemark from tbmessagedetail order by fsChatsn)"),
               "one,three");
+    EXPECT_TRUE(ctl->State()->pushesHeld);
 
     // The connection still carries answers, and nothing after "one" was acknowledged.
     RecordingWindow w;
@@ -766,14 +768,64 @@ TEST_F(ConnTest, PushesAreAcknowledgedOnlyOnceStored)
     EXPECT_EQ(server->CountEvents("heartbeat", {{"sequence", two}}), 0);
     EXPECT_EQ(server->CountEvents("heartbeat", {{"sequence", three}}), 0);
 
-    // The disk has room again; the next login brings both back.
-    shell("drop trigger refuse");
+    // A login while the store still refuses: the server delivers both again.
     server->Control({{"op", "drop"}});
     ASSERT_FALSE(server->WaitEvent("redelivered", {{"sequence", three}}).isEmpty());
+    ASSERT_TRUE(LoggedIn(2));
+    EXPECT_TRUE(Pump([&] { return ctl->State()->pushesHeld.load(); }));
+    EXPECT_EQ(server->CountEvents("heartbeat", {{"sequence", three}}), 0);
+
+    // The disk has room again: both are acknowledged on this connection.
+    shell("drop trigger refuse");
     EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", three}}).isEmpty());
+    EXPECT_FALSE(ctl->State()->pushesHeld);
+    EXPECT_EQ(Logins(), 2);
     // "hello" is the user's own message, stored once the server confirmed it.
     EXPECT_EQ(shell("select group_concat(fsRemark) from (select fsRemark from tbmessagedetail order by fsChatsn)"),
               "one,three,hello,two");
+    EXPECT_EQ(shell("select count(*), count(distinct fsChatid) from tbmessagedetail"), "4|4");
+    ctl.reset();
+    db.reset();
+}
+
+// More pushes refused than the thread holds: those it holds are stored and acknowledged once
+// the store takes them, and a login then brings the rest, each stored once.
+TEST_F(ConnTest, PushesBeyondThoseHeldComeWithALoginOnceTheHeldAreStored)
+{
+    QTemporaryDir data;
+    auto db = std::make_unique<TdmOtherStore>(data.path() + QStringLiteral("/"));
+    ASSERT_TRUE(db->OpenLocalDb());
+    const QString file = data.path() + QStringLiteral("/tsvwinpc.db");
+    const auto shell = [&](const QString& sql) { return testsupport::StoreShell(file, sql); };
+    shell("create trigger refuse before insert on tbmessagedetail when new.fsRemark='two'"
+          " begin select raise(abort, 'database or disk is full'); end");
+    options.mostPushesHeld = 2;
+    Start();
+    ctl->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
+    server->Control({{"op", "redeliver"}, {"on", true}});
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+
+    const auto push = [&](const char* text) {
+        const QJsonObject msg{{"sender", "alice"}, {"content", QString::fromUtf8(BuildChatContentJson(text, {}, 0))}};
+        return server->Control({{"op", "push"}, {"user", kUser}, {"command", 21001}, {"msg", msg}})["sequence"].toInt();
+    };
+    const int one = push("one");
+    ASSERT_FALSE(server->WaitEvent("heartbeat", {{"sequence", one}}).isEmpty());
+    push("two");
+    const int three = push("three");
+    const int four = push("four");
+    ASSERT_TRUE(Pump([&] { return shell("select count(*) from tbmessagedetail") == "3"; }));
+    EXPECT_EQ(Logins(), 1);
+
+    shell("drop trigger refuse");
+    EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", three}}).isEmpty()) << "the held ones, at once";
+    EXPECT_FALSE(server->WaitEvent("redelivered", {{"sequence", four}}).isEmpty()) << "the rest, by a login";
+    EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", four}}).isEmpty());
+    EXPECT_EQ(Logins(), 2);
+    EXPECT_TRUE(Pump([&] { return !ctl->State()->pushesHeld.load(); }));
+    EXPECT_EQ(shell("select group_concat(fsRemark) from (select fsRemark from tbmessagedetail order by fsChatsn)"),
+              "one,three,four,two");
     EXPECT_EQ(shell("select count(*), count(distinct fsChatid) from tbmessagedetail"), "4|4");
     ctl.reset();
     db.reset();

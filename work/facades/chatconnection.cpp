@@ -152,6 +152,18 @@ int OutgoingChatsWaiting()
     return int(g_waitingOwn.size());
 }
 
+bool OutgoingChatsInHistory()
+{
+    const QList<TOwnMessageTarget> noted = OwedOwnMessages();
+    return std::all_of(g_waitingOwn.cbegin(), g_waitingOwn.cend(), [&](const TWaitingOwnMessage& w) {
+        const bool taken = w.record.status == 0 && !w.record.chatId.isEmpty();
+        const bool checked = std::any_of(noted.cbegin(), noted.cend(), [&](const TOwnMessageTarget& t) {
+            return t.peerId == w.target.peerId && t.group == w.target.group;
+        });
+        return taken && checked && w.userId == g_UserInfo.UserId();
+    });
+}
+
 int RetryOutgoingChats()
 {
     const QString storePath = StorePath();
@@ -187,11 +199,11 @@ QString StoreRefusalReason()
     TStoreRefusal refusal;
     try {
         std::lock_guard lock(g_StoreLock);
-        refusal = LocalDb().LastRefusal();
+        refusal = LocalDb().LastCause();
     } catch (const TStoreError&) {
-        return {};
+        return QString::fromLocal8Bit(std::strerror(ENOENT));
     }
-    if (refusal.code == 0 || refusal.DiskFull())
+    if (refusal.DiskFull())
         return {};
     return QString::fromLocal8Bit(std::strerror(refusal.systemError != 0 ? refusal.systemError : EIO));
 }
@@ -199,10 +211,13 @@ QString StoreRefusalReason()
 TChatStoreNotices::TChatStoreNotices()
 {
     poll_.setInterval(kHeldPollMs);
+    // While messages are held each round tells again: a window made since, or a cause that
+    // changed, follows within a round.
     connect(&poll_, &QTimer::timeout, this, [this] {
-        if (IncomingChatsHeld() == held_)
+        const bool held = IncomingChatsHeld();
+        if (!held && !held_)
             return;
-        held_ = !held_;
+        held_ = held;
         emit Changed();
     });
     poll_.start();

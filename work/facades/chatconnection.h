@@ -45,13 +45,17 @@ bool OutgoingChatWaiting(const QString& localChatId);
 int RetryOutgoingChats();
 // How many kept messages wait for the store, of every account.
 int OutgoingChatsWaiting();
+// True when every kept message is one the service took, of the logged-in account, in a
+// conversation noted for the check after the next login: that check fetches it again from
+// the service's history, so a program that ends now loses none of them.
+bool OutgoingChatsInHistory();
 // True while incoming messages wait at the service because the store refused them.
 bool IncomingChatsHeld();
-// Why the store refused its last write, in the system's words; empty when the disk is full or
-// the store took its last write.
+// Why the store last refused a write, in the system's words, even when later writes went
+// through (what it refused then may still wait); empty when the disk or the quota is full.
 QString StoreRefusalReason();
 // Tells the chat windows, on the main thread, when incoming messages start or stop waiting
-// for the store.
+// for the store, and again each round while they wait.
 class TChatStoreNotices final : public QObject {
     Q_OBJECT
 public:
