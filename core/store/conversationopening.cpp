@@ -1,12 +1,15 @@
 #include "core/store/conversationopening.h"
 
+#include "core/base/log.h"
 #include "core/store/conversationstore.h"
 #include "core/store/localdb.h"
 #include "core/store/messagestore.h"
+#include "core/store/storeerror.h"
 #include "core/store/storelock.h"
 #include "core/store/systemmsgstore.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -34,12 +37,17 @@ int UnreadIn(const QList<Message>& page)
 
 }  // namespace
 
-TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage,
-                                        int mostRows, std::int64_t unreadAbove)
+namespace {
+
+// `write`: the page's messages are marked read and the row's count cleared, in one transaction;
+// otherwise the page is only read.
+TConversationOpening OpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage,
+                                      int mostRows, std::int64_t unreadAbove, bool write)
 {
-    std::lock_guard lock(g_StoreLock);
     // One write to the store for the messages' marks and the row's count.
-    TStoreTransaction together(LocalDb());
+    std::optional<TStoreTransaction> together;
+    if (write)
+        together.emplace(LocalDb());
     TConversationOpening opening;
     const char* table = group ? "tbmessagegroupdetail" : "tbmessagedetail";
     const QString conversationId = DbMsgListGetId(partnerId);
@@ -54,17 +62,38 @@ TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bo
     int unreadShown = 0;
     if (group) {
         opening.groupPage =
-            DbGroupMsgOpeningPage(partnerId, size, mode, above).value_or(QList<tagEnumGroupChatParam>());
+            DbGroupMsgOpeningPage(partnerId, size, mode, above, write).value_or(QList<tagEnumGroupChatParam>());
         unreadShown = UnreadIn(opening.groupPage);
     } else {
-        opening.personPage = DbMsgOpeningPage(partnerId, size, mode, above).value_or(QList<tagEnumChatParam>());
+        opening.personPage = DbMsgOpeningPage(partnerId, size, mode, above, write).value_or(QList<tagEnumChatParam>());
         unreadShown = UnreadIn(opening.personPage);
     }
+    if (!write)
+        return opening;
     if (unread > unreadShown)
         opening.olderUnread = {group, conversationId, newestRow};
     opening.cleared = DbMsgListClearCount(partnerId);
-    together.Commit();
+    together->Commit();
     return opening;
+}
+
+}  // namespace
+
+TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage,
+                                        int mostRows, std::int64_t unreadAbove)
+{
+    std::lock_guard lock(g_StoreLock);
+    try {
+        return OpenConversation(partnerId, group, unreadOnly, firstPage, mostRows, unreadAbove, true);
+    } catch (const TStoreError& e) {
+        if (!StoreRefusesWrites())
+            throw;
+        WriteLog(QStringLiteral("conversation %1: opened without marking it read: %2")
+                     .arg(partnerId, QString::fromUtf8(e.what())));
+    }
+    // The store takes no writes: the box shows what it holds all the same, and the marks and
+    // the row's count wait for an opening that can write them.
+    return OpenConversation(partnerId, group, unreadOnly, firstPage, mostRows, unreadAbove, false);
 }
 
 int DbMarkOlderRead(const TOlderUnread& rows, int most)

@@ -35,7 +35,9 @@ struct TConversationOpening {
 // up to the newest `mostRows`. The page's messages are marked read; the unread ones it leaves
 // are `olderUnread`, for DbMarkOlderRead after the first frame (marking 100,000 here would hold
 // the frame back by half a second). A restart before they are all marked leaves them unread
-// until the next opening, whose `olderUnread` takes them in.
+// until the next opening, whose `olderUnread` takes them in. While the store refuses to write
+// (a full disk, a read-only folder) the page is read all the same, and nothing is marked or
+// cleared.
 TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage,
                                         int mostRows, std::int64_t unreadAbove);
 

@@ -1,5 +1,6 @@
 #include "core/store/messagestore.h"
 
+#include "core/base/log.h"
 #include "core/data/userinfo.h"
 #include "core/store/conversationstore.h"
 #include "core/store/guidkey.h"
@@ -301,18 +302,23 @@ namespace {
 struct TPageMarking {
     bool pageOnly = false;
     std::int64_t above = 0;
+    bool mark = true;  // false: read only, nothing marked
 };
 
-// One page of a conversation's messages, marked read, with their attachments.
+// One page of a conversation's messages, marked read unless `marking` says otherwise, with
+// their attachments.
 template <class Message, class ReadRow>
-std::optional<QList<Message>> ReadMessagePage(const char* table, const char* columns, const QString& partnerId,
-                                              int count, int mode, int before, TPageMarking marking, ReadRow readRow)
+std::optional<QList<Message>> ReadMessagePageOnce(const char* table, const char* columns, const QString& partnerId,
+                                                  int count, int mode, int before, TPageMarking marking,
+                                                  ReadRow readRow)
 {
     QList<Message> page;
     {
         std::lock_guard lock(g_StoreLock);
         TLocalDb& db = LocalDb();
-        TStoreTransaction transaction(db);
+        std::optional<TStoreTransaction> transaction;
+        if (marking.mark)
+            transaction.emplace(db);
         // The row id comes after the columns the row reader takes.
         const QByteArray selected = marking.pageOnly ? QByteArray(columns) + ",rowid" : QByteArray(columns);
         const int rowIdColumn = int(selected.count(','));
@@ -336,7 +342,9 @@ std::optional<QList<Message>> ReadMessagePage(const char* table, const char* col
         // Only an empty page leaves open whether the partner has a conversation.
         if (page.isEmpty() && DbMsgListGetId(partnerId).isEmpty())
             return std::nullopt;
-        if (marking.pageOnly) {
+        if (!transaction) {
+            // Nothing marked.
+        } else if (marking.pageOnly) {
             const QByteArray markRead = QByteArray("update ") + table + " set fsStatus=0 where rowid=? and fsStatus=1";
             for (const std::int64_t rowId : rowIds)
                 db.Write(markRead.constData(), {rowId});
@@ -345,10 +353,32 @@ std::optional<QList<Message>> ReadMessagePage(const char* table, const char* col
                 QByteArray("update ") + table + " set fsStatus=0 where fsStatus=1 and fsListID=" + kConversationOf;
             db.Write(markRead.constData(), ConversationParams(partnerId));
         }
-        transaction.Commit();
+        if (transaction)
+            transaction->Commit();
     }
     FillAttachments(page);
     return page;
+}
+
+// A page marked read; while the store refuses to write (a full disk, a read-only folder), the
+// same page unmarked, as the store holds it: what is stored shows all the same, and stays
+// unread until a later read can mark it.
+template <class Message, class ReadRow>
+std::optional<QList<Message>> ReadMessagePage(const char* table, const char* columns, const QString& partnerId,
+                                              int count, int mode, int before, TPageMarking marking, ReadRow readRow)
+{
+    if (marking.mark) {
+        try {
+            return ReadMessagePageOnce<Message>(table, columns, partnerId, count, mode, before, marking, readRow);
+        } catch (const TStoreError& e) {
+            if (!StoreRefusesWrites())
+                throw;
+            WriteLog(QStringLiteral("conversation %1: read without marking it read: %2")
+                         .arg(partnerId, QString::fromUtf8(e.what())));
+        }
+        marking.mark = false;
+    }
+    return ReadMessagePageOnce<Message>(table, columns, partnerId, count, mode, before, marking, readRow);
 }
 
 constexpr const char* kPersonColumns =
@@ -407,17 +437,17 @@ std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partne
 }
 
 std::optional<QList<tagEnumChatParam>> DbMsgOpeningPage(const QString& partnerId, int count, int mode,
-                                                        std::int64_t above)
+                                                        std::int64_t above, bool markRead)
 {
     return ReadMessagePage<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, count, mode, -1,
-                                             {true, above}, PersonMessage);
+                                             {true, above, markRead}, PersonMessage);
 }
 
 std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgOpeningPage(const QString& partnerId, int count, int mode,
-                                                                  std::int64_t above)
+                                                                  std::int64_t above, bool markRead)
 {
     return ReadMessagePage<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, count, mode, -1,
-                                                  {true, above}, GroupMessage);
+                                                  {true, above, markRead}, GroupMessage);
 }
 
 namespace {
