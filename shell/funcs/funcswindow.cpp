@@ -973,10 +973,14 @@ void TfrmFuncsWindow::Quit()
 
 void TfrmFuncsWindow::ExitClick()
 {
-    // Messages the store could not take yet live only in this program: the user chooses whether
-    // to wait for the disk's space or to leave them.
-    if (const int waiting = OutgoingChatsWaiting(); waiting > 0
-        && ShowInfoBox(this, QString(), LoadResText(5091).replace(QStringLiteral("%d"), QString::number(waiting)), 2)
+    // Messages the store could not take yet live only in this program, unless the service took
+    // them and the next login fetches them from its history: the user chooses whether to wait
+    // for the store or to leave them.
+    const int waiting = OutgoingChatsWaiting();
+    const int question = OutgoingChatsInHistory() ? 5209 : 5091;
+    if (waiting > 0
+        && ShowInfoBox(this, QString(), LoadResText(question).replace(QStringLiteral("%d"), QString::number(waiting)),
+                       2)
             != 1)
         return;
     tray_->SetVisible(false);

@@ -24,6 +24,7 @@
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/common/accessibletree.h"
+#include "tests/common/casename.h"
 #include "tests/common/contrast.h"
 #include "tests/common/datafolder.h"
 #include "tests/common/fullstore.h"
@@ -836,6 +837,60 @@ TEST_F(StartWindowTest, ExitWithMessagesWaitingForTheStoreAsksFirst)
     EXPECT_EQ(RetryOutgoingChats(), 0);
     EXPECT_EQ(OutgoingChatsWaiting(), 0);
 }
+
+// The question tells what quitting costs: messages the service took come back from its
+// history at the next login; one it has not taken (no answer yet) would be lost.
+struct QuitCase {
+    const char* name;
+    bool secondTaken;  // the service accepted the second message too
+    int question;
+};
+
+class StartWindowQuitTest : public StartWindowTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(StartWindowQuitTest, ExitSaysWhetherTheNextLoginFetchesTheWaitingMessagesAgain)
+{
+    TdmOtherStore store(g_DataFolder);
+    ASSERT_TRUE(store.OpenLocalDb());
+    tagLoginParam user;
+    user.userid = QStringLiteral("10001");
+    g_UserInfo.Set(user);
+    testsupport::SetStoreFull(true);
+    for (const char* id : {"local-1", "local-2"}) {
+        tagNewTcpSendMsgParam waiting;
+        waiting.localChatId = QString::fromLatin1(id);
+        waiting.msgKey = 1'700'000'000'000LL;
+        waiting.contentJson = QString::fromUtf8(BuildChatContentJson(testsupport::PageFillingText(), {}, 0));
+        const TOwnMessageTarget target{QStringLiteral("p1"), 0, QStringLiteral("P"), false};
+        ASSERT_FALSE(StoreOutgoingChat(waiting, target));
+        if (QByteArray(id) == "local-2" && !GetParam().secondTaken)
+            continue;
+        // The answer came: the service holds it under its own chat id.
+        waiting.chatId = QStringLiteral("chat-") + QString::fromLatin1(id);
+        ASSERT_FALSE(StoreOutgoingChat(waiting, target));
+    }
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    QAction* exit = nullptr;
+    for (QAction* item : w.TrayMenu()->actions())
+        exit = item->text() == LoadResText(103) ? item : exit;
+    ASSERT_NE(exit, nullptr);
+
+    prompter_.infoAnswers = {2};
+    exit->trigger();
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.asked[0].text,
+              LoadResText(GetParam().question).replace(QStringLiteral("%d"), QStringLiteral("2")));
+    EXPECT_FALSE(connection_.contains("quit"));
+
+    testsupport::SetStoreFull(false);
+    EXPECT_EQ(RetryOutgoingChats(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waiting, StartWindowQuitTest,
+                         ::testing::Values(QuitCase{"every one taken by the service", true, 5209},
+                                           QuitCase{"one not answered yet", false, 5091}),
+                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(StartWindowTest, ChangeAccountTakesTheSessionDown)
 {
