@@ -288,7 +288,7 @@ TEST_F(Picker, TheReplacedPictureStillCounts)
     CardPicture(old);
     dialog->SetPicture(old);
     dialog->show();
-    QTRY_VERIFY(dialog->Shown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Shown(); }));
     EXPECT_TRUE(dialog->OkButton()->isEnabled());
     dialog->LoadPictureFile(File("new.png", NoisePng(100000, 3)));
     ASSERT_EQ(prompter.asked.size(), 1u);
@@ -482,7 +482,7 @@ TEST_F(Picker, EnterOnTheFocusedOkEndsTheDialogs)
 {
     dialog->SetPicture(Encode(Gradient({300, 200}), "png"));
     dialog->show();
-    QTRY_VERIFY(dialog->Shown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Shown(); }));
     ASSERT_TRUE(dialog->OkButton()->isEnabled());
     dialog->OkButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(dialog->OkButton(), Qt::Key_Return);
@@ -508,7 +508,7 @@ TEST(PictureScreens, PickerAndQualityInEveryLanguage)
         TfrmImageEx dialog;
         dialog.SetPicture(Encode(picture, "png"));
         dialog.show();
-        QTRY_VERIFY(dialog.Shown());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Shown(); }));
         QTest::mousePress(dialog.Area(), Qt::LeftButton, {}, {120, 40});
         QTest::mouseMove(dialog.Area(), {300, 200});
         QTest::mouseRelease(dialog.Area(), Qt::LeftButton, {}, {300, 200});
@@ -576,7 +576,7 @@ TEST(DesignerPicture, NewAndReplacedPicturesComeFromThePicker)
     prompter.fileAnswers = {bad};
     bool shownFirst = false;
     testsupport::WhenUp<TfrmImageEx>([&](TfrmImageEx& d) {
-        QTRY_VERIFY(d.Shown());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.Shown(); }));
         shownFirst = d.PictureBytes() == png;
         d.OpenButton()->click();
         d.OkButton()->click();

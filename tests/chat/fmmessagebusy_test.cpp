@@ -209,7 +209,7 @@ TEST_F(BusyConversationList, AClickOnThePartlyShownLastRowLeavesNoRowCutAtTheTop
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(lastRect.center().x(), lastRect.top() + 5));
     ASSERT_EQ(Frame().CurrentConversationId(), clicked);
     // The list brings the clicked row into view a moment after the click.
-    QTRY_VERIFY(list->verticalScrollBar()->value() > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->verticalScrollBar()->value() > 0; }));
     EXPECT_EQ(list->visualRect(list->indexAt(QPoint(1, 1))).top(), 0) << "the top row is whole";
     EXPECT_LE(list->visualRect(Rows().index(Rows().FindRow(clicked))).bottom(), height);
 }

@@ -116,7 +116,7 @@ TEST_P(LongMessage, TheBoxShowsTheHeadAndEveryCopyGivesTheWhole)
     c.setPosition(link + 2);
     const QRect after = view->cursorRect(c);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint((before.x() + after.x()) / 2, before.center().y()));
-    QTRY_VERIFY(OpenWindow() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenWindow() != nullptr; }));
     TfrmWholeMessage* window = OpenWindow();
     QApplication::clipboard()->clear();
     QTest::mouseClick(window->CopyButton(), Qt::LeftButton);
@@ -130,7 +130,7 @@ TEST_P(LongMessage, TheBoxShowsTheHeadAndEveryCopyGivesTheWhole)
     // The window opened by the click has the keyboard in its text: what the user types next
     // selects and copies there.
     QApplication::clipboard()->clear();
-    QTRY_VERIFY(window->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
     ASSERT_EQ(QApplication::focusWidget(), all);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
@@ -142,7 +142,7 @@ TEST_P(LongMessage, TheBoxShowsTheHeadAndEveryCopyGivesTheWhole)
 
     // Escape closes it; the box is still there.
     QTest::keyClick(window, Qt::Key_Escape);
-    QTRY_VERIFY(OpenWindow() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenWindow() == nullptr; }));
     EXPECT_TRUE(box.isVisible());
 }
 
@@ -168,7 +168,7 @@ TEST_F(LongMessage, TabAndEnterOpenTheWhole)
     }
     ASSERT_TRUE(reached);
     QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(OpenWindow() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenWindow() != nullptr; }));
     EXPECT_EQ(WithoutIsolationMarks(OpenWindow()->TextView()->document()->begin().text()),
               QString(TWholeTextView::kPieceLength, u'b'));
     OpenWindow()->close();
@@ -206,14 +206,14 @@ TEST_F(LongMessageShot, TheLinkAndTheWindowInEachLanguage)
         at.setPosition(run.end, QTextCursor::KeepAnchor);
         view->setTextCursor(at);
         QTest::keyClick(view, Qt::Key_Return);
-        QTRY_VERIFY(OpenWindow() != nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return OpenWindow() != nullptr; }));
         TfrmWholeMessage* window = OpenWindow();
         const QImage shot = testsupport::Screenshot(*window, QStringLiteral("longmessage_window_") + language);
         EXPECT_FALSE(shot.isNull());
         for (TButtonLabel* button : {window->CopyButton(), window->CloseButton()})
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->Caption()), button->width());
         window->close();
-        QTRY_VERIFY(OpenWindow() == nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return OpenWindow() == nullptr; }));
     }
 }
 

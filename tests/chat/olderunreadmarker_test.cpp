@@ -83,10 +83,10 @@ TEST_F(OlderUnreadMarkerTest, TheEventLoopTurnsWhileTheMarkingWaitsForTheStore)
         turned = true;
     });
     probe.start(5);
-    QTRY_VERIFY_WITH_TIMEOUT(turned, 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turned.load(); }, 20000));
     holder.join();
     EXPECT_TRUE(turnedWhileHeld) << "the event loop waited for the store";
-    QTRY_VERIFY_WITH_TIMEOUT(!marker.Busy(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !marker.Busy(); }, 20000));
     EXPECT_EQ(Unread(), 0);
 }
 
@@ -104,7 +104,7 @@ TEST_F(OlderUnreadMarkerTest, EveryOlderUnreadIsMarkedAndAPushMeanwhileStaysUnre
     EXPECT_EQ(marker.PendingUpTo(QStringLiteral("p2")), 0);
     ASSERT_EQ(DbMsgAdd(QStringLiteral("p1"), Message(kRead + kUnread + 1), 1), 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!marker.Busy(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !marker.Busy(); }, 20000));
     EXPECT_EQ(marker.PendingUpTo(QStringLiteral("p1")), 0);
     EXPECT_EQ(Unread(), 1) << "the push after the opening";
     EXPECT_EQ(Shell(QStringLiteral("select fsChatsn from tbmessagedetail where fsStatus=1")),
@@ -125,7 +125,7 @@ TEST_F(OlderUnreadMarkerTest, AMarkerGoneMidwayLeavesTheRestToTheNextOpening)
 
     TOlderUnreadMarker next;
     next.Add(QStringLiteral("p1"), Open());
-    QTRY_VERIFY_WITH_TIMEOUT(!next.Busy(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !next.Busy(); }, 20000));
     EXPECT_EQ(Unread(), 0);
     EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbmessagedetail")), QString::number(kRead + kUnread));
 }

@@ -166,15 +166,18 @@ TEST_F(QtDialogTexts, TheListSpeaksTheProgramsLanguageAndShowsItsColumnsWhole)
             if (QTest::qWaitFor([&] { return row("合同") >= 0 && row("说明.txt") >= 0 && row("名片.png") >= 0; },
                                 10000)) {
                 // The types are looked up apart and may come after the rows.
-                QTRY_VERIFY_WITH_TIMEOUT(!text("合同", 2).isEmpty() && !text("说明.txt", 2).isEmpty()
-                                             && !text("名片.png", 2).isEmpty(),
-                                         10000);
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return !text("合同", 2).isEmpty() && !text("说明.txt", 2).isEmpty()
+                            && !text("名片.png", 2).isEmpty();
+                    },
+                    10000));
                 type = text("合同", 2);
                 date = text("合同", 3);
-                QTRY_VERIFY_WITH_TIMEOUT(!text("说明.txt", 1).isEmpty(), 10000);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !text("说明.txt", 1).isEmpty(); }, 10000));
                 size = text("说明.txt", 1);
                 d.show();
-                QTRY_VERIFY_WITH_TIMEOUT(d.isVisible(), 10000);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return d.isVisible(); }, 10000));
                 QCoreApplication::processEvents();
                 testsupport::Screenshot(d, QStringLiteral("filedialog-list-%1").arg(c.name));
                 // Every cell of the size, type and date columns and every heading shows whole,
