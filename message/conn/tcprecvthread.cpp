@@ -279,13 +279,13 @@ void TTcpNewRecvThread::RetryHeld()
         heldBytes_ -= held_.front().push.frame.size();
         held_.pop_front();
     }
+    MarkHeld();
     if (acknowledged) {
         if (held_.empty())
             WriteLog(QStringLiteral("Recv Thread: the held pushes are stored and acknowledged"));
         SetSequence(*acknowledged);
         KickHeartbeat();
     }
-    MarkHeld();
 }
 
 bool TTcpNewRecvThread::HeldRetryDue() const

@@ -778,7 +778,7 @@ TEST_F(ConnTest, PushesAreAcknowledgedOnlyOnceStored)
     // The disk has room again: both are acknowledged on this connection.
     shell("drop trigger refuse");
     EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", three}}).isEmpty());
-    EXPECT_FALSE(ctl->State()->pushesHeld);
+    EXPECT_TRUE(Pump([&] { return !ctl->State()->pushesHeld.load(); }));
     EXPECT_EQ(Logins(), 2);
     // "hello" is the user's own message, stored once the server confirmed it.
     EXPECT_EQ(shell("select group_concat(fsRemark) from (select fsRemark from tbmessagedetail order by fsChatsn)"),
