@@ -1,12 +1,16 @@
 #pragma once
 #include <QPlainTextEdit>
 
-// A plain-text field whose frame shows whole at any screen scale. The text area of a plain
-// text edit lies against the inside of its frame; at a fractional scale (fonts at 1.5x) its
-// edges round outward and it paints over the frame's right and bottom lines. Here the text area
-// keeps one pixel inside the frame, filled as the field is.
+// A plain-text field whose frame shows whole at any screen scale. At a fractional scale (fonts
+// at 1.5x) a style's frame is lost on two sides: the text area, which lies against the inside of
+// the frame, rounds outward over the right and bottom lines, and a field placed at an odd
+// position has its left and top lines clipped. Here the frame is a one-pixel line inside the
+// field's edge, in the style's colour, and the text area keeps clear of it.
 class TFramedMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit TFramedMemo(QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* e) override;
 };

@@ -125,28 +125,33 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
     }
 }
 
-// The sides of `field`'s frame that are not drawn along their length, in the device pixels the
-// screen shows: each side's two outermost lines hold a pixel darker than the field's white at
-// nearly every place along it, corners left out.
-QStringList MissingFrameSides(QWidget* field)
+// The sides of `field`'s frame that `window`, as the screen shows it in its own pixels, does not
+// draw along their length: each side's outermost lines hold a pixel darker than the field's
+// white at nearly every place along it, corners left out.
+QStringList MissingFrameSides(QWidget* window, QWidget* field)
 {
-    const QImage image = field->grab().toImage();
+    const QImage image = window->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    const QRect shown = QRectF(QPointF(field->mapTo(window, QPoint(0, 0))) * scale, QSizeF(field->size()) * scale)
+                            .toAlignedRect()
+                            .intersected(image.rect());
     const auto inked = [&](int x, int y) { return qGray(image.pixel(x, y)) < 225; };
     const auto drawn = [&](bool upright, bool far) {
-        const int length = upright ? image.height() : image.width();
-        const int across = upright ? image.width() : image.height();
+        const int from = upright ? shown.top() : shown.left();
+        const int length = upright ? shown.height() : shown.width();
         int marked = 0;
         int places = 0;
-        for (int along = length / 10; along < length - length / 10; ++along, ++places) {
-            for (int depth = 0; depth < 2; ++depth) {
-                const int line = far ? across - 1 - depth : depth;
+        for (int along = from + length / 10; along < from + length - length / 10; ++along, ++places) {
+            for (int depth = 0; depth < 3; ++depth) {
+                const int line = upright ? (far ? shown.right() - depth : shown.left() + depth)
+                                         : (far ? shown.bottom() - depth : shown.top() + depth);
                 if (upright ? inked(line, along) : inked(along, line)) {
                     ++marked;
                     break;
                 }
             }
         }
-        return marked >= places * 9 / 10;
+        return places > 0 && marked >= places * 9 / 10;
     };
     QStringList missing;
     if (!drawn(true, false))
@@ -172,9 +177,16 @@ TEST_F(ComdocEditorLook, DISABLED_TheTextFieldsKeepTheirFramesAtLargeFonts)
         editor.Frame()->LoadDocTypes();
         const QList<QPlainTextEdit*> memos = editor.findChildren<QPlainTextEdit*>();
         ASSERT_GE(memos.size(), 2) << "the reason and the leave form's own text";
-        for (QPlainTextEdit* memo : memos)
-            EXPECT_EQ(MissingFrameSides(memo).join(u',').toStdString(), "") << memo->accessibleName().toStdString();
-        testsupport::Screenshot(editor, "comdoc_editor_large_" + language);
+        for (QPlainTextEdit* memo : memos) {
+            // The reason at the top of the form, the type's own text further down.
+            QScrollBar* bar = editor.Frame()->ScrollBox()->verticalScrollBar();
+            bar->setValue(memo == editor.Frame()->ReasonEdit() ? 0 : bar->maximum());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(MissingFrameSides(&editor, memo).join(u',').toStdString(), "")
+                << memo->accessibleName().toStdString();
+        }
+        // As the screen shows it, in its own pixels: the logical picture would sample lines away.
+        editor.grab().save(testsupport::ArtifactFolder() + "/comdoc_editor_large_" + language + ".png");
     }
 }
 
