@@ -5,8 +5,10 @@
 // better).
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +74,28 @@ inline void ScrollFrames(benchmark::State& state, QAbstractScrollArea* area, int
         bar->setValue(bar->value() >= bar->maximum() ? 0 : std::min(bar->maximum(), bar->value() + by));
         area->viewport()->repaint();
     });
+}
+
+// The longest gap between the main thread's turns while `work` runs: a 1-ms timer notes when
+// it gets its turn; the gaps before the first and after the last turn count too.
+template <class Work>
+inline double LongestStallMs(Work&& work)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    work();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return double(longest) / 1e6;
 }
 
 }  // namespace benchframe

@@ -12,6 +12,7 @@
 // and `ratio_to_main_floor` the frame against it. The frame also pays one hand-off to a worker
 // and one return to the main thread: `handoff_ms`, the round trip of a call that does nothing
 // behind the wait box, shows that share apart; it counts in the frame's time, not the floor's.
+#include "bench/common/frametiming.h"
 #include "groups/join/grouprequestdeal.h"
 #include "shell/waitbox/waitcall.h"
 #include "tests/common/fakehttptransport.h"
@@ -87,28 +88,6 @@ void BM_BareAgreeCalls(benchmark::State& state)
     state.counters["ms"] = total / double(state.iterations());
 }
 
-// The longest gap between the main thread's turns while `work` runs: a 1-ms timer notes when
-// it gets its turn; the gaps before the first and after the last turn count too.
-template <class Work>
-double LongestStallMs(Work&& work)
-{
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    tick.start();
-    work();
-    longest = std::max(longest, clock.nsecsElapsed() - last);
-    return double(longest) / 1e6;
-}
-
 void BM_FrameBulkAgree(benchmark::State& state)
 {
     testsupport::FakeHttpTransport http;
@@ -142,7 +121,7 @@ void BM_FrameBulkAgree(benchmark::State& state)
         prompter.infoAnswers = {1, 1};
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const double one = LongestStallMs([&frame] { frame.AnswerAllClick(TJoinAnswer::Agree); });
+        const double one = benchframe::LongestStallMs([&frame] { frame.AnswerAllClick(TJoinAnswer::Agree); });
         stall = std::max(stall, one);
         total += Ms(start);
         state.PauseTiming();
@@ -179,7 +158,7 @@ void BM_WaitLoopStall(benchmark::State& state)
     host.show();
     double stall = 0;
     for (auto _ : state)
-        stall = std::max(stall, LongestStallMs([&host] {
+        stall = std::max(stall, benchframe::LongestStallMs([&host] {
                              RunBehindWait(&host, QStringLiteral("..."),
                                            [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
                          }));

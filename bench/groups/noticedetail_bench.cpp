@@ -49,28 +49,6 @@ QByteArray DetailReply(int attachments)
         + files + "]}}";
 }
 
-// The longest gap between the main thread's turns while `work` runs: a 1-ms timer notes when
-// it gets its turn; the gaps before the first and after the last turn count too.
-template <class Work>
-double LongestStallMs(Work&& work)
-{
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    tick.start();
-    work();
-    longest = std::max(longest, clock.nsecsElapsed() - last);
-    return double(longest) / 1e6;
-}
-
 void BM_OpenNoticeDetail(benchmark::State& state)
 {
     const int attachments = int(state.range(0));
@@ -99,7 +77,7 @@ void BM_OpenNoticeDetail(benchmark::State& state)
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
-        stall = std::max(stall, LongestStallMs([&] {
+        stall = std::max(stall, benchframe::LongestStallMs([&] {
                              benchframe::Click(viewport, title);
                              // Its layout and first paint are part of the open.
                              for (int turn = 0; turn < 3; ++turn)
