@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/base/lastinput.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -32,8 +34,11 @@ class TFocusFrameButton : public QAbstractButton {
 public:
     using QAbstractButton::QAbstractButton;
 
+    // A press of the mouse takes the mark away until the next key: the mark follows the
+    // keyboard, and never stays behind to read as a selection.
+    bool FocusFrameShown() const { return focusFrame_ && hasFocus() && LastInputWasKey(); }
+
 protected:
-    bool FocusFrameShown() const { return focusFrame_ && hasFocus(); }
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;

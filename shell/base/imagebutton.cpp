@@ -1,5 +1,6 @@
 #include "shell/base/imagebutton.h"
 
+#include "shell/base/focusring.h"
 #include "shell/base/skinimage.h"
 
 #include <QFocusEvent>
@@ -8,28 +9,6 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
-
-namespace {
-
-// Draws the button's focus frame above the children that make its face.
-class TFocusRing final : public QWidget {
-public:
-    explicit TFocusRing(QWidget* button) : QWidget(button)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        PaintFocusFrame(painter, parentWidget(), rect().adjusted(1, 1, -1, -1));
-    }
-};
-
-}  // namespace
 
 TImageButton::TImageButton(QWidget* parent) : TFocusFrameButton(parent)
 {
@@ -158,7 +137,7 @@ void TImageButton::PlaceFocusRing()
         return;
     }
     if (!focusRing_)
-        focusRing_ = new TFocusRing(this);
+        focusRing_ = new TFocusRing(this, [this] { return FocusFrameShown(); });
     focusRing_->setGeometry(rect());
     focusRing_->raise();
     focusRing_->show();

@@ -1,9 +1,11 @@
 #include "shell/base/lastinput.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -18,14 +20,26 @@ protected:
     {
         switch (e->type()) {
         case QEvent::KeyPress:
-        case QEvent::ShortcutOverride: lastWasKey = true; break;
+        case QEvent::ShortcutOverride: Set(true); break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::TouchBegin:
-        case QEvent::TabletPress: lastWasKey = false; break;
+        case QEvent::TabletPress: Set(false); break;
         default: break;
         }
         return QObject::eventFilter(obj, e);
+    }
+
+private:
+    // The focused control draws its mark again: a press of the mouse takes it away, a key
+    // brings it back.
+    void Set(bool key)
+    {
+        if (key == lastWasKey)
+            return;
+        lastWasKey = key;
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->update();
     }
 };
 

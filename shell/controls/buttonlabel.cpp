@@ -2,6 +2,7 @@
 
 #include "core/text/outsidetext.h"
 #include "shell/base/focusframebutton.h"
+#include "shell/base/focusring.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/keypress.h"
 #include "shell/controls/controlcolours.h"
@@ -48,6 +49,8 @@ TButtonLabel::TButtonLabel(QWidget* parent) : QAbstractButton(parent)
     label_->setCursor(Qt::PointingHandCursor);
     SetBackgroundColour(label_, kButtonLabelFace);
     SetTextColour(label_, Qt::black);
+
+    focusRing_ = new TFocusRing(this, [this] { return focusFrame_ && hasFocus(); });
 
     resize(68, kButtonHeight);
     PlaceParts();
@@ -196,12 +199,16 @@ void TButtonLabel::SetPressed(bool pressed)
 
 void TButtonLabel::ShowBorder()
 {
-    SetBackgroundColour(this, focusFrame_ && hasFocus() ? kFocusRingDark : greyLook_ ? kBorderDisabled : kBorder);
+    SetBackgroundColour(this, greyLook_ ? kBorderDisabled : kBorder);
+    focusRing_->update();
 }
 
 void TButtonLabel::PlaceParts()
 {
     face_->setGeometry(rect().adjusted(1, 1, -1, -1));
+    // The mark inside the border, over the face, as every other control draws it.
+    focusRing_->setGeometry(rect());
+    focusRing_->raise();
     const int shift = pressed_ ? kPressShift : 0;
     label_->setGeometry(shift, shift, face_->width(), face_->height());
     // A caption longer than a fixed-width button is elided, the whole text in the tooltip.

@@ -3,12 +3,13 @@
 
 class QFrame;
 class QLabel;
+class TFocusRing;
 
 // The flat button of the dialogs and frames ("确定", "取消"): a 1-pixel border (the control's
 // own colour), a face filling the rest and a centred caption on it. Under the mouse the caption
 // turns the hover colour; while pressed it moves 2 pixels right and down. A click (clicked() and
 // OnClick()) is raised when a press ends inside the button, or on Space or Enter while it has
-// the focus; focus (KeepsFocusFrame, focusframebutton.h) turns the border the dark focus ring; a click leaves
+// the focus; focus (KeepsFocusFrame, focusframebutton.h) shows the focus mark inside the border; a click leaves
 // the focus where it was. The caption is the
 // accessible name; the size hint is the caption plus its padding (at least MinWidth with AutoSizeEx), and
 // a layout never narrows it below its caption.
@@ -73,4 +74,5 @@ private:
     bool greyLook_ = false;
     bool mouseHeld_ = false;
     bool focusFrame_ = false;
+    TFocusRing* focusRing_ = nullptr;
 };

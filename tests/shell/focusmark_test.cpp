@@ -143,9 +143,57 @@ TEST(FocusMark, ABoxOpenedByAKeyShowsItsFirstFocusAndItsTitleButtonsFocus)
                 EXPECT_EQ(opened.copy(AreaAround(first)), rest.copy(AreaAround(first)))
                     << first->metaObject()->className() << " is marked though the mouse opened the box";
 
+            // Shift+Tab: the key, then the focus it moves.
+            QTest::keyClick(&box, Qt::Key_Shift);
             box.CloseImage()->setFocus(Qt::BacktabFocusReason);
             EXPECT_EQ(testsupport::FocusMarkFault(rest, WindowImage(first), AreaAround(box.CloseImage())).toStdString(),
                       "");
+        }
+    }
+}
+
+// A mark the keyboard brought goes with the next press of the mouse, though the focus stays
+// (a click on a picture, a text or a button that takes no focus), and the next key brings it
+// back; on a button of the dialogs it is the same mark as on every other control: a dark ring
+// with a light one inside, within the button's own border, which stays as it was.
+TEST(FocusMark, APressOfTheMouseTakesTheMarkAwayUntilTheNextKey)
+{
+    for (const MarkCase& c : kMarkControls) {
+        if (QString::fromLatin1(c.name).startsWith(QLatin1String("field")))
+            continue;  // a field's mark is its caret
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette p = window.palette();
+        p.setColor(QPalette::Window, c.ground);
+        window.setPalette(p);
+        auto* row = new QHBoxLayout(&window);
+        auto* edit = new QLineEdit(&window);
+        QWidget* control = c.make(&window);
+        auto* text = new QLabel(QStringLiteral("单位"), &window);
+        row->addWidget(edit);
+        row->addWidget(control);
+        row->addWidget(text);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->setFocus(Qt::MouseFocusReason);
+        const QRect area = AreaAround(control);
+        const QImage rest = WindowImage(control);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        ASSERT_TRUE(control->hasFocus());
+        const QImage marked = WindowImage(control);
+        EXPECT_EQ(testsupport::FocusMarkFault(rest, marked, area).toStdString(), "") << "Tab";
+        QTest::mouseClick(text, Qt::LeftButton);
+        ASSERT_TRUE(control->hasFocus());
+        EXPECT_EQ(WindowImage(control).copy(area), rest.copy(area)) << "the mouse was used";
+        QTest::keyClick(control, Qt::Key_Shift);
+        EXPECT_EQ(WindowImage(control).copy(area), marked.copy(area)) << "a key brings it back";
+        if (auto* button = qobject_cast<TButtonLabel*>(control)) {
+            const QPoint edge = button->mapTo(&window, QPoint(0, button->height() / 2));
+            EXPECT_EQ(marked.pixelColor(edge), rest.pixelColor(edge)) << "the border is not the mark";
+            EXPECT_EQ(marked.pixelColor(edge + QPoint(1, 0)), kFocusRingDark);
+            EXPECT_EQ(marked.pixelColor(edge + QPoint(2, 0)), kFocusRingLight);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "shell/base/focusframebutton.h"
+#include "shell/base/lastinput.h"
 #include "shell/boxes/definfobox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/prompter/qtprompter.h"
@@ -263,12 +264,15 @@ TEST(InfoBoxLook, RenderedInEachLanguage)
         EXPECT_FALSE(ink.isEmpty()) << "the message is drawn";
         EXPECT_GE(ink.left(), text.left() + 10);
         EXPECT_LE(ink.right(), text.right() - 10);
-        // Two buttons with their grey border, the one with the focus (the default) with the
-        // focus ring's, captions inside.
+        // Two buttons with their grey border; the one with the focus (the default) shows the
+        // focus mark inside it where the keyboard is in use; captions inside.
         for (TButtonLabel* b : {box.FirstButton(), box.SecondButton()}) {
             const QRect r(b->mapTo(&box, QPoint(0, 0)), b->size());
-            const QColor edge = b->hasFocus() ? kFocusRingDark : QColor(181, 184, 186);
-            EXPECT_TRUE(testsupport::OutlineIs(shot, r, edge)) << language.toStdString();
+            EXPECT_TRUE(testsupport::OutlineIs(shot, r, QColor(181, 184, 186))) << language.toStdString();
+            if (b->hasFocus() && LastInputWasKey()) {
+                EXPECT_TRUE(testsupport::OutlineIs(shot, r.adjusted(1, 1, -1, -1), kFocusRingDark))
+                    << language.toStdString();
+            }
             EXPECT_TRUE(testsupport::BoundsOf(shot, Qt::black, 120, r.adjusted(1, 1, -1, -1)).isValid());
             EXPECT_LE(QFontMetrics(b->Label()->font()).horizontalAdvance(b->Caption()), r.width() - 4)
                 << b->Caption().toStdString();
