@@ -31,6 +31,7 @@ constexpr int kAttachHeight = 145;
 constexpr int kTileColumns = 3;
 constexpr int kTileRowStep = 55;
 constexpr int kTileTop = 5;
+constexpr int kAttachRightMargin = 62;
 
 QWidget* ShowGroupSAInfoLine(QWidget* parent, const QColor& colour, bool vertical)
 {
@@ -100,8 +101,11 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     auto* attach = new QWidget(this);
     attach->setFixedHeight(kAttachHeight - 1);
     auto* attachRow = new QVBoxLayout(attach);
-    attachRow->setContentsMargins(0, 3, 62, 3);
     scroll_ = new QScrollArea(attach);
+    // The strip's scroll bar lies in the right margin, so the third column keeps its whole width
+    // beside it, whatever the style and font size make of the bar.
+    attachRow->setContentsMargins(
+        0, 3, std::max(0, kAttachRightMargin - scroll_->verticalScrollBar()->sizeHint().width()), 3);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The tiles take the focus, one by one; the strip they lie on is no stop of its own.

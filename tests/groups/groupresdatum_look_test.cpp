@@ -16,6 +16,8 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,38 @@ TEST_F(ResourceLook, TilesSitInThreeOverlappingColumns)
     // A pane without a detail stays as it was.
     pane.SetDetail(nullptr);
     EXPECT_EQ(pane.LiveTiles().size(), 4);
+}
+
+// Once the attachments need more rows than the strip shows, its scroll bar comes up beside the
+// tiles: the third column stays whole at the pane's own width, in every language and font size.
+TEST_F(ResourceLook, TheLastColumnStaysWholeBesideTheScrollBar)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        auto detail = std::make_unique<tagGroupGetResourceInfoParam>();
+        detail->title = QStringLiteral("标题");
+        QList<tagGroupFileInfoParam> files;
+        for (int i = 0; i < 9; ++i)
+            files.append({QStringLiteral("R%1").arg(i), QStringLiteral("file%1.pdf").arg(i)});
+        detail->attachfiles = files;
+        TfrmShowGroupSAInfo pane;
+        pane.resize(670, 529);
+        pane.show();
+        pane.SetDetail(std::move(detail));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+        const auto* strip = pane.findChild<QScrollArea*>();
+        ASSERT_TRUE(strip->verticalScrollBar()->isVisible()) << "three rows need the bar";
+        const QWidget* viewport = strip->viewport();
+        for (int i = 2; i < 9; i += 3) {
+            const TResourceTile* tile = pane.TileAt(i);
+            ASSERT_TRUE(tile) << i;
+            const QRect seen(tile->mapTo(viewport, QPoint(0, 0)), tile->size());
+            EXPECT_LE(seen.right(), viewport->rect().right())
+                << language.toStdString() << " tile " << i << " cut by " << seen.right() - viewport->rect().right();
+        }
+        strip->verticalScrollBar()->setValue(strip->verticalScrollBar()->maximum());
+        testsupport::Screenshot(pane, QStringLiteral("resource_three_rows_") + language);
+    }
 }
 
 TEST_F(ResourceLook, ALongTitleAndSenderAreCut)
