@@ -94,7 +94,7 @@ TConversationDelegate::RowLook TConversationDelegate::LookOf(int row, const QSty
 {
     const TConversationRow& item = model_.Row(row);
     RowLook look;
-    look.base.name = item.record.name;
+    look.base.name = ShownName(item);
     look.base.fontKey = fontKey_;
     look.base.picture = item.rowType < convrow::kConversation ? 0 : pictures_.Image(item.picture).cacheKey();
     look.base.rowType = item.rowType;
@@ -123,7 +123,7 @@ QPixmap TConversationDelegate::PaintBase(int row, const BaseLook& look, const QF
     if (item.rowType < convrow::kConversation) {
         const QImage& icon = item.rowType == convrow::kCompany ? companyIcon_ : systemIcon_;
         painter.drawImage(QRect(r.left() + 16, r.top() + 6, 40, 40), icon);
-        const QString caption = Elided(item.record.name, r.width() - 66 - 30, fm, fontKey_);
+        const QString caption = Elided(ShownName(item), r.width() - 66 - 30, fm, fontKey_);
         painter.drawText(QRect(r.left() + 66, r.top(), r.width() - 66, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          caption);
         return pixmap;
@@ -132,7 +132,7 @@ QPixmap TConversationDelegate::PaintBase(int row, const BaseLook& look, const QF
     if (!picture.isNull())
         painter.drawImage(r.left() + 10, r.top() + (r.height() - picture.height()) / 2, picture);
     const int x = TextLeft(picture);
-    const QString caption = Elided(item.record.name, r.width() - x - 30, fm, fontKey_);
+    const QString caption = Elided(ShownName(item), r.width() - x - 30, fm, fontKey_);
     painter.drawText(QPoint(r.left() + x, r.top() + 9 + fm.ascent()), caption);
     return pixmap;
 }

@@ -41,7 +41,7 @@ QVariant TConversationModel::data(const QModelIndex& index, int role) const
         return {};
     const TConversationRow& row = Row(index.row());
     switch (role) {
-    case Qt::DisplayRole: return BoundedName(row.record.name);
+    case Qt::DisplayRole: return BoundedName(ShownName(row));
     case Qt::CheckStateRole: return row.open ? Qt::Checked : Qt::Unchecked;
     default: return {};
     }

@@ -26,3 +26,10 @@ struct TConversationRow {
     int picture = -1;        // index into the list's pictures; -1 none
     bool open = false;       // the row whose box the right pane shows
 };
+
+// The name a row shows and is read by: the partner's id while the look-up of a conversation
+// that came without a name has not brought one (a row is never blank, to the eye or a reader).
+inline QString ShownName(const TConversationRow& row)
+{
+    return row.record.name.isEmpty() ? row.record.senduserid : row.record.name;
+}

@@ -155,6 +155,22 @@ TEST_F(ConversationReload, ARowWithoutANameLooksItUpAndKeepsIt)
     EXPECT_EQ(asked.size(), 2);
 }
 
+// A row whose name cannot be looked up shows, and is read by, the partner's id: never a blank
+// row that a screen reader announces as nothing.
+TEST_F(ConversationReload, ARowWhoseNameIsNotFoundIsShownByThePartnersId)
+{
+    Conversation(QStringLiteral("30003"), 12, QString(), 20);
+    http_->SetHandler([](const testsupport::FakeHttpTransport::Call&) {
+        return testsupport::FakeHttpTransport::Reply{0, {}};
+    });
+
+    Frame();
+    ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(10)));
+    EXPECT_TRUE(RowOf(QStringLiteral("30003")).record.name.isEmpty()) << "a failed look-up names nothing";
+    const QModelIndex index = Rows().index(Rows().FindRow(QStringLiteral("30003")));
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QStringLiteral("30003"));
+}
+
 TEST_F(ConversationReload, AKindChangedByOpenChatBringsThatKindsPicture)
 {
     Conversation(QStringLiteral("g1"), 2, QStringLiteral("讨论组"), 10);
