@@ -18,6 +18,7 @@ constexpr int kSideTexts[2] = {788, 789};
 constexpr QColor kFaceColour{199, 201, 202};
 constexpr QColor kHeaderColour{252, 252, 252};
 constexpr QColor kTitleColour{13, 111, 184};
+constexpr QColor kUnreadableColour{176, 32, 32};
 constexpr int kCompareCardHeaderHeight = 39;
 constexpr int kCompareCardMargin = 20;
 constexpr QPoint kTitleAt{kCompareCardMargin, 10};
@@ -113,7 +114,7 @@ Tfmcomparecard::~Tfmcomparecard() = default;
 
 void Tfmcomparecard::SetCards(const QString& uploadedXml, const QString& poolXml, const QString& title)
 {
-    SelectSide(0);
+    ShowSide(0);
     const QString shown = ElidedName(title_->fontMetrics(), title, Qt::ElideRight, title_->width());
     title_->setText(shown);
     title_->setToolTip(shown == title ? QString() : PlainToolTip(title));
@@ -144,10 +145,36 @@ void Tfmcomparecard::DrawSide(int side, const QString& xml)
     picture->resize(pixmap.size());
 }
 
+void Tfmcomparecard::SetChoice(int side, bool merge)
+{
+    ShowSide(side);
+    if (merge != merge_)
+        ShowMerge(merge);
+}
+
+void Tfmcomparecard::ShowUnreadable(int side, const QString& text)
+{
+    QLabel* picture = picture_[side];
+    png_[side].clear();
+    picture->clear();
+    picture->setTextFormat(Qt::PlainText);
+    picture->setWordWrap(true);
+    picture->setAlignment(Qt::AlignCenter);
+    SetTextColour(picture, kUnreadableColour);
+    picture->setText(text);
+    picture->resize(kPictureMax[side]);
+}
+
 void Tfmcomparecard::SelectSide(int side)
 {
     if (side == side_)
         return;
+    ShowSide(side);
+    emit ChoiceChanged();
+}
+
+void Tfmcomparecard::ShowSide(int side)
+{
     side_ = side;
     for (int s = 0; s < 2; ++s)
         LoadPngResource(radio_[s],
@@ -157,7 +184,13 @@ void Tfmcomparecard::SelectSide(int side)
 
 void Tfmcomparecard::MergeClick()
 {
-    merge_ = !merge_;
+    ShowMerge(!merge_);
+    emit ChoiceChanged();
+}
+
+void Tfmcomparecard::ShowMerge(bool merge)
+{
+    merge_ = merge;
     setFixedHeight(merge_ ? kOpenHeight : kFoldedHeight);
     LoadPngResource(mergeImage_,
                     merge_ ? QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN")

@@ -25,6 +25,11 @@ public:
     // picture blank.
     void SetCards(const QString& uploadedXml, const QString& poolXml, const QString& title);
 
+    // Puts back a choice the row had before it went out of view.
+    void SetChoice(int side, bool merge);
+    // In place of side `side`'s picture: `text`, why its card cannot be shown.
+    void ShowUnreadable(int side, const QString& text);
+
     void MergeClick();
 
     int Side() const { return side_; }
@@ -44,6 +49,8 @@ public:
 
 private:
     void SelectSide(int side);
+    void ShowSide(int side);
+    void ShowMerge(bool merge);
     void DrawSide(int side, const QString& xml);
 
     int side_ = kNoSide;
@@ -58,4 +65,8 @@ private:
     QLabel* sideLabel_[2];
     QLabel* picture_[2];
     TfmViewCardDetail* cardView_;
+
+signals:
+    // The side or the merge box changed by the user.
+    void ChoiceChanged();
 };

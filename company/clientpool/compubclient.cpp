@@ -226,8 +226,11 @@ TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QStr
     code = record->code;
     TSameCardPairs pairs;
     if (FacadeList<tagSamecardsParam>* same = &record->result; *same) {
-        for (auto& s : **same)
-            pairs.push_back(TSameCardPair{std::move(*s), {}, {}, {}, TSameCardPair::kNoMerge});
+        for (auto& s : **same) {
+            TSameCardPair pair;
+            pair.same = std::move(*s);
+            pairs.push_back(std::move(pair));
+        }
     }
     return pairs;
 }

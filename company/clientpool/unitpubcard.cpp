@@ -4,16 +4,23 @@
 #include "company/clientpool/comparecard.h"
 #include "company/clientpool/poolokbar.h"
 #include "company/companyops.h"
+#include "core/text/fillliteral.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/liststate.h"
+#include "work/threads/carddownloadsthread.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QVBoxLayout>
+#include <QScrollBar>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 constexpr int kUnitPubCardTitleText = 786;
@@ -27,6 +34,9 @@ constexpr QPoint kBandTextAt{340, 8};
 constexpr int kUnitPubCardBarHeight = 41;
 constexpr QSize kUnitPubCardOkSize{100, 26};
 constexpr int kUploadedCardClass = 0;
+constexpr int kCardsNotReadText = 5420;
+constexpr int kReadStoppedText = 5421;
+constexpr int kCardNotReadText = 5422;
 }  // namespace
 
 TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
@@ -56,16 +66,17 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
     // A frame: the rows in it take the focus, and Tab scrolls to each.
     scrollBox_->setFocusPolicy(Qt::NoFocus);
     scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollBox_->setWidgetResizable(true);
     scrollBox_->setGeometry(0, kBandHeight, kUnitPubCardClient.width(), boxHeight);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("ScrollContent"));
     boxlook::Paint(content, Qt::white);
-    rows_ = new QVBoxLayout(content);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(0);
-    rows_->addStretch(1);
+    content->setFixedSize(Tfmcomparecard::kWidth, 0);
+    scrollBox_->setWidgetResizable(false);
     scrollBox_->setWidget(content);
+    scrollBox_->viewport()->installEventFilter(this);
+    connect(scrollBox_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowRowsInView(); });
+    listState_ = new TListState(scrollBox_);
+    connect(listState_, &TListState::RetryClicked, this, &TfrmUnitpubcard::RetryClick);
     boxlook::Paint(scrollBox_->viewport(), Qt::white);
 
     okButton_ = AddPoolOkBar(this,
@@ -81,39 +92,224 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
     boxlook::CentreOn(this, owner, size());
 }
 
-TfrmUnitpubcard::~TfrmUnitpubcard() = default;
+TfrmUnitpubcard::~TfrmUnitpubcard()
+{
+    // The rows go with the scroll box: it must not ask for rows while it goes.
+    scrollBox_->verticalScrollBar()->disconnect(this);
+    scrollBox_->viewport()->removeEventFilter(this);
+}
 
 void TfrmUnitpubcard::SetCards(TSameCardPairs& pairs)
 {
     pairs_ = &pairs;
-    QWidget* content = scrollBox_->widget();
     const QPointer<TfrmUnitpubcard> self(this);
-    for (TSameCardPair& pair : pairs) {
-        pair.cardXml = DownloadCardData(pair.same.cardid);
-        // Each download waits behind a box: the pool, and this dialog with it, may have gone.
-        if (!self)
-            return;
-        auto* row = new Tfmcomparecard(content);
-        // Rows stack above the stretch that keeps them at the top.
-        rows_->insertWidget(rows_->count() - 1, row);
-        // The pool's copy may be a picture card as well; other cards pass unchanged.
-        row->SetCards(pair.cardXml, ConvertImageCardXml(pair.same.scarddata), pair.title);
-        pair.row = row;
+    const bool complete = FetchCards();
+    // The read waits behind a box: the pool, and this dialog with it, may have gone.
+    if (self)
+        ShowOutcome(complete);
+}
+
+void TfrmUnitpubcard::RetryClick()
+{
+    const QPointer<TfrmUnitpubcard> self(this);
+    const bool complete = FetchCards();
+    if (self)
+        ShowOutcome(complete);
+}
+
+bool TfrmUnitpubcard::FetchCards()
+{
+    // One request per uploaded card, even where two pairs share it.
+    auto record = std::make_shared<tagCardDownloads>();
+    record->cardClass = kUploadedCardClass;
+    std::unordered_map<QString, std::vector<int>> pairsOf;
+    for (int i = 0; i < RowCount(); ++i) {
+        const TSameCardPair& pair = (*pairs_)[i];
+        if (pair.cardCode)
+            continue;
+        std::vector<int>& same = pairsOf[pair.same.cardid];
+        if (same.empty())
+            record->cards.push_back({pair.same.cardid, nullptr, std::nullopt});
+        same.push_back(i);
     }
+    stopped_ = false;
+    stopCode_ = 0;
+    if (record->cards.empty())
+        return true;
+    auto thread = std::make_shared<TCardDownloadsThread>(record);
+    const WaitBoxRun run{LoadResText(kLoadingTextId), true, 1, [record](TfrmShowInfo& box) {
+                             record->progress = box.ProgressSink();
+                             box.ShowCancelButton();
+                         }};
+    const QPointer<TfrmUnitpubcard> self(this);
+    if (!RunOperation(thread, run)) {
+        stopped_ = true;
+        stopCode_ = kResultRequestFailed;
+        return false;
+    }
+    if (!self)
+        return false;
+    for (tagCardDownload& c : record->cards) {
+        if (!c.code)
+            continue;
+        const QString xml = c.card ? ShowableCardXml(c.card->carddata, c.card->cardtype) : QString();
+        for (int i : pairsOf[c.cardId]) {
+            (*pairs_)[i].cardCode = c.code;
+            (*pairs_)[i].cardXml = xml;
+        }
+    }
+    stopCode_ = record->stopCode;
+    ReloginIfSessionExpired(stopCode_);
+    return stopCode_ == 0;
+}
+
+void TfrmUnitpubcard::ShowOutcome(bool complete)
+{
+    if (complete) {
+        listState_->ShowRows();
+        LayRows();
+        ShowRowsInView();
+        return;
+    }
+    for (const auto& [index, row] : rows_)
+        delete row;
+    rows_.clear();
+    tops_.clear();
+    scrollBox_->widget()->setFixedHeight(0);
+    const QString headline = LoadResText(kCardsNotReadText);
+    listState_->ShowFailed(stopCode_, headline);
+    // A stop the user gave has no other cause to tell.
+    if (stopped_)
+        listState_->TextLabel()->setText(headline + QLatin1Char('\n') + LoadResText(kReadStoppedText));
 }
 
 void TfrmUnitpubcard::ReadChoices()
 {
     if (!pairs_)
         return;
-    for (TSameCardPair& pair : *pairs_) {
-        if (pair.row)
-            pair.choice = pair.row->Merge() ? pair.row->Side() : TSameCardPair::kNoMerge;
-    }
+    const bool shown = listState_->Shown() == ListRead::Rows && !tops_.empty();
+    for (TSameCardPair& pair : *pairs_)
+        pair.choice = shown && pair.merge ? pair.side : TSameCardPair::kNoMerge;
 }
 
-QString TfrmUnitpubcard::DownloadCardData(const QString& cardId)
+Tfmcomparecard* TfrmUnitpubcard::RowAt(int index) const
 {
-    const auto card = FetchCompanyCard(*this, cardId, kUploadedCardClass, QString());
-    return card ? ShowableCardXml(card->carddata, card->cardtype) : QString();
+    const auto it = rows_.find(index);
+    return it == rows_.end() ? nullptr : it->second;
+}
+
+QList<Tfmcomparecard*> TfrmUnitpubcard::LiveRows() const
+{
+    QList<Tfmcomparecard*> live;
+    for (const auto& [index, row] : rows_)
+        live.append(row);
+    return live;
+}
+
+void TfrmUnitpubcard::LayRows()
+{
+    const int count = RowCount();
+    tops_.assign(count + 1, 0);
+    int y = 0;
+    for (int i = 0; i < count; ++i) {
+        tops_[i] = y;
+        y += (*pairs_)[i].merge ? Tfmcomparecard::kOpenHeight : Tfmcomparecard::kFoldedHeight;
+    }
+    tops_[count] = y;
+    scrollBox_->widget()->setFixedHeight(y);
+    for (const auto& [index, row] : rows_)
+        row->move(0, tops_[index]);
+}
+
+void TfrmUnitpubcard::ShowRowsInView()
+{
+    const int count = RowCount();
+    if (tops_.size() != size_t(count) + 1 || count == 0)
+        return;
+    // Before the first layout the viewport has no height yet: the box's own height stands in.
+    const int height =
+        std::max(scrollBox_->viewport()->height(), kUnitPubCardClient.height() - kBandHeight - kUnitPubCardBarHeight);
+    const int top = scrollBox_->verticalScrollBar()->value();
+    const auto rowAt = [this, count](int y) {
+        return int(std::upper_bound(tops_.begin(), tops_.begin() + count, y) - tops_.begin()) - 1;
+    };
+    const int first = std::max(0, rowAt(top) - 1);
+    const int last = std::min(count - 1, rowAt(top + height) + 1);
+
+    // The dialog's own focus: it stays while another window is active.
+    QWidget* focused = focusWidget();
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        Tfmcomparecard* row = it->second;
+        const bool keep = (it->first >= first && it->first <= last) || (focused && row->isAncestorOf(focused));
+        if (keep) {
+            ++it;
+        } else {
+            delete row;
+            it = rows_.erase(it);
+        }
+    }
+    bool made = false;
+    for (int i = first; i <= last; ++i) {
+        if (!rows_.count(i)) {
+            MakeRow(i);
+            made = true;
+        }
+    }
+    if (made)
+        LinkRows();
+}
+
+void TfrmUnitpubcard::MakeRow(int index)
+{
+    const TSameCardPair& pair = (*pairs_)[index];
+    auto* row = new Tfmcomparecard(scrollBox_->widget());
+    const bool read = pair.cardCode == 0;
+    // The pool's copy may be a picture card as well; other cards pass unchanged.
+    row->SetCards(read ? pair.cardXml : QString(), ConvertImageCardXml(pair.same.scarddata), pair.title);
+    if (!read)
+        row->ShowUnreadable(TSameCardPair::kKeepUploaded,
+                            FillLiteral(LoadResText(kCardNotReadText), {ErrorCodeText(pair.cardCode.value_or(0))}));
+    row->SetChoice(pair.side, pair.merge);
+    row->move(0, tops_[index]);
+    connect(row, &Tfmcomparecard::ChoiceChanged, this, [this, index] { RowChanged(index); });
+    rows_[index] = row;
+    row->show();
+}
+
+void TfrmUnitpubcard::LinkRows()
+{
+    // A row made after the dialog was built would come last in its Tab chain; the rows keep the
+    // pairs' order instead, each header before its two sides, and "确定" after them.
+    QWidget* previous = nullptr;
+    for (const auto& [index, row] : rows_) {
+        for (QWidget* stop : {static_cast<QWidget*>(row->MergeBlock()), static_cast<QWidget*>(row->Block(0)),
+                              static_cast<QWidget*>(row->Block(1))}) {
+            if (previous)
+                QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
+    if (previous)
+        QWidget::setTabOrder(previous, okButton_);
+}
+
+void TfrmUnitpubcard::RowChanged(int index)
+{
+    Tfmcomparecard* row = RowAt(index);
+    if (!row)
+        return;
+    TSameCardPair& pair = (*pairs_)[index];
+    pair.side = row->Side();
+    if (pair.merge == row->Merge())
+        return;
+    pair.merge = row->Merge();
+    LayRows();
+    ShowRowsInView();
+}
+
+bool TfrmUnitpubcard::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == scrollBox_->viewport() && e->type() == QEvent::Resize)
+        ShowRowsInView();
+    return TBaseForm::eventFilter(obj, e);
 }

@@ -11,6 +11,7 @@
 #include "company/clientpool/movefolder.h"
 #include "company/clientpool/selothercard.h"
 #include "company/clientpool/unitpubcard.h"
+#include "core/text/fillliteral.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/controls/buttonlabel.h"
@@ -313,7 +314,7 @@ TEST_F(ClientUpload, AFailedMergeIsReportedAndTheNextPairIsStillSent)
     EXPECT_EQ(Bodies("enumclientcard").size(), 1);
 }
 
-TEST_F(ClientUpload, AFailedDownloadLeavesTheLeftPictureBlankAndTheRowUsable)
+TEST_F(ClientUpload, AFailedDownloadIsToldOnItsRowAndTheRowStaysUsable)
 {
     standin.Script("downcard", R"({"returnCode":-1401})");
     ChooseFolder();
@@ -321,6 +322,8 @@ TEST_F(ClientUpload, AFailedDownloadLeavesTheLeftPictureBlankAndTheRowUsable)
     AnswerMerge([](TfrmUnitpubcard& d) {
         Tfmcomparecard* row = d.findChild<Tfmcomparecard*>();
         EXPECT_TRUE(row->LeftPng().isEmpty());
+        EXPECT_EQ(row->Picture(0)->text(), FillLiteral(LoadResText(5422), {ErrorCodeText(-1401)}))
+            << "the side says why it shows no card";
         EXPECT_FALSE(row->RightPng().isEmpty());
         EXPECT_EQ(row->Side(), 0);
         QTest::mouseClick(row->Picture(1), Qt::LeftButton);

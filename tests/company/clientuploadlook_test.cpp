@@ -85,8 +85,8 @@ TEST_F(ClientUploadLook, TheMergeDialogWithAnOpenAndAFoldedRow)
         TfrmUnitpubcard dialog(&pool);
         dialog.SetCards(pairs);
         dialog.show();
-        Tfmcomparecard* open = pairs[0].row;
-        Tfmcomparecard* folded = pairs[1].row;
+        Tfmcomparecard* open = dialog.RowAt(0);
+        Tfmcomparecard* folded = dialog.RowAt(1);
         open->Block(1)->click();
         folded->MergeBlock()->click();
         const QImage shot = testsupport::Screenshot(dialog, "clientupload_merge_" + language);

@@ -39,7 +39,7 @@ protected:
         dialog.reset();
         CompanyFixture::TearDown();
     }
-    Tfmcomparecard* Row(int i) const { return pairs[size_t(i)].row; }
+    Tfmcomparecard* Row(int i) const { return dialog->RowAt(i); }
 
     TfmComPubClient pool;
     TSameCardPairs pairs;
