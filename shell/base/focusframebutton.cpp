@@ -26,7 +26,9 @@ bool KeepsFocusFrame(bool shown, QFocusEvent* e)
 
 void PaintFocusFrame(QPainter& painter, const QWidget*, const QRect& area)
 {
-    if (area.width() < 2 || area.height() < 2)
+    // The mark follows the keyboard: after a press of the mouse no control draws it, until
+    // the next key (the watch repaints the focused control on either change).
+    if (area.width() < 2 || area.height() < 2 || !LastInputWasKey())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);

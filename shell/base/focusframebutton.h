@@ -25,7 +25,8 @@ inline constexpr QColor kFocusRingLight{255, 255, 255};
 bool KeepsFocusFrame(bool shown, QFocusEvent* e);
 
 // Draws the focus mark inside the edge of `area` of `control`: a dark ring with a light ring
-// inside it, one pixel each. The one look of keyboard focus that every painted control shares.
+// inside it, one pixel each. The one look of keyboard focus that every painted control shares;
+// nothing while the user's last press was the mouse's (LastInputWasKey).
 void PaintFocusFrame(QPainter& painter, const QWidget* control, const QRect& area);
 
 // A button that follows KeepsFocusFrame: its paint draws the frame while FocusFrameShown(). Return

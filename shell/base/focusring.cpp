@@ -1,7 +1,6 @@
 #include "shell/base/focusring.h"
 
 #include "shell/base/focusframebutton.h"
-#include "shell/base/lastinput.h"
 
 #include <QPainter>
 
@@ -14,7 +13,7 @@ TFocusRing::TFocusRing(QWidget* control, std::function<bool()> shown) : QWidget(
 
 void TFocusRing::paintEvent(QPaintEvent*)
 {
-    if (!shown_() || !LastInputWasKey())
+    if (!shown_())
         return;
     QPainter painter(this);
     PaintFocusFrame(painter, parentWidget(), rect().adjusted(1, 1, -1, -1));

@@ -4,6 +4,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/definfobox.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/colorgrid.h"
 #include "shell/controls/linklabel.h"
 #include "tests/common/contrast.h"
 #include "tests/shell/shelltestutil.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -158,7 +160,14 @@ TEST(FocusMark, ABoxOpenedByAKeyShowsItsFirstFocusAndItsTitleButtonsFocus)
 // with a light one inside, within the button's own border, which stays as it was.
 TEST(FocusMark, APressOfTheMouseTakesTheMarkAwayUntilTheNextKey)
 {
-    for (const MarkCase& c : kMarkControls) {
+    std::vector<MarkCase> controls(std::begin(kMarkControls), std::end(kMarkControls));
+    controls.push_back({"colour grid on white", Qt::white, [](QWidget* p) {
+                            auto* grid = new TqoColorGrid(p);
+                            grid->setFixedSize(150, 100);
+                            grid->SetTabStop(true);
+                            return grid;
+                        }});
+    for (const MarkCase& c : controls) {
         if (QString::fromLatin1(c.name).startsWith(QLatin1String("field")))
             continue;  // a field's mark is its caret
         SCOPED_TRACE(c.name);
