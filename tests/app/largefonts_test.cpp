@@ -63,9 +63,11 @@ TEST_P(LargeFontsTour, DISABLED_EveryAreaKeepsTheWindowInsideTheScreen)
         SCOPED_TRACE(a.name);
         auto* tab = Main().findChild<QWidget*>(QLatin1String(a.tab));
         ASSERT_NE(tab, nullptr);
-        if (!tab->isVisible())
-            continue;
-        testsupport::ClickWhereSeen(tab);
+        // Card making and the exchange open from the cards area's own buttons, not a tab.
+        if (tab->isVisible())
+            testsupport::ClickWhereSeen(tab);
+        else
+            Main().ShowArea(a.area, 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Main().CurrentArea() == a.area; }, 10000));
         ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000));
         QTest::qWait(300);
