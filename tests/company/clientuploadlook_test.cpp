@@ -9,6 +9,8 @@
 #include "core/picture/picture.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/companyfixture.h"
@@ -115,6 +117,40 @@ TEST_F(ClientUploadLook, TheMergeDialogWithAnOpenAndAFoldedRow)
             EXPECT_LT(ColourShare(shot, picture, Qt::white), 0.99) << lang << " side " << side;
         }
         ClientUploadLookExpectNoClippedLabels(dialog, "merge " + lang);
+    }
+}
+
+// A card the service refused says so where its picture would be; a read the service broke off
+// says so over the rows, with Retry.
+TEST_F(ClientUploadLook, TheMergeDialogTellsWhatCouldNotBeRead)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        const std::string lang = language.toStdString();
+        int code = -1;
+        TSameCardPairs pairs = pool.UploadCards("CO1", "DP1", {}, {"C900", "C901"}, code);
+        ASSERT_EQ(pairs.size(), 2u) << lang;
+        standin.Script("downcard", R"({"returnCode":-1401})");
+        TfrmUnitpubcard dialog(&pool);
+        dialog.SetCards(pairs);
+        dialog.show();
+        ASSERT_TRUE(dialog.RowAt(0)) << lang;
+        QLabel* note = dialog.RowAt(0)->Picture(0);
+        const QImage shot = testsupport::Screenshot(dialog, "clientupload_unreadable_" + language);
+        EXPECT_FALSE(note->text().isEmpty()) << lang;
+        EXPECT_LE(note->heightForWidth(note->width()), note->height()) << lang << ": the whole note shows";
+        EXPECT_LT(ColourShare(shot, PlaceIn(dialog, note), Qt::white), 0.99) << lang << ": the note is drawn";
+
+        TSameCardPairs again = pool.UploadCards("CO1", "DP1", {}, {"C900", "C901"}, code);
+        standin.Admin("script", QJsonDocument(QJsonObject{{"path", "downcard"}, {"status", 502}}));
+        TfrmUnitpubcard broken(&pool);
+        broken.SetCards(again);
+        broken.show();
+        testsupport::Screenshot(broken, "clientupload_readfailed_" + language);
+        EXPECT_TRUE(broken.ListState()->isVisible()) << lang;
+        EXPECT_TRUE(broken.ListState()->RetryLink()->isVisible()) << lang;
+        const QLabel* text = broken.ListState()->TextLabel();
+        EXPECT_LE(text->heightForWidth(text->width()), text->height()) << lang;
     }
 }
 
