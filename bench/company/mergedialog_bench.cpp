@@ -1,0 +1,90 @@
+// The merge dialog after an upload that met 10, 1,000 and 10,000 cards the pool already held,
+// its cards read: opening it (rows made, cards drawn, first paint) and one scroll frame through
+// its rows. Goals: opening within 100 ms whatever the number of pairs; each reports its ratio to
+// the goal (below 1 passes).
+#include "bench/common/frametiming.h"
+#include "card/cardfonts.h"
+#include "card/cardside.h"
+#include "card/cardtext.h"
+#include "card/ecard.h"
+#include "company/clientpool/unitpubcard.h"
+
+#include <QApplication>
+#include <QScrollArea>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString CardXml()
+{
+    TECard card;
+    TCardSide* side = card.AddSide(std::make_unique<TCardSide>());
+    side->SideNo = 1;
+    const int kinds[] = {101, 102, 103, 104, 131, 132, 133, 135, 179, 181};
+    for (int i = 0; i < 10; ++i) {
+        TCardText* text = side->AddItem(std::make_unique<TCardText>());
+        text->Kind = kinds[i];
+        text->ChangeText(QStringLiteral("北京示例科技有限公司 %1").arg(i));
+        text->SetLeftMM(5 + (i % 2) * 40);
+        text->SetTopMM(4 + (i / 2) * 9);
+    }
+    return card.SaveToXml(0);
+}
+
+// Pairs whose uploaded cards are read already: the dialog asks the service nothing.
+TSameCardPairs ReadPairs(int count)
+{
+    const QString xml = CardXml();
+    TSameCardPairs pairs(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        TSameCardPair& pair = pairs[size_t(i)];
+        pair.same.cardid = QStringLiteral("C%1").arg(i);
+        pair.same.scardid = QStringLiteral("PC%1").arg(i);
+        pair.same.scarddata = xml;
+        pair.title = QStringLiteral("第%1位客户").arg(i);
+        pair.cardXml = xml;
+        pair.cardCode = 0;
+    }
+    return pairs;
+}
+
+void BM_OpenMergeDialog(benchmark::State& state)
+{
+    TSameCardPairs pairs = ReadPairs(int(state.range(0)));
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int) {
+        TfrmUnitpubcard dialog;
+        dialog.SetCards(pairs);
+        dialog.show();
+        dialog.repaint();
+    });
+}
+
+void BM_ScrollMergeRows(benchmark::State& state)
+{
+    TSameCardPairs pairs = ReadPairs(int(state.range(0)));
+    TfrmUnitpubcard dialog;
+    dialog.SetCards(pairs);
+    dialog.show();
+    QApplication::processEvents();
+    benchframe::ScrollFrames(state, dialog.ScrollBox());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallCardFontSubstitutes();
+    benchmark::RegisterBenchmark("MergeDialogOpen", BM_OpenMergeDialog)
+        ->Arg(10)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MergeDialogScroll", BM_ScrollMergeRows)->Arg(1000)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
