@@ -163,6 +163,7 @@ void Tfmcomparecard::ShowUnreadable(int side, const QString& text)
     SetTextColour(picture, kUnreadableColour);
     picture->setText(text);
     picture->resize(kPictureMax[side]);
+    block_[side]->setAccessibleDescription(text);
 }
 
 void Tfmcomparecard::SelectSide(int side)

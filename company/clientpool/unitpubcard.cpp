@@ -142,13 +142,15 @@ bool TfrmUnitpubcard::FetchCards()
                              box.ShowCancelButton();
                          }};
     const QPointer<TfrmUnitpubcard> self(this);
-    if (!RunOperation(thread, run)) {
+    const bool ended = RunOperation(thread, run);
+    if (!self)
+        return false;
+    // The box never times out: it closed early only by the user's Cancel.
+    if (!ended) {
         stopped_ = true;
         stopCode_ = kResultRequestFailed;
         return false;
     }
-    if (!self)
-        return false;
     for (tagCardDownload& c : record->cards) {
         if (!c.code)
             continue;
