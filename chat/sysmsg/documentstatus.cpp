@@ -14,11 +14,14 @@ struct StatusLook {
 };
 
 // By ComdocStatus, kComdocNotSubmitted to kComdocReturned. The system message box keeps its stronger colours of old.
+// The lists' orange, blue, green and red are dark enough to read at 4.5:1 or more on every
+// ground of a row (white, the row under the mouse, the selected row's blue) and on the panels'
+// light grey.
 constexpr std::array<StatusLook, 4> kLooks{{
-    {895, 895, QColor(255, 128, 0), QColor(255, 128, 0)},
-    {896, 899, QColor(69, 154, 247), QColor(0, 0, 255)},
-    {898, 898, QColor(28, 180, 114), QColor(0, 155, 78)},
-    {897, 900, QColor(220, 56, 55), QColor(255, 0, 0)},
+    {895, 895, QColor(160, 69, 0), QColor(255, 128, 0)},
+    {896, 899, QColor(0, 94, 189), QColor(0, 0, 255)},
+    {898, 898, QColor(0, 111, 59), QColor(0, 155, 78)},
+    {897, 900, QColor(187, 33, 33), QColor(255, 0, 0)},
 }};
 
 const StatusLook* LookOf(int status)

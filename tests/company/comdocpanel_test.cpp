@@ -167,7 +167,7 @@ protected:
 TEST(ComdocStatus, TextAndColourByStatusAndPlace)
 {
     using P = DocumentStatusPlace;
-    const QColor orange(255, 128, 0), blue(69, 154, 247), green(28, 180, 114), red(220, 56, 55);
+    const QColor orange(160, 69, 0), blue(0, 94, 189), green(0, 111, 59), red(187, 33, 33);
     struct Case {
         int status;
         P place;
@@ -1046,6 +1046,52 @@ TEST_F(ComdocList, TheGreyTextsReadOnEveryRowAndInTheDetails)
             for (const testsupport::InkRun& run : runs)
                 EXPECT_GE(run.contrast, 4.5)
                     << "a later step " << testsupport::PixelText(shot, run.rect.center()).toStdString();
+        }
+    }
+}
+
+// The status of a document (未提交, 审批中 or 待审批, 通过, 打回) reads at 4.5:1 or more in its
+// colour on every ground a row takes: plain, under the mouse and selected, in both lists.
+TEST_F(ComdocList, TheStatusTextsReadOnEveryRow)
+{
+    const QByteArray noFlows =
+        QJsonDocument(
+            QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", 0}, {"flows", QJsonArray{}}}}})
+            .toJson(QJsonDocument::Compact);
+    constexpr int kStatuses = 4;
+    for (const int mode : {0, 1}) {
+        standin.Script("enumcompanydoc", DocsReply({{"D0", 0}, {"D1", 1}, {"D2", 2}, {"D3", 3}}, kStatuses));
+        auto list = List(mode);
+        list->ReloadFirstPage();
+        ASSERT_EQ(list->Model()->Count(), kStatuses);
+        QListView* view = list->DocumentList();
+        const QFontMetrics fm(list->Delegate()->Font());
+        // Each status is selected once and under the mouse once, and plain in the other shots.
+        for (int selected = 0; selected < kStatuses; ++selected) {
+            const int hot = (selected + 1) % kStatuses;
+            standin.Script("enumcompanydocflow", noFlows);
+            Select(*list, selected);
+            list->ListViewHotTrack(view, view->visualRect(list->Model()->index(hot)).center());
+            const QImage shot =
+                testsupport::Screenshot(*list, QStringLiteral("comdoc_status_%1_%2").arg(mode).arg(selected));
+            for (int row = 0; row < kStatuses; ++row) {
+                const TComdocRow& shown = *list->Model()->Row(row);
+                SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << shown.statusText.toStdString()
+                                                << (row == selected  ? " selected"
+                                                        : row == hot ? " hot"
+                                                                     : " plain"));
+                const QRect r = view->visualRect(list->Model()->index(row));
+                const int column = list->Delegate()->ColumnWidth(shown.statusText, shown.dateText);
+                const QRect status(
+                    view->viewport()->mapTo(list.get(),
+                                            QPoint(r.left() + r.width() - TComdocRowDelegate::kRightMargin - column,
+                                                   r.top() + TComdocRowDelegate::kTopLine)),
+                    QSize(column, fm.height()));
+                const QList<testsupport::InkRun> runs = testsupport::InkRuns(shot, status);
+                ASSERT_FALSE(runs.isEmpty());
+                for (const testsupport::InkRun& run : runs)
+                    EXPECT_GE(run.contrast, 4.5) << testsupport::PixelText(shot, run.rect.center()).toStdString();
+            }
         }
     }
 }

@@ -52,10 +52,10 @@
 
 namespace {
 
-const QColor kBlue(69, 154, 247);
-const QColor kGreen(28, 180, 114);
-const QColor kRed(220, 56, 55);
-const QColor kOrange(255, 128, 0);
+const QColor kBlue(0, 94, 189);
+const QColor kGreen(0, 111, 59);
+const QColor kRed(187, 33, 33);
+const QColor kOrange(160, 69, 0);
 
 QByteArray ComDocRoadPattern(int size, int seed)
 {
