@@ -222,7 +222,6 @@ void TfmComdocAdd::PlaceAttachPanel()
     rowsBox_->resize(rowsBox_->width(), int(rows_.size()) * tagAttPanelDataParam::kHeight);
     attachPanel_->resize(kAttachWidth, rowsBox_->geometry().bottom() + 2);
     form_->resize(kFormRight + kFormRightMargin, attachPanel_->geometry().bottom() + 1 + kFormBottomMargin);
-    KeepReadingOrder();
 }
 
 void TfmComdocAdd::KeepReadingOrder()
@@ -266,6 +265,7 @@ void TfmComdocAdd::SetDoc(const tagEnumcompanydocResults& doc)
     reasonEdit_->setPlainText(own.remark);
     for (const tagChatAttachment& a : own.attachfiles)
         AddRow(a.filename, a.resid, 1);
+    KeepReadingOrder();
     filled_ = Input();
 }
 
@@ -326,6 +326,7 @@ void TfmComdocAdd::ShowTypeFields()
     itemAutoGen_->setVisible(itemAutoGen_->BuiltHeight() > 0);
     attachPanel_->move(kFieldsAt.x(), kFieldsAt.y() + itemAutoGen_->BuiltHeight() + kBelowFields);
     PlaceAttachPanel();
+    KeepReadingOrder();
     ScrollFormTo(false);
 }
 
@@ -358,6 +359,7 @@ void TfmComdocAdd::AddAttachmentsClick()
             break;
         }
     }
+    KeepReadingOrder();
 }
 
 void TfmComdocAdd::AddRow(const QString& path, const QString& resid, int existing)
@@ -390,6 +392,7 @@ bool TfmComdocAdd::RemoveRow(const TImageButton* deleteImage)
     for (auto r = next; r != rows_.end(); ++r)
         (*r)->outer->move(0, int(r - rows_.begin()) * tagAttPanelDataParam::kHeight);
     PlaceAttachPanel();
+    KeepReadingOrder();
     return true;
 }
 

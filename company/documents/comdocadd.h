@@ -67,11 +67,14 @@ public:
 
 private:
     // Tab follows the form from top to bottom, through the type's fields and the attachments.
+    // The whole chain is linked again: once for a batch of rows, never for each row added.
     void KeepReadingOrder();
     // What the user may lose by closing, as one list, to compare with `filled_`.
     QStringList Input() const;
     void BuildForm();
     QLabel* GreyLabel(int textId, const QPoint& at);
+    // Places the row below the others; its controls join the Tab chain with the batch's
+    // KeepReadingOrder.
     void AddRow(const QString& path, const QString& resid, int existing);
     void PlaceAttachPanel();
     void ScrollFormTo(bool bottom);

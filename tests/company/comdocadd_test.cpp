@@ -12,6 +12,7 @@
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
+#include "tests/chat/tabordercalls.h"
 #include "tests/common/accessibletree.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
@@ -358,6 +359,66 @@ TEST_F(ComdocEditor, UploadsCarryTheFileNameAndCheckTextsAndTheWholeFile)
         EXPECT_EQ(frame.Rows()[size_t(i)]->resid, resids.last().toString());
     }
     EXPECT_EQ(Bodies("addcompanydoc").front()["attaches"].toArray(), resids);
+}
+
+// Many attachments at once, chosen together or those of a document opened for a change: the
+// form links its Tab chain once for them all, not again for every row, and Tab still walks
+// from 添加附件 through each row's delete picture, in the rows' order, to 确定.
+TEST_F(ComdocEditor, ManyAttachmentsAtOnceLinkTheTabChainOnceAndTabWalksTheirRows)
+{
+    constexpr int kFiles = 150;
+    const auto tabStops = [](const QWidget& frame) {
+        int stops = 0;
+        for (const QWidget* w : frame.findChildren<QWidget*>())
+            stops += (w->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+        return stops;
+    };
+    struct Batch {
+        const char* name;
+        std::function<std::unique_ptr<TfrmComdocAdddoc>()> open;
+    };
+    const Batch batches[] = {
+        {"chosen at once",
+         [&] {
+             QStringList paths;
+             for (int i = 0; i < kFiles; ++i)
+                 paths.append(MakeFile(QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0')), Pattern(20, i)));
+             auto editor = NewEditor();
+             Choose(*editor->Frame(), paths);
+             return editor;
+         }},
+        {"a document's own",
+         [&] {
+             auto doc = WrittenDocument();
+             doc->attachfiles.clear();
+             for (int i = 0; i < kFiles; ++i) {
+                 tagChatAttachment a;
+                 a.filename = QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0'));
+                 a.resid = QStringLiteral("R%1").arg(i);
+                 doc->attachfiles.append(a);
+             }
+             return ChangeEditor(*doc);
+         }},
+    };
+    for (const Batch& batch : batches) {
+        SCOPED_TRACE(batch.name);
+        const int before = testsupport::TabOrderCalls();
+        const auto editor = batch.open();
+        TfmComdocAdd& frame = *editor->Frame();
+        ASSERT_TRUE(WaitFor([&] { return frame.Rows().size() == size_t(kFiles); }));
+        // A form laid out a few times (its types, then its rows) links each stop once a time.
+        EXPECT_LE(testsupport::TabOrderCalls() - before, 3 * tabStops(frame));
+
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        frame.AddAttachmentLink()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < kFiles; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), frame.Rows()[size_t(i)]->deleteImage) << "row " << i;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), frame.OkButton());
+    }
 }
 
 TEST_F(ComdocEditor, AFileTheServiceHoldsIsNotSentAgain)
