@@ -3,6 +3,7 @@
 #include "card/cardvalues.h"
 #include "cards/collection/cardlistmodel.h"
 #include "core/picture/picture.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/controls/rowfocusmark.h"
 
 #include <QFontMetrics>
@@ -21,7 +22,7 @@ constexpr int kMostLaidRows = 2000;
 const QColor TCardRowDelegate::kSelectedColour = ColorFromBgr(15195340);
 const QColor TCardRowDelegate::kListColour = ColorFromBgr(16118251);
 const QColor TCardRowDelegate::kTextColour = ColorFromBgr(3750462);
-const QColor TCardRowDelegate::kCompanyColour(90, 91, 91);
+const QColor TCardRowDelegate::kCompanyColour = kSecondaryTextColour;
 
 TCardRowDelegate::TCardRowDelegate(const TCardListModel& model, const TCardRowLook& look, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), look_(look), nameFont_(NameFont()), smallFont_(SmallFont()),

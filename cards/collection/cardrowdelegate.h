@@ -25,7 +25,7 @@ public:
     static const QColor kSelectedColour;  // RGB(204,220,231)
     static const QColor kListColour;      // RGB(235,241,245)
     static const QColor kTextColour;      // RGB(62,58,57)
-    static const QColor kCompanyColour;   // RGB(90,91,91): 4.5:1 on the selected row too
+    static const QColor kCompanyColour;   // the shared secondary grey: 4.5:1 on the selected row too
 
     TCardRowDelegate(const TCardListModel& model, const TCardRowLook& look, QObject* parent = nullptr);
 

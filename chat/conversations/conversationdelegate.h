@@ -1,5 +1,6 @@
 #pragma once
 #include "chat/conversations/textstrips.h"
+#include "shell/controls/controlcolours.h"
 
 #include <QColor>
 #include <QFont>
@@ -29,7 +30,7 @@ public:
     static inline const QColor kLineColour{184, 191, 197};
     static inline const QColor kTextColour{62, 58, 57};
     // Lighter than the name, yet 4.5:1 on each of the row's grounds, the open row's included.
-    static inline const QColor kPreviewColour{90, 91, 91};
+    static inline const QColor kPreviewColour = kSecondaryTextColour;
 
     TConversationDelegate(const TConversationModel& model, TConversationPictures& pictures,
                           std::function<QModelIndex()> hotItem, QObject* parent = nullptr);
