@@ -5,6 +5,11 @@
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
 namespace {
 
 constexpr int kMakeOtherCardWidth = 1033;
@@ -15,9 +20,15 @@ constexpr int kCloseWithCardText = 5172;
 
 TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, int mode) : TBaseForm(owner)
 {
-    resize(kMakeOtherCardWidth, kMakeOtherCardHeight);
+    // A screen lower than the window (a laptop, larger fonts) gets a window inside its height,
+    // title strip and border included: the page scrolls what it cannot show, down to the foot
+    // of the designer's palette.
+    QSize room(kMakeOtherCardWidth, kMakeOtherCardHeight);
+    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        room.setHeight(std::min(room.height(), screen->availableGeometry().height() - 42));
+    resize(room);
     page_ = new TfmMakecard(this);
-    page_->setGeometry(0, 0, kMakeOtherCardWidth, kMakeOtherCardHeight);
+    page_->setGeometry(QRect(QPoint(), room));
     page_->CardMode = mode;
     page_->OnRequest = [this](TFrameRequest&) { done(1); };
     setWindowTitle(LoadResText(mode != 0 ? 528 : 809));

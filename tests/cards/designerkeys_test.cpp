@@ -17,13 +17,19 @@
 #include "shell/prompter/qtprompter.h"
 #include "tests/cards/makecardfixture.h"
 #include "tests/common/contrast.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/taborder.h"
+#include "tests/common/testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -228,6 +234,58 @@ TEST_F(DesignerKeys, TabReadsThePageInOrder)
     EXPECT_TRUE(dynamic_cast<TCardScrollBox*>(chain[more + 1])) << "the canvas after >>更多";
     for (qsizetype i = more + 2; i < chain.size(); ++i)
         EXPECT_TRUE(page.Designer()->PanelColumn()->isAncestorOf(chain[i])) << i;
+}
+
+// Run by the case after it, on a 1366 x 768 screen with fonts at 144 dpi (910 x 512 logical
+// pixels, lower than the card making window): the window takes the height the screen offers
+// and its page scrolls; Tab down the palette brings ">>更多" into view.
+TEST_F(DesignerKeys, DISABLED_TheCardMakingWindowFitsALowScreenAndTabReachesThePalettesFoot)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(available.height(), 600 + 42) << "the screen is lower than the window";
+    TfrmMakeOtherCard dialog(nullptr, 0);
+    dialog.Page()->NewCardTimeout();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const QRect frame = dialog.frameGeometry();
+    EXPECT_GE(frame.top(), available.top());
+    EXPECT_LE(frame.bottom(), available.bottom()) << frame.height() << " high on " << available.height();
+    TfmCard& designer = *dialog.Page()->Designer();
+    TPaletteButton* last = designer.PaletteButton(kKindBackground);
+    ASSERT_NE(last, nullptr);
+    last->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(last, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), designer.MoreLink());
+    QCoreApplication::processEvents();
+    const QRect link(designer.MoreLink()->mapTo(&dialog, QPoint(0, 0)), designer.MoreLink()->size());
+    EXPECT_TRUE(dialog.rect().contains(link))
+        << "the link lies at " << link.y() << " in a window of " << dialog.height();
+    EXPECT_EQ(designer.MoreLink()->visibleRegion().boundingRect(), designer.MoreLink()->rect()) << "in view";
+    testsupport::Screenshot(dialog, QStringLiteral("makeothercard_lowscreen"));
+}
+
+TEST(DesignerAtLargeFonts, TheCardMakingWindowFitsALowScreen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString config = folder.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1366,"height":768,"logicalDpi":96,)"
+               R"("logicalBaseDpi":96,"dpr":1}]})");
+    file.close();
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
+    qputenv("QT_FONT_DPI", "144");
+    const auto r = testsupport::Run(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_also_run_disabled_tests",
+         "--gtest_filter=DesignerKeys.DISABLED_TheCardMakingWindowFitsALowScreenAndTabReachesThePalettesFoot"},
+        {}, 120000);
+    qputenv("QT_QPA_PLATFORM", platform);
+    qunsetenv("QT_FONT_DPI");
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
 }
 
 // Tab walks the card making dialog as one reads it: the tool bar (新建 to 完成), the palette
