@@ -339,6 +339,9 @@ TEST(FieldEditorScreens, ButtonsHoldTheirCaptionsInEveryLanguage)
         testsupport::CardLanguageScope scope(language);
         TfrmText text;
         text.SetPrompt(GetItemPrompt(kKindName));
+        TfrmText name(nullptr, TTextLines::One);
+        name.SetPrompt(GetItemPrompt(kKindName));
+        name.SetText(QStringLiteral("欧阳明远 Ouyang"));
         Tfrm2Items two;
         two.SetLabel(GetItemLabel(kKindTelephone, 1));
         two.SetKind(kKindTelephone);
@@ -346,8 +349,10 @@ TEST(FieldEditorScreens, ButtonsHoldTheirCaptionsInEveryLanguage)
         big.SetLabel(GetItemLabel(kKindOther, 1));
         big.SetKind(kKindOther);
         big.ValueMemo()->setPlainText("line 1\nline 2");
-        const std::pair<TFieldEditorDialog*, QString> dialogs[] = {
-            {&text, "fieldeditor_text_"}, {&two, "fieldeditor_2items_"}, {&big, "fieldeditor_2itemsbig_"}};
+        const std::pair<TFieldEditorDialog*, QString> dialogs[] = {{&text, "fieldeditor_text_"},
+                                                                   {&name, "fieldeditor_name_"},
+                                                                   {&two, "fieldeditor_2items_"},
+                                                                   {&big, "fieldeditor_2itemsbig_"}};
         for (const auto& [dialog, name] : dialogs) {
             const QImage shot = testsupport::Screenshot(*dialog, name + language);
             EXPECT_EQ(shot.size(), dialog->size());
