@@ -2,7 +2,7 @@
 
 #include "chat/boxes/chatboxrules.h"
 #include "chat/boxes/sendkey.h"
-#include "chat/emojipanel/emojipanel.h"
+#include "chat/emojipanel/emojipopup.h"
 #include "chat/filerows/filerowlist.h"
 #include "chat/filerows/msgboxthread.h"
 #include "chat/richtext/bandedscrollstyle.h"
@@ -319,25 +319,10 @@ void TChatBox::BuildLayout(const QString& fontName)
     files->addLayout(list, 1);
     outer->addWidget(fileColumn_);
 
-    emojiHolder_ = new QWidget(this);
-    emojiHolder_->setFixedSize(TfmEmojiPanel::FittingWidth(), TfmEmojiPanel::FittingHeight(kEmojiRows));
-    auto* emojiLayout = new QVBoxLayout(emojiHolder_);
-    emojiLayout->setContentsMargins(0, 0, 0, 0);
-    emojiPanel_ = new TfmEmojiPanel(emojiHolder_);
-    emojiLayout->addWidget(emojiPanel_);
-    emojiPanel_->OnRequest = [this](TFrameRequest& request) {
-        if (request.code == 0)
-            if (const auto* key = request.payload.Get<QString>())
-                EmojiPicked(*key);
-    };
-    // The panel is read right after its button, and lives only while the focus is in it.
-    emojiPanel_->ChainAfter(emojiButton_);
-    connect(emojiPanel_, &TfmEmojiPanel::FocusLeft, this, &TChatBox::HideEmojiPanel);
-    connect(emojiPanel_, &TfmEmojiPanel::EscapePressed, this, [this] {
-        emojiButton_->setFocus(Qt::OtherFocusReason);
-        HideEmojiPanel();
+    emojiPopup_ = new TEmojiPopup(this, emojiButton_, kEmojiRows, [this] {
+        return inputPanel_->mapTo(this, QPoint(0, 0)).y() - splitter_->handleWidth();
     });
-    emojiHolder_->hide();
+    connect(emojiPopup_, &TEmojiPopup::Picked, this, &TChatBox::EmojiPicked);
 
     connect(emojiButton_, &QAbstractButton::clicked, this, &TChatBox::ToggleEmojiPanel);
     connect(fileButton_, &QAbstractButton::clicked, this, &TChatBox::ChooseFileToSend);
@@ -442,27 +427,24 @@ void TChatBox::resizeEvent(QResizeEvent* e)
         rowsAboveTimer_.start();
 }
 
+QWidget* TChatBox::EmojiHolder() const
+{
+    return emojiPopup_->Holder();
+}
+
 void TChatBox::PlaceEmojiPanel()
 {
-    const QPoint top = inputPanel_->mapTo(this, QPoint(0, 0));
-    emojiHolder_->move(12, std::max(0, top.y() - emojiHolder_->height() - splitter_->handleWidth()));
-    emojiHolder_->raise();
+    emojiPopup_->Place();
 }
 
 void TChatBox::ToggleEmojiPanel()
 {
-    // The button takes the focus only from the keyboard: the keyboard goes on into the panel,
-    // while a click leaves the focus in the input.
-    const bool byKeyboard = emojiButton_->hasFocus();
-    PlaceEmojiPanel();
-    emojiHolder_->setVisible(!emojiHolder_->isVisible());
-    if (emojiHolder_->isVisible() && byKeyboard)
-        emojiPanel_->TakeKeyboard();
+    emojiPopup_->Toggle();
 }
 
 void TChatBox::HideEmojiPanel()
 {
-    emojiHolder_->hide();
+    emojiPopup_->Hide();
 }
 
 void TChatBox::EmojiPicked(const QString& key)

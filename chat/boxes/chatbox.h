@@ -38,7 +38,7 @@ class TRecvFileThread;
 class TSendKey;
 class TRichEditURL;
 class TTcpNewSendFileThread;
-class TfmEmojiPanel;
+class TEmojiPopup;
 struct tagSendFileParam;
 
 // One stored message as a chat box writes it, from a person or a group page.
@@ -192,7 +192,7 @@ public:
     TLinkLabel* MoreMessagesLink() const { return moreMessagesLink_; }
     // The strip at the left of the file column that opens and closes it.
     TImageButton* FileColumnToggle() const { return fileColumnToggle_; }
-    QWidget* EmojiHolder() const { return emojiHolder_; }
+    QWidget* EmojiHolder() const;
     TFileRowList* FileRows() const { return fileRows_; }
     QMenu* SendKeyMenu() const;
     TSendKey* SendKey() const { return sendKey_; }
@@ -370,8 +370,7 @@ private:
     TLinkLabel* moreMessagesLink_ = nullptr;
     TImageButton* sendButton_ = nullptr;
     TImageButton* sendKeyButton_ = nullptr;
-    QWidget* emojiHolder_ = nullptr;
-    TfmEmojiPanel* emojiPanel_ = nullptr;
+    TEmojiPopup* emojiPopup_ = nullptr;
     QWidget* fileColumn_ = nullptr;
     TImageButton* fileColumnToggle_ = nullptr;
     TFileRowList* fileRows_ = nullptr;

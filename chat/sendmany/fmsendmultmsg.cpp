@@ -1,7 +1,7 @@
 #include "chat/sendmany/fmsendmultmsg.h"
 
 #include "chat/boxes/sendkey.h"
-#include "chat/emojipanel/emojipanel.h"
+#include "chat/emojipanel/emojipopup.h"
 #include "chat/pictures/fmscreenshot.h"
 #include "chat/pictures/frmwarnpiccompress.h"
 #include "chat/pictures/sendpicture.h"
@@ -65,7 +65,8 @@ constexpr int kLeftWidth = 280;
 constexpr int kInputHeight = 180;
 constexpr int kToolBarHeight = 35;
 constexpr int kMaxInput = 10000;
-constexpr int kEmojiHeight = 300;
+// The emoji panel shows this many whole rows of pictures over the log.
+constexpr int kEmojiRows = 8;
 constexpr int kSplitterHeight = 2;
 
 constexpr QColor kSendMultMsgFrameColour{236, 241, 245};
@@ -176,17 +177,13 @@ TfmSendMultMsg::TfmSendMultMsg(QWidget* owner) : TfmBaseP(owner)
     row->addWidget(rightColumn, 1);
     column->addWidget(body, 1);
 
-    emojiPanelHost_ = new QWidget(this);
-    emojiPanelHost_->setObjectName(QStringLiteral("EmojiPanelHost"));
-    emojiPanelHost_->resize(TfmEmojiPanel::FittingWidth(), kEmojiHeight);
-    emojiPanel_ = new TfmEmojiPanel(emojiPanelHost_);
-    emojiPanel_->setGeometry(0, 0, TfmEmojiPanel::FittingWidth(), kEmojiHeight);
-    emojiPanel_->OnRequest = [this](TFrameRequest& request) { EmojiChosen(request); };
-    emojiPanelHost_->hide();
+    emojiPopup_ = new TEmojiPopup(this, emojiButton_, kEmojiRows,
+                                  [this] { return inputPanel_->mapTo(this, QPoint(0, 0)).y() - kSplitterHeight; });
+    connect(emojiPopup_, &TEmojiPopup::Picked, this, &TfmSendMultMsg::EmojiPicked);
 
     sendKey_ = new TSendKey(input_, this);
     connect(sendKey_, &TSendKey::SendRequested, this, &TfmSendMultMsg::SendInputText);
-    connect(sendKey_, &TSendKey::KeyPressed, emojiPanelHost_, &QWidget::hide);
+    connect(sendKey_, &TSendKey::KeyPressed, emojiPopup_, &TEmojiPopup::Hide);
 
     InitTexts();
     SelectTab(0);
@@ -788,33 +785,25 @@ void TfmSendMultMsg::CloseListClick()
 
 void TfmSendMultMsg::ToggleEmojiPanel()
 {
-    PlaceEmojiPanel();
-    emojiPanelHost_->setVisible(!emojiPanelHost_->isVisible());
-    if (emojiPanelHost_->isVisible())
-        emojiPanelHost_->raise();
+    emojiPopup_->Toggle();
 }
 
-void TfmSendMultMsg::PlaceEmojiPanel()
+QWidget* TfmSendMultMsg::EmojiHolder() const
 {
-    const QPoint top = inputPanel_->mapTo(this, QPoint(0, 0));
-    emojiPanelHost_->setGeometry(12, top.y() - kEmojiHeight - kSplitterHeight, TfmEmojiPanel::FittingWidth(),
-                                 kEmojiHeight);
+    return emojiPopup_->Holder();
 }
 
-void TfmSendMultMsg::EmojiChosen(TFrameRequest& request)
+void TfmSendMultMsg::EmojiPicked(const QString& key)
 {
-    if (request.code != 0)
-        return;
-    emojiPanelHost_->hide();
-    if (const QString* key = request.payload.Get<QString>())
-        InsertEmoji(input_, *key, true);
+    InsertEmoji(input_, key, true);
+    input_->setFocus();
 }
 
 void TfmSendMultMsg::resizeEvent(QResizeEvent* e)
 {
     TfmBaseP::resizeEvent(e);
-    if (emojiPanelHost_ && emojiPanelHost_->isVisible())
-        PlaceEmojiPanel();
+    if (emojiPopup_ && emojiPopup_->IsOpen())
+        emojiPopup_->Place();
 }
 
 // What no button reports: the chips panel's width and a press in either text (closes the emoji
@@ -825,6 +814,6 @@ bool TfmSendMultMsg::eventFilter(QObject* obj, QEvent* e)
         && static_cast<QResizeEvent*>(e)->oldSize().width() != chipsPanel_->width())
         chips_->Relayout();
     if (e->type() == QEvent::MouseButtonPress && (obj == input_->viewport() || obj == sentLog_->viewport()))
-        emojiPanelHost_->hide();
+        emojiPopup_->Hide();
     return TfmBaseP::eventFilter(obj, e);
 }

@@ -23,7 +23,7 @@ class QTreeWidgetItem;
 class IRecipientChips;
 class IRecipientPicker;
 class TButtonLabel;
-class TfmEmojiPanel;
+class TEmojiPopup;
 class TImageButton;
 class TLinkLabel;
 class TRichEditURL;
@@ -96,6 +96,9 @@ public:
     TImageButton* SendButton() const { return sendButton_; }
     // The arrow beside the send button that pops the send-key menu up.
     TImageButton* SendKeyButton() const { return sendKeyButton_; }
+    TImageButton* EmojiButton() const { return emojiButton_; }
+    TImageButton* FileButton() const { return fileButton_; }
+    QWidget* EmojiHolder() const;
 
 signals:
     // A group message went out and the service took it: stored under `chatId` in the group's
@@ -130,8 +133,8 @@ private:
     void FillGroupNodes(QTreeWidgetItem* node, const QList<tagEnumGroupParam>& groups, int kind);
     std::optional<QList<tagEnumGroupMemberParam>> FetchGroupMembers(int& count, const QString& groupId);
     void ShowListPage(bool list);
-    void PlaceEmojiPanel();
-    void EmojiChosen(TFrameRequest& request);
+    // A picture picked in the emoji panel goes into the input, where the keyboard goes on.
+    void EmojiPicked(const QString& key);
     QString GroupName(const QString& id) const;
 
     std::unique_ptr<IRecipientPicker> picker_;
@@ -167,8 +170,7 @@ private:
     TImageButton* screenshotButton_ = nullptr;
     TImageButton* sendButton_ = nullptr;
     TImageButton* sendKeyButton_ = nullptr;
-    QWidget* emojiPanelHost_ = nullptr;
-    TfmEmojiPanel* emojiPanel_ = nullptr;
+    TEmojiPopup* emojiPopup_ = nullptr;
     TSendKey* sendKey_ = nullptr;  // the send-key menu and the Enter key of the input
 
     // The message whose answer the wait box waits for; only its reports close the box.

@@ -6,6 +6,10 @@
 #include "chat/boxes/sendkey.h"
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/fmmessage.h"
+#include "chat/emoji/emojidict.h"
+#include "chat/emojipanel/emojipanel.h"
+#include "chat/emojipanel/emojisheet.h"
+#include "chat/richtext/emojiobjects.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sendmany/sendmanyrules.h"
 #include "core/base/globals.h"
@@ -19,6 +23,7 @@
 #include "message/conn/pendingtcpmsgs.h"
 #include "message/pushes/recvstore.h"
 #include "shell/areas/recipienthooks.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
@@ -33,6 +38,7 @@
 #include "tests/work/standinfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QJsonArray>
@@ -738,6 +744,96 @@ TEST(SendManyRules, MessageKeysNeverRepeat)
         ASSERT_GT(key, last);
         last = key;
     }
+}
+
+// The emoji panel from the keyboard alone, as in a chat box: Enter or Space on 表情 hands the
+// keyboard to the panel's tabs and Tab goes on to the pictures; Escape on either closes the
+// panel back to 表情; a panel the focus has left closes; Enter on a picture puts it into the
+// input, where the keyboard goes on.
+class SendToManyEmoji : public SendToMany {
+protected:
+    void SetUp() override
+    {
+        SendToMany::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        frame_->resize(TfmSendMultMsg::kWidth, TfmSendMultMsg::kHeight);
+        frame_->show();
+        frame_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+        panel_ = frame_->EmojiHolder()->findChild<TfmEmojiPanel*>();
+        ASSERT_TRUE(panel_);
+    }
+    void OpenFromTheKeyboard(Qt::Key key)
+    {
+        frame_->EmojiButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(frame_->EmojiButton()->hasFocus());
+        QTest::keyClick(frame_->EmojiButton(), key);
+        ASSERT_TRUE(PanelOpen());
+        ASSERT_EQ(Focus(), panel_->TabImage(panel_->SelectedTab())) << "the focus is on the chosen tab";
+    }
+    bool PanelOpen() const { return frame_->EmojiHolder()->isVisible(); }
+    static QWidget* Focus() { return QApplication::focusWidget(); }
+
+    TfmEmojiPanel* panel_ = nullptr;
+};
+
+TEST_F(SendToManyEmoji, EscapeClosesThePanelBackToTheButtonAndAPanelTheFocusLeftCloses)
+{
+    for (const Qt::Key opener : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(opener == Qt::Key_Return ? "Enter" : "Space");
+        OpenFromTheKeyboard(opener);
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+        EXPECT_FALSE(PanelOpen()) << "Escape on the tabs";
+        EXPECT_TRUE(frame_->EmojiButton()->hasFocus());
+
+        OpenFromTheKeyboard(opener);
+        QTest::keyClick(Focus(), Qt::Key_Tab);
+        ASSERT_EQ(Focus(), panel_->Sheet()) << "one Tab from the tabs to the pictures";
+        QTest::keyClick(Focus(), Qt::Key_Down);
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+        EXPECT_FALSE(PanelOpen()) << "Escape on the pictures";
+        EXPECT_TRUE(frame_->EmojiButton()->hasFocus());
+        EXPECT_TRUE(frame_->isVisible());
+    }
+
+    OpenFromTheKeyboard(Qt::Key_Return);
+    QTest::keyClick(Focus(), Qt::Key_Tab);
+    QTest::keyClick(Focus(), Qt::Key_Tab);
+    EXPECT_EQ(Focus(), frame_->FileButton()) << "after the pictures Tab goes on to 发送文件";
+    EXPECT_FALSE(PanelOpen());
+
+    OpenFromTheKeyboard(Qt::Key_Return);
+    frame_->Input()->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(PanelOpen()) << "the focus went elsewhere";
+    EXPECT_TRUE(frame_->Input()->document()->isEmpty());
+}
+
+TEST_F(SendToManyEmoji, EnterOnAPictureTypesItIntoTheInputWhereTheKeyboardGoesOn)
+{
+    OpenFromTheKeyboard(Qt::Key_Return);
+    QTest::keyClick(Focus(), Qt::Key_Right);
+    EXPECT_EQ(panel_->SelectedTab(), 1) << "the arrows choose the tabs";
+    QTest::keyClick(Focus(), Qt::Key_Tab);
+    ASSERT_EQ(Focus(), panel_->Sheet());
+    QTest::keyClick(Focus(), Qt::Key_Right);
+    QTest::keyClick(Focus(), Qt::Key_Return);
+
+    const QString key = EmojiTables()[1][1];
+    QString characters;
+    for (const QString& point : key.split(u'_'))
+        characters += QString::fromUcs4(std::u32string(1, char32_t(point.toUInt(nullptr, 16))).c_str());
+    EXPECT_EQ(ReplaceEmojiObjects(frame_->Input()), characters);
+    EXPECT_FALSE(PanelOpen());
+    EXPECT_TRUE(frame_->Input()->hasFocus());
+
+    // A click leaves the keyboard where it was; the panel waits for the mouse.
+    QTest::mouseClick(frame_->EmojiButton(), Qt::LeftButton);
+    ASSERT_TRUE(PanelOpen());
+    EXPECT_TRUE(frame_->Input()->hasFocus());
+    const QImage shot = testsupport::Screenshot(*frame_, QStringLiteral("sendmultmsg_emoji"));
+    const QRect holder(frame_->EmojiHolder()->geometry());
+    EXPECT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(holder)) << "the panel shows whole";
 }
 
 TEST_F(SendToMany, TheCurrentMemberShowsTheFocusMark)
