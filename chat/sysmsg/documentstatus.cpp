@@ -1,6 +1,7 @@
 #include "chat/sysmsg/documentstatus.h"
 
 #include "core/text/restext.h"
+#include "shell/controls/controlcolours.h"
 
 #include <array>
 
@@ -19,9 +20,9 @@ struct StatusLook {
 // light grey.
 constexpr std::array<StatusLook, 4> kLooks{{
     {895, 895, QColor(160, 69, 0), QColor(255, 128, 0)},
-    {896, 899, QColor(0, 94, 189), QColor(0, 0, 255)},
+    {896, 899, kLinkTextColour, QColor(0, 0, 255)},
     {898, 898, QColor(0, 111, 59), QColor(0, 155, 78)},
-    {897, 900, QColor(187, 33, 33), QColor(255, 0, 0)},
+    {897, 900, kAlertTextColour, QColor(255, 0, 0)},
 }};
 
 const StatusLook* LookOf(int status)

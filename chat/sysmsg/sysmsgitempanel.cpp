@@ -42,7 +42,7 @@ TSysMsgItemPanel::TSysMsgItemPanel(tagSystemMsgParam item, QWidget* parent)
     time_->setText(
         QDateTime::fromMSecsSinceEpoch(item_.time).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     QPalette grey = time_->palette();
-    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    grey.setColor(QPalette::WindowText, kSecondaryTextColour);
     time_->setPalette(grey);
     time_->move(10, 32);
     time_->adjustSize();

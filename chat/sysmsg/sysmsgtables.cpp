@@ -1,6 +1,7 @@
 #include "chat/sysmsg/sysmsgtables.h"
 
 #include "core/text/restext.h"
+#include "shell/controls/controlcolours.h"
 
 int ItemCategory(int type)
 {
@@ -43,7 +44,7 @@ QColor SystemMsgTitleColour(int type)
     switch (type) {
     case 70: return QColor(0, 0, 255);
     case 71: return QColor(0, 128, 0);
-    case 72: return QColor(255, 0, 0);
-    default: return QColor(69, 154, 247);
+    case 72: return kAlertTextColour;
+    default: return kLinkTextColour;
     }
 }

@@ -75,7 +75,8 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
     titleFont.setPixelSize(13);
     titleLabel_->setFont(titleFont);
     QPalette blue = titleLabel_->palette();
-    blue.setColor(QPalette::WindowText, QColor(13, 111, 184));
+    // A deep blue: the bar's grey is too dark for a lighter one to read at 4.5:1.
+    blue.setColor(QPalette::WindowText, QColor(0, 61, 120));
     titleLabel_->setPalette(blue);
     titleLabel_->setAlignment(Qt::AlignCenter);
     auto* bar = new QHBoxLayout(titleBar);

@@ -36,7 +36,6 @@ constexpr QColor kFrameColour{240, 240, 240};
 constexpr QColor kComDocDetailsBarColour{212, 215, 212};
 constexpr QColor kRuleColour{194, 206, 215};
 constexpr QColor kFlowColour{234, 234, 234};
-constexpr QColor kComDocDetailsLinkColour{69, 154, 247};
 constexpr int kComDocDetailsBarHeight = 41;
 constexpr int kComDocDetailsAreaText = 649;
 constexpr int kButtonHeight = 26;
@@ -327,8 +326,8 @@ void TfmComdocDetails::BuildAttachmentRows()
         line->addWidget(icon);
         auto* link = new TUnderlineLink;
         link->setFont(linkFont);
-        SetTextColour(link, kComDocDetailsLinkColour);
-        link->SetHoverColour(kComDocDetailsLinkColour);
+        SetTextColour(link, kLinkTextColour);
+        link->SetHoverColour(kLinkTextColour);
         link->setToolTip(PlainToolTip(entry.filename));
         // Queued: the save runs modal loops, in which the rows may be rebuilt under the label.
         // It carries the entry itself: by the time it runs another record may be shown.

@@ -6,6 +6,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "groups/resources/savetarget.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/links/safelink.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
@@ -87,7 +88,7 @@ void TfrmResourceDetail::ShowText()
     const QString song = QStringLiteral("宋体");
     AppendRichTextStyled(bodyText_, ShownBodyText(detail_.title) + QStringLiteral("\r\n"), song, 16, Qt::black, true);
     const QString when = UnixMsToDateTime(detail_.uploaddate).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    AppendRichTextStyled(bodyText_, when + QStringLiteral("\r\n"), song, 9, Qt::gray, false);
+    AppendRichTextStyled(bodyText_, when + QStringLiteral("\r\n"), song, 9, kSecondaryTextColour, false);
     AppendRichTextStyled(bodyText_, ShownBodyText(detail_.remark), song, 11, Qt::black, false);
 }
 

@@ -6,6 +6,11 @@
 // the main text, yet 4.5:1 or more on white, on the panels' light greys and on a selected row's
 // blue, so the lists and forms that take it read alike.
 inline constexpr QColor kSecondaryTextColour{90, 91, 91};
+// The blue of links and of the notices' titles drawn as links: 4.5:1 or more on white, on the
+// panels' light greys and on a selected row's blue.
+inline constexpr QColor kLinkTextColour{0, 94, 189};
+// The red of a returned document's notice and status, as readable as the link blue.
+inline constexpr QColor kAlertTextColour{187, 33, 33};
 
 // Paints `w`'s background in `colour` in every palette group (a disabled control keeps the
 // colour it was given).

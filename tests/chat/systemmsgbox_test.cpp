@@ -7,13 +7,16 @@
 #include "core/store/messagestore.h"
 #include "core/store/systemmsgstore.h"
 #include "core/text/outsidetext.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/tabordercalls.h"
 #include "tests/common/casename.h"
+#include "tests/common/contrast.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/textcontrast.h"
 #include "tests/core/storefixture.h"
 #include "tests/work/standinfixture.h"
 
@@ -111,7 +114,7 @@ TEST(SystemMsgTables, CategoriesModesTitlesAndStatuses)
         const char16_t* text;
         QColor colour;
     };
-    const QColor sky(69, 154, 247);
+    const QColor sky = kLinkTextColour;
     const Title titles[] = {{2, u"收到一张转发名片", sky},
                             {3, u"收到一张回赠名片", sky},
                             {8, u"收到一张交换名片", sky},
@@ -120,7 +123,7 @@ TEST(SystemMsgTables, CategoriesModesTitlesAndStatuses)
                             {6, u"有人邀请您加入群", sky},
                             {70, u"收到审批请求", QColor(0, 0, 255)},
                             {71, u"审批已通过", QColor(0, 128, 0)},
-                            {72, u"审批被打回", QColor(255, 0, 0)},
+                            {72, u"审批被打回", kAlertTextColour},
                             {4, u"", sky}};
     for (const Title& t : titles) {
         EXPECT_EQ(SystemMsgTitle(Notice(t.type, "u", 0)), QString::fromUtf16(t.text)) << t.type;
@@ -501,10 +504,13 @@ TEST_P(SystemMsgBoxShot, ItemsAndAnOpenText)
         const QRect title(panel->Title()->mapTo(&box, QPoint(0, 0)), panel->Title()->size());
         EXPECT_GT(testsupport::ColourShare(shot, title, SystemMsgTitleColour(panel->Item().msgtype), 60), 0.02)
             << panel->Item().msgtype;
+        EXPECT_GE(testsupport::ContrastRatio(SystemMsgTitleColour(panel->Item().msgtype), QColor(Qt::white)), 4.5)
+            << "the title on its panel's white, type " << panel->Item().msgtype;
         EXPECT_LE(QFontMetrics(panel->Title()->font()).horizontalAdvance(panel->Title()->text()),
                   panel->Title()->width());
     }
     EXPECT_TRUE(box.DetailPane()->isVisible());
+    EXPECT_EQ(testsupport::FaintTexts(shot, &box).join(u'\n').toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Chat, SystemMsgBoxShot, ::testing::ValuesIn(testsupport::WindowLanguages()),

@@ -980,7 +980,7 @@ TEST_F(ComdocList, LooksInEveryLanguage)
 }
 
 // The grey texts of the approval list (type and reason, date) and of the document's details
-// (captions, the form's labels, the later approval steps) read at 4.5:1 or more on every ground
+// (captions, the form's labels, the later approval steps, the attachments' links) read at 4.5:1 or more on every ground
 // they are painted on: a plain row, the row under the mouse, the selected row, the details'
 // cards; under a light and a dark desktop palette.
 TEST_F(ComdocList, TheGreyTextsReadOnEveryRowAndInTheDetails)
@@ -1047,6 +1047,13 @@ TEST_F(ComdocList, TheGreyTextsReadOnEveryRowAndInTheDetails)
                 EXPECT_GE(run.contrast, 4.5)
                     << "a later step " << testsupport::PixelText(shot, run.rect.center()).toStdString();
         }
+        ASSERT_EQ(details->AttachmentLinks().size(), 1);
+        const QWidget* link = details->AttachmentLinks()[0];
+        const QList<testsupport::InkRun> linkRuns =
+            testsupport::InkRuns(shot, QRect(link->mapTo(list.get(), QPoint(0, 0)), link->size()));
+        ASSERT_FALSE(linkRuns.isEmpty());
+        for (const testsupport::InkRun& run : linkRuns)
+            EXPECT_GE(run.contrast, 4.5) << "the attachment's link";
     }
 }
 

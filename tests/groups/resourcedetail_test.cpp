@@ -14,6 +14,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
+#include "tests/common/textcontrast.h"
 #include "tests/work/standinfixture.h"
 #include "work/facades/transfer.h"
 
@@ -239,6 +240,7 @@ TEST_F(ResourceDetail, LooksRightInEveryLanguage)
         EXPECT_EQ(dialog.AttachmentList()->headerItem()->text(0), LoadResText(433));
         const QHeaderView* header = dialog.AttachmentList()->header();
         EXPECT_GE(header->sectionSize(0), header->fontMetrics().horizontalAdvance(LoadResText(433)));
+        EXPECT_EQ(testsupport::FaintTexts(shot, &dialog).join(u'\n').toStdString(), "") << "the date under the title";
     }
 }
 
