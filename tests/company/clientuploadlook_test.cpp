@@ -6,8 +6,8 @@
 #include "company/clientpool/compubclient.h"
 #include "company/clientpool/selothercard.h"
 #include "company/clientpool/unitpubcard.h"
-#include "core/picture/picture.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -43,23 +44,47 @@ QRect PlaceIn(QWidget& top, QWidget* label)
     return {label->mapTo(&top, QPoint(0, 0)), label->size()};
 }
 
-// Whether the shot shows the skin picture `name` (over `background`) at `place`.
-bool ShowsPicture(const QImage& shot, const QRect& place, const QString& name, const QColor& background)
+// Whether `top` shows the skin picture `name` over `background` in the place of `image`, read in
+// the screen's own pixels. At a fractional scale a picture's one-pixel lines fall between logical
+// pixels: a shot shrunk to logical pixels keeps or drops them by where they fall, so only the
+// screen's pixels say what the user sees. Where a widget starts on the screen depends on how its
+// parents' places were rounded: up to a screen pixel either way, in steps of a quarter.
+bool ShowsPicture(QWidget& top, QLabel* image, const QString& name, const QColor& background)
 {
-    QImage expected(place.size(), QImage::Format_RGB32);
-    expected.fill(background);
-    const QImage picture = LoadPngResource(name);
-    QPainter(&expected).drawImage(QPoint(0, (place.height() - picture.height()) / 2), picture);
-    for (int y = 0; y < place.height(); ++y) {
-        for (int x = 0; x < place.width(); ++x) {
-            const QColor a = shot.pixelColor(place.topLeft() + QPoint(x, y));
-            const QColor b = expected.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8
-                || std::abs(a.blue() - b.blue()) > 8)
-                return false;
+    const QImage screen = top.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = screen.devicePixelRatio();
+    const QPixmap picture = SkinPixmap(name, ratio);
+    const QRect place = PlaceIn(top, image);
+    const QPoint origin(qRound(place.left() * ratio), qRound(place.top() * ratio));
+    const QRect inner(origin + QPoint(1, 1),
+                      QSize(qFloor(place.width() * ratio) - 2, qFloor(place.height() * ratio) - 2));
+    const int height = qRound(picture.height() / picture.devicePixelRatio());
+    const auto matches = [&](QPointF shift) {
+        // The picture as the screen's painter draws it: scaled smoothly from its own pixels.
+        QImage expected(inner.size(), QImage::Format_RGB32);
+        expected.fill(background);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(shift - QPointF(1, 1));
+        painter.scale(ratio, ratio);
+        painter.drawPixmap(QPoint(0, (place.height() - height) / 2), picture);
+        painter.end();
+        for (int y = 0; y < inner.height(); ++y) {
+            for (int x = 0; x < inner.width(); ++x) {
+                const QColor a = screen.pixelColor(inner.topLeft() + QPoint(x, y));
+                const QColor b = expected.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8
+                    || std::abs(a.blue() - b.blue()) > 8)
+                    return false;
+            }
         }
-    }
-    return true;
+        return true;
+    };
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            if (matches(QPointF(dx / 4.0, dy / 4.0)))
+                return true;
+    return false;
 }
 
 class ClientUploadLook : public CompanyFixture {
@@ -100,15 +125,11 @@ TEST_F(ClientUploadLook, TheMergeDialogWithAnOpenAndAFoldedRow)
         // Below the folded row the scroll box is white: its body is gone.
         const QRect below(folded->mapTo(&dialog, QPoint(0, 41)), QSize(600, 15));
         EXPECT_GT(ColourShare(shot, below, Qt::white), 0.99) << lang;
-        EXPECT_TRUE(ShowsPicture(shot, PlaceIn(dialog, open->RadioImage(1)), "IDP_PNG_ICON_RADIOBTNDOWN", Qt::white))
+        EXPECT_TRUE(ShowsPicture(dialog, open->RadioImage(1), "IDP_PNG_ICON_RADIOBTNDOWN", Qt::white)) << lang;
+        EXPECT_TRUE(ShowsPicture(dialog, open->RadioImage(0), "IDP_PNG_ICON_RADIOBTNDEF", Qt::white)) << lang;
+        EXPECT_TRUE(ShowsPicture(dialog, open->MergeImage(), "IDP_PNG_QUOREL_CHECKBOXDOWN", QColor(252, 252, 252)))
             << lang;
-        EXPECT_TRUE(ShowsPicture(shot, PlaceIn(dialog, open->RadioImage(0)), "IDP_PNG_ICON_RADIOBTNDEF", Qt::white))
-            << lang;
-        EXPECT_TRUE(ShowsPicture(shot, PlaceIn(dialog, open->MergeImage()), "IDP_PNG_QUOREL_CHECKBOXDOWN",
-                                 QColor(252, 252, 252)))
-            << lang;
-        EXPECT_TRUE(ShowsPicture(shot, PlaceIn(dialog, folded->MergeImage()), "IDP_PNG_QUOREL_CHECKBOXDEF",
-                                 QColor(252, 252, 252)))
+        EXPECT_TRUE(ShowsPicture(dialog, folded->MergeImage(), "IDP_PNG_QUOREL_CHECKBOXDEF", QColor(252, 252, 252)))
             << lang;
         // Both cards of the open row are drawn: their pictures are not plain white.
         for (int side = 0; side < 2; ++side) {
