@@ -803,12 +803,8 @@ void TfrmFuncsWindow::OnSessionStanding()
     if (!loggedIn_ || refused == sessionRefused_)
         return;
     sessionRefused_ = refused;
-    if (!refused) {
-        // The login the user gave may be another account's.
-        accountText_ = FormatAccountText(g_UserInfo.Get().aid);
-        if (cardCache_ && cardCache_->Ready())
-            std::make_shared<TThreadGetUpdate>(MainWindowId(), cardCache_)->Resume();
-    }
+    if (!refused && cardCache_ && cardCache_->Ready())
+        std::make_shared<TThreadGetUpdate>(MainWindowId(), cardCache_)->Resume();
     ShowAccountName();
     TrayIcon(true);
     if (refused)

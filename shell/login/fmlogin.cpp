@@ -369,7 +369,10 @@ void TfmLogin::LoginClick()
     QString account = loginNameEdit_->text().trimmed();
     loginNameEdit_->setText(account);
     QWidget* owner = window();
-    if (kind_ == 2) {
+    if (AccountFixed()) {
+        // The text the session was opened with, not one made again from the fields.
+        account = fixedAccount_;
+    } else if (kind_ == 2) {
         if (!LooksLikeEmail(account)) {
             ShowInfoBox(owner, QString(), LoadResText(715), 0);
             loginNameEdit_->setFocus();
@@ -442,7 +445,7 @@ void TfmLogin::OnLoginResult(WinMsgEvent& msg)
 void TfmLogin::LoadRememberedOnOpen()
 {
     rememberedLoadTimer_->stop();
-    if (preset_ != LoginPreset::RememberedAccounts)
+    if (preset_ != LoginPreset::RememberedAccounts || AccountFixed())
         return;
     try {
         LoadRememberedAccounts();

@@ -52,6 +52,12 @@ public:
     void SaveRememberedAccount();
     // Puts an account in the edits; `password` is plain.
     void PresetAccount(const QString& account, const QString& password, LoginPreset preset);
+    // Renews the session of `account`, the one logged in: it shows and cannot be changed (its
+    // kind and dialling code neither), the other remembered accounts are not offered, and its
+    // remembered password and choice to remember it are filled in. A login here sends that
+    // account text as it is.
+    void FixAccount(const QString& account);
+    bool AccountFixed() const { return !fixedAccount_.isEmpty(); }
 
     int AccountKind() const { return kind_; }
     QString IntlCode() const { return intlCode_; }
@@ -114,6 +120,7 @@ private:
     QString headCode_;
     int kind_ = 0;
     QString loginAccount_;
+    QString fixedAccount_;
     LoginPreset preset_ = LoginPreset::RememberedAccounts;
     QList<tagLoginParam> accounts_;
     std::shared_ptr<TLoginThread> thread_;

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
@@ -272,4 +273,35 @@ void TfmLogin::PresetAccount(const QString& account, const QString& password, Lo
     record.remember = static_cast<int>(preset);
     FillFromAccount(record);
     preset_ = preset;
+}
+
+void TfmLogin::FixAccount(const QString& account)
+{
+    if (account.isEmpty())
+        return;
+    fixedAccount_ = account;
+    tagLoginParam record;
+    record.aid = account;
+    try {
+        for (const tagLoginParam& row : DbUserList()) {
+            if (row.aid == account) {
+                record = row;
+                rememberPasswordBox_->setChecked(row.remember == 1);
+                break;
+            }
+        }
+    } catch (const std::exception& ex) {
+        WriteLog(QStringLiteral("remembered account not read: %1").arg(QString::fromLocal8Bit(ex.what())));
+    }
+    FillFromAccount(record);
+    loginNameEdit_->setReadOnly(true);
+    // Grey as the kind strip: a field that takes no typing does not look like one that does.
+    QPalette greyed = loginNameEdit_->palette();
+    greyed.setColor(QPalette::Base, TfmAccountTab::kTabColour);
+    loginNameEdit_->setPalette(greyed);
+    SetBackgroundColour(loginNameEdit_->parentWidget(), TfmAccountTab::kTabColour);
+    accountTab_->setEnabled(false);
+    dialCodeButton_->hide();
+    historyPanel_->hide();
+    historyArrow_->hide();
 }

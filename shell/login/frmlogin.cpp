@@ -1,5 +1,6 @@
 #include "shell/login/frmlogin.h"
 
+#include "core/data/userinfo.h"
 #include "core/text/restext.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/login/fmlogin.h"
@@ -44,6 +45,11 @@ void TfrmLogin::SetAccount(const QString& account, const QString& password, Logi
         loginFrame_->PresetAccount(account, password, preset);
 }
 
+void TfrmLogin::FixAccount(const QString& account)
+{
+    loginFrame_->FixAccount(account);
+}
+
 void TfrmLogin::WMThreadDone(WinMsgEvent& msg)
 {
     result_ = int(msg.lParam);
@@ -55,6 +61,7 @@ void ShowReloginDialog()
     TfrmLogin dialog;
     // The title says why a login window came up by itself.
     dialog.SetTitle(LoadResText(kLogInAgainText));
+    dialog.FixAccount(g_UserInfo.Get().aid);
     dialog.exec();
 }
 

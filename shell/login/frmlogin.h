@@ -20,6 +20,9 @@ public:
 
     // Presets the account when it is not empty (TfmLogin::PresetAccount).
     void SetAccount(const QString& account, const QString& password, LoginPreset preset);
+    // Logs in only `account`, the one whose session is renewed (TfmLogin::FixAccount); the
+    // window opens in the password field, the first one that takes typing.
+    void FixAccount(const QString& account);
     int GetResult() const { return result_; }
 
     TfmLogin* LoginFrame() const { return loginFrame_; }
@@ -35,7 +38,8 @@ private:
 };
 
 // Shows a new login window modally, centred on the screen, and returns when it has closed:
-// the re-login prompt of a session that expired.
+// the re-login prompt of a session that expired. It renews the session of the account logged
+// in (g_UserInfo), whose data the open windows hold; another account is reached by logging off.
 void ShowReloginDialog();
 
 // Runs a login window over `owner`, preset with the account (TfrmLogin::SetAccount), and

@@ -868,6 +868,186 @@ TEST_F(LoginFixture, ClockAndConfigurationOnceARunAndReloginWhenTheSessionExpire
     EXPECT_EQ(placed.size(), QSize(372, 352));
 }
 
+// The login window that comes up by itself when the service no longer takes the session:
+// `user` logged in (as the login window leaves it), then asked again.
+class ReloginPrompt : public LoginFixture {
+protected:
+    void SetUp() override
+    {
+        LoginFixture::SetUp();
+        standin_.Admin(QStringLiteral("account"),
+                       QJsonDocument(QJsonObject{{"aid", "demouser"}, {"password", "demo123"}, {"userid", "10002"}}));
+    }
+    void TearDown() override
+    {
+        SetReloginPrompt(nullptr);
+        LastMethodResult = 0;
+        LoginFixture::TearDown();
+    }
+    // Logs in through a login frame as the user does, the remember box as given.
+    void LogIn(int kind, const QString& typed, bool remember)
+    {
+        TfmLogin frame;
+        frame.ResultWindow = host_.Id();
+        frame.RememberPasswordBox()->setChecked(remember);
+        Submit(frame, kind, typed, QStringLiteral("demo123"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
+        ASSERT_EQ(host_.got, QStringList{"1034 0"});
+        host_.got.clear();
+    }
+    // A window's failure with the expired session opens the prompt; returns once it closed.
+    static void MeetExpiredSession()
+    {
+        SetReloginPrompt(ShowReloginDialog);
+        LastMethodResult = -903;
+        ReloginIfSessionExpired();
+    }
+    // A prompt whose Enter started no login would keep the test waiting.
+    static void CloseUnlessLoggingIn(TfrmLogin& d)
+    {
+        if (d.LoginFrame()->Views()->currentWidget() != d.LoginFrame()->ProgressView())
+            d.close();
+    }
+    QStringList LoginAccounts() const
+    {
+        QStringList accounts;
+        for (const QByteArray& body : standin_.Bodies(QStringLiteral("login")))
+            accounts << QJsonDocument::fromJson(body)[QStringLiteral("aid")].toString();
+        return accounts;
+    }
+};
+
+struct SessionAccountCase {
+    const char* name;
+    int kind;           // the kind tab chosen at the first login
+    const char* typed;  // what was typed then, and what the prompt shows
+    const char* sent;   // the account of the session
+};
+
+class ReloginPromptByKind : public ReloginPrompt, public ::testing::WithParamInterface<SessionAccountCase> {};
+
+TEST_P(ReloginPromptByKind, AnotherAccountCannotBeTypedAndEnterRenewsTheSession)
+{
+    const SessionAccountCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LogIn(c.kind, QString::fromUtf8(c.typed), true));
+    const tagLoginParam session = g_UserInfo.Get();
+
+    struct Seen {
+        QString account, password, afterTyping;
+        int kind = -1;
+        bool focusInPassword = false, kindsEnabled = true, dialCodeOffered = true, listOffered = true;
+    } seen;
+    testsupport::ModalDriver driver;
+    driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+        TfmLogin& f = *d.LoginFrame();
+        seen.account = f.LoginNameEdit()->text();
+        seen.password = f.PasswordEdit()->text();
+        seen.kind = f.AccountKind();
+        seen.focusInPassword = f.PasswordEdit()->hasFocus();
+        seen.kindsEnabled = f.AccountTab()->isEnabled();
+        seen.dialCodeOffered = f.DialCodeButton()->isVisibleTo(&d);
+        // The user tries another account: another kind, the field emptied and typed over, the
+        // remembered accounts asked for.
+        QTest::mouseClick(f.AccountTab()->EmailLink(), Qt::LeftButton);
+        QTest::mouseClick(f.LoginNameEdit(), Qt::LeftButton);
+        QTest::keyClick(f.LoginNameEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f.LoginNameEdit(), Qt::Key_Delete);
+        QTest::keyClicks(f.LoginNameEdit(), QStringLiteral("zhangsan@example.com"));
+        QTest::keyClick(f.LoginNameEdit(), Qt::Key_Down);
+        seen.listOffered = f.HistoryPanel()->isVisible() || f.HistoryArrow()->isVisibleTo(&d);
+        seen.afterTyping = f.LoginNameEdit()->text();
+        QTest::mouseClick(f.PasswordEdit(), Qt::LeftButton);
+        QTest::keyClick(f.PasswordEdit(), Qt::Key_Return);
+        CloseUnlessLoggingIn(d);
+    });
+    MeetExpiredSession();
+    ASSERT_EQ(driver.Pending(), 0);
+
+    EXPECT_EQ(seen.account.toStdString(), c.typed);
+    EXPECT_EQ(seen.password.toStdString(), "demo123") << "remembered";
+    EXPECT_EQ(seen.kind, c.kind < 0 ? 0 : c.kind);
+    EXPECT_TRUE(seen.focusInPassword);
+    EXPECT_FALSE(seen.kindsEnabled);
+    EXPECT_FALSE(seen.dialCodeOffered);
+    EXPECT_FALSE(seen.listOffered);
+    EXPECT_EQ(seen.afterTyping.toStdString(), c.typed);
+    const std::string sent = c.sent;
+    EXPECT_EQ(LoginAccounts().join(' ').toStdString(), sent + ' ' + sent);
+    EXPECT_EQ(g_UserInfo.Get().aid.toStdString(), sent);
+    EXPECT_EQ(g_UserInfo.UserId(), session.userid);
+    EXPECT_TRUE(prompter_.asked.empty()) << prompter_.asked[0].text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReloginPromptByKind,
+                         ::testing::Values(SessionAccountCase{"user name", 1, "demouser", "demouser"},
+                                           SessionAccountCase{"e-mail", 2, "demo@example.com", "demo@example.com"},
+                                           SessionAccountCase{"mobile", 0, "13800000000", "0086-13800000000"},
+                                           SessionAccountCase{"no kind chosen is mobile", -1, "13800000000",
+                                                              "0086-13800000000"}),
+                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+// A password the user chose not to remember is typed again, and still not remembered; Escape
+// closes the prompt without a login.
+TEST_F(ReloginPrompt, APasswordNotRememberedIsTypedAndEscapeLogsNobodyIn)
+{
+    ASSERT_NO_FATAL_FAILURE(LogIn(2, QStringLiteral("demo@example.com"), false));
+    const tagLoginParam session = g_UserInfo.Get();
+    testsupport::ModalDriver driver;
+    bool emptyPasswordFocused = false;
+    driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+        QLineEdit* password = d.LoginFrame()->PasswordEdit();
+        emptyPasswordFocused = password->hasFocus() && password->text().isEmpty();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    MeetExpiredSession();
+    ASSERT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(emptyPasswordFocused);
+    EXPECT_EQ(LoginAccounts().size(), 1) << "no login";
+    EXPECT_EQ(g_UserInfo.UserId(), session.userid);
+
+    bool remembering = true;
+    driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+        remembering = d.LoginFrame()->RememberPasswordBox()->isChecked();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("demo123"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        CloseUnlessLoggingIn(d);
+    });
+    MeetExpiredSession();
+    ASSERT_EQ(driver.Pending(), 0);
+    EXPECT_FALSE(remembering) << "as the user chose";
+    EXPECT_EQ(LoginAccounts().join(' ').toStdString(), "demo@example.com demo@example.com");
+    EXPECT_TRUE(keyring_.Entries().isEmpty());
+    EXPECT_EQ(Shell(QStringLiteral("select fsFlag from tbuser")), QStringLiteral("0"));
+}
+
+TEST_F(ReloginPrompt, ScreenshotsInEveryLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(LogIn(0, QStringLiteral("13800000000"), true));
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        testsupport::ModalDriver driver;
+        driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+            TfmLogin& f = *d.LoginFrame();
+            const QImage shot = testsupport::Screenshot(d, QStringLiteral("relogin_prompt_%1").arg(language));
+            EXPECT_EQ(d.TitleLabel()->text(), LoadResText(5013));
+            for (QLineEdit* edit : {f.LoginNameEdit(), f.PasswordEdit()}) {
+                const QRect r(edit->mapTo(&d, QPoint(0, 0)), edit->size());
+                EXPECT_FALSE(testsupport::BoundsOf(shot, Qt::black, 120, r).isEmpty())
+                    << edit->accessibleName().toStdString() << ": its text is drawn";
+            }
+            EXPECT_LE(f.LoginNameEdit()->fontMetrics().horizontalAdvance(f.LoginNameEdit()->text()),
+                      f.LoginNameEdit()->contentsRect().width());
+            const QRect account(f.LoginNameEdit()->mapTo(&d, QPoint(0, 0)), f.LoginNameEdit()->size());
+            EXPECT_GT(testsupport::ColourShare(shot, account, TfmAccountTab::kTabColour), 0.5)
+                << "greyed: it takes no typing";
+            d.close();
+        });
+        MeetExpiredSession();
+        ASSERT_EQ(driver.Pending(), 0);
+    }
+}
+
 TEST(LoginDots, FourTicksACycle)
 {
     TfmLogin frame;
