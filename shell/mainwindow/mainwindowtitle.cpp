@@ -5,6 +5,7 @@
 #include "core/net/serviceaddress.h"
 #include "core/picture/imagetype.h"
 #include "core/store/accountstore.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/account/settings.h"
 #include "shell/base/imagebutton.h"
@@ -28,6 +29,9 @@
 namespace {
 
 constexpr int kAccountButtonName = 720;
+// The most the account's name takes of the title strip: a longer one is cut in its middle (its
+// end may say the account is not connected) and shown whole in the tool tip.
+constexpr int kAccountNameRoom = 240;
 
 bool IsLeftPress(QEvent* e)
 {
@@ -113,10 +117,12 @@ void TfrmMainWindow::CloseClick()
 
 void TfrmMainWindow::SetUserName(const QString& text)
 {
-    userNameLabel_->setText(text);
+    const QString shown = userNameLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, kAccountNameRoom);
+    userNameLabel_->setText(shown);
+    userNameLabel_->setToolTip(shown == text ? QString() : PlainToolTip(text));
     // Before the name is known the button still says what it opens.
     accountButton_->setAccessibleName(text.isEmpty() ? LoadResText(kAccountButtonName) : text);
-    accountStrip_->setFixedWidth(userNameLabel_->fontMetrics().horizontalAdvance(text) + 36);
+    accountStrip_->setFixedWidth(userNameLabel_->fontMetrics().horizontalAdvance(shown) + 36);
     PlaceUserPanel();
 }
 

@@ -410,6 +410,20 @@ TEST_F(MainWindowTitleTest, TheAccountBoxFitsTheName)
         EXPECT_EQ(box->width(), name->fontMetrics().horizontalAdvance(text) + 36);
         EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(text)) << "not clipped";
     }
+    // A name far longer than the strip's room is cut in its middle and shown whole in the tool
+    // tip: it neither widens the window nor pushes the title buttons away.
+    w.SetUserName(QStringLiteral("demo"));
+    DrainEvents();
+    const int shortNameWidth = w.minimumSizeHint().width();
+    const QString longName = QStringLiteral("很长的名字").repeated(60) + QStringLiteral(" (not connected)");
+    w.SetUserName(longName);
+    DrainEvents();
+    EXPECT_LE(box->width(), 240 + 36);
+    EXPECT_TRUE(name->text().contains(QChar(0x2026))) << name->text().toStdString();
+    EXPECT_TRUE(name->text().endsWith(QStringLiteral("connected)"))) << "the end stays";
+    EXPECT_TRUE(name->toolTip().contains(QStringLiteral("很长的名字很长的名字")));
+    EXPECT_LE(w.minimumSizeHint().width(), shortNameWidth + 240);
+    EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << "not clipped";
 }
 
 TEST_F(MainWindowTitleTest, TheAppLinkOpensTheServiceWebSiteAndShowsThePicture)
