@@ -17,6 +17,7 @@
 #include "shell/prompter/qtprompter.h"
 #include "tests/cards/makecardfixture.h"
 #include "tests/common/contrast.h"
+#include "tests/common/largefonts.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/taborder.h"
 #include "tests/common/testsupport.h"
@@ -266,24 +267,9 @@ TEST_F(DesignerKeys, DISABLED_TheCardMakingWindowFitsALowScreenAndTabReachesTheP
 
 TEST(DesignerAtLargeFonts, TheCardMakingWindowFitsALowScreen)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString config = folder.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1366,"height":768,"logicalDpi":96,)"
-               R"("logicalBaseDpi":96,"dpr":1}]})");
-    file.close();
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
-    qputenv("QT_FONT_DPI", "144");
-    const auto r = testsupport::Run(
-        QCoreApplication::applicationFilePath(),
-        {"--gtest_also_run_disabled_tests",
-         "--gtest_filter=DesignerKeys.DISABLED_TheCardMakingWindowFitsALowScreenAndTabReachesThePalettesFoot"},
-        {}, 120000);
-    qputenv("QT_QPA_PLATFORM", platform);
-    qunsetenv("QT_FONT_DPI");
+    const auto r = testsupport::RunAtLargeFonts(
+        QStringLiteral("DesignerKeys.DISABLED_TheCardMakingWindowFitsALowScreenAndTabReachesThePalettesFoot"), 120000,
+        QSize(1366, 768));
     EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
 }

@@ -9,6 +9,7 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/largefonts.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 #include "tests/common/textcontrast.h"
@@ -192,13 +193,8 @@ TEST_F(ComdocEditorLook, DISABLED_TheTextFieldsKeepTheirFramesAtLargeFonts)
 
 TEST(ComdocEditorAtLargeFonts, TheTextFieldsKeepTheirFrames)
 {
-    qputenv("QT_FONT_DPI", "144");
-    const auto r =
-        testsupport::Run(QCoreApplication::applicationFilePath(),
-                         {"--gtest_also_run_disabled_tests",
-                          "--gtest_filter=ComdocEditorLook.DISABLED_TheTextFieldsKeepTheirFramesAtLargeFonts"},
-                         {}, 120000);
-    qunsetenv("QT_FONT_DPI");
+    const auto r = testsupport::RunAtLargeFonts(
+        QStringLiteral("ComdocEditorLook.DISABLED_TheTextFieldsKeepTheirFramesAtLargeFonts"), 120000);
     EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
 }

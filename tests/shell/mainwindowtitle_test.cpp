@@ -21,6 +21,7 @@
 #include "shell/setphoto/setphoto.h"
 #include "shell/waitbox/wait.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/largefonts.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
@@ -153,24 +154,9 @@ TEST_F(MainWindowTitleTest, DISABLED_AtOneAndAHalfTheWindowFitsTheScreensPixels)
 
 TEST(MainWindowAtLargeFonts, TheWindowFitsTheScreensPixels)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString config = folder.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1600,"height":1000,"logicalDpi":96,)"
-               R"("logicalBaseDpi":96,"dpr":1}]})");
-    file.close();
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
-    qputenv("QT_FONT_DPI", "144");
-    const auto r =
-        testsupport::Run(QCoreApplication::applicationFilePath(),
-                         {"--gtest_also_run_disabled_tests",
-                          "--gtest_filter=MainWindowTitleTest.DISABLED_AtOneAndAHalfTheWindowFitsTheScreensPixels"},
-                         {}, 120000);
-    qputenv("QT_QPA_PLATFORM", platform);
-    qunsetenv("QT_FONT_DPI");
+    const auto r = testsupport::RunAtLargeFonts(
+        QStringLiteral("MainWindowTitleTest.DISABLED_AtOneAndAHalfTheWindowFitsTheScreensPixels"), 120000,
+        QSize(1600, 1000));
     EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
 }
