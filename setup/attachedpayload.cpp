@@ -45,7 +45,7 @@ QByteArray ReadWhole(const QString& path, QString* error)
     return file.readAll();
 }
 
-AttachedPayload Unreadable(const QFile& file)
+AttachedPayload UnreadableFile(const QFile& file)
 {
     return {PayloadCheck::Unreadable, {}, file.errorString()};
 }
@@ -86,13 +86,13 @@ AttachedPayload ReadAttachedPayload(const QString& launcherFile)
 {
     QFile file(launcherFile);
     if (!file.open(QIODevice::ReadOnly))
-        return Unreadable(file);
+        return UnreadableFile(file);
     const qint64 fileSize = file.size();
     if (fileSize < kTrailerSize || !file.seek(fileSize - kTrailerSize))
         return {PayloadCheck::Cut, {}, {}};
     const QByteArray trailer = file.read(kTrailerSize);
     if (trailer.size() != kTrailerSize)
-        return file.error() == QFileDevice::NoError ? AttachedPayload{} : Unreadable(file);
+        return file.error() == QFileDevice::NoError ? AttachedPayload{} : UnreadableFile(file);
     if (std::memcmp(trailer.constData(), kMark.data(), kMark.size()) != 0)
         return {PayloadCheck::Cut, {}, {}};
     const auto installerSize = qFromLittleEndian<quint64>(trailer.constData() + kMark.size());
@@ -102,12 +102,12 @@ AttachedPayload ReadAttachedPayload(const QString& launcherFile)
     if (nameSize > quint64(kMaxNameSize) || nameSize > quint64(room) || installerSize > quint64(room) - nameSize)
         return {PayloadCheck::Altered, {}, {}};
     if (!file.seek(room - qint64(nameSize) - qint64(installerSize)))
-        return Unreadable(file);
+        return UnreadableFile(file);
     AttachedPayload read;
     read.payload.bytes = file.read(qint64(installerSize));
     const QByteArray name = file.read(qint64(nameSize));
     if (read.payload.bytes.size() != qsizetype(installerSize) || name.size() != qsizetype(nameSize))
-        return file.error() == QFileDevice::NoError ? AttachedPayload{} : Unreadable(file);
+        return file.error() == QFileDevice::NoError ? AttachedPayload{} : UnreadableFile(file);
     read.payload.fileName = QString::fromUtf8(name);
     if (Digest(read.payload.bytes, name) != trailer.right(kDigestSize) || !PlainInstallerName(read.payload.fileName))
         return {PayloadCheck::Altered, {}, {}};

@@ -55,8 +55,6 @@ namespace {
 // The names a screen reader gives the history and the input (neither has a label of its own).
 constexpr int kChatHistoryName = 5299;
 constexpr int kInputName = 5298;
-// The emoji panel shows this many whole rows of pictures over the history.
-constexpr int kEmojiRows = 8;
 
 // The store's order: by time, and messages of one millisecond in the order they were stored.
 bool StoredBefore(const TChatBoxRow& a, const TChatBoxRow& b)
@@ -319,7 +317,7 @@ void TChatBox::BuildLayout(const QString& fontName)
     files->addLayout(list, 1);
     outer->addWidget(fileColumn_);
 
-    emojiPopup_ = new TEmojiPopup(this, emojiButton_, kEmojiRows, [this] {
+    emojiPopup_ = new TEmojiPopup(this, emojiButton_, kEmojiPopupRows, [this] {
         return inputPanel_->mapTo(this, QPoint(0, 0)).y() - splitter_->handleWidth();
     });
     connect(emojiPopup_, &TEmojiPopup::Picked, this, &TChatBox::EmojiPicked);

@@ -8,6 +8,9 @@ class QAbstractButton;
 class QWidget;
 class TfmEmojiPanel;
 
+// The whole rows of pictures the panel shows over a chat window's history.
+inline constexpr int kEmojiPopupRows = 8;
+
 // The emoji panel as a chat window shows it over its history, opened and closed by its 表情
 // button. Opened from the keyboard the panel takes the keyboard (its tabs follow the button in
 // the Tab chain); Escape closes it back to the button; a panel the focus has left closes; a

@@ -65,8 +65,6 @@ constexpr int kLeftWidth = 280;
 constexpr int kInputHeight = 180;
 constexpr int kToolBarHeight = 35;
 constexpr int kMaxInput = 10000;
-// The emoji panel shows this many whole rows of pictures over the log.
-constexpr int kEmojiRows = 8;
 constexpr int kSplitterHeight = 2;
 
 constexpr QColor kSendMultMsgFrameColour{236, 241, 245};
@@ -177,7 +175,7 @@ TfmSendMultMsg::TfmSendMultMsg(QWidget* owner) : TfmBaseP(owner)
     row->addWidget(rightColumn, 1);
     column->addWidget(body, 1);
 
-    emojiPopup_ = new TEmojiPopup(this, emojiButton_, kEmojiRows,
+    emojiPopup_ = new TEmojiPopup(this, emojiButton_, kEmojiPopupRows,
                                   [this] { return inputPanel_->mapTo(this, QPoint(0, 0)).y() - kSplitterHeight; });
     connect(emojiPopup_, &TEmojiPopup::Picked, this, &TfmSendMultMsg::EmojiPicked);
 
