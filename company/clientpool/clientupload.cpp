@@ -63,18 +63,29 @@ bool RunClientCardUpload(TfmComPubClient& pool)
         return false;
     for (TSameCardPair& pair : pairs)
         pair.title = cards->GetSelectedName(pair.same.cardid);
-    PoolDialog merge(new TfrmUnitpubcard(&pool));
-    merge->SetCards(pairs);
-    if (!alive || !merge)
-        return false;
-    const bool confirmed = merge.Exec() == 1;
-    if (!alive)
-        return false;
-    if (confirmed && merge) {
+    // The merges that did not go through come back in a dialog of their own until the user
+    // closes it or nothing is left to offer.
+    bool stale = true;
+    for (bool offeredAgain = false;; offeredAgain = true) {
+        PoolDialog merge(new TfrmUnitpubcard(&pool));
+        if (offeredAgain)
+            merge->OfferAgain(pairs);
+        else
+            merge->SetCards(pairs);
+        if (!alive || !merge)
+            return false;
+        if (merge.Exec() != 1 || !alive || !merge)
+            break;
         merge->ReadChoices();
-        pool.MergeCards(pairs);
+        TfmComPubClient::TMergeOutcome outcome = pool.MergeCards(pairs);
+        if (!alive)
+            return false;
+        stale = !outcome.reread;
+        if (outcome.again.empty())
+            break;
+        pairs = std::move(outcome.again);
     }
-    return bool(alive);
+    return alive && stale;
 }
 
 void RegisterClientUploadFlow()

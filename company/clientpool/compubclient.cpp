@@ -1,17 +1,23 @@
 #include "company/clientpool/compubclient.h"
 
 #include "company/clientpool/compubcard.h"
+#include "company/clientpool/mergesummary.h"
 #include "company/clientpool/pubcard.h"
+#include "company/clientpool/stepstop.h"
 #include "company/companyframes.h"
 #include "company/companykinds.h"
 #include "company/companylook.h"
 #include "company/companyops.h"
 #include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "work/operations/orgops.h"
+#include "work/threads/cardmergesthread.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,12 +25,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 constexpr int kUploadText = 781;
 constexpr int kFilterHint = 810;
 constexpr int kRefreshHint = 860;
+constexpr int kStoppingMergesText = 5435;
 constexpr int kViewTexts[3] = {791, 790, 792};  // by view number
 constexpr int kComPubClientBarHeight = 41;
 constexpr QSize kUploadSize{70, 26};
@@ -235,36 +243,66 @@ TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QStr
     return pairs;
 }
 
-void TfmComPubClient::MergeCards(const TSameCardPairs& pairs)
+TfmComPubClient::TMergeOutcome TfmComPubClient::MergeCards(const TSameCardPairs& pairs)
 {
-    const QPointer<TfmComPubClient> self(this);
-    const QString companyId = companyId_;
-    for (const TSameCardPair& pair : pairs) {
+    auto record = std::make_shared<tagCardMerges>();
+    std::vector<size_t> pairOf;  // by merge
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const TSameCardPair& pair = pairs[i];
         if (pair.choice == TSameCardPair::kNoMerge)
             continue;
-        if (pair.choice == TSameCardPair::kKeepUploaded)
-            UniteCards(companyId, pair.same.cardid, {pair.same.scardid});
-        else
-            UniteCards(companyId, pair.same.scardid, {pair.same.cardid});
-        if (!self)
-            return;
+        const bool keepUploaded = pair.choice == TSameCardPair::kKeepUploaded;
+        record->merges.push_back({tagUnitecompanycardParam{companyId_,
+                                                           keepUploaded ? pair.same.cardid : pair.same.scardid,
+                                                           {keepUploaded ? pair.same.scardid : pair.same.cardid}},
+                                  std::nullopt});
+        pairOf.push_back(i);
     }
-}
-
-bool TfmComPubClient::UniteCards(const QString& companyId, const QString& keptId, const QStringList& mergedIds)
-{
-    auto record = std::make_shared<tagUniteCards>();
-    record->request = tagUnitecompanycardParam{companyId, keptId, mergedIds};
-    auto thread = OrgOps::UniteCards(record);
+    if (pairOf.empty())
+        return {};
+    auto thread = std::make_shared<TCardMergesThread>(record);
+    const WaitBoxRun run{LoadResText(kSubmittingTextId), true, 1, [record](TfrmShowInfo& box) {
+                             record->progress = box.ProgressSink();
+                             OfferStopBetweenSteps(box, LoadResText(kStoppingMergesText),
+                                                   [record] { record->stopAsked = true; });
+                         }};
     const QPointer<TfmComPubClient> self(this);
-    const bool ended = RunOperation(thread, ComPubClientSubmitting());
+    const bool ended = RunOperation(thread, run);
     if (!self)
-        return false;
-    if (!ended || thread->ResultCode() != 0) {
-        ReportFailure(this, thread->ResultCode());
-        return false;
+        return {};
+    TMergeOutcome outcome;
+    TMergeTally tally;
+    if (!ended) {
+        // Only the pool going away closes the box early; whatever was under way is not known.
+        tally.unknown = int(pairOf.size());
     }
-    return record->result != 0;
+    for (size_t m = 0; ended && m < record->merges.size(); ++m) {
+        const std::optional<int> code = record->merges[m].code;
+        if (code == 0) {
+            ++tally.merged;
+        } else if (code == kResultOutcomeUnknown) {
+            ++tally.unknown;
+        } else {
+            ++tally.notMerged;
+            outcome.again.push_back(pairs[pairOf[m]]);
+            if (code && std::find(tally.causes.begin(), tally.causes.end(), *code) == tally.causes.end())
+                tally.causes.push_back(*code);
+        }
+    }
+    if (tally.notMerged == 0 && tally.unknown == 0)
+        return outcome;
+    if (tally.unknown > 0) {
+        ReloadAfterUpload();
+        outcome.reread = true;
+        if (!self)
+            return {};
+    }
+    tally.stoppedByUser = record->stopped;
+    tally.offeredAgain = !outcome.again.empty();
+    ShowInfoBox(this, QString(), MergeSummaryText(tally), 0);
+    if (self)
+        ReloginIfSessionExpired(record->stopCode);
+    return outcome;
 }
 
 void RegisterClientCardUpload(TClientCardUpload upload)

@@ -46,10 +46,17 @@ public:
     // service's code (kResultRequestFailed when no answer came).
     TSameCardPairs UploadCards(const QString& companyId, const QString& departId, const QString& folderId,
                                const QStringList& cardIds, int& code);
-    // Merges each pair as its choice says, one request at a time; a failed pair is reported and
-    // the others are still sent.
-    void MergeCards(const TSameCardPairs& pairs);
-    bool UniteCards(const QString& companyId, const QString& keptId, const QStringList& mergedIds);
+    // What a batch of merges left for the upload to do next.
+    struct TMergeOutcome {
+        TSameCardPairs again;  // refused for a known cause, or not sent: offered again, choices kept
+        bool reread = false;   // the views were read again after the merges (an answer was cut)
+    };
+    // Merges each pair as its choice says, in one operation behind one wait box with progress,
+    // whose Cancel stops before the next merge. Whatever did not merge is told once at the end,
+    // with its causes; a merge whose answer was cut may have been done, so the views are read
+    // again before that is told, and it is not offered again. An expired session asks for the
+    // login once.
+    TMergeOutcome MergeCards(const TSameCardPairs& pairs);
 
     int View() const { return view_; }
     bool Loaded(int view) const { return view >= 0 && view < 3 && loaded_[size_t(view)]; }

@@ -37,6 +37,7 @@ constexpr int kUploadedCardClass = 0;
 constexpr int kCardsNotReadText = 5420;
 constexpr int kReadStoppedText = 5421;
 constexpr int kCardNotReadText = 5422;
+constexpr int kNotMergedBandText = 5436;
 }  // namespace
 
 TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
@@ -54,10 +55,7 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
     bandLabel_ = new QLabel(LoadResText(kBandText), band);
     bandLabel_->setObjectName(QStringLiteral("LabelBand"));
     bandLabel_->setFont(boxlook::YaHei(15));
-    bandLabel_->adjustSize();
-    // A longer text than the design's moves left rather than off the band.
-    bandLabel_->move(std::min(kBandTextAt.x(), std::max(0, kUnitPubCardClient.width() - bandLabel_->width() - 10)),
-                     kBandTextAt.y());
+    PlaceBandText();
 
     const int boxHeight = kUnitPubCardClient.height() - kBandHeight - kUnitPubCardBarHeight;
     scrollBox_ = new QScrollArea(this);
@@ -92,6 +90,14 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
     boxlook::CentreOn(this, owner, size());
 }
 
+void TfrmUnitpubcard::PlaceBandText()
+{
+    bandLabel_->adjustSize();
+    // A longer text than the design's moves left rather than off the band.
+    bandLabel_->move(std::min(kBandTextAt.x(), std::max(0, kUnitPubCardClient.width() - bandLabel_->width() - 10)),
+                     kBandTextAt.y());
+}
+
 TfrmUnitpubcard::~TfrmUnitpubcard()
 {
     // The rows go with the scroll box: it must not ask for rows while it goes.
@@ -101,12 +107,30 @@ TfrmUnitpubcard::~TfrmUnitpubcard()
 
 void TfrmUnitpubcard::SetCards(TSameCardPairs& pairs)
 {
+    DropRows();
     pairs_ = &pairs;
     const QPointer<TfrmUnitpubcard> self(this);
     const bool complete = FetchCards();
     // The read waits behind a box: the pool, and this dialog with it, may have gone.
     if (self)
         ShowOutcome(complete);
+}
+
+void TfrmUnitpubcard::OfferAgain(TSameCardPairs& pairs)
+{
+    bandLabel_->setText(LoadResText(kNotMergedBandText));
+    PlaceBandText();
+    scrollBox_->verticalScrollBar()->setValue(0);
+    SetCards(pairs);
+}
+
+void TfrmUnitpubcard::DropRows()
+{
+    for (const auto& [index, row] : rows_)
+        delete row;
+    rows_.clear();
+    tops_.clear();
+    scrollBox_->widget()->setFixedHeight(0);
 }
 
 void TfrmUnitpubcard::RetryClick()
@@ -173,11 +197,7 @@ void TfrmUnitpubcard::ShowOutcome(bool complete)
         ShowRowsInView();
         return;
     }
-    for (const auto& [index, row] : rows_)
-        delete row;
-    rows_.clear();
-    tops_.clear();
-    scrollBox_->widget()->setFixedHeight(0);
+    DropRows();
     const QString headline = LoadResText(kCardsNotReadText);
     listState_->ShowFailed(stopCode_, headline);
     // A stop the user gave has no other cause to tell.

@@ -27,6 +27,9 @@ public:
     // on its row; a read that ended early (no answer, an expired session, Cancel) shows the
     // failure with Retry in place of the rows.
     void SetCards(TSameCardPairs& pairs);
+    // After merges that did not all go through: the pairs left, with their choices, under a
+    // band that says they are not merged yet.
+    void OfferAgain(TSameCardPairs& pairs);
     // Each pair's choice from its row: the side kept, or no merge when its box is unticked;
     // no merge for any pair while the rows are not shown.
     void ReadChoices();
@@ -46,6 +49,7 @@ public:
     QScrollArea* ScrollBox() const { return scrollBox_; }
     TListState* ListState() const { return listState_; }
     TButtonLabel* OkButton() const { return okButton_; }
+    QLabel* BandLabel() const { return bandLabel_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -54,6 +58,8 @@ private:
     // The uploaded cards not read yet, in one operation; false when it ended early.
     bool FetchCards();
     void ShowOutcome(bool complete);
+    void DropRows();
+    void PlaceBandText();
     // Places the rows by their heights (open or folded) and sizes the content to them.
     void LayRows();
     // Makes the rows in view (and a row either side) and drops the others, but for the one

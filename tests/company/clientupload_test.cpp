@@ -8,6 +8,7 @@
 #include "company/clientpool/comparecard.h"
 #include "company/clientpool/compubcard.h"
 #include "company/clientpool/compubclient.h"
+#include "company/clientpool/mergesummary.h"
 #include "company/clientpool/movefolder.h"
 #include "company/clientpool/selothercard.h"
 #include "company/clientpool/unitpubcard.h"
@@ -300,18 +301,35 @@ TEST_F(ClientUpload, AClosedMergeDialogMergesNothingAndStillReloads)
     EXPECT_TRUE(prompter.asked.empty());
 }
 
-TEST_F(ClientUpload, AFailedMergeIsReportedAndTheNextPairIsStillSent)
+TEST_F(ClientUpload, AFailedMergeIsToldOnceAndOfferedAgainInTheDialog)
 {
     standin.Script("unitecompanycard", R"({"returnCode":-2504})");
     ChooseFolder();
     ChooseCards({"C900=孙八", "C901=周九"});
     AnswerMerge([](TfrmUnitpubcard&) {});
+    QStringList offered;
+    QString band;
+    // The dialog comes back with the pair that did not merge; its OK sends it again.
+    AnswerMerge([&](TfrmUnitpubcard& d) {
+        band = d.BandLabel()->text();
+        for (Tfmcomparecard* row : d.LiveRows())
+            offered << row->TitleLabel()->text();
+    });
     pool->UploadClick();
-    EXPECT_EQ(Texts(), QStringList{ErrorCodeText(-2504)});
+    EXPECT_EQ(offered, QStringList{"孙八"});
+    EXPECT_EQ(band, LoadResText(5436));
+    TMergeTally told;
+    told.merged = 1;
+    told.notMerged = 1;
+    told.causes = {-2504};
+    told.offeredAgain = true;
+    EXPECT_EQ(Texts(), QStringList{MergeSummaryText(told)}) << "one box, then none after the second OK";
     const QList<QJsonObject> merges = Bodies("unitecompanycard");
-    ASSERT_EQ(merges.size(), 2);
-    EXPECT_EQ(merges[1]["tocardid"].toString(), "C901");
-    EXPECT_EQ(Bodies("enumclientcard").size(), 1);
+    ASSERT_EQ(merges.size(), 3);
+    EXPECT_EQ(merges[1]["tocardid"].toString(), "C901") << "the next pair was still sent";
+    EXPECT_EQ(merges[2]["tocardid"].toString(), "C900") << "the failed one again";
+    EXPECT_TRUE(PoolIds().contains("C900"));
+    EXPECT_EQ(Bodies("enumclientcard").size(), 1) << "the pool reloads once, at the end";
 }
 
 TEST_F(ClientUpload, AFailedDownloadIsToldOnItsRowAndTheRowStaysUsable)
