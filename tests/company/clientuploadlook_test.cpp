@@ -6,6 +6,7 @@
 #include "company/clientpool/compubclient.h"
 #include "company/clientpool/selothercard.h"
 #include "company/clientpool/unitpubcard.h"
+#include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
@@ -172,6 +173,30 @@ TEST_F(ClientUploadLook, TheMergeDialogTellsWhatCouldNotBeRead)
         EXPECT_TRUE(broken.ListState()->RetryLink()->isVisible()) << lang;
         const QLabel* text = broken.ListState()->TextLabel();
         EXPECT_LE(text->heightForWidth(text->width()), text->height()) << lang;
+    }
+}
+
+// The pairs that did not merge come back under a band that says so, whole in every language.
+TEST_F(ClientUploadLook, TheMergeDialogOffersWhatDidNotMerge)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        const std::string lang = language.toStdString();
+        int code = -1;
+        TSameCardPairs pairs = pool.UploadCards("CO1", "DP1", {}, {"C900", "C901"}, code);
+        ASSERT_EQ(pairs.size(), 2u) << lang;
+        pairs.erase(pairs.begin());
+        pairs[0].title = QStringLiteral("周九");
+        TfrmUnitpubcard dialog(&pool);
+        dialog.OfferAgain(pairs);
+        dialog.show();
+        const QImage shot = testsupport::Screenshot(dialog, "clientupload_offeredagain_" + language);
+        EXPECT_EQ(dialog.BandLabel()->text(), LoadResText(5436)) << lang;
+        ASSERT_EQ(dialog.LiveRows().size(), 1) << lang;
+        const QRect band = PlaceIn(dialog, dialog.BandLabel());
+        EXPECT_LE(band.right(), dialog.width()) << lang;
+        EXPECT_LT(ColourShare(shot, band, QColor(252, 252, 252)), 0.99) << lang << ": the band text is drawn";
+        ClientUploadLookExpectNoClippedLabels(dialog, "offered again " + lang);
     }
 }
 
