@@ -9,6 +9,7 @@
 #include "shell/areas/areainterfaces.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/base/imagebutton.h"
+#include "shell/controls/areatitle.h"
 #include "shell/mainwindow/noticesound.h"
 
 #include <QDragEnterEvent>
@@ -93,13 +94,7 @@ QWidget* TfrmMainWindow::Placeholder(int area)
         auto* page = new QWidget(contentPanel_);
         page->setObjectName(QStringLiteral("AreaPlaceholder%1").arg(area));
         auto* layout = new QVBoxLayout(page);
-        auto* title = new QLabel(LoadResText(kAreaTitles[area - 1]), page);
-        title->setObjectName(QStringLiteral("AreaPlaceholderTitle"));
-        title->setAlignment(Qt::AlignCenter);
-        QFont f = title->font();
-        f.setPixelSize(24);
-        title->setFont(f);
-        title->setStyleSheet(QStringLiteral("color: rgb(148,148,148);"));
+        auto* title = NewAreaTitle(LoadResText(kAreaTitles[area - 1]), page);
         layout->addWidget(title);
         pages_->addWidget(page);
         placeholders_[area - 1] = page;

@@ -1,6 +1,7 @@
 #include "shell/web/webareaproxy.h"
 
 #include "core/text/restext.h"
+#include "shell/controls/areatitle.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -59,13 +60,7 @@ void TWebAreaProxy::ShowWhyNotShown(bool installed)
     auto* column = new QVBoxLayout(placeholder_);
     column->addStretch(1);
 
-    auto* title = new QLabel(LoadResText(titleId_), placeholder_);
-    title->setObjectName(QStringLiteral("AreaPlaceholderTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont f = title->font();
-    f.setPixelSize(24);
-    title->setFont(f);
-    title->setStyleSheet(QStringLiteral("color: rgb(148,148,148);"));
+    auto* title = NewAreaTitle(LoadResText(titleId_), placeholder_);
     column->addWidget(title);
 
     // Says what to do, and can be selected with the mouse to copy the command in it.
