@@ -503,13 +503,6 @@ TEST_F(GroupOpsTest, ResourcesOfEveryOwner)
            R"({"attachcount":0,"flag":1,"groupid":"G404","remark":"请查看","restype":1,"title":"通知"})"}},
          [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.isEmpty()); },
          -2314},
-        {"AuthResource grants a resource at once",
-         Named(GroupOps::AuthResource),
-         std::make_shared<tagSubmitResource>(tagSubmitResource{.ownerId = "G1", .resultId = "D1"}),
-         {},
-         {{"authgroupdatum", R"({"datumid":"D1","groupid":"G1","ids":[]})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagSubmitResource>(r).resultCode, 1); },
-         0},
         {"AddFixedGroupResource publishes to a fixed group",
          Named(GroupOps::AddFixedGroupResource),
          Submit("FG113", "通知"),
@@ -527,14 +520,6 @@ TEST_F(GroupOpsTest, FileUploadsGoThroughTheTransferAddresses)
     for (int i = 0; i < 5000; ++i)
         bytes.append(char('a' + i % 26));
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-
-    RecordingProgress groupBar;
-    auto groupFile = Submit("D1", "");
-    groupFile->fileName = "议程.docx";
-    groupFile->checkStr = "CHK16";
-    groupFile->stream = Stream(bytes);
-    groupFile->stream->seek(100);  // the thread rewinds: a group file goes whole
-    groupFile->progress = groupBar.Sink();
 
     RecordingProgress chatBar;
     auto upload = [&](const char* check, RecordingProgress* bar = nullptr) {
@@ -560,30 +545,6 @@ TEST_F(GroupOpsTest, FileUploadsGoThroughTheTransferAddresses)
         };
     };
     const std::vector<GroupCase> cases = {
-        {"UploadGroupFile registers the file and sends it from its first byte",
-         Named(GroupOps::UploadGroupFile),
-         groupFile,
-         {{"uploadgroupfile", R"({"returnCode":0,"returnValue":{"resid":"R16","startpos":40}})"}},
-         {{"uploadgroupfile", R"({"checkstr":"CHK16","datumid":"D1","filename":"议程.docx"})"},
-          {"upload.qo", R"({"from":"2","resid":"R16","startpos":"0"})"}},
-         [&](const GroupMethodRecord& r) {
-             const auto& p = Rec<tagSubmitResource>(r);
-             ASSERT_TRUE(p.uploadReply);
-             EXPECT_EQ(p.uploadReply->resid, "R16");
-             EXPECT_EQ(p.resultCode, 200);
-             EXPECT_EQ(standin.Admin("requests").array().last()["md5"].toString(), md5);
-         },
-         0},
-        {"UploadGroupFile refused sends no bytes",
-         Named(GroupOps::UploadGroupFile),
-         Submit("D404", ""),
-         {},
-         {{"uploadgroupfile", R"({"checkstr":"","datumid":"D404","filename":""})"}},
-         [](const GroupMethodRecord& r) {
-             EXPECT_FALSE(Rec<tagSubmitResource>(r).uploadReply);
-             EXPECT_EQ(Rec<tagSubmitResource>(r).resultCode, 0);
-         },
-         -2401},
         {"UploadFile sends a new file",
          Named(GroupOps::UploadFile),
          upload("C20", &chatBar),
@@ -615,47 +576,9 @@ TEST_F(GroupOpsTest, FileUploadsGoThroughTheTransferAddresses)
     };
     RunCases(cases);
 
-    for (const RecordingProgress* bar : {&groupBar, &chatBar}) {
-        EXPECT_TRUE(bar->maxima.contains(bytes.size()));
-        ASSERT_FALSE(bar->values.isEmpty()) << "the progress sink moved";
-        EXPECT_EQ(bar->values.last(), bytes.size());
-    }
-}
-
-TEST_F(GroupOpsTest, AuthorisingTriesAtMostFourTimes)
-{
-    struct Row {
-        int refusals;
-        bool noAnswer;
-        int calls;
-        int resultCode;
-        int lastResult;
-    };
-    // The service agrees as soon as the scripted failures are used up, so a fifth try would
-    // be seen as a success.
-    const Row rows[] = {
-        {0, false, 1, 1, 0},
-        {1, false, 2, 1, 0},
-        {3, false, 4, 1, 0},
-        {4, false, 4, 0, -2401},
-        {4, true, 4, 0, kResultRequestFailed},
-        {3, true, 4, 1, 0},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.refusals << (row.noAnswer ? " unanswered" : " refusals"));
-        ClearRequests();
-        if (row.noAnswer)
-            ScriptFailedRequest("authgroupdatum", row.refusals);
-        else if (row.refusals > 0)
-            standin.Script("authgroupdatum", R"({"returnCode":-2401})", row.refusals);
-        auto rec = std::make_shared<tagSubmitResource>(tagSubmitResource{.ownerId = "G1", .resultId = "D1"});
-        const Operation thread = GroupOps::AuthResource(rec);
-        thread->SetReplyWindow(box.Id());
-        RunReported(thread);
-        EXPECT_EQ(Requests("authgroupdatum").size(), row.calls);
-        EXPECT_EQ(rec->resultCode, row.resultCode);
-        EXPECT_EQ(LastMethodResult, row.lastResult);
-    }
+    EXPECT_TRUE(chatBar.maxima.contains(bytes.size()));
+    ASSERT_FALSE(chatBar.values.isEmpty()) << "the progress sink moved";
+    EXPECT_EQ(chatBar.values.last(), bytes.size());
 }
 
 TEST_F(GroupOpsTest, AnOperationWithoutItsRecordReportsAndRunsNothing)

@@ -24,8 +24,10 @@ FacadeList<tagGroupEnumResourceParam> CtrlGroupEnumResource(int* total, const QS
                                                             int countperpage, const QString& like, int department,
                                                             int manager);
 std::unique_ptr<tagGroupGetResourceInfoParam> CtrlGroupGetResourceInfo(const QString& datumid, int from);
-// Registers a resource's file; the item ("resid", "startpos") only on code 0.
+// Registers a resource's file; the item ("resid", "startpos") only on code 0. The service's own
+// method; no window adds a file to a resource this way yet.
 std::unique_ptr<tagGroupUploadGroupfileParam> CtrlGroupUploadGroupfile(const QString& datumid, const QString& filename,
                                                                        const QString& checkstr);
+// Grants a resource to the members listed. The service's own method; no window asks for it yet.
 bool CtrlAuthGroupDatum(const QString& groupid, const QString& datumid, const QList<tagAuthDatumIdParam>& grants);
 bool CtrlDelgroupresource(const QStringList& datumids);

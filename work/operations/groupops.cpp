@@ -23,8 +23,6 @@ constexpr int kResourceOriginBase = 2;
 constexpr int kGroupMemberCardClass = 9;
 // requestex's source of an exchange asked from a group.
 constexpr int kExchangeFromGroup = 2;
-// upload.qo's origin of group files.
-constexpr int kGroupFileOrigin = 2;
 
 // The thread of operation `name`.
 template <class R, class Run>
@@ -168,29 +166,6 @@ Operation AddResource(std::shared_ptr<tagSubmitResource> p)
 {
     return On("AddResource", std::move(p), [](tagSubmitResource& r) {
         r.resultId = CtrlGroupAddResource(r.ownerId, r.title, r.remark, r.restype, r.attaches ? &*r.attaches : nullptr);
-    });
-}
-
-Operation UploadGroupFile(std::shared_ptr<tagSubmitResource> p)
-{
-    return On("UploadGroupFile", std::move(p), [](tagSubmitResource& r) {
-        r.uploadReply = CtrlGroupUploadGroupfile(r.ownerId, r.fileName, r.checkStr);
-        if (!r.uploadReply)
-            return;
-        // The service takes a group file whole, from its first byte.
-        ProgressRelay relay(r.progress);
-        r.resultCode = CtrlUploadResPiece(r.uploadReply->resid, QStringLiteral("0"), r.stream.get(), kGroupFileOrigin,
-                                          relay.Bar());
-    });
-}
-
-Operation AuthResource(std::shared_ptr<tagSubmitResource> p)
-{
-    return On("AuthResource", std::move(p), [](tagSubmitResource& r) {
-        bool granted = false;
-        for (int i = 0; i < kAuthTries && !granted; ++i)
-            granted = CtrlAuthGroupDatum(r.ownerId, r.resultId, {});
-        r.resultCode = ResultFlag(granted);
     });
 }
 

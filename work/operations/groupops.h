@@ -11,9 +11,6 @@
 // so the thread's ResultCode() is the code of its last call.
 namespace GroupOps {
 
-// Authorising a resource is tried this often until the service agrees.
-inline constexpr int kAuthTries = 4;
-
 // The user's groups, with withRequests also the open applications and invitations.
 Operation EnumGroups(std::shared_ptr<tagEnumGroups> p);
 // One page of a group's members and the service's total.
@@ -47,10 +44,6 @@ Operation DeleteResources(std::shared_ptr<tagDeleteResources> p);
 Operation ResourceInfo(std::shared_ptr<tagResourceInfo> p);
 // Publishes a resource in group ownerId (resultId the new resource).
 Operation AddResource(std::shared_ptr<tagSubmitResource> p);
-// Registers a group file and sends it whole (uploadReply, resultCode the transfer's status).
-Operation UploadGroupFile(std::shared_ptr<tagSubmitResource> p);
-// Grants resource resultId of group ownerId, up to kAuthTries times (resultCode 1/0).
-Operation AuthResource(std::shared_ptr<tagSubmitResource> p);
 // Changes a group's settings (result 1/0).
 Operation Modify(std::shared_ptr<tagModifyGroup> p);
 // Shows card request.newcardid in group request.groupid.

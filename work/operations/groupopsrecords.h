@@ -151,7 +151,7 @@ struct tagModifyGroup {
     int result = 0;                          // out: success flag
 };
 
-// AddResource, AddFixedGroupResource, UploadGroupFile, AuthResource and UploadFile:
+// AddResource, AddFixedGroupResource and UploadFile:
 // publishing a resource and uploading its files.
 struct tagSubmitResource {
     QString ownerId;  // group or resource id
@@ -167,8 +167,7 @@ struct tagSubmitResource {
     // out, UploadFile: the code of the file's announcement, which LastMethodResult does not carry,
     // so the window can tell an expired session from a refused file
     int uploadCode = 0;
-    QString resultId;                                           // out, or in for AuthResource
-    std::optional<QStringList> attaches;                        // in: attachment resource ids
-    std::unique_ptr<tagGroupUploadGroupfileParam> uploadReply;  // out, UploadGroupFile
-    TransferProgress progress;                                  // moved by the transfers; may be empty
+    QString resultId;                     // out
+    std::optional<QStringList> attaches;  // in: attachment resource ids
+    TransferProgress progress;            // moved by the transfers; may be empty
 };
