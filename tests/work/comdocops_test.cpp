@@ -4,6 +4,7 @@
 #include "tests/work/standinfixture.h"
 #include "tests/work/winmsgtestutil.h"
 #include "work/facades/templatedoc.h"
+#include "work/facades/transfer.h"
 #include "work/operations/comdocops.h"
 
 #include <QFile>
@@ -18,11 +19,6 @@
 namespace {
 
 using testsupport::HaveTool;
-
-// The user's companies when only the one that holds the seeded documents counts: the
-// detail of "my company" asks for the last company listed.
-constexpr const char* kOneCompany =
-    R"({"returnCode":0,"returnValue":{"tcount":1,"companys":[{"companyid":"CO1","name":"演示公司"}]}})";
 
 QByteArray DocumentBytes(qsizetype size, quint32 seed)
 {
@@ -83,7 +79,6 @@ struct ComdocOperationCase {
     std::function<std::function<void()>()> fill;
     std::function<std::vector<Seen>()> want;
     int lastResult;
-    const char* companies = nullptr;  // the user's companies as scripted; null: the service's own
 };
 
 class ComdocOpsTest : public StandinFixture {
@@ -120,10 +115,10 @@ protected:
     }
 
     template <class R>
-    ComdocOperationCase
-    MakeCase(const char* name, PostingOperation (*op)(std::shared_ptr<R>),
-             std::type_identity_t<std::function<void(R&)>> fill, std::function<std::vector<Seen>()> want,
-             std::type_identity_t<std::function<void(const R&)>> check, int lastResult, const char* companies = nullptr)
+    ComdocOperationCase MakeCase(const char* name, PostingOperation (*op)(std::shared_ptr<R>),
+                                 std::type_identity_t<std::function<void(R&)>> fill,
+                                 std::function<std::vector<Seen>()> want,
+                                 std::type_identity_t<std::function<void(const R&)>> check, int lastResult)
     {
         auto start = [this, op, fill, check] {
             auto record = std::make_shared<R>();
@@ -133,7 +128,7 @@ protected:
                 check(*record);
             });
         };
-        return {name, start, std::move(want), lastResult, companies};
+        return {name, start, std::move(want), lastResult};
     }
 
     // Every request since the last clear, oldest first.
@@ -224,6 +219,12 @@ TEST_F(ComdocOpsTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
     QString addedDoc;     // made by AddDoc, changed by UpdateDoc and UpdateAndDetach
     QString spareDoc;     // made for SubmitDoc and DelDocs
     QString uploadedRes;  // stored by UploadAttachment, removed by UpdateAndDetach
+    {
+        // The file the fetch row reads back, stored as an attachment's upload leaves it.
+        QFile stored(original);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        ASSERT_EQ(CtrlUploadDocFilePiece("RES7", "0", &stored, nullptr), 200);
+    }
 
     const std::vector<ComdocOperationCase> cases = {
         MakeCase(
@@ -318,45 +319,6 @@ TEST_F(ComdocOpsTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
                 EXPECT_EQ(steps[0]->remark, "同意");
             },
             0),
-        MakeCase(
-            "announce an attachment", ComdocOps::UploadDocFile,
-            [](tagUploadDocFile& r) {
-                tagUploaddocfileParam p;
-                p.filename = "报价.xls";
-                p.checkstr = "C0FFEE";
-                p.checkdata1 = "01";
-                p.checkdata2 = "02";
-                p.docid = "DOC1";
-                r.request = p;
-            },
-            [] {
-                return std::vector<Seen>{
-                    {"uploaddocfile", Json(R"({"checkdata1":"01","checkdata2":"02","checkstr":"C0FFEE",
-                                                                "docid":"DOC1","filename":"报价.xls"})")}};
-            },
-            [](const tagUploadDocFile& r) {
-                const auto* reply = r.result.get();
-                ASSERT_TRUE(reply);
-                EXPECT_TRUE(reply->resid.startsWith("R"));
-                EXPECT_EQ(reply->startpos, 0);
-                EXPECT_FALSE(reply->linkcode.isEmpty());
-                EXPECT_EQ(r.uploadCode, 0);
-            },
-            kUntouched),
-        MakeCase(
-            "send a file's bytes", ComdocOps::UploadDocFilePiece,
-            [&](tagDocFileTransfer& r) {
-                r.resid = "RES7";
-                r.file = OpenFile(original, QIODevice::ReadOnly);
-            },
-            [] {
-                return std::vector<Seen>{{"uploaddocfile.qo", Json(R"({"resid":"RES7","startpos":"0"})")}};
-            },
-            [&](const tagDocFileTransfer& r) {
-                EXPECT_EQ(r.status, 200);
-                EXPECT_EQ(StoredMd5("uploaddocfile.qo"), Md5sum(original));
-            },
-            kUntouched),
         MakeCase(
             "fetch a file with progress", ComdocOps::DownloadDocFile,
             [&](tagDocFileTransfer& r) {
@@ -477,27 +439,6 @@ TEST_F(ComdocOpsTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
             },
             0),
         MakeCase(
-            "document detail in the user's company", ComdocOps::MyCompanyDocDetail,
-            [](tagViewDocDetail& r) {
-                tagAddcompanydocParam p;
-                p.docid = "DOC1";
-                r.request = p;
-            },
-            [] {
-                return std::vector<Seen>{{"enummycompany", {}},
-                                         {"viewdocdetail", Json(R"({"companyid":"CO1","docid":"DOC1"})")}};
-            },
-            [](const tagViewDocDetail& r) {
-                EXPECT_EQ(r.request.companyid, "CO1");
-                const auto* doc = r.result.get();
-                ASSERT_TRUE(doc);
-                EXPECT_EQ(doc->docid, "DOC1");
-                EXPECT_EQ(doc->status, 2);
-                EXPECT_EQ(doc->companyid, "CO1");
-                EXPECT_EQ(doc->companyname, "演示公司");
-            },
-            0, kOneCompany),
-        MakeCase(
             "currencies", ComdocOps::EnumMoneyTypes, [](tagEnumMoneyTypes&) {},
             [] {
                 return std::vector<Seen>{{"enummoneytype", {}}};
@@ -528,8 +469,6 @@ TEST_F(ComdocOpsTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
     for (const ComdocOperationCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::function<void()> runAndCheck = c.fill();
-        if (c.companies)
-            standin.Script("enummycompany", c.companies);
         ClearRequests();
         LastMethodResult = kUntouched;
         runAndCheck();
@@ -552,8 +491,6 @@ TEST_F(ComdocOpsTest, ReportsWithoutARequestWhenThereIsNothingToDo)
         EXPECT_EQ(LastMethodResult, kUntouched);
     };
     const auto noStatus = [](const tagDocFileTransfer& r) { return r.status == 0; };
-    expectNothingDone("send without a file", ComdocOps::UploadDocFilePiece,
-                      std::make_shared<tagDocFileTransfer>(tagDocFileTransfer{.resid = "RES"}), noStatus);
     expectNothingDone("fetch into a null file", ComdocOps::DownloadDocFile,
                       std::make_shared<tagDocFileTransfer>(tagDocFileTransfer{.resid = "RES", .file = DocStream{}}),
                       noStatus);
@@ -688,50 +625,6 @@ TEST_F(ComdocOpsTest, UpdateAndDetachKeepsTheUpdatesOutcome)
 }
 
 // Operation 15 asks for the user's companies at most three times and takes the last one.
-TEST_F(ComdocOpsTest, MyCompanyDetailRetriesAndTakesTheLastCompany)
-{
-    const struct {
-        const char* name;
-        int failures;
-        const char* companies;  // scripted list; empty: the service's own
-        int listCalls;
-        const char* askedCompany;  // nullptr: no detail asked
-        const char* companyName;
-    } cases[] = {
-        {"first answer", 0, kOneCompany, 1, "CO1", "演示公司"},
-        {"two failures, then a list", 2, kOneCompany, 3, "CO1", "演示公司"},
-        {"no list after three tries", 3, "", 3, nullptr, nullptr},
-        {"empty list", 0, R"({"returnCode":0,"returnValue":{"companys":[]}})", 1, nullptr, nullptr},
-        {"several companies: the last one", 0,
-         R"({"returnCode":0,"returnValue":{"companys":[{"companyid":"CO9","name":"别家"},
-                                                       {"companyid":"CO1","name":"列表里的名字"}]}})",
-         1, "CO1", "列表里的名字"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.failures)
-            standin.Script("enummycompany", R"({"returnCode":-1})", c.failures);
-        if (*c.companies)
-            standin.Script("enummycompany", c.companies);
-        auto record = std::make_shared<tagViewDocDetail>();
-        record->request = tagAddcompanydocParam{{}, {}, 0, {}, {}, {}, "DOC1"};
-        ClearRequests();
-        Run(ComdocOps::MyCompanyDocDetail, record);
-        EXPECT_EQ(Requests("enummycompany").size(), c.listCalls);
-        const auto* doc = record->result.get();
-        if (!c.askedCompany) {
-            EXPECT_TRUE(Requests("viewdocdetail").isEmpty());
-            EXPECT_FALSE(doc);
-            continue;
-        }
-        const QJsonObject asked{{"companyid", c.askedCompany}, {"docid", "DOC1"}};
-        EXPECT_EQ(Bodies("viewdocdetail"), QList<QJsonObject>{asked});
-        ASSERT_TRUE(doc);
-        EXPECT_EQ(doc->companyid, c.askedCompany);
-        EXPECT_EQ(doc->companyname, c.companyName);
-    }
-}
-
 // A window that gives up before the thread ends (its wait box timed out, then the window
 // closed) drops the thread, the record and its own handle of the file at once. The thread
 // still finishes with a live file, and everything is freed once, when it ends.

@@ -23,8 +23,6 @@ enum ReportTag : int {
     kSubmitDocTag = 3,
     kCheckDocTag = 4,
     kEnumDocFlowTag = 5,
-    kUploadDocFileTag = 6,
-    kUploadDocFilePieceTag = 7,
     kDownloadDocFileTag = 8,
     kDelDocAttachTag = 9,
     kDelDocsTag = 10,
@@ -32,7 +30,6 @@ enum ReportTag : int {
     kUploadAttachmentTag = 12,
     kUpdateAndDetachTag = 13,
     kViewDocDetailTag = 14,
-    kMyCompanyDocDetailTag = 15,
     kEnumMoneyTypesTag = 16,
     kGetDocTypeInfoTag = 17,
 };
@@ -104,23 +101,6 @@ PostingOperation EnumDocFlow(std::shared_ptr<tagEnumDocFlow> r)
               [](tagEnumDocFlow& p) { p.result = CtrlEnumcompanydocflow(p.request); });
 }
 
-PostingOperation UploadDocFile(std::shared_ptr<tagUploadDocFile> r)
-{
-    return On(kUploadDocFileTag, "UploadDocFile", std::move(r), [](tagUploadDocFile& p) {
-        int code = 0;
-        p.result = CtrlUploaddocfile(&code, p.request);
-        p.uploadCode = code;
-    });
-}
-
-PostingOperation UploadDocFilePiece(std::shared_ptr<tagDocFileTransfer> r)
-{
-    return On(kUploadDocFilePieceTag, "UploadDocFilePiece", std::move(r), [](tagDocFileTransfer& p) {
-        if (QIODevice* file = FileIn(p.file, "UploadDocFilePiece"))
-            p.status = CtrlUploadDocFilePiece(p.resid, kWholeFile, file, nullptr);
-    });
-}
-
 PostingOperation DownloadDocFile(std::shared_ptr<tagDocFileTransfer> r)
 {
     return On(kDownloadDocFileTag, "DownloadDocFile", std::move(r), [](tagDocFileTransfer& p) {
@@ -189,25 +169,6 @@ PostingOperation ViewDocDetail(std::shared_ptr<tagViewDocDetail> r)
 {
     return On(kViewDocDetailTag, "ViewDocDetail", std::move(r),
               [](tagViewDocDetail& p) { p.result = CtrlViewdocdetail(p.request); });
-}
-
-PostingOperation MyCompanyDocDetail(std::shared_ptr<tagViewDocDetail> r)
-{
-    return On(kMyCompanyDocDetailTag, "MyCompanyDocDetail", std::move(r), [](tagViewDocDetail& p) {
-        FacadeList<tagEnumMyCompanyParam> companies;
-        for (int i = 0; i < kCompanyTries && !companies; ++i)
-            companies = CtrlEnumMyCompany();
-        if (!companies || companies->empty())
-            return;
-        const tagEnumMyCompanyParam& company = *companies->back();
-        p.request.companyid = company.companyid;
-        auto detail = CtrlViewdocdetail(p.request);
-        if (detail) {
-            detail->companyid = company.companyid;
-            detail->companyname = company.name;
-        }
-        p.result = std::move(detail);
-    });
 }
 
 PostingOperation EnumMoneyTypes(std::shared_ptr<tagEnumMoneyTypes> r)

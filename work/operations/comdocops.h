@@ -16,9 +16,6 @@
 // abandons it: it ends on its own and the last share frees it, with its share of the record.
 namespace ComdocOps {
 
-// How often MyCompanyDocDetail asks for the user's companies before it gives up.
-inline constexpr int kCompanyTries = 3;
-
 // The document types of a company.
 PostingOperation EnumDocTypes(std::shared_ptr<tagEnumDocTypes> r);
 // A new document; result the new document's id.
@@ -31,10 +28,6 @@ PostingOperation SubmitDoc(std::shared_ptr<tagSubmitDoc> r);
 PostingOperation CheckDoc(std::shared_ptr<tagCheckDoc> r);
 // The approval steps of a document.
 PostingOperation EnumDocFlow(std::shared_ptr<tagEnumDocFlow> r);
-// Announces a document file; the reply and its code.
-PostingOperation UploadDocFile(std::shared_ptr<tagUploadDocFile> r);
-// Sends a file whole as resource resid.
-PostingOperation UploadDocFilePiece(std::shared_ptr<tagDocFileTransfer> r);
 // Downloads resource resid into the file, moving `progress`.
 PostingOperation DownloadDocFile(std::shared_ptr<tagDocFileTransfer> r);
 // Removes attachments from a document.
@@ -47,13 +40,11 @@ PostingOperation UpdateDoc(std::shared_ptr<tagUpdateDoc> r);
 // `progress`; result the resource id (empty: failed).
 PostingOperation UploadAttachment(std::shared_ptr<tagUploadAttachment> r);
 // Saves a changed document (result 1/0 of the update), then removes the attachments of
-// `detach` when given.
+// `detach` when given. The document flow's own one-step form: the document window now saves
+// and removes in two operations (UpdateDoc, DelDocAttach), so only tests make this one.
 PostingOperation UpdateAndDetach(std::shared_ptr<tagUpdateAndDetach> r);
 // A document's detail.
 PostingOperation ViewDocDetail(std::shared_ptr<tagViewDocDetail> r);
-// A document's detail within the user's company (the last one listed, asked up to
-// kCompanyTries times): request.companyid is set to it, and the result carries its id and name.
-PostingOperation MyCompanyDocDetail(std::shared_ptr<tagViewDocDetail> r);
 // The currencies.
 PostingOperation EnumMoneyTypes(std::shared_ptr<tagEnumMoneyTypes> r);
 // A document type's form definition.

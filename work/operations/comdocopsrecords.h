@@ -39,7 +39,7 @@ using tagDelDocAttach = tagDocMethodOp<tagDeldocattachParam, int>;
 using tagUpdateDoc = tagDocMethodOp<tagAddcompanydocParam, int>;
 // EnumDocFlow: the approval steps.
 using tagEnumDocFlow = tagDocMethodOp<tagEnumcompanydocflowParam, FacadeList<tagEnumcompanydocflowResults>>;
-// ViewDocDetail and MyCompanyDocDetail: one document.
+// ViewDocDetail: one document.
 using tagViewDocDetail = tagDocMethodOp<tagAddcompanydocParam, std::unique_ptr<tagEnumcompanydocResults>>;
 // GetDocTypeInfo: the type's form definition.
 using tagGetDocTypeInfo = tagDocMethodOp<tagGetdoctypeinfoParam, QString>;
@@ -57,14 +57,7 @@ struct tagEnumDocs {
     int total = 0;                                // out
 };
 
-// UploadDocFile: the announcement of a document file.
-struct tagUploadDocFile {
-    tagUploaddocfileParam request;                  // in
-    std::unique_ptr<tagUploaddocfileParam> result;  // out: the reply, null when none
-    int uploadCode = 0;                             // out: the announcement's reply code
-};
-
-// UploadDocFilePiece and DownloadDocFile: a whole file sent as, or fetched from, resource resid.
+// DownloadDocFile: a whole file fetched from resource resid.
 struct tagDocFileTransfer {
     QString resid;              // in
     DocStream file;             // in
