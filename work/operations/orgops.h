@@ -29,7 +29,8 @@ Operation EnumClientCards(std::shared_ptr<tagEnumClientCards> p);
 Operation EnumClients(std::shared_ptr<tagEnumClientCards> p);
 // Cards into the client pool; code the service's code.
 Operation AddCardsToPool(std::shared_ptr<tagAddCardsToPool> p);
-// Unites pool cards into one.
+// Unites pool cards into one. The pool's own single merge: after an upload the pool window runs
+// all its merges as one operation (TCardMergesThread), so only tests make this one.
 Operation UniteCards(std::shared_ptr<tagUniteCards> p);
 // The discussion groups of a company.
 Operation EnumCompanyGroups(std::shared_ptr<tagEnumCompanyGroups> p);
