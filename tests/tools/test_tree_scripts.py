@@ -1,0 +1,193 @@
+"""The tree's own checks: scripts/format formats exactly what scripts/format-check checks, and
+scripts/docs-names-check finds each name the documents give that the tree no longer has."""
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+SCRIPTS = ROOT / "scripts"
+
+
+def git(repo, *args):
+    return subprocess.run(["git", "-C", str(repo), *args], check=True, capture_output=True,
+                          text=True).stdout
+
+
+# Two members whose trailing comments clang-format aligns, as a record of the tree keeps them.
+RECORD = """struct tagRecord {
+    int count = 0;    // in
+    QString name;     // out
+};
+"""
+
+
+class FormatRecipe(unittest.TestCase):
+    """A scratch repository with the scripts, the style and a reformat commit as its base."""
+
+    def setUp(self):
+        # The recipe and the check are the tree's own tools: scripts/install-deps installs both.
+        for tool in ("clang-format", "git"):
+            self.assertTrue(shutil.which(tool), f"{tool} is missing: scripts/install-deps installs it")
+        self.dir = tempfile.TemporaryDirectory()
+        self.repo = pathlib.Path(self.dir.name)
+        git(self.repo, "init", "-q")
+        git(self.repo, "config", "user.email", "dev@example.com")
+        git(self.repo, "config", "user.name", "dev")
+        (self.repo / "scripts").mkdir()
+        for name in ("format", "format-check", "format-files"):
+            shutil.copy2(SCRIPTS / name, self.repo / "scripts" / name)
+        shutil.copy2(ROOT / ".clang-format", self.repo / ".clang-format")
+        self.write("record.h", RECORD)
+        self.write("other.cpp", "int Other()\n{\n    return 1;\n}\n")
+        subprocess.run(["clang-format", "-i", "record.h", "other.cpp"], cwd=self.repo, check=True)
+        git(self.repo, "add", "-A")
+        git(self.repo, "commit", "-q", "-m", "Reformat the whole tree")
+        base = git(self.repo, "rev-parse", "HEAD").strip()
+        self.write(".git-blame-ignore-revs", f"# The reformat\n{base}\n")
+        git(self.repo, "add", "-A")
+        git(self.repo, "commit", "-q", "-m", "List the reformat")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def write(self, name, text):
+        (self.repo / name).write_text(text, encoding="utf-8")
+
+    def read(self, name):
+        return (self.repo / name).read_text(encoding="utf-8")
+
+    def run_script(self, name, *args):
+        return subprocess.run([str(self.repo / "scripts" / name), *args], cwd=self.repo,
+                              capture_output=True, text=True)
+
+    def formatted(self, name):
+        return subprocess.run(["clang-format", name], cwd=self.repo, check=True, capture_output=True,
+                              text=True).stdout
+
+    def test_a_longer_trailing_comment_realigns_the_line_below_and_the_recipe_formats_it(self):
+        clean = self.read("record.h")
+        self.write("record.h", clean.replace("// in", "// in: how many rows the list shows", 1)
+                   .replace("int count = 0;", "int visibleCount = 0;"))
+        self.assertNotEqual(self.formatted("record.h").splitlines()[2], self.read("record.h").splitlines()[2],
+                            "the unchanged line must need realigning, or this case shows nothing")
+        self.assertEqual(self.run_script("format-check").returncode, 1)
+
+        result = self.run_script("format")
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+        check = self.run_script("format-check")
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        self.assertIn("int visibleCount = 0;", self.read("record.h"))
+
+    def test_committed_changes_and_new_files_are_listed_and_formatted_alike(self):
+        self.write("record.h", self.read("record.h").replace("int count = 0;", "int rowCount = 0;"))
+        git(self.repo, "commit", "-q", "-am", "Rename")
+        self.write("fresh.cpp", "int  Fresh( ) { return 2; }\n")
+        self.write("notes.txt", "not C++\n")
+        listed = self.run_script("format-files").stdout.split()
+        self.assertEqual(listed, ["fresh.cpp", "record.h"])
+        self.assertEqual(self.run_script("format-check").returncode, 1)
+        self.run_script("format")
+        self.assertEqual(self.run_script("format-check").returncode, 0)
+        self.assertEqual(self.read("fresh.cpp"), self.formatted("fresh.cpp"))
+
+    def test_paths_limit_the_recipe_to_those_files(self):
+        self.write("record.h", self.read("record.h").replace("int count = 0;", "int rowCount = 0;"))
+        self.write("other.cpp", "int  Other( ) { return 1; }\n")
+        self.run_script("format", "other.cpp")
+        self.assertEqual(self.read("other.cpp"), self.formatted("other.cpp"))
+        self.assertNotEqual(self.read("record.h"), self.formatted("record.h"), "a file not named is left alone")
+
+    def test_an_untouched_tree_passes_and_formatting_it_changes_nothing(self):
+        self.assertEqual(self.run_script("format-files").stdout, "")
+        self.assertEqual(self.run_script("format-check").returncode, 0)
+        self.assertEqual(self.run_script("format").returncode, 0)
+        self.assertEqual(git(self.repo, "status", "--porcelain"), "")
+
+
+# A small tree: each source says a little, and the document names what is and is not there.
+TREE = {
+    "groups/page/fmgroup.h": "class TfmGroup {\n    void BuildMenu();\n};\n",
+    "groups/page/fmgroup.cpp": "void TfmGroup::BuildMenu() { RunOperation(nullptr); }\n",
+    "service/group/groupmethods.h": "struct tagExitGroupParam {};\n",
+    "service/group/groupmethods.cpp": "bool CtrlExitGroup();\n",
+    "chat/boxes/chatbox.h": "class TChatBox {\n    void Send();\n};\n",
+    "scripts/run": "#!/bin/sh\necho TESV_NO_STANDIN\n",
+    "debian/control": "Source: x\n",
+}
+
+# (line of the document, names reported missing on it)
+DOCUMENT = [
+    ("Present: `groups/page/fmgroup.h`, `fmgroup.cpp`, `groups/page/`, `scripts/run`.", []),
+    ("Globs: `service/<area>/<area>methods.{h,cpp}`, `groups/page/fmgroup.{h,cpp}`.", []),
+    ("Gone: `groups/page/fmgone.h`, `fmgone.h`, `service/<area>/gone.{h,cpp}`, `debian/watch`.",
+     ["groups/page/fmgone.h", "fmgone.h", "service/<area>/gone.{h,cpp}", "debian/watch"]),
+    ("Members: `TfmGroup::BuildMenu`, `TfmGroup::PopupMenuPopup`, `TChatBox::BuildMenu`.",
+     ["TfmGroup::PopupMenuPopup", "TChatBox::BuildMenu"]),
+    ("Classes and calls: `TfmGroup`, `tagExitGroupParam`, `RunOperation(record)`, `TfmGone`,"
+     " `tagGone`, `thread->GoneCode()`, `CtrlExitGroup`, `CtrlGone`.",
+     ["TfmGone", "tagGone", "GoneCode", "CtrlGone"]),
+    ("Prefixes: `Ctrl...`, `Nothing...`, `...101`.", ["Nothing..."]),
+    ("Not ours: `QTest::mouseClick`, `std::shared_ptr`, `QDialog`, `demo`, `--version`.", []),
+    ("Outside the tree: `tesvariper/config.ini`, `~/.config/x.desktop`, `/usr/share/x`,"
+     " `build/test-artifacts/`, `config.ini`, `TESV_NO_STANDIN=1 scripts/run`.", []),
+    ("Named only here: `TDocumentedOnly`.", ["TDocumentedOnly"]),
+    ("A span over two lines: `TfmGroup::", ["TfmGroup::Vanished"]),
+    ("  Vanished` is told at its first line.", []),
+    ("", []),
+    ("    `TfmInCodeBlock` in an indented block is code, not a name.", []),
+    ("", []),
+]
+
+
+class DocsNamesCheck(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.dir.name)
+        for path, text in TREE.items():
+            (self.root / path).parent.mkdir(parents=True, exist_ok=True)
+            (self.root / path).write_text(text, encoding="utf-8")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def run_check(self, document, readme="# Tree\n"):
+        (self.root / "docs").mkdir(exist_ok=True)
+        (self.root / "docs" / "HOWTO.md").write_text(document, encoding="utf-8")
+        (self.root / "README.md").write_text(readme, encoding="utf-8")
+        return subprocess.run([sys.executable, str(SCRIPTS / "docs-names-check"), str(self.root)],
+                              capture_output=True, text=True)
+
+    def test_each_missing_name_is_told_with_its_file_and_line(self):
+        result = self.run_check("\n".join(line for line, _ in DOCUMENT) + "\n")
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        expected = [f"docs/HOWTO.md:{n}: `{name}`" for n, (_, names) in enumerate(DOCUMENT, 1) for name in names]
+        told = [re.sub(r" is not in the tree$", "", line) for line in result.stdout.splitlines()]
+        self.assertEqual(sorted(told), sorted(expected))
+
+    def test_a_tree_that_has_every_name_passes(self):
+        result = self.run_check("Read `TfmGroup::BuildMenu` in `groups/page/fmgroup.cpp`.\n",
+                                "See `docs/HOWTO.md` and `CtrlExitGroup`.\n")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(result.stdout, "")
+
+    def test_the_readme_is_read_too(self):
+        result = self.run_check("Nothing here.\n", "# Tree\n\nStart at `TfrmGone`.\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.splitlines(), ["README.md:3: `TfrmGone` is not in the tree"])
+
+    def test_a_git_checkout_is_read_through_git_which_skips_ignored_files(self):
+        git(self.root, "init", "-q")
+        (self.root / ".gitignore").write_text("/build*/\n", encoding="utf-8")
+        (self.root / "build-x").mkdir()
+        (self.root / "build-x" / "made.h").write_text("class TMadeByTheBuild {};\n", encoding="utf-8")
+        result = self.run_check("`TMadeByTheBuild` and `TfmGroup`\n")
+        self.assertEqual(result.stdout.splitlines(), ["docs/HOWTO.md:1: `TMadeByTheBuild` is not in the tree"])
+
+
+if __name__ == "__main__":
+    unittest.main()
