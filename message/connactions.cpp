@@ -1,16 +1,9 @@
 #include "message/connactions.h"
 
-#include "core/data/languageid.h"
-
 void TTcpHandShakeAction::AppendBody(QByteArray& out) const
 {
     PutFixedText(out, digits, 6);
     PutInt32(out, static_cast<std::int32_t>(checkValue));
-}
-
-std::uint8_t TTcpLoginAction::LanguageCodeOf(int languageId)
-{
-    return static_cast<std::uint8_t>(LanguageToTcpCode(languageId));
 }
 
 void TTcpLoginAction::AppendBody(QByteArray& out) const

@@ -38,15 +38,11 @@ public:
     std::uint8_t constant11 = 11;
     std::int16_t constant1 = 1;
     std::int16_t buildNumber = 0;      // the number after the last "." of the client version
-    std::uint8_t langCode = 0;         // LanguageCodeOf()
+    std::uint8_t langCode = 0;         // LanguageToTcpCode()
     QByteArray versionText;            // 20 bytes: the client version up to its last "."
     QByteArray authCode;               // 32 bytes
     std::int64_t timeStamp = 0;        // returned with the auth code
     std::uint32_t instanceNumber = 0;  // written as unsigned decimal text in 64 bytes
-
-    // The language code of the login for a language id: 1033 -> 1, 1028 -> 2, 1042 -> 3,
-    // 1041 -> 4, 1034 -> 5, anything else 0.
-    static std::uint8_t LanguageCodeOf(int languageId);
 
 protected:
     qsizetype BodySize() const override { return 171; }

@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "core/data/languageid.h"
 #include "message/connactions.h"
 #include "message/sendchatactions.h"
 #include "message/tcpframe.h"
@@ -134,7 +135,7 @@ const ActionCase kConnCases[] = {
          TTcpLoginAction a;
          a.userId = QByteArray(45, 'u');
          a.buildNumber = 100;
-         a.langCode = TTcpLoginAction::LanguageCodeOf(1033);
+         a.langCode = LanguageToTcpCode(1033);
          a.versionText = "4.5.0.8.11";
          a.authCode = "ABCDEF0123456789ABCDEF0123456789";
          a.timeStamp = 1400000000000;
@@ -150,7 +151,7 @@ const ActionCase kConnCases[] = {
          TTcpLoginAction a;
          a.userId = "x";
          a.buildNumber = 100;
-         a.langCode = TTcpLoginAction::LanguageCodeOf(2052);
+         a.langCode = LanguageToTcpCode(2052);
          a.versionText = "4.5.0.8.11";
          a.authCode = "code";
          a.timeStamp = -1;
@@ -196,13 +197,6 @@ TEST(ConnActionFields, LoginFieldOffsets)
     EXPECT_EQ(body[41], '\x0B');
     EXPECT_EQ(body.mid(44, 2), Hex("6400"));
     EXPECT_EQ(body.mid(47, 20), QByteArray("4.5.0.8.11") + QByteArray(10, '\0'));
-}
-
-TEST(ConnActionFields, LanguageCodes)
-{
-    const std::pair<int, int> cases[] = {{1033, 1}, {1028, 2}, {1042, 3}, {1041, 4}, {1034, 5}, {2052, 0}, {0, 0}};
-    for (auto [id, code] : cases)
-        EXPECT_EQ(TTcpLoginAction::LanguageCodeOf(id), code) << id;
 }
 
 TEST(ConnActionFields, HistoryPages)
