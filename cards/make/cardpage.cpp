@@ -35,7 +35,7 @@ constexpr int kRestShownText = 5107;
 
 QString CountText(int textId, int count)
 {
-    return QString::asprintf(LoadResText(textId).toUtf8().constData(), count);
+    return LoadResText(textId).replace(QStringLiteral("%d"), QString::number(count));
 }
 
 // Why parts of an opened card do not show, one line each, and that the rest does.
@@ -200,9 +200,7 @@ bool TfmCardPage::LoadCardFile(const QString& path)
     QString xml;
     switch (ReadCardFile(path, xml)) {
     case TCardFileRead::Read: break;
-    case TCardFileRead::TooLarge:
-        Box(QString::asprintf(LoadResText(kFileTooLargeText).toUtf8().constData(), int(kMaxQocFileBytes >> 20)));
-        return false;
+    case TCardFileRead::TooLarge: Box(CountText(kFileTooLargeText, int(kMaxQocFileBytes >> 20))); return false;
     case TCardFileRead::Unreadable:
     case TCardFileRead::NotACardFile: Box(LoadResText(kInvalidFileText)); return false;
     }

@@ -60,7 +60,7 @@ void AppendWholeMessageLink(QTextEdit* edit, const QString& text, int headStart,
     const int id = KeepWholeText(doc, text);
     AppendChatText(edit, QStringLiteral(" \u2026 "), style, toEnd);
     QTextCharFormat link = RichLinkFormat(ChatCharFormat(style).value_or(QTextCharFormat()), WholeHref(id));
-    const QString caption = QString::asprintf(LoadResText(kShowWholeText).toUtf8().constData(), int(text.size()));
+    const QString caption = LoadResText(kShowWholeText).replace(QStringLiteral("%d"), QString::number(text.size()));
     const int end = InsertRun(edit, caption, link, ChatBlockFormat(style, *edit), toEnd).end;
     QTextCursor whole(doc);
     whole.setPosition(headStart);

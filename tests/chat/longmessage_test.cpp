@@ -184,6 +184,23 @@ TEST_F(LongMessage, AMessageAsLongAsAHeadIsShownWhole)
     EXPECT_TRUE(WithoutBreakChances(box.HistoryView()->document()->toPlainText()).contains(text));
 }
 
+// The link says how long the whole message is, in the words of each language.
+TEST_F(LongMessage, TheLinkTellsTheLengthOfTheWholeInEachLanguage)
+{
+    const std::pair<QString, QString> expected[] = {
+        {QStringLiteral("zh_CN"), QStringLiteral("显示全部（共 12345 字）")},
+        {QStringLiteral("zh_TW"), QStringLiteral("顯示全部（共 12345 字）")},
+        {QStringLiteral("en"), QStringLiteral("Show the whole message (12345 characters)")},
+    };
+    for (const auto& [language, caption] : expected) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfmMsgBox box;
+        Open(box, QString(12345, u'w'));
+        EXPECT_TRUE(WithoutBreakChances(box.HistoryView()->document()->toPlainText()).contains(caption));
+    }
+}
+
 // The box with a long message and the window of its whole, in each language: the link reads
 // whole on its line and the window's buttons show their captions whole.
 class LongMessageShot : public LongMessage {};
