@@ -32,7 +32,6 @@ public:
                                       const QString& filter) = 0;
     virtual QString SaveFileName(QWidget* owner, TFileKind kind, const QString& caption, const QString& proposedName,
                                  const QString& filter) = 0;
-    virtual QString ExistingDirectory(QWidget* owner, TFileKind kind, const QString& caption) = 0;
     virtual std::optional<QColor> Colour(QWidget* owner, const QColor& initial) = 0;
 };
 

@@ -96,19 +96,6 @@ QString TQtPrompter::SaveFileName(QWidget* owner, TFileKind kind, const QString&
     return path;
 }
 
-QString TQtPrompter::ExistingDirectory(QWidget* owner, TFileKind kind, const QString& caption)
-{
-    const TFileFolders folders = Folders();
-    const QString folder =
-        RunFileDialog(owner, Settings(), caption, folders.StartFolder(kind), QString(), [](QFileDialog& d) {
-            d.setFileMode(QFileDialog::Directory);
-            d.setOption(QFileDialog::ShowDirsOnly);
-        }).value(0);
-    if (!folder.isEmpty())
-        folders.Remember(kind, folder);
-    return folder;
-}
-
 std::optional<QColor> TQtPrompter::Colour(QWidget* owner, const QColor& initial)
 {
     const QColor c = QColorDialog::getColor(initial, owner);

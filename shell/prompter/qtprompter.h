@@ -24,7 +24,6 @@ public:
     // not pick the folder.
     QString SaveFileName(QWidget* owner, TFileKind kind, const QString& caption, const QString& proposedName,
                          const QString& filter) override;
-    QString ExistingDirectory(QWidget* owner, TFileKind kind, const QString& caption) override;
     std::optional<QColor> Colour(QWidget* owner, const QColor& initial) override;
 
 private:

@@ -71,7 +71,6 @@ public:
     {
         return Picked(saveAs);
     }
-    QString ExistingDirectory(QWidget*, TFileKind, const QString&) override { return {}; }
     std::optional<QColor> Colour(QWidget*, const QColor&) override { return std::nullopt; }
 
 private:

@@ -54,12 +54,6 @@ QString ScriptedPrompter::SaveFileName(QWidget*, TFileKind kind, const QString& 
     return NextFile();
 }
 
-QString ScriptedPrompter::ExistingDirectory(QWidget*, TFileKind kind, const QString& caption)
-{
-    asked.push_back({QStringLiteral("dir"), caption, QString(), -1, {}, kind});
-    return NextFile();
-}
-
 std::optional<QColor> ScriptedPrompter::Colour(QWidget*, const QColor& initial)
 {
     asked.push_back({QStringLiteral("colour"), QString(), initial.name()});

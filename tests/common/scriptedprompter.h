@@ -12,7 +12,7 @@ namespace testsupport {
 class ScriptedPrompter final : public IPrompter {
 public:
     struct Question {
-        QString kind;  // "info", "open", "opens", "save", "dir", "colour"
+        QString kind;  // "info", "open", "opens", "save", "colour"
         QString title;
         QString text;  // the message, the proposed file name or the filter
         int buttons = -1;
@@ -26,7 +26,7 @@ public:
     ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
 
     std::deque<int> infoAnswers;
-    std::deque<QString> fileAnswers;  // OpenFileName, SaveFileName, ExistingDirectory
+    std::deque<QString> fileAnswers;  // OpenFileName, SaveFileName
     std::deque<QStringList> filesAnswers;
     std::deque<std::optional<QColor>> colourAnswers;
     std::vector<Question> asked;
@@ -36,7 +36,6 @@ public:
     QStringList OpenFileNames(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter) override;
     QString SaveFileName(QWidget* owner, TFileKind kind, const QString& caption, const QString& proposedName,
                          const QString& filter) override;
-    QString ExistingDirectory(QWidget* owner, TFileKind kind, const QString& caption) override;
     std::optional<QColor> Colour(QWidget* owner, const QColor& initial) override;
 
 private:

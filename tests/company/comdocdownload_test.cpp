@@ -48,7 +48,6 @@ public:
         Close("save");
         return target_;
     }
-    QString ExistingDirectory(QWidget*, TFileKind, const QString&) override { return {}; }
     std::optional<QColor> Colour(QWidget*, const QColor&) override { return std::nullopt; }
     QStringList asked;
 

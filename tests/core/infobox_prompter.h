@@ -24,7 +24,6 @@ public:
     QString OpenFileName(QWidget*, TFileKind, const QString&, const QString&) override { return {}; }
     QStringList OpenFileNames(QWidget*, TFileKind, const QString&, const QString&) override { return {}; }
     QString SaveFileName(QWidget*, TFileKind, const QString&, const QString&, const QString&) override { return {}; }
-    QString ExistingDirectory(QWidget*, TFileKind, const QString&) override { return {}; }
     std::optional<QColor> Colour(QWidget*, const QColor&) override { return std::nullopt; }
 
     QList<Box> boxes;
