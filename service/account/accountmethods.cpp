@@ -81,7 +81,7 @@ void TFontListMethod::Fill(Json::Value& r, const tagFontParam& p)
 std::unique_ptr<tagFontParam> TFontListMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagFontParam>();
-    r->fontname = GetTextNotInt0(v, "fontname");
+    r->fontname = GetTextNotInt0(v, "fontname", ReplyKey::Required);
     r->localname = GetTextNotInt0(v, "localname");
     r->type = GetInt(v, "type");
     return r;
@@ -127,7 +127,7 @@ void TGetserverAuthcodeMethod::Fill(Json::Value& r, const tagGetserverAuthcodePa
 std::unique_ptr<tagGetserverAuthcodeParam> TGetserverAuthcodeMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagGetserverAuthcodeParam>();
-    r->authcode = GetTextNotInt0(v, "authcode");
+    r->authcode = GetTextNotInt0(v, "authcode", ReplyKey::Required);
     r->timestamp = GetInt64(v, "timestamp");
     return r;
 }
@@ -137,7 +137,7 @@ TGetServerTime::TGetServerTime() : TMethodOf(QStringLiteral("getsystemtime"), QS
 
 std::unique_ptr<std::int64_t> TGetServerTime::Parse(const Json::Value& v)
 {
-    return std::make_unique<std::int64_t>(GetInt64(v, "currenttime"));
+    return std::make_unique<std::int64_t>(GetInt64(v, "currenttime", ReplyKey::Required));
 }
 
 TGetUserinfoMethod::TGetUserinfoMethod() : TMethodOf(QStringLiteral("getuserinfo"), QString())
@@ -210,8 +210,8 @@ std::unique_ptr<tagRegisterParam> TRegisterMethod::Parse(const Json::Value& v)
     auto r = std::make_unique<tagRegisterParam>();
     r->type = 0;
     r->userid = GetText(v, "userid");
-    r->authcode = GetText(v, "authcode");
-    r->sendmobile = GetText(v, "sendmobile");
+    r->authcode = GetText(v, "authcode", ReplyKey::Optional);
+    r->sendmobile = GetText(v, "sendmobile", ReplyKey::Optional);
     r->userno = GetInt(v, "userno");
     return r;
 }
@@ -228,8 +228,8 @@ void TSendPassauthcodeMethod::Fill(Json::Value& r, const tagSendPassauthcodePara
 std::unique_ptr<tagSendPassauthcodeParam> TSendPassauthcodeMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagSendPassauthcodeParam>();
-    r->authcode = GetText(v, "authcode");
-    r->sendmobile = GetText(v, "sendmobile");
+    r->authcode = GetText(v, "authcode", ReplyKey::Optional);
+    r->sendmobile = GetText(v, "sendmobile", ReplyKey::Optional);
     return r;
 }
 

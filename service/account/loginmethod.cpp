@@ -27,8 +27,8 @@ void TLoginMethod::Fill(Json::Value& request, const tagLoginParam& p)
 std::unique_ptr<tagLoginParam> TLoginMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagLoginParam>();
-    r->tries = GetInt(v, "tries");
-    r->userid = GetText(v, "userid");
+    r->tries = GetInt(v, "tries", ReplyKey::Optional);
+    r->userid = GetText(v, "userid", ReplyKey::Required);
     r->usertype = GetInt(v, "usertype");
     r->userno = GetInt(v, "userno");
     r->name = GetText(v, "name");

@@ -9,6 +9,7 @@
 #include "core/net/sessionstanding.h"
 #include "service/base/methodresend.h"
 #include "service/base/replycap.h"
+#include "service/base/replykeys.h"
 #include "service/base/replylist.h"
 #include "service/base/sessionlogin.h"
 
@@ -176,6 +177,8 @@ void TBaseMethod::ReadElement(const Json::Value& value, const QString& name,
     tagSingleJOSN e;
     e.name = name;
     ReadReturnCode(JsonMember(value, "returnCode"), e);
+    const bool success = e.returnCode == 0 || (RequiredOnSuccess == SuccessValue::Object && e.returnCode >= 0);
+    const TReplyKeyScope keysOf(MethodPath, success);
     if (SingleReply || RequiredOnSuccess == SuccessValue::Object)
         CheckSuccessValue(e, JsonMember(value, "returnValue"));
     if (const Json::Value* rv = JsonMember(value, "returnValue")) {
@@ -211,6 +214,12 @@ void TBaseMethod::ReadElement(const Json::Value& value, const QString& name,
 
 void TBaseMethod::CheckSuccessValue(const tagSingleJOSN& e, const Json::Value* rv) const
 {
+    if (TotalOnSuccess && e.returnCode == 0) {
+        if (rv && rv->isObject())
+            ReplyMember(*rv, "tcount", ReplyKey::Required);
+        else
+            ReplyKeyMissing("tcount", ReplyKey::Required);
+    }
     switch (RequiredOnSuccess) {
     case SuccessValue::Any: return;
     case SuccessValue::Object:

@@ -54,7 +54,8 @@ public:
         Transfer,       // no complete answer came: no connection, a transfer cut, refused or too slow
         ServiceStatus,  // the service answered with an HTTP error (FailureStatus)
         Unreadable,     // the answer is no reply of this method: empty, not JSON, a member of a type its
-                        // record cannot take, or a success without the value it must carry
+                        // record cannot take, a success without the value it must carry, or an answer
+                        // without a key its method requires (replykeys.h)
     };
     Failure LastFailure() const { return failure_; }
     // The HTTP status of a ServiceStatus failure; 0 otherwise.
@@ -81,6 +82,9 @@ protected:
     // batch reply are codes per id, not lists).
     enum class SuccessValue { ListByKey, Any, Object };
     SuccessValue RequiredOnSuccess = SuccessValue::ListByKey;
+    // A success must also carry "tcount" beside its list: set by a method whose caller shows
+    // the total, which without it would read as 0.
+    bool TotalOnSuccess = false;
 
     // Writes the request's members. The base writes none.
     virtual void FillParams(Json::Value& request);

@@ -1,11 +1,9 @@
 #include "service/base/jsonfields.h"
 
-#include "core/json/jsonparse.h"
-
 namespace {
-const Json::Value* Present(const Json::Value& item, const char* key)
+const Json::Value* Present(const Json::Value& item, const char* key, ReplyKey use)
 {
-    const Json::Value* v = JsonMember(item, key);
+    const Json::Value* v = ReplyMember(item, key, use);
     return v && !v->isNull() ? v : nullptr;
 }
 
@@ -50,28 +48,28 @@ void PutArrayIfSet(Json::Value& request, const char* key, const QStringList& val
         PutArray(request, key, values);
 }
 
-QString GetText(const Json::Value& item, const char* key)
+QString GetText(const Json::Value& item, const char* key, ReplyKey use)
 {
-    const Json::Value* v = Present(item, key);
+    const Json::Value* v = Present(item, key, use);
     return v ? QString::fromStdString(v->asString()) : QString();
 }
 
-int GetInt(const Json::Value& item, const char* key)
+int GetInt(const Json::Value& item, const char* key, ReplyKey use)
 {
-    const Json::Value* v = Present(item, key);
+    const Json::Value* v = Present(item, key, use);
     return v ? v->asInt() : 0;
 }
 
-std::int64_t GetInt64(const Json::Value& item, const char* key)
+std::int64_t GetInt64(const Json::Value& item, const char* key, ReplyKey use)
 {
-    const Json::Value* v = Present(item, key);
+    const Json::Value* v = Present(item, key, use);
     return v ? std::int64_t(v->asInt64()) : 0;
 }
 
-QStringList GetList(const Json::Value& item, const char* key)
+QStringList GetList(const Json::Value& item, const char* key, ReplyKey use)
 {
     QStringList out;
-    if (const Json::Value* v = Present(item, key)) {
+    if (const Json::Value* v = Present(item, key, use)) {
         if (!v->isArray())
             throw Json::LogicError(std::string(key) + " is not a list");
         for (const Json::Value& entry : *v)
@@ -80,10 +78,10 @@ QStringList GetList(const Json::Value& item, const char* key)
     return out;
 }
 
-QStringList GetListSkipNull(const Json::Value& item, const char* key)
+QStringList GetListSkipNull(const Json::Value& item, const char* key, ReplyKey use)
 {
     QStringList out;
-    const Json::Value* v = Present(item, key);
+    const Json::Value* v = Present(item, key, use);
     if (v && v->isArray()) {
         for (const Json::Value& entry : *v)
             if (!entry.isNull())
@@ -92,18 +90,18 @@ QStringList GetListSkipNull(const Json::Value& item, const char* key)
     return out;
 }
 
-QString GetTextNotInt0(const Json::Value& item, const char* key)
+QString GetTextNotInt0(const Json::Value& item, const char* key, ReplyKey use)
 {
-    const Json::Value* v = Present(item, key);
+    const Json::Value* v = Present(item, key, use);
     if (!v || (v->isIntegral() && v->asLargestInt() == 0))
         return {};
     return QString::fromStdString(v->asString());
 }
 
-std::vector<const Json::Value*> GetObjects(const Json::Value& item, const char* key)
+std::vector<const Json::Value*> GetObjects(const Json::Value& item, const char* key, ReplyKey use)
 {
     std::vector<const Json::Value*> out;
-    const Json::Value* v = Present(item, key);
+    const Json::Value* v = Present(item, key, use);
     if (v && v->isArray()) {
         for (const Json::Value& entry : *v)
             if (!entry.isNull())

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <json/value.h>
 
+#include "service/base/replykeys.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -18,17 +20,19 @@ void PutArray(Json::Value& request, const char* key, const QStringList& values);
 // An array of texts, written only when it has entries.
 void PutArrayIfSet(Json::Value& request, const char* key, const QStringList& values);
 
-// Reply keys. A missing or null key gives ""/0/an empty list. A key of a type the field
-// cannot take (an object for a text, a text for a number) throws Json::LogicError, which
-// fails the whole request.
-QString GetText(const Json::Value& item, const char* key);
-int GetInt(const Json::Value& item, const char* key);
-std::int64_t GetInt64(const Json::Value& item, const char* key);
-QStringList GetList(const Json::Value& item, const char* key);
+// Reply keys, each read as its method needs it (`use`, replykeys.h): a key the answer lacks is
+// logged once per method and key unless it is Optional, and refuses the answer when it is
+// Required. A missing key, or a null one that is not Required, gives ""/0/an empty list. A key
+// of a type the field cannot take (an object for a text, a text for a number) throws
+// Json::LogicError. Either refusal fails the whole request as an unreadable answer.
+QString GetText(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
+int GetInt(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
+std::int64_t GetInt64(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
+QStringList GetList(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
 // The list without its null entries; none when the member is not an array.
-QStringList GetListSkipNull(const Json::Value& item, const char* key);
+QStringList GetListSkipNull(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
 // A text, except that the integer 0 (which some replies send for "no value") leaves "".
-QString GetTextNotInt0(const Json::Value& item, const char* key);
+QString GetTextNotInt0(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
 // The entries of an array member, null entries skipped; none when the member is missing,
 // empty or not an array.
-std::vector<const Json::Value*> GetObjects(const Json::Value& item, const char* key);
+std::vector<const Json::Value*> GetObjects(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);

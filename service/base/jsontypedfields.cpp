@@ -1,17 +1,16 @@
 #include "service/base/jsontypedfields.h"
 
-#include "core/json/jsonparse.h"
 #include "service/base/jsonfields.h"
 
-QString GetStringOnly(const Json::Value& item, const char* key)
+QString GetStringOnly(const Json::Value& item, const char* key, ReplyKey use)
 {
-    const Json::Value* v = JsonMember(item, key);
+    const Json::Value* v = ReplyMember(item, key, use);
     return v && v->isString() ? QString::fromStdString(v->asString()) : QString();
 }
 
-const Json::Value* GetArrayMember(const Json::Value& item, const char* key)
+const Json::Value* GetArrayMember(const Json::Value& item, const char* key, ReplyKey use)
 {
-    const Json::Value* v = JsonMember(item, key);
+    const Json::Value* v = ReplyMember(item, key, use);
     return v && v->isArray() ? v : nullptr;
 }
 

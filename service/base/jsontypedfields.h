@@ -3,14 +3,17 @@
 #include <QStringList>
 #include <json/value.h>
 
+#include "service/base/replykeys.h"
+
 #include <optional>
 
-// Field helpers for members whose absence or type matters.
+// Field helpers for members whose absence or type matters. A key the answer lacks is told as
+// `use` asks (replykeys.h).
 
 // A text only when the key holds a JSON string; any other value leaves "" (never throws).
-QString GetStringOnly(const Json::Value& item, const char* key);
+QString GetStringOnly(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
 // The member when it is an array (entries of any kind, nulls included); null when it is
 // missing, null or of another type.
-const Json::Value* GetArrayMember(const Json::Value& item, const char* key);
+const Json::Value* GetArrayMember(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
 // An array of texts, written only when the list is given (an empty list writes []).
 void PutArrayIfGiven(Json::Value& request, const char* key, const std::optional<QStringList>& values);

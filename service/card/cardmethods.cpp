@@ -7,7 +7,7 @@ namespace {
 std::unique_ptr<tagEnumcard_sParam> ReadOwnCard(const Json::Value& v)
 {
     auto r = std::make_unique<tagEnumcard_sParam>();
-    r->cardid = GetText(v, "cardid");
+    r->cardid = GetText(v, "cardid", ReplyKey::Required);
     r->alias = GetText(v, "alias");
     r->cardtype = GetInt(v, "cardtype");
     r->source = GetInt(v, "source");
@@ -25,7 +25,7 @@ TEnumfoldMethod::TEnumfoldMethod() : TMethodOf(QStringLiteral("enumfold"), QStri
 std::unique_ptr<tagEnumfoldParam> TEnumfoldMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagEnumfoldParam>();
-    r->foldid = GetText(v, "foldid");
+    r->foldid = GetText(v, "foldid", ReplyKey::Required);
     r->foldname = GetText(v, "foldname");
     r->cardcount = GetInt(v, "cardcount");
     r->type = GetInt(v, "type");
@@ -43,7 +43,7 @@ void TCreatefoldMethod::Fill(Json::Value& r, const tagCreatefoldParam& p)
 std::unique_ptr<tagCreatefoldParam> TCreatefoldMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagCreatefoldParam>();
-    r->foldid = GetText(v, "foldid");
+    r->foldid = GetText(v, "foldid", ReplyKey::Required);
     return r;
 }
 
@@ -74,7 +74,9 @@ void TAssignCardfoldsMethod::Fill(Json::Value& r, const tagAssignCardfoldsParam&
 }
 
 TEnumcard_sMethod::TEnumcard_sMethod() : TMethodOf(QStringLiteral("enumcard_s"), QStringLiteral("cards"))
-{}
+{
+    TotalOnSuccess = true;
+}
 
 void TEnumcard_sMethod::Fill(Json::Value& r, const tagEnumcard_sParam& p)
 {
@@ -137,7 +139,7 @@ void TUploadCard_sMethod::Fill(Json::Value& r, const tagUploadCard_sParam& p)
 std::unique_ptr<tagUploadCard_sParam> TUploadCard_sMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagUploadCard_sParam>();
-    r->cardid = GetText(v, "cardid");
+    r->cardid = GetText(v, "cardid", ReplyKey::Required);
     return r;
 }
 
@@ -154,7 +156,7 @@ void TUploadCard_cMethod::Fill(Json::Value& r, const tagUploadCard_cParam& p)
 std::unique_ptr<tagUploadCard_cParam> TUploadCard_cMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagUploadCard_cParam>();
-    r->cardid = GetText(v, "cardid");
+    r->cardid = GetText(v, "cardid", ReplyKey::Required);
     return r;
 }
 

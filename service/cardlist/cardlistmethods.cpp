@@ -3,16 +3,17 @@
 #include "service/base/jsonfields.h"
 
 namespace {
-// The keys every card list entry names alike.
-std::unique_ptr<tagBrowcard_oParam> ReadListedCard(const Json::Value& v)
+// The keys every card list entry names alike. The lists of changed cards may leave them out:
+// the sync reads each changed card whole afterwards (`facts` Optional).
+std::unique_ptr<tagBrowcard_oParam> ReadListedCard(const Json::Value& v, ReplyKey facts = ReplyKey::Expected)
 {
     auto r = std::make_unique<tagBrowcard_oParam>();
-    r->name101 = GetText(v, "101");
-    r->name101py = GetText(v, "101py");
-    r->company102 = GetText(v, "102");
-    r->cardtype = GetInt(v, "cardtype");
-    r->source = GetInt(v, "source");
-    r->signcount = GetInt(v, "signcount");
+    r->name101 = GetText(v, "101", facts);
+    r->name101py = GetText(v, "101py", facts);
+    r->company102 = GetText(v, "102", facts);
+    r->cardtype = GetInt(v, "cardtype", facts);
+    r->source = GetInt(v, "source", facts);
+    r->signcount = GetInt(v, "signcount", facts);
     return r;
 }
 
@@ -26,7 +27,9 @@ void PutChangeWindow(Json::Value& r, int pageno, int countperpage, std::int64_t 
 }  // namespace
 
 TBrowcards_oMethod::TBrowcards_oMethod() : TMethodOf(QStringLiteral("browcards_o"), QStringLiteral("cards"))
-{}
+{
+    TotalOnSuccess = true;
+}
 
 void TBrowcards_oMethod::Fill(Json::Value& r, const tagBrowcard_oParam& p)
 {
@@ -43,7 +46,7 @@ void TBrowcards_oMethod::Fill(Json::Value& r, const tagBrowcard_oParam& p)
 std::unique_ptr<tagBrowcard_oParam> TBrowcards_oMethod::Parse(const Json::Value& v)
 {
     auto r = ReadListedCard(v);
-    r->cardid = GetText(v, "cardid");
+    r->cardid = GetText(v, "cardid", ReplyKey::Required);
     r->userid = GetText(v, "userid");
     r->exid = GetText(v, "exid");
     r->type = GetInt(v, "type");
@@ -57,7 +60,9 @@ std::unique_ptr<tagBrowcard_oParam> TBrowcards_oMethod::Parse(const Json::Value&
 }
 
 TEnumcard_n_oMethod::TEnumcard_n_oMethod() : TMethodOf(QStringLiteral("enumcard_n_o"), QStringLiteral("cards"))
-{}
+{
+    TotalOnSuccess = true;
+}
 
 void TEnumcard_n_oMethod::Fill(Json::Value& r, const tagEnumcard_n_oParam& p)
 {
@@ -69,7 +74,7 @@ void TEnumcard_n_oMethod::Fill(Json::Value& r, const tagEnumcard_n_oParam& p)
 std::unique_ptr<tagEnumcard_n_oParam> TEnumcard_n_oMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagEnumcard_n_oParam>();
-    r->cardid = GetText(v, "cardid");
+    r->cardid = GetText(v, "cardid", ReplyKey::Required);
     r->name101 = GetText(v, "101");
     r->company102 = GetText(v, "102");
     r->source = GetInt(v, "source");
@@ -92,7 +97,7 @@ void TGetdeletelistMethod::Fill(Json::Value& r, const tagGetreupdatelistParam& p
 std::unique_ptr<tagGetdeletelistParam> TGetdeletelistMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagGetdeletelistParam>();
-    r->id = GetText(v, "id");
+    r->id = GetText(v, "id", ReplyKey::Required);
     r->lasttime = GetInt64(v, "lasttime");
     return r;
 }
@@ -108,8 +113,8 @@ void TGetreupdatelistMethod::Fill(Json::Value& r, const tagGetreupdatelistParam&
 
 std::unique_ptr<tagBrowcard_oParam> TGetreupdatelistMethod::Parse(const Json::Value& v)
 {
-    auto r = ReadListedCard(v);
-    r->cardid = GetText(v, "id");
+    auto r = ReadListedCard(v, ReplyKey::Optional);
+    r->cardid = GetText(v, "id", ReplyKey::Required);
     r->lasttime = GetInt64(v, "lasttime");
     r->lastinteracttime = r->lasttime;
     r->receivetime = r->lasttime;
@@ -128,10 +133,10 @@ void TGetreupdateotherMethod::Fill(Json::Value& r, const tagGetreupdateotherPara
 
 std::unique_ptr<tagBrowcard_oParam> TGetreupdateotherMethod::Parse(const Json::Value& v)
 {
-    auto r = ReadListedCard(v);
+    auto r = ReadListedCard(v, ReplyKey::Optional);
     r->cardid = GetText(v, "peercardid");
     r->userid = GetText(v, "peeruserid");
-    r->exid = GetText(v, "id");
+    r->exid = GetText(v, "id", ReplyKey::Required);
     r->receivetime = GetInt64(v, "exdate");
     r->lastinteracttime = r->receivetime;
     r->lasttime = GetInt64(v, "peerlasttime");
@@ -166,7 +171,7 @@ void TBrowTempMethod::Fill(Json::Value& r, const tagBrowTempParam& p)
 std::unique_ptr<tagBrowTempParam> TBrowTempMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagBrowTempParam>();
-    r->tempid = GetText(v, "tempid");
+    r->tempid = GetText(v, "tempid", ReplyKey::Required);
     r->name = GetText(v, "name");
     r->temptype = GetInt(v, "temptype");
     return r;
@@ -183,6 +188,6 @@ void TDownloadTempMethod::Fill(Json::Value& r, const tagDownloadTempParam& p)
 std::unique_ptr<tagDownloadTempParam> TDownloadTempMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagDownloadTempParam>();
-    r->tempdata = GetText(v, "tempdata");
+    r->tempdata = GetText(v, "tempdata", ReplyKey::Required);
     return r;
 }

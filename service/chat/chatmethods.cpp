@@ -25,7 +25,7 @@ template <class M>
 void ReadMessage(const Json::Value& v, M& m)
 {
     m.id = GetInt(v, "id");
-    m.chatid = GetText(v, "chatid");
+    m.chatid = GetText(v, "chatid", ReplyKey::Required);
     m.remark = GetText(v, "remark");
     m.chatdate = GetInt64(v, "chatdate");
     m.chattype = GetInt(v, "chattype");
@@ -121,7 +121,7 @@ void TUploadfileMethod::Fill(Json::Value& r, const tagUploadfileParam& p)
 std::unique_ptr<tagUploadfileParam> TUploadfileMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagUploadfileParam>();
-    r->resid = GetText(v, "resid");
+    r->resid = GetText(v, "resid", ReplyKey::Required);
     r->startpos = GetInt64(v, "startpos");
     r->linkcode = GetText(v, "linkcode");
     return r;

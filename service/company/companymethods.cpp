@@ -24,7 +24,7 @@ TEnumMyCompanyMethod::TEnumMyCompanyMethod() : TMethodOf(QStringLiteral("enummyc
 std::unique_ptr<tagEnumMyCompanyParam> TEnumMyCompanyMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagEnumMyCompanyParam>();
-    r->companyid = GetText(v, "companyid");
+    r->companyid = GetText(v, "companyid", ReplyKey::Required);
     r->name = GetText(v, "name");
     r->cardid = GetText(v, "cardid");
     r->fixgroups = ReadNonNullEntries<tagComFixgroupParam>(v, "fixgroups", [&](const Json::Value& e) {
@@ -38,7 +38,9 @@ std::unique_ptr<tagEnumMyCompanyParam> TEnumMyCompanyMethod::Parse(const Json::V
 
 TEnumDepartMemberMethod::TEnumDepartMemberMethod()
     : TMethodOf(QStringLiteral("enumdepartmember"), QStringLiteral("members"))
-{}
+{
+    TotalOnSuccess = true;
+}
 
 void TEnumDepartMemberMethod::Fill(Json::Value& r, const tagEnumDepartMemberParam& p)
 {
@@ -51,7 +53,7 @@ void TEnumDepartMemberMethod::Fill(Json::Value& r, const tagEnumDepartMemberPara
 std::unique_ptr<tagEnumDepartMemberParam> TEnumDepartMemberMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagEnumDepartMemberParam>();
-    r->generalid = GetText(v, "generalid");
+    r->generalid = GetText(v, "generalid", ReplyKey::Required);
     r->userid = GetText(v, "userid");
     r->name = GetText(v, "name");
     r->title = GetText(v, "title");
@@ -93,7 +95,7 @@ void TEnumcompanyGroupMethod::Fill(Json::Value& r, const tagEnumGroupParam& p)
 std::unique_ptr<tagEnumGroupParam> TEnumcompanyGroupMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagEnumGroupParam>();
-    r->groupid = GetText(v, "groupid");
+    r->groupid = GetText(v, "groupid", ReplyKey::Required);
     r->groupname = GetText(v, "groupname");
     r->groupremark = GetText(v, "groupremark");
     r->grouplogo = GetText(v, "grouplogo");
@@ -122,14 +124,16 @@ void TCreateCompanygroupMethod::Fill(Json::Value& r, const tagCreateCompanygroup
 std::unique_ptr<tagCreateCompanygroupParam> TCreateCompanygroupMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagCreateCompanygroupParam>();
-    r->groupid = GetText(v, "groupid");
+    r->groupid = GetText(v, "groupid", ReplyKey::Required);
     r->groupno = GetText(v, "groupno");
     return r;
 }
 
 TEnumcompanydatumMethod::TEnumcompanydatumMethod()
     : TMethodOf(QStringLiteral("enumcompanydatum"), QStringLiteral("datums"))
-{}
+{
+    TotalOnSuccess = true;
+}
 
 void TEnumcompanydatumMethod::Fill(Json::Value& r, const tagGroupEnumResourceParam& p)
 {
@@ -147,7 +151,7 @@ std::unique_ptr<tagGroupEnumResourceParam> TEnumcompanydatumMethod::Parse(const 
     auto r = std::make_unique<tagGroupEnumResourceParam>();
     r->restype = RequestRestype;
     r->companyid = RequestCompanyId;
-    r->datumid = GetText(v, "datumid");
+    r->datumid = GetText(v, "datumid", ReplyKey::Required);
     r->title = GetText(v, "title");
     r->sendname = GetText(v, "sendname");
     r->uploaddate = GetInt64(v, "uploaddate");
@@ -172,7 +176,7 @@ std::unique_ptr<tagEnumclientcardParam> TEnumclientMethod::Parse(const Json::Val
     auto r = std::make_unique<tagEnumclientcardParam>();
     r->pclientid = RequestParentClientId;
     r->companyid = RequestCompanyId;
-    r->clientid = GetText(v, "clientid");
+    r->clientid = GetText(v, "clientid", ReplyKey::Required);
     r->clientname = GetText(v, "clientname");
     r->type = GetInt(v, "type");
     r->subcount = GetInt(v, "subcount");
@@ -181,7 +185,9 @@ std::unique_ptr<tagEnumclientcardParam> TEnumclientMethod::Parse(const Json::Val
 
 TEnumclientcardMethod::TEnumclientcardMethod()
     : TMethodOf(QStringLiteral("enumclientcard"), QStringLiteral("clientlinks"))
-{}
+{
+    TotalOnSuccess = true;
+}
 
 void TEnumclientcardMethod::Fill(Json::Value& r, const tagEnumclientcardParam& p)
 {
@@ -200,7 +206,7 @@ std::unique_ptr<tagEnumclientcardParam> TEnumclientcardMethod::Parse(const Json:
     auto r = std::make_unique<tagEnumclientcardParam>();
     r->pclientid = RequestParentClientId;
     r->companyid = RequestCompanyId;
-    r->clientid = GetText(v, "id");
+    r->clientid = GetText(v, "id", ReplyKey::Required);
     r->clientname = GetText(v, "101");
     r->company102 = GetText(v, "102");
     r->type = GetInt(v, "type");
@@ -274,13 +280,15 @@ void TAddcardremarknewMethod::Fill(Json::Value& r, const tagAddcardremarknewPara
 std::unique_ptr<tagAddcardremarknewParam> TAddcardremarknewMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagAddcardremarknewParam>();
-    r->remarkid = GetText(v, "remarkid");
+    r->remarkid = GetText(v, "remarkid", ReplyKey::Required);
     return r;
 }
 
 TViewCardRemarknewMethod::TViewCardRemarknewMethod()
     : TMethodOf(QStringLiteral("viewcardremarknew"), QStringLiteral("remarks"))
-{}
+{
+    TotalOnSuccess = true;
+}
 
 void TViewCardRemarknewMethod::Fill(Json::Value& r, const tagViewCardRemarknewParam& p)
 {
@@ -295,7 +303,7 @@ std::unique_ptr<tagViewCardRemarknewParam> TViewCardRemarknewMethod::Parse(const
     auto r = std::make_unique<tagViewCardRemarknewParam>();
     r->recordtime = GetInt64(v, "recordtime");
     r->remark = GetText(v, "remark");
-    r->remarkid = GetText(v, "remarkid");
+    r->remarkid = GetText(v, "remarkid", ReplyKey::Required);
     r->recordcardid = GetText(v, "recordcardid");
     r->remarktype = GetInt(v, "remarktype");
     r->record101 = GetText(v, "record101");

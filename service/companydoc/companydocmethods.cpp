@@ -45,7 +45,7 @@ std::unique_ptr<tagEnumcompanydocResults> ReadDocument(const Json::Value& v, con
 {
     auto r = std::make_unique<tagEnumcompanydocResults>();
     r->companyid = companyid;
-    r->docid = GetText(v, "docid");
+    r->docid = GetText(v, "docid", ReplyKey::Required);
     r->doctype = GetInt(v, "doctype");
     r->doctypename = GetText(v, "doctypename");
     r->remark = GetText(v, "remark");
@@ -74,7 +74,7 @@ std::unique_ptr<tagSetdoctypeParam> TEnumdoctypeMethod::Parse(const Json::Value&
 {
     auto r = std::make_unique<tagSetdoctypeParam>();
     r->name = GetText(v, "name");
-    r->doctype = GetInt(v, "doctype");
+    r->doctype = GetInt(v, "doctype", ReplyKey::Required);
     r->tempdata = FormDefinitionText(v);
     return r;
 }
@@ -105,7 +105,7 @@ std::unique_ptr<tagEnummoneytypeParam> TEnummoneytypeMethod::Parse(const Json::V
 {
     auto r = std::make_unique<tagEnummoneytypeParam>();
     r->name = GetStringOnly(v, "name");
-    r->code = GetStringOnly(v, "code");
+    r->code = GetStringOnly(v, "code", ReplyKey::Required);
     return r;
 }
 
@@ -125,7 +125,7 @@ void TAddcompanydocMethod::Fill(Json::Value& r, const tagAddcompanydocParam& p)
 std::unique_ptr<tagAddcompanydocParam> TAddcompanydocMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagAddcompanydocParam>();
-    r->docid = GetText(v, "docid");
+    r->docid = GetText(v, "docid", ReplyKey::Required);
     return r;
 }
 
@@ -196,14 +196,16 @@ void TUploaddocfileMethod::Fill(Json::Value& r, const tagUploaddocfileParam& p)
 std::unique_ptr<tagUploaddocfileParam> TUploaddocfileMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagUploaddocfileParam>();
-    r->resid = GetText(v, "resid");
+    r->resid = GetText(v, "resid", ReplyKey::Required);
     r->startpos = GetInt64(v, "startpos");
     r->linkcode = GetText(v, "linkcode");
     return r;
 }
 
 TEnumcompanydocMethod::TEnumcompanydocMethod() : TMethodOf(QStringLiteral("enumcompanydoc"), QStringLiteral("docs"))
-{}
+{
+    TotalOnSuccess = true;
+}
 
 void TEnumcompanydocMethod::Fill(Json::Value& r, const tagEnumcompanydocParam& p)
 {

@@ -5,7 +5,9 @@
 
 TGroupEnumResourceMethod::TGroupEnumResourceMethod()
     : TMethodOf(QStringLiteral("enumresource"), QStringLiteral("datums"))
-{}
+{
+    TotalOnSuccess = true;
+}
 
 void TGroupEnumResourceMethod::Fill(Json::Value& r, const tagGroupEnumResourceParam& p)
 {
@@ -20,7 +22,7 @@ void TGroupEnumResourceMethod::Fill(Json::Value& r, const tagGroupEnumResourcePa
 std::unique_ptr<tagGroupEnumResourceParam> TGroupEnumResourceMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagGroupEnumResourceParam>();
-    r->datumid = GetText(v, "datumid");
+    r->datumid = GetText(v, "datumid", ReplyKey::Required);
     r->title = GetText(v, "title");
     r->sendname = GetStringOnly(v, "sendname");
     r->uploaddate = GetInt64(v, "uploaddate");
@@ -29,7 +31,9 @@ std::unique_ptr<tagGroupEnumResourceParam> TGroupEnumResourceMethod::Parse(const
 
 TEnumfixgroupdatumMethod::TEnumfixgroupdatumMethod()
     : TMethodOf(QStringLiteral("enumfixgroupdatum"), QStringLiteral("datums"))
-{}
+{
+    TotalOnSuccess = true;
+}
 
 void TEnumfixgroupdatumMethod::Fill(Json::Value& r, const tagGroupEnumResourceParam& p)
 {
@@ -47,7 +51,7 @@ std::unique_ptr<tagGroupEnumResourceParam> TEnumfixgroupdatumMethod::Parse(const
     auto r = std::make_unique<tagGroupEnumResourceParam>();
     r->restype = RequestRestype;
     r->groupid = RequestGroupId;
-    r->datumid = GetText(v, "datumid");
+    r->datumid = GetText(v, "datumid", ReplyKey::Required);
     r->title = GetText(v, "title");
     r->sendname = GetText(v, "sendname");
     r->uploaddate = GetInt64(v, "uploaddate");
@@ -97,7 +101,7 @@ void TGroupAddResourceMethod::Fill(Json::Value& r, const tagGroupAddResourcePara
 std::unique_ptr<tagGroupAddResourceParam> TGroupAddResourceMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagGroupAddResourceParam>();
-    r->datumid = GetStringOnly(v, "datumid");
+    r->datumid = GetStringOnly(v, "datumid", ReplyKey::Required);
     return r;
 }
 
@@ -116,7 +120,7 @@ void TAddfixgroupresourceMethod::Fill(Json::Value& r, const tagAddfixgroupresour
 std::unique_ptr<tagAddfixgroupresourceParam> TAddfixgroupresourceMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagAddfixgroupresourceParam>();
-    r->datumid = GetText(v, "datumid");
+    r->datumid = GetText(v, "datumid", ReplyKey::Required);
     return r;
 }
 
@@ -159,7 +163,7 @@ void TGroupUploadGroupfileMethod::Fill(Json::Value& r, const tagGroupUploadGroup
 std::unique_ptr<tagGroupUploadGroupfileParam> TGroupUploadGroupfileMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagGroupUploadGroupfileParam>();
-    r->resid = GetStringOnly(v, "resid");
+    r->resid = GetStringOnly(v, "resid", ReplyKey::Required);
     r->startpos = GetInt64(v, "startpos");
     return r;
 }
@@ -184,7 +188,7 @@ std::unique_ptr<tagEnumfixgroupmemberParam> TEnumfixgroupmemberMethod::Parse(con
     auto r = std::make_unique<tagEnumfixgroupmemberParam>();
     r->companyid = RequestCompanyId;
     r->groupid = RequestGroupId;
-    r->id = GetText(v, "id");
+    r->id = GetText(v, "id", ReplyKey::Required);
     r->name101 = GetText(v, "101");
     r->company102 = GetText(v, "102");
     r->type = GetInt(v, "type");

@@ -12,7 +12,7 @@ constexpr int kAlreadyInGroup = -2318;
 std::unique_ptr<tagEnumGroupParam> ReadListedGroup(const Json::Value& v)
 {
     auto r = std::make_unique<tagEnumGroupParam>();
-    r->groupid = GetText(v, "groupid");
+    r->groupid = GetText(v, "groupid", ReplyKey::Required);
     r->groupname = GetText(v, "groupname");
     r->groupremark = GetText(v, "groupremark");
     r->grouplogo = GetText(v, "grouplogo");
@@ -33,7 +33,7 @@ void PutPage(Json::Value& r, int pageno, int countperpage)
 std::unique_ptr<tagEnumApplyParam> ReadApply(const Json::Value& v)
 {
     auto r = std::make_unique<tagEnumApplyParam>();
-    r->authid = GetText(v, "authid");
+    r->authid = GetText(v, "authid", ReplyKey::Required);
     r->peerid = GetText(v, "peerid");
     r->peer101 = GetText(v, "peer101");
     r->peer102 = GetText(v, "peer102");
@@ -113,7 +113,9 @@ std::unique_ptr<tagEnumApplyParam> TEnumInviteGroupMethod::Parse(const Json::Val
 
 TEnumGroupMemberMethod::TEnumGroupMemberMethod()
     : TMethodOf(QStringLiteral("enumgroupmember"), QStringLiteral("members"))
-{}
+{
+    TotalOnSuccess = true;
+}
 
 void TEnumGroupMemberMethod::Fill(Json::Value& r, const tagEnumGroupMemberParam& p)
 {
@@ -126,7 +128,7 @@ std::unique_ptr<tagEnumGroupMemberParam> TEnumGroupMemberMethod::Parse(const Jso
 {
     auto r = std::make_unique<tagEnumGroupMemberParam>();
     r->groupid = RequestGroupId;
-    r->id = GetText(v, "id");
+    r->id = GetText(v, "id", ReplyKey::Required);
     r->name101 = GetText(v, "101");
     r->company102 = GetText(v, "102");
     r->type = GetInt(v, "type");
@@ -152,7 +154,7 @@ void TEnumGroupContactMethod::Fill(Json::Value& r, const tagEnumGroupContactPara
 std::unique_ptr<tagEnumGroupContactParam> TEnumGroupContactMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagEnumGroupContactParam>();
-    r->cardid = GetText(v, "cardid");
+    r->cardid = GetText(v, "cardid", ReplyKey::Required);
     r->name101 = GetText(v, "101");
     r->company102 = GetText(v, "102");
     return r;
@@ -170,7 +172,7 @@ void TGetGroupInfoMethod::Fill(Json::Value& r, const tagGetGroupInfoParam& p)
 std::unique_ptr<tagEnumGroupParam> TGetGroupInfoMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagEnumGroupParam>();
-    r->groupid = GetText(v, "groupid");
+    r->groupid = GetText(v, "groupid", ReplyKey::Required);
     r->groupname = GetText(v, "groupname");
     r->groupremark = GetText(v, "groupremark");
     r->grouplogo = GetText(v, "grouplogo");
@@ -207,7 +209,7 @@ std::unique_ptr<tagSearchGroupParam> TSearchGroupMethod::Parse(const Json::Value
 {
     auto r = std::make_unique<tagSearchGroupParam>();
     r->groupno = GetText(v, "groupno");
-    r->groupid = GetText(v, "groupid");
+    r->groupid = GetText(v, "groupid", ReplyKey::Required);
     r->groupname = GetText(v, "groupname");
     r->groupremark = GetText(v, "groupremark");
     return r;
@@ -237,7 +239,7 @@ void TCreateGroupMethod::Fill(Json::Value& r, const tagCreateGroupParam& p)
 std::unique_ptr<tagCreateGroupParam> TCreateGroupMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagCreateGroupParam>();
-    r->groupid = GetText(v, "groupid");
+    r->groupid = GetText(v, "groupid", ReplyKey::Required);
     r->groupno = GetText(v, "groupno");
     return r;
 }

@@ -96,7 +96,7 @@ std::vector<Case> ContentCases()
          Check<TGetCardInfosMethod>([](TGetCardInfosMethod& m) { EXPECT_EQ(m.GetItemCount(), 0); })},
         {"getcardinfos", Make<TGetCardInfosMethod>({"C10002", "C10003"}), R"({"cardids":["C10002","C10003"]})",
          QByteArray(R"({"returnCode":0,"returnValue":{"infos":[)") + kInfo
-             + R"(,{"items":[],"bigdatas":"x","images":{"side":1}}]}})",
+             + R"(,{"cardid":"C2","items":[],"bigdatas":"x","images":{"side":1}}]}})",
          Check<TGetCardInfosMethod>([](TGetCardInfosMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 2);
              auto c = m.GetItem(0);

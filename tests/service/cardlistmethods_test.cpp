@@ -80,7 +80,7 @@ std::vector<Case> ListCases()
         {"browcards_o: every card",
          Make<TBrowcards_oMethod>(Brow(0, 0, 3, "", "")),
          R"({"countperpage":0,"pageno":0,"range":3,"sorttype":0})",
-         R"({"returnCode":0,"returnValue":{"cards":[]}})",
+         R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})",
          {},
          0,
          Check<TBrowcards_oMethod>([](TBrowcards_oMethod& m) {
@@ -90,13 +90,13 @@ std::vector<Case> ListCases()
         {"browcards_o: one folder",
          Make<TBrowcards_oMethod>(Brow(1, 20, 1, "", "F1")),
          R"({"countperpage":20,"foldid":"F1","pageno":1,"range":1,"sorttype":0})",
-         R"({"returnCode":0,"returnValue":{"cards":[]}})",
+         R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})",
          {},
          0,
          Check<TBrowcards_oMethod>([](TBrowcards_oMethod& m) { EXPECT_EQ(m.GetItemCount(), 1); })},
         {"enumcard_n_o", Make<TEnumcard_n_oMethod>(Waiting(-1)), R"({"countperpage":0,"pageno":0,"source":-1})",
          R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"C4","101":"李四","102":"某司","source":2,)"
-         R"("remark":"你好","signcount":1,"sendtime":1700000000300,"vpi":1}]}})",
+         R"("remark":"你好","signcount":1,"sendtime":1700000000300,"vpi":1}],"tcount":1}})",
          Check<TEnumcard_n_oMethod>([](TEnumcard_n_oMethod& m) {
              auto c = m.GetItem(0);
              EXPECT_EQ(c->cardid, "C4");

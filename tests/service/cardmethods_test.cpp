@@ -24,7 +24,7 @@ std::vector<Case> CardCases()
 {
     return {
         {"enumfold posts no body", Make<TEnumfoldMethod>(), "",
-         R"({"returnCode":0,"returnValue":{"folds":[{"foldid":"F1","foldname":"客户","cardcount":3,"type":1},{}]}})",
+         R"({"returnCode":0,"returnValue":{"folds":[{"foldid":"F1","foldname":"客户","cardcount":3,"type":1},{"foldid":"F2"}]}})",
          Check<TEnumfoldMethod>([](TEnumfoldMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 2);
              auto f = m.GetItem(0);
@@ -32,7 +32,10 @@ std::vector<Case> CardCases()
              EXPECT_EQ(f->foldname, "客户");
              EXPECT_EQ(f->cardcount, 3);
              EXPECT_EQ(f->type, 1);
-             EXPECT_EQ(m.GetItem(1)->foldid, "");
+             auto bare = m.GetItem(1);
+             EXPECT_EQ(bare->foldid, "F2");
+             EXPECT_EQ(bare->foldname, "");
+             EXPECT_EQ(bare->cardcount, 0);
          }),
          0, Check<TEnumfoldMethod>([](TEnumfoldMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 1);
@@ -44,9 +47,6 @@ std::vector<Case> CardCases()
          R"({"returnCode":0,"returnValue":{"foldid":"F9"}})",
          Check<TCreatefoldMethod>([](TCreatefoldMethod& m) { EXPECT_EQ(m.GetItem(0)->foldid, "F9"); }), 0,
          Check<TCreatefoldMethod>([](TCreatefoldMethod& m) { EXPECT_FALSE(m.GetItem(0)->foldid.isEmpty()); })},
-        {"createfold without an id in the reply", Make<TCreatefoldMethod>({"新建", {}}), R"({"foldname":"新建"})",
-         R"({"returnCode":0,"returnValue":{}})",
-         Check<TCreatefoldMethod>([](TCreatefoldMethod& m) { EXPECT_EQ(m.GetItem(0)->foldid, ""); }), -1403},
         {"updatefoldname", Make<TUpdatefoldnameMethod>({"客户2", "F1"}), R"({"foldid":"F1","foldname":"客户2"})",
          R"({"returnCode":0})"},
         {"assigncardfolds with no cards", Make<TAssignCardfoldsMethod>({"F1", {}}), R"({"cardids":[],"foldid":"F1"})",

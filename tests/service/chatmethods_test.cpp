@@ -47,7 +47,7 @@ std::vector<Case> ChatCases()
          R"("timestamp":1700000000003,"generalid":"G2","attachfiles":[)"
          R"({"filename":"a.pdf","resid":"R1","size":5000000000,"flag":1,"checkstr":"C1"},null,)"
          R"({"filename":"b.png","resid":"R2"}]},)"
-         R"({"id":3,"chatid":"M3","attachfiles":[]},{"id":4,"attachfiles":{"filename":"f"}}]}})",
+         R"({"id":3,"chatid":"M3","attachfiles":[]},{"id":4,"chatid":"M4","attachfiles":{"filename":"f"}}]}})",
          Check<TEnumChatMethod>([](TEnumChatMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 3);
              EXPECT_EQ(m.GetItem(2)->attachcount, 0) << "not an array: no files";

@@ -228,7 +228,7 @@ TEST(CompanyMethodsReply, RecordsOfTheOtherMethods)
 
     auto remark = ReadReply<TViewCardRemarknewMethod>(R"({"returnCode":0,"returnValue":{"remarks":[
         {"recordtime":4102444800000,"remark":"已拜访","remarkid":"RM1","recordcardid":"C10001","remarktype":2,
-         "record101":"演示用户","clientid":"K1","clientname":"重点客户"}]}})")
+         "record101":"演示用户","clientid":"K1","clientname":"重点客户"}],"tcount":1}})")
                       ->GetItem(0);
     EXPECT_EQ(remark->recordtime, 4102444800000);
     EXPECT_EQ(remark->remark, "已拜访");
