@@ -11,7 +11,6 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "work/threads/cardmethodthread.h"
-#include "work/threads/excmethodthread.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -144,34 +143,30 @@ QString TfmCardListPage::ShowCard(const QString& cardId, const QString& xml, int
     return shown;
 }
 
-bool TfmCardListPage::RunExchange(ExchangeOp op, const std::shared_ptr<tagExcParam>& record, int text, int& code,
-                                  int mode)
+bool TfmCardListPage::RunExchange(const std::shared_ptr<TThreadBase>& thread, int text, int& code, int mode)
 {
-    auto thread = std::make_shared<TExcMethodThread>(op, record, Id());
     const bool ended = RunOperation(thread, {LoadResText(text), false, mode, {}});
     code = thread->ResultCode();
     return ended;
 }
 
-std::shared_ptr<tagExcParam> TfmCardListPage::ChosenRecord() const
+std::optional<QString> TfmCardListPage::ChosenCardId() const
 {
     const int row = SelectedRow();
     if (row < 0)
-        return nullptr;
-    auto record = std::make_shared<tagExcParam>();
-    record->cardid = CardIdOfRow(row);
-    return record;
+        return std::nullopt;
+    return CardIdOfRow(row);
 }
 
-bool TfmCardListPage::Submit(ExchangeOp op, const std::shared_ptr<tagExcParam>& record,
+bool TfmCardListPage::Submit(const std::shared_ptr<TThreadBase>& thread, const int& accepted,
                              const std::function<void(bool)>& setEnabled)
 {
     setEnabled(false);
     int code = 0;
-    const bool done = RunExchange(op, record, kCardListPageSubmittingText, code);
+    const bool done = RunExchange(thread, kCardListPageSubmittingText, code);
     if (code != 0)
         ShowFailure(code);
-    if (!done || !record->result) {
+    if (!done || !accepted) {
         setEnabled(true);
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractItemModel;
 class QHBoxLayout;
@@ -13,8 +14,6 @@ class TImageButton;
 class QListView;
 class TfmViewCardDetail;
 struct tagDownCardNewParam;
-struct tagExcParam;
-enum class ExchangeOp;
 
 // What the exchange pages have in common: a list at the left, the chosen row's card in a viewer
 // beside it between arrows that step through the rows, and operations on the chosen card that
@@ -60,15 +59,17 @@ protected:
     std::unique_ptr<tagDownCardNewParam> DownloadCard(const QString& cardId);
     // Draws the card's XML (a picture card's converted first) in the viewer; the XML drawn.
     QString ShowCard(const QString& cardId, const QString& xml, int cardType);
-    // Exchange operation `op` behind the wait box (mode 1 waits for the service's real answer);
-    // true when the thread ended. `code` receives the operation's code.
-    bool RunExchange(ExchangeOp op, const std::shared_ptr<tagExcParam>& record, int text, int& code, int mode = 0);
-    // A record for the chosen row's card; null when no row is chosen.
-    std::shared_ptr<tagExcParam> ChosenRecord() const;
-    // Operation `op` on `record` while `setEnabled(false)` holds its buttons: a failure is shown
-    // and the buttons come back; when the service took it the done box shows and the list is
-    // loaded again. True when taken.
-    bool Submit(ExchangeOp op, const std::shared_ptr<tagExcParam>& record, const std::function<void(bool)>& setEnabled);
+    // An exchange operation's thread behind the wait box (mode 1 waits for the service's real
+    // answer); true when the thread ended. `code` receives the operation's code.
+    bool RunExchange(const std::shared_ptr<TThreadBase>& thread, int text, int& code, int mode = 0);
+    // The chosen row's card id; nothing when no row is chosen.
+    std::optional<QString> ChosenCardId() const;
+    // Runs `thread` while `setEnabled(false)` holds its buttons: a failure is shown and the
+    // buttons come back; when the service took it (`accepted`, the operation's success flag,
+    // read once the thread ended) the done box shows and the list is loaded again. True when
+    // taken.
+    bool Submit(const std::shared_ptr<TThreadBase>& thread, const int& accepted,
+                const std::function<void(bool)>& setEnabled);
     // The box of an operation's code, then a new login when the session expired.
     void ShowFailure(int code);
 

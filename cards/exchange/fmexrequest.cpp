@@ -14,7 +14,7 @@
 #include "shell/controls/liststate.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/accountcard.h"
-#include "work/threads/excmethodthread.h"
+#include "work/operations/exchangeops.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -184,12 +184,12 @@ void TfmExRequest::LoadRequests()
     CardView()->ClearCard();
     model_->Clear();
 
-    auto record = std::make_shared<tagExcParam>();
+    auto record = std::make_shared<tagWaitingRequests>();
     int code = 0;
-    const bool done = RunExchange(ExchangeOp::WaitingRequests, record, kExRequestLoadingText, code);
+    const bool done = RunExchange(ExchangeOps::WaitingRequests(record), kExRequestLoadingText, code);
     ReloginIfSessionExpired(code);
     // Requests that did not come are not "no requests": the list says so, with Retry.
-    if (!done || code != 0 || !record->requests) {
+    if (!done || code != 0 || !record->result) {
         emptyNotice_->hide();
         content_->show();
         content_->raise();
@@ -197,7 +197,7 @@ void TfmExRequest::LoadRequests()
         return;
     }
     listState_->ShowRows();
-    if (record->result == 0 || record->requests->empty()) {
+    if (record->total == 0 || record->result->empty()) {
         emptyNotice_->setText(LoadResText(kNoRequestText));
         emptyNotice_->show();
         emptyNotice_->raise();
@@ -208,8 +208,8 @@ void TfmExRequest::LoadRequests()
     content_->show();
     content_->raise();
     std::vector<tagEnumcard_n_oParam> rows;
-    rows.reserve(record->requests->size());
-    for (const auto& request : *record->requests)
+    rows.reserve(record->result->size());
+    for (const auto& request : *record->result)
         if (request)
             rows.push_back(*request);
     model_->Fill(std::move(rows));
@@ -256,12 +256,14 @@ QString TfmExRequest::GetExchangeFoldId()
 
 void TfmExRequest::Answer(int action)
 {
-    const auto record = ChosenRecord();
-    if (!record)
+    const std::optional<QString> cardId = ChosenCardId();
+    if (!cardId)
         return;
     answerBar_->setEnabled(false);
-    record->action = action;
+    auto record = std::make_shared<tagAnswerRequest>();
+    record->request.cardid = *cardId;
+    record->request.action = action;
     if (action == kAgree)
-        record->text = GetExchangeFoldId();
-    Submit(ExchangeOp::AnswerRequest, record, [this](bool on) { answerBar_->setEnabled(on); });
+        record->request.foldid = GetExchangeFoldId();
+    Submit(ExchangeOps::AnswerRequest(record), record->result, [this](bool on) { answerBar_->setEnabled(on); });
 }

@@ -21,7 +21,7 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/liststate.h"
 #include "shell/controls/underlinelink.h"
-#include "work/threads/excmethodthread.h"
+#include "work/operations/exchangeops.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -262,14 +262,14 @@ void TfmMyquorel::LoadMyCards()
     model_->Clear();
     HideArrows();
 
-    auto record = std::make_shared<tagExcParam>();
+    auto record = std::make_shared<tagOwnCardsAndDefault>();
     int code = 0;
-    const bool done = RunExchange(ExchangeOp::OwnCardsAndDefault, record, kMyquorelLoadingText, code);
+    const bool done = RunExchange(ExchangeOps::OwnCardsAndDefault(record), kMyquorelLoadingText, code);
     FacadeList<tagEnumcard_sParam> cards;
     std::unique_ptr<tagEnumcard_sParam> defaultCard;
     if (done) {
-        cards = std::move(record->owncards);
-        defaultCard = std::move(record->defaultcard);
+        cards = std::move(record->cards);
+        defaultCard = std::move(record->defaultCard);
     }
     ReloginIfSessionExpired(code);
     if (code == kNoOwnCard) {
@@ -358,20 +358,21 @@ void TfmMyquorel::SendCard(bool asTemplate)
         ShowInfoBox(this, QString(), LoadResText(kMyquorelNoRecipientText), 0);
         return;
     }
-    auto record = std::make_shared<tagExcParam>();
-    record->cardid = cardId;
-    record->recipients = *ids;
+    auto record = std::make_shared<tagSendCard>();
+    record->request.cardid = cardId;
+    record->request.paids = *ids;
     if (asTemplate)
-        record->text = LoadResText(kTemplateNote)
-                           .replace(QStringLiteral("%s"), GetCardItemText(updateParam_.cardxml, QStringLiteral("101")));
+        record->request.name =
+            LoadResText(kTemplateNote)
+                .replace(QStringLiteral("%s"), GetCardItemText(updateParam_.cardxml, QStringLiteral("101")));
     // Sending creates something on the service: the box waits for the real answer.
     int code = 0;
-    const bool done = RunExchange(asTemplate ? ExchangeOp::SendAsTemplate : ExchangeOp::SendCard, record,
+    const bool done = RunExchange(asTemplate ? ExchangeOps::SendAsTemplate(record) : ExchangeOps::SendCard(record),
                                   kMyquorelSubmittingText, code, 1);
     if (done && record->result) {
         ShowInfoBox(this, QString(), LoadResText(kMyquorelDoneText), 0);
     } else {
-        QString text = SendFailureText(done ? record->recipients : QStringList(),
+        QString text = SendFailureText(done ? record->request.paids : QStringList(),
                                        [&dialog](const QString& id) { return dialog.GetRecipientName(id); });
         // When the request itself failed no recipient carries a code: the box says why.
         if (text.isEmpty())
@@ -408,16 +409,24 @@ void TfmMyquorel::OnUpdateCardRequest(QObject* sender, int code)
 
 void TfmMyquorel::DeleteCardClick()
 {
-    const auto record = ChosenRecord();
-    if (!record || ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1)
+    const std::optional<QString> cardId = ChosenCardId();
+    if (!cardId || ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1)
         return;
-    Submit(ExchangeOp::DeleteOwnCard, record, [this](bool on) { SetTextButtonEnabled(deleteButton_, on); });
+    auto record = std::make_shared<tagDeleteOwnCard>();
+    record->cardId = *cardId;
+    Submit(ExchangeOps::DeleteOwnCard(record), record->result,
+           [this](bool on) { SetTextButtonEnabled(deleteButton_, on); });
 }
 
 void TfmMyquorel::SetDefaultCardClick()
 {
-    if (const auto record = ChosenRecord())
-        Submit(ExchangeOp::SetDefault, record, [this](bool on) { SetTextButtonEnabled(defaultCardButton_, on); });
+    const std::optional<QString> cardId = ChosenCardId();
+    if (!cardId)
+        return;
+    auto record = std::make_shared<tagSetDefaultCard>();
+    record->request.cardid = *cardId;
+    Submit(ExchangeOps::SetDefault(record), record->result,
+           [this](bool on) { SetTextButtonEnabled(defaultCardButton_, on); });
 }
 
 void TfmMyquorel::AddCardClick()

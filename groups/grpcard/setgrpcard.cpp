@@ -13,9 +13,9 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/hotrow.h"
+#include "work/operations/exchangeops.h"
 #include "work/operations/groupops.h"
 #include "work/threads/cardmethodthread.h"
-#include "work/threads/excmethodthread.h"
 
 #include <QListView>
 #include <QMouseEvent>
@@ -129,15 +129,15 @@ TfmSetGrpCard::~TfmSetGrpCard() = default;
 void TfmSetGrpCard::LoadCards()
 {
     loadTimer_->stop();
-    auto record = std::make_shared<tagExcParam>();
-    const auto thread = std::make_shared<TExcMethodThread>(ExchangeOp::OwnCardsAndDefault, record);
+    auto record = std::make_shared<tagOwnCardsAndDefault>();
+    const auto thread = ExchangeOps::OwnCardsAndDefault(record);
     const bool ended = RunOperation(thread, Loading());
     if (!ended || thread->ResultCode() != 0)
         ShowError(this, thread->ResultCode());
-    if (!ended || !record->owncards)
+    if (!ended || !record->cards)
         return;
     std::vector<tagEnumcard_sParam> cards;
-    for (auto& c : *record->owncards)
+    for (auto& c : *record->cards)
         cards.push_back(std::move(*c));
     model_->Reset(std::move(cards));
     if (model_->Count() > 0)

@@ -22,7 +22,7 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/setphoto/setphoto.h"
-#include "work/threads/getuserinfothread.h"
+#include "work/operations/userinfoops.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +31,8 @@
 
 namespace {
 
+constexpr int kLoadingText = 109;
+constexpr int kSubmittingText = 110;
 constexpr int kUnbindMobileText = 5099;
 constexpr int kUnbindMailText = 5092;
 constexpr int kPhotoSide = 110;
@@ -208,25 +210,22 @@ void TfmUserinfo::LoadPhoto()
         photoImage_->setPixmap(QPixmap::fromImage(shown));
 }
 
-std::shared_ptr<tagGetUserInfoPar> TfmUserinfo::RunUserOp(UserInfoOp op, const QString& a, const QString& b, int* code)
+bool TfmUserinfo::RunUserOp(const std::shared_ptr<TThreadBase>& thread, int text, int& code)
 {
-    auto record = std::make_shared<tagGetUserInfoPar>();
-    record->texta = a;
-    record->textb = b;
-    auto thread = std::make_shared<TGetUserInfoThread>(op, record);
     WaitBoxRun run;
-    run.text = LoadResText(op == UserInfoOp::Read ? 109 : 110);
+    run.text = LoadResText(text);
     const bool ended = RunOperation(thread, run);
-    if (code)
-        *code = thread->ResultCode();
-    return ended ? record : nullptr;
+    code = thread->ResultCode();
+    return ended;
 }
 
-bool TfmUserinfo::Submit(UserInfoOp op, const QString& a, const QString& b)
+template <class R>
+bool TfmUserinfo::Submit(std::shared_ptr<TThreadBase> (*start)(std::shared_ptr<R>), decltype(R::request) request)
 {
+    auto record = std::make_shared<R>();
+    record->request = std::move(request);
     int code = kResultRequestFailed;
-    const auto record = RunUserOp(op, a, b, &code);
-    if (record && record->result != 0)
+    if (RunUserOp(start(record), kSubmittingText, code) && record->result != 0)
         return true;
     Box(ErrorCodeText(code));
     ReloginIfSessionExpired(code);
@@ -240,14 +239,14 @@ void TfmUserinfo::Box(const QString& text, const QString& caption)
 
 void TfmUserinfo::LoadUserInfo()
 {
+    auto record = std::make_shared<tagReadUserInfo>();
     int code = kResultRequestFailed;
-    const auto record = RunUserOp(UserInfoOp::Read, QString(), {}, &code);
-    if (!record || !record->userinfo) {
+    if (!RunUserOp(UserInfoOps::Read(record), kLoadingText, code) || !record->result) {
         Box(LoadResText(575));
         ReloginIfSessionExpired(code);
         return;
     }
-    const tagGetUserInfoParam& reply = *record->userinfo;
+    const tagGetUserInfoParam& reply = *record->result;
     userName_ = reply.username;
     mobileAccount_ = reply.mobiles.isEmpty() ? QString() : reply.mobiles.first();
     mail_ = reply.mails.isEmpty() ? QString() : reply.mails.first();
@@ -335,7 +334,7 @@ void TfmUserinfo::UnbindMobile()
         return;
     if (password->isEmpty())
         return Box(LoadResText(576));
-    if (!Submit(UserInfoOp::UnbindMobile, mobileAccount_, *password))
+    if (!Submit(UserInfoOps::UnbindMobile, {.mobile = mobileAccount_, .password = *password}))
         return;
     mobileAccount_.clear();
     ShowMobile();
@@ -351,7 +350,7 @@ void TfmUserinfo::UnbindMail()
         return Box(LoadResText(576));
     if (password->size() <= 5)
         return Box(LoadResText(579));
-    if (!Submit(UserInfoOp::UnbindMail, mail_, *password))
+    if (!Submit(UserInfoOps::UnbindMail, {.mail = mail_, .password = *password}))
         return;
     mail_.clear();
     ShowMail();
@@ -372,7 +371,7 @@ void TfmUserinfo::BindMail()
         return Box(LoadResText(581));
     if (!LooksLikeEmail(address))
         return Box(LoadResText(582));
-    if (!Submit(UserInfoOp::BindMail, address))
+    if (!Submit(UserInfoOps::BindMail, {.mail = address}))
         return;
     Box(LoadResText(583));
     OpenWebMailFor(address);
@@ -397,7 +396,7 @@ void TfmUserinfo::ChooseUserName()
         return Box(LoadResText(359), LoadResText(586));
     if (password.size() <= 5)
         return Box(LoadResText(579));
-    if (!Submit(UserInfoOp::ChangeName, name, password))
+    if (!Submit(UserInfoOps::ChangeName, {.username = name, .password = password}))
         return;
     userName_ = name;
     ShowUserName();
@@ -419,7 +418,7 @@ void TfmUserinfo::EditPhoto()
         jpeg = dialog.ResultStream().data();
     }
     const QString photo = QString::fromLatin1(Base64Encode(jpeg));
-    if (!Submit(UserInfoOp::SetPhoto, photo))
+    if (!Submit(UserInfoOps::SetPhoto, {.photo = photo}))
         return;
     const tagLoginParam user = g_UserInfo.Get();
     if (user.userid.isEmpty())

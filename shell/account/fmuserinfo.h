@@ -8,8 +8,6 @@ class QGroupBox;
 class QLabel;
 class TButtonLabel;
 class TLinkLabel;
-struct tagGetUserInfoPar;
-enum class UserInfoOp;
 
 // The bare number of a mobile account written "00<code>-<number>": the text behind the first
 // "-", or the whole account when it has none.
@@ -60,13 +58,13 @@ protected:
 
 private:
     void PlaceCaptionColumn();
-    // Runs operation `op` with texts A and B; the record when it may be read, else null.
-    // `code`, when given, receives the operation's code.
-    std::shared_ptr<tagGetUserInfoPar> RunUserOp(UserInfoOp op, const QString& a, const QString& b = {},
-                                                 int* code = nullptr);
-    // Runs `op` and tells whether the service accepted it; on failure the result text shows and
-    // an expired session leads to a new login.
-    bool Submit(UserInfoOp op, const QString& a, const QString& b = {});
+    // Runs `thread` behind the wait box showing text `text`; true when it ended, so that its
+    // record may be read. `code` receives the operation's code.
+    bool RunUserOp(const std::shared_ptr<TThreadBase>& thread, int text, int& code);
+    // Runs the operation `start` makes on a record of `request` and tells whether the service
+    // accepted it; on failure the result text shows and an expired session leads to a new login.
+    template <class R>
+    bool Submit(std::shared_ptr<TThreadBase> (*start)(std::shared_ptr<R>), decltype(R::request) request);
     void Box(const QString& text, const QString& caption = {});
     void BindMobile();
     // The unbinding password; nothing when the box was cancelled.

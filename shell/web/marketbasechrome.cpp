@@ -15,8 +15,8 @@
 #include "shell/web/loadingbar.h"
 #include "shell/web/productaddress.h"
 #include "shell/web/webview.h"
+#include "work/operations/exchangeops.h"
 #include "work/operations/orgops.h"
-#include "work/threads/excmethodthread.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -190,9 +190,8 @@ void TfmMarketBaseChrome::Answer(const QString& statement)
 
 QString TfmMarketBaseChrome::GetMyCardsJson()
 {
-    auto record = std::make_shared<tagExcParam>();
-    auto thread = std::make_shared<TExcMethodThread>(ExchangeOp::OwnCardsJson, record);
-    return RunOperation(thread, MarketBaseChromeLoading()) ? record->text : QString();
+    auto record = std::make_shared<tagOwnCardsJson>();
+    return RunOperation(ExchangeOps::OwnCardsJson(record), MarketBaseChromeLoading()) ? record->result : QString();
 }
 
 QString TfmMarketBaseChrome::PickManuDate()

@@ -11,7 +11,7 @@
 #include "shell/web/marketbasechrome.h"
 #include "shell/web/marketwebclient.h"
 #include "shell/web/productaddress.h"
-#include "work/threads/excmethodthread.h"
+#include "work/operations/exchangeops.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -365,11 +365,10 @@ bool TfmMarketView::eventFilter(QObject* watched, QEvent* event)
 
 void TfmMarketView::PublishOffer()
 {
-    auto record = std::make_shared<tagExcParam>();
-    auto thread = std::make_shared<TExcMethodThread>(ExchangeOp::OwnCardTotal, record);
+    auto record = std::make_shared<tagOwnCardTotal>();
     WaitBoxRun run;
     run.text = LoadResText(kMarketViewLoadingText);
-    const int count = RunOperation(thread, run) ? record->owncardtotal : 0;
+    const int count = RunOperation(ExchangeOps::OwnCardTotal(record), run) ? record->result : 0;
     if (count != 0) {
         sideBrowser_->Mode = 2;
         sideBrowser_->LoadUrl(

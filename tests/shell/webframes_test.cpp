@@ -24,7 +24,7 @@
 #include "tests/shell/fakeweb.h"
 #include "work/facades/accountcard.h"
 #include "work/operationrunner.h"
-#include "work/threads/mycardsjson.h"
+#include "work/operations/mycardsjson.h"
 
 #include <QDateEdit>
 #include <QJsonArray>

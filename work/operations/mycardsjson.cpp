@@ -1,4 +1,4 @@
-#include "work/threads/mycardsjson.h"
+#include "work/operations/mycardsjson.h"
 
 #include "core/json/wirejson.h"
 #include "work/facades/accountcard.h"
