@@ -151,11 +151,6 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
     return Find(f.readAll(), section, key, &value) ? value : def;
 }
 
-int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const
-{
-    return IntegerValue(ReadString(section, key), def);
-}
-
 int TIniFile::IntegerValue(const QString& value, int def)
 {
     const QString s = value.trimmed();
@@ -183,9 +178,4 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
         return true;
     QDir().mkpath(QFileInfo(path_).absolutePath());
     return SaveFileBytes(path_, Replace(text, section, key, value));
-}
-
-bool TIniFile::WriteInteger(const QString& section, const QString& key, int value)
-{
-    return WriteString(section, key, QString::number(value));
 }

@@ -12,19 +12,16 @@ public:
     explicit TIniFile(QString path);
 
     QString ReadString(const QString& section, const QString& key, const QString& def = {}) const;
-    // Decimal (or 0x hex) integer; an empty or malformed value gives def.
-    int ReadInteger(const QString& section, const QString& key, int def) const;
 
     // Writes atomically, creating the file and its folders when missing. False on I/O failure.
     bool WriteString(const QString& section, const QString& key, const QString& value);
-    bool WriteInteger(const QString& section, const QString& key, int value);
 
     const QString& FileName() const { return path_; }
 
     // The same rules on bytes in memory; used by the file functions and by tests.
     static bool Find(const QByteArray& text, const QString& section, const QString& key, QString* value);
     static QByteArray Replace(const QByteArray& text, const QString& section, const QString& key, const QString& value);
-    // A value read as ReadInteger reads it: decimal or 0x hex, def when empty or malformed.
+    // A value read as an integer: decimal or 0x hex, def when empty or malformed.
     static int IntegerValue(const QString& value, int def);
 
 private:

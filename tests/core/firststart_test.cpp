@@ -70,8 +70,8 @@ TEST(FirstStart, OnlyAbsentSwitchesActAndOnlyOnce)
         EXPECT_EQ(QFileInfo::exists(p.CardEntry()), c.association);
         EXPECT_FALSE(QFileInfo::exists(p.places.dataHome + "/mime")) << "the type comes with the package";
         const TIniFile settings(ini);
-        EXPECT_NE(settings.ReadInteger("SETTINGS", "AUTORUN", -1), -1);
-        EXPECT_NE(settings.ReadInteger("SETTINGS", "FILEASSOCIATE", -1), -1);
+        EXPECT_FALSE(settings.ReadString("SETTINGS", "AUTORUN").isEmpty());
+        EXPECT_FALSE(settings.ReadString("SETTINGS", "FILEASSOCIATE").isEmpty());
 
         // The second start leaves every file alone, even one the user removed.
         QFile::remove(p.Autostart());

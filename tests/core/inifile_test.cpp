@@ -92,12 +92,12 @@ TEST(IniFile, WritingTheValueAKeyHoldsLeavesTheFileAlone)
     };
     const auto before = inode();
     ASSERT_TRUE(TIniFile(path).WriteString("settings", "languageid", "1033"));
-    ASSERT_TRUE(TIniFile(path).WriteInteger("OTHER", "PRINTLOG", 5));
+    ASSERT_TRUE(TIniFile(path).WriteString("OTHER", "PRINTLOG", "5"));
     EXPECT_EQ(inode(), before);
     EXPECT_EQ(testsupport::ReadFile(path), kFixture);
-    ASSERT_TRUE(TIniFile(path).WriteInteger("OTHER", "PRINTLOG", 6));
+    ASSERT_TRUE(TIniFile(path).WriteString("OTHER", "PRINTLOG", "6"));
     EXPECT_NE(inode(), before);
-    EXPECT_EQ(TIniFile(path).ReadInteger("OTHER", "PRINTLOG", 0), 6);
+    EXPECT_EQ(TIniFile(path).ReadString("OTHER", "PRINTLOG"), "6");
 }
 
 TEST(IniFile, FileRoundTripCreatesFoldersAndReadsIntegers)
@@ -105,13 +105,16 @@ TEST(IniFile, FileRoundTripCreatesFoldersAndReadsIntegers)
     QTemporaryDir dir;
     const QString path = dir.path() + "/deep/er/config.ini";
     TIniFile ini(path);
-    EXPECT_EQ(ini.ReadInteger("SETTINGS", "PRINTLOG", 7), 7) << "missing file gives the default";
-    ASSERT_TRUE(ini.WriteInteger("SETTINGS", "PRINTLOG", 1));
+    const auto integer = [&](const char* key, int def) {
+        return TIniFile::IntegerValue(ini.ReadString("SETTINGS", key), def);
+    };
+    EXPECT_EQ(integer("PRINTLOG", 7), 7) << "missing file gives the default";
+    ASSERT_TRUE(ini.WriteString("SETTINGS", "PRINTLOG", "1"));
     ASSERT_TRUE(ini.WriteString("SETTINGS", "LANGUAGEID", "0x409"));
     ASSERT_TRUE(ini.WriteString("SETTINGS", "BAD", "12abc"));
-    EXPECT_EQ(ini.ReadInteger("settings", "printlog", 0), 1);
-    EXPECT_EQ(ini.ReadInteger("SETTINGS", "LANGUAGEID", 0), 0x409);
-    EXPECT_EQ(ini.ReadInteger("SETTINGS", "BAD", -3), -3);
+    EXPECT_EQ(TIniFile::IntegerValue(ini.ReadString("settings", "printlog"), 0), 1);
+    EXPECT_EQ(integer("LANGUAGEID", 0), 0x409);
+    EXPECT_EQ(integer("BAD", -3), -3);
     EXPECT_EQ(testsupport::ReadFile(path), QByteArray("[SETTINGS]\r\nPRINTLOG=1\r\nLANGUAGEID=0x409\r\nBAD=12abc\r\n"));
 }
 

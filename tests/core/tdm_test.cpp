@@ -82,7 +82,7 @@ TEST_F(TdmModule, FirstStartLaysOutTheDataFolder)
     const QByteArray config = ReadFile(folder + "config.ini");
     EXPECT_TRUE(config.startsWith("[SERVER]\r\nURL=" + DefaultServiceUrl().toUtf8() + "\r\n[SETTINGS]\r\nPRINTLOG=1"))
         << config.toStdString();
-    EXPECT_EQ(TIniFile(folder + "config.ini").ReadInteger("SETTINGS", "LANGUAGEID", 0), 2052);
+    EXPECT_EQ(TIniFile(folder + "config.ini").ReadString("SETTINGS", "LANGUAGEID"), "2052");
     EXPECT_EQ(created["font"], folder + "font.db");
     EXPECT_EQ(created["message"], folder + "tsvwinpc.db");
     EXPECT_EQ(ServerUrl(), DefaultServiceUrl());
@@ -277,7 +277,7 @@ TEST_F(TdmModule, ChoosesTheLanguage)
             WriteFile(languages + name, bytes);
         QFile::remove(ConfigPath());
         if (c.configured)
-            TIniFile(ConfigPath()).WriteInteger("SETTINGS", "LANGUAGEID", c.configured);
+            TIniFile(ConfigPath()).WriteString("SETTINGS", "LANGUAGEID", QString::number(c.configured));
         SetCardResModule(nullptr);
 
         Tdm dm(Options(c.system));
@@ -287,8 +287,8 @@ TEST_F(TdmModule, ChoosesTheLanguage)
         EXPECT_EQ(LoadResText(692), QString::fromUtf8(c.text692));
         EXPECT_EQ(CardResModule() ? CardResModule()->Text(10109) : QString(), c.card);
         EXPECT_EQ(dm.LanguageList().has_value(), c.languageId != 0);
-        EXPECT_EQ(TIniFile(ConfigPath()).ReadInteger("SETTINGS", "LANGUAGEID", -1),
-                  c.configured ? c.configured : c.system)
+        EXPECT_EQ(TIniFile(ConfigPath()).ReadString("SETTINGS", "LANGUAGEID"),
+                  QString::number(c.configured ? c.configured : c.system))
             << "the id is written back before the search";
     }
 }

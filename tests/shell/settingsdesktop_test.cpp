@@ -36,7 +36,10 @@ protected:
     QString Autostart() const { return data_.Home() + "/.config/autostart/tesvoffice.desktop"; }
     QString CardEntry() const { return data_.Home() + "/.local/share/applications/tesvoffice-cardfile.desktop"; }
     QString MimeApps() const { return data_.Home() + "/.config/mimeapps.list"; }
-    int Switch(const char* key) const { return TIniFile(Config()).ReadInteger("SETTINGS", key, -1); }
+    int Switch(const char* key) const
+    {
+        return TIniFile::IntegerValue(TIniFile(Config()).ReadString("SETTINGS", key), -1);
+    }
 
     testsupport::ScopedDataFolder data_;
 
