@@ -28,6 +28,7 @@ public:
     virtual void DrawContent(QPainter& canvas);
     virtual QString GetText() const;
     virtual void SetText(const QString& text);
+    // A copy of the item, of its own class, added to `side`. No window copies an item yet.
     virtual void CloneTo(TCardSide& side) const;
     virtual bool HasContent() const;
     // The item's properties in and out; 1 once read.
@@ -35,7 +36,8 @@ public:
     virtual void FitToSide(int handle);
     virtual void WriteProps(TCardProps& props) const;
 
-    // The same as property text.
+    // The same as property text. The card XML reads and writes the properties through
+    // ReadProps and WriteProps, so no caller needs these yet.
     int SetPropText(const QString& text);
     QString GetPropText() const;
 

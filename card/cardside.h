@@ -68,7 +68,8 @@ public:
     // Properties h, w, c (RRGGBB); a missing colour reads as white.
     void WriteProps(TCardProps& props) const;
     void ReadProps(const TCardProps& props);
-    // The same as property text.
+    // The same as property text. The card XML reads and writes the properties through
+    // ReadProps and WriteProps, so no caller needs these yet.
     QString GetPropText() const;
     void SetPropText(const QString& text);
 

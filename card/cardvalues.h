@@ -56,11 +56,12 @@ int TruncToInt(double value);
 
 // The value of the first element named `tag` in a flat run of elements such as
 // "<h>54.00</h><w>90.00</w>"; empty when there is none. Tags compare case-sensitively.
+// The property texts are read through ForEachXmlTag; no caller needs one tag alone yet.
 QString GetXmlTagValue(const QString& text, const QString& tag);
 // The elements GetXmlTagValue walks through, in order, as (name, value) until `visit` returns
 // false; GetXmlTagValue of a tag is the value of the first one of that name.
 void ForEachXmlTag(const QString& text, const std::function<bool(QStringView name, QStringView value)>& visit);
-// 1 + the number of line feeds.
+// 1 + the number of line feeds. No caller needs it yet.
 int CountTextLines(const QString& text);
 
 // The escaping of ECMAScript's escape(): %uXXXX for code units from 256, the unreserved

@@ -40,6 +40,7 @@ public:
     // 1 fill the side, 2 the picture's proportions inside the box, 3 the reference
     // proportions inside the side (after a corner drag).
     void FitPicture(int mode);
+    // Whether FitPicture(mode) would change the item; no menu greys its fit commands by it yet.
     bool CanFitPicture(int mode);
     void SetReferenceSize(int width, int height);
 

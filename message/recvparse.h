@@ -77,6 +77,7 @@ class TTcpBaseRecvParse {
 public:
     // The string member `key` of the JSON text, or "" when the text does not parse, the
     // member is missing or it is not a string.
+    // The parsers read whole replies; none needs one member alone yet.
     static QString JsonGetString(const QString& json, const char* key);
 };
 

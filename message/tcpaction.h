@@ -19,6 +19,7 @@ public:
     std::int32_t command;
 
     // The body bytes alone.
+    // No caller needs it yet: frames are written whole.
     QByteArray GetBody() const;
     // The whole frame: header and body, in one allocation.
     QByteArray FrameToBytes() const;

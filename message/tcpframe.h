@@ -45,6 +45,7 @@ enum TcpCommand : std::int32_t {
     kCmdHistoryEnd = 29999,
 };
 
+// The hex form of frames; logs write frames as "***", so no caller needs these yet.
 // Upper-case hexadecimal, two digits per byte, high nibble first ("00AB0F").
 QByteArray HexEncode(QByteArrayView bytes);
 // Pairs of hex digits (either case) back to bytes; a character that is not a hex digit

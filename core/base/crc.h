@@ -9,6 +9,7 @@
 
 // CRC-32 (ISO-HDLC, Ethernet, zlib): reflected 0xEDB88320.
 std::uint32_t UpdateCrc32(std::uint32_t crc, std::uint8_t byte);
+// The CRC-16 and CRC-CCITT kinds below complete the family; no caller needs them yet.
 // CRC-16 of the ARC and MODBUS kind: reflected 0xA001.
 std::uint16_t UpdateCrc16(std::uint16_t crc, std::uint8_t byte);
 // CRC-16/KERMIT: reflected 0x8408.

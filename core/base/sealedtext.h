@@ -30,6 +30,8 @@ QByteArray SealText(QByteArrayView text);
 // digest does not match sets `text` to the decrypted, untrustworthy bytes.
 int UnsealText(QByteArrayView container, QByteArray& text);
 
+// The hex forms are kept for texts sealed elsewhere; the program keeps passwords in the
+// keyring, so no caller needs them yet.
 // The container in upper-case hex; empty for an empty text.
 QString SealTextToHex(QByteArrayView text);
 // The plain bytes of a container in hex (either case; a final odd digit is ignored, the

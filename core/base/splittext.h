@@ -10,4 +10,5 @@ QStringList SplitText(const QString& text, const QString& separator);
 
 // Every CR LF of `text` becomes "<br/>". Nothing else is touched, so text from other users
 // must be HTML-escaped (QString::toHtmlEscaped) before it goes through here.
+// No caller needs it yet.
 QString TextToHtmlBreaks(const QString& text);

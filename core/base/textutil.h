@@ -37,6 +37,7 @@ void OpenWebMailFor(const QString& email);
 
 // Creates or replaces the file with `bytes`; the old contents stay when writing fails.
 // False (and a log line) on failure.
+// The program writes its files through SaveFileBytes and QSaveFile; no caller needs this yet.
 bool WriteBufferToFile(const QString& path, QByteArrayView bytes);
 // The file's length in bytes; -1 when it does not exist or cannot be read.
 std::int64_t FileLengthOf(const QString& path);

@@ -55,4 +55,5 @@ QString EllipsizeText(const QString& text, int limit, const QFontMetrics& metric
 // narrower than the width left beside "...".
 QString EllipsizeTextForFont(const QString& text, int width, const QFont& font);
 // As EllipsizeTextForFont with the application's default font at `points` points.
+// Windows elide in their own fonts (EllipsizeTextForFont); no caller needs this yet.
 QString EllipsizeTextForFontSize(const QString& text, int width, int points);

@@ -20,6 +20,7 @@ int DbUserSave(const QString& account, const QString& password, int remember, bo
 int DbUserUpdate(const QString& userId, const QString& account, const QString& name, int userno, int usertype,
                  std::int64_t time, int remember);
 // The most recently saved account (aid, password when remembered, remember, usertype).
+// The login window lists the accounts (DbUserList); no caller needs the last one alone yet.
 std::optional<tagLoginParam> DbUserGetLast();
 // Every account, most recent first (aid, password when remembered, remember).
 QList<tagLoginParam> DbUserList();

@@ -55,6 +55,7 @@ public:
     // True when the index holds every change of the table: a word search reads nothing first.
     bool SearchIndexCurrent();
     // The notice worker's failed fetches: one row per id.
+    // No worker records its failed fetches yet.
     void AddMsgError(const QString& id, int kind);
     void DeleteMsgError(const QString& id, int kind);
 

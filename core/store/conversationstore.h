@@ -26,6 +26,7 @@ QList<tagEnumChatPersonParam> DbMsgListFindSince(const QString& partnerId, std::
 // The conversation id for the partner, or "".
 QString DbMsgListGetId(const QString& partnerId);
 // The sequence number of the newest message fetched from the service; 0 without a row.
+// No caller needs it yet.
 int DbMsgListGetLastChatsn(const QString& partnerId);
 // Updates the partner's row or, when there is none, inserts one; the two steps hold the
 // store lock together, so two threads never make two rows. Rows changed.

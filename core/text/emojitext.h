@@ -37,6 +37,7 @@ void EncodeSurrogatePair(char32_t codePoint, char16_t* buffer, qsizetype index);
 qsizetype CountCodePoints(QStringView text, qsizetype start, qsizetype length);
 
 // The code points of the text; empty for an empty text and for any text holding U+0000.
+// No caller needs the whole list yet.
 QList<char32_t> TextToCodePoints(QStringView text);
 
 // One or two UTF-16 units; empty below 0 or above 0x10FFFF.

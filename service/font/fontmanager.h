@@ -27,6 +27,7 @@ QString FontFileName(const QString& folder, const QString& name, int style);
 int FetchServerFonts(const QString& base);
 void LoadFontTable();
 // `name` (trimmed) is the English or local name of a row, compared without regard to case.
+// No caller needs it yet.
 bool IsKnownFont(const QString& name);
 // Fills `list` with the installed families that tblfont knows: those of the system's font
 // database, or of `families` (what the system reports, in its order, repeats allowed).

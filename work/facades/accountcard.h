@@ -102,12 +102,15 @@ int CtrlSetCardPublic(const QString& cardid, int flag);
 
 // Chat history and chat files.
 std::unique_ptr<tagGetChatSoureinfoParam> CtrlGetChatSoureinfo(const QString& chatfromid, int sendertype);
+// The service's own method; no window asks for it yet.
 FacadeList<tagEnumChatParam> CtrlEnumChat(int pageno, int countperpage, int flag, const QString& senderuserid,
                                           int startid);
 // The group chat history under `path`; the chat id goes to "departid" when `department` is
 // not 0, else to "groupid".
 FacadeList<tagEnumGroupChatParam> CtrlEnumChatHistoryBy(int pageno, int countperpage, int flag, const QString& path,
                                                         const QString& chatid, int startid, int department);
+// The service's methods by kind of conversation. The history window asks through
+// CtrlEnumChatHistoryBy, so no window calls these yet.
 FacadeList<tagEnumGroupChatParam> CtrlEnumGroupChatHistory(int pageno, int countperpage, int flag,
                                                            const QString& groupid, int startid);
 FacadeList<tagEnumGroupChatParam> CtrlEnumDepartChatHistory(int pageno, int countperpage, int flag,

@@ -17,6 +17,7 @@ class QObject;
 
 // GET "download.qo" (origin 2) into `target`.
 int CtrlDownloadResToStream(const QString& resid, const QString& startpos, QIODevice* target);
+// With a progress bar; no window asks for it yet.
 int CtrlDownloadResToStreamWithProgress(const QString& resid, const QString& startpos, QIODevice* target,
                                         QObject* progressBar);
 // The same address from the record's id and start position; the record's stream receives the
@@ -38,6 +39,7 @@ int CtrlDownloadResToFile(const QString& resid, const QString& startpos, const Q
 // reply named: the service holds the bytes before it) to its end. `source` is the whole file
 // as a random-access device. A start position that is not a decimal offset inside the file
 // sends nothing and gives 0. Setting `cancel` (may be null) abandons the upload: status 0.
+// No window sends a group resource's file this way yet.
 int CtrlUploadResPiece(const QString& resid, const QString& startpos, QIODevice* source, int origin,
                        QObject* progressBar, const std::atomic<bool>* cancel = nullptr);
 int CtrlUploadFilePiece(const QString& resid, const QString& startpos, QIODevice* source, QObject* progressBar,
