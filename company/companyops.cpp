@@ -17,7 +17,7 @@ constexpr int kPictureCard = 16;
 
 WaitBoxRun Waiting(int text)
 {
-    return {LoadResText(text), false, 0, {}};
+    return {LoadResText(text), false, WaitLimit::TimesOut, {}};
 }
 }  // namespace
 

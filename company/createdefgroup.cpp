@@ -71,7 +71,8 @@ TfrmCreateDefGroup::CreateGroup(const QString& name, const QString& introduction
     auto thread = OrgOps::CreateCompanyGroup(record);
     // A creation waits for its real answer: a slow success must not read as a failure the user
     // then repeats.
-    const bool ended = RunOperation(thread, WaitBoxRun{LoadResText(kLoadingTextId), false, 1, {}});
+    const bool ended =
+        RunOperation(thread, WaitBoxRun{LoadResText(kLoadingTextId), false, WaitLimit::WhileRunning, {}});
     code = thread->ResultCode();
     if (!ended)
         return nullptr;

@@ -305,7 +305,8 @@ void BM_FramesOn1000(benchmark::State& state)
     TfmMsgBox box;
     box.resize(kBox);
     box.show();
-    box.LoadConversation(*DbMsgPage(QStringLiteral("p1"), 0, 1, -1), QStringLiteral("张三"), QStringLiteral("p1"));
+    box.LoadConversation(*DbMsgPage(QStringLiteral("p1"), 0, PageRows::Unread, -1), QStringLiteral("张三"),
+                         QStringLiteral("p1"));
     while (box.RowsAboveDue())
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -116,7 +116,7 @@ double OpenBoth(const QString& name, const QString& person, const QString& group
         TfmMsgBox box;
         box.resize(kBox);
         box.show();
-        box.LoadConversation(std::move(*DbMsgPage(person, 0, 2, -1)), name, person);
+        box.LoadConversation(std::move(*DbMsgPage(person, 0, PageRows::All, -1)), name, person);
         QCoreApplication::sendPostedEvents();
         QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
         box.render(&frame);
@@ -126,7 +126,7 @@ double OpenBoth(const QString& name, const QString& person, const QString& group
         TfmMsgGroupBox box;
         box.resize(kBox);
         box.show();
-        box.LoadConversation(std::move(*DbGroupMsgPage(group, 0, 2, -1)), name, group);
+        box.LoadConversation(std::move(*DbGroupMsgPage(group, 0, PageRows::All, -1)), name, group);
         QCoreApplication::sendPostedEvents();
         QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
         box.render(&frame);
@@ -177,7 +177,8 @@ std::pair<double, double> OpenAndSettle(int settleMs)
     box.resize(kBox);
     box.show();
     const auto start = std::chrono::steady_clock::now();
-    box.LoadConversation(std::move(*DbMsgPage(QStringLiteral("p1"), 0, 2, -1)), Name(20), QStringLiteral("p1"));
+    box.LoadConversation(std::move(*DbMsgPage(QStringLiteral("p1"), 0, PageRows::All, -1)), Name(20),
+                         QStringLiteral("p1"));
     QCoreApplication::sendPostedEvents();
     QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
     box.render(&frame);

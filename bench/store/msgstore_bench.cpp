@@ -118,7 +118,7 @@ void Page(benchmark::State& state, int before)
         return;
     }
     for (auto _ : state) {
-        auto page = DbMsgPage(QStringLiteral("partner"), 10, 0, before);
+        auto page = DbMsgPage(QStringLiteral("partner"), 10, PageRows::Newest, before);
         if (!page || page->size() != 10)
             state.SkipWithError("short page");
         benchmark::DoNotOptimize(page);
@@ -138,7 +138,7 @@ void UnreadPage(benchmark::State& state)
         state.PauseTiming();
         DbMsgAdd(QStringLiteral("partner"), Message(++sn), 1);
         state.ResumeTiming();
-        auto page = DbMsgPage(QStringLiteral("partner"), 1, 1, -1);
+        auto page = DbMsgPage(QStringLiteral("partner"), 1, PageRows::Unread, -1);
         if (!page || page->size() != 1)
             state.SkipWithError("no unread message");
         benchmark::DoNotOptimize(page);

@@ -524,7 +524,7 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
         record->pagesize = kPageSize;
         record->withdefault = withDefault ? 1 : 0;
         auto thread = std::make_shared<TCardMethodThread>(CardOp::BrowseCards, record, Id());
-        const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
+        const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, WaitLimit::TimesOut, {}});
         // Another load that ran while this one waited has filled the list already.
         if (serial != loadSerial_)
             return;
@@ -689,7 +689,7 @@ void TfmQuorel::ShowCardDetail(int row, DetailLoad load)
         record->cardid = cardId;
         auto thread = std::make_shared<TCardMethodThread>(CardOp::DownloadWithRemarks, record, Id());
         detailBusy_ = true;
-        const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
+        const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, WaitLimit::TimesOut, {}});
         detailBusy_ = false;
         if (const int code = thread->ResultCode(); code != 0) {
             // The refusal's general text speaks of changing the card: nothing was changed here.
@@ -893,7 +893,7 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
         record->pageno = 1;
         record->pagesize = kPageSize;
         auto thread = std::make_shared<TCardMethodThread>(CardOp::EnumFolds, record, Id());
-        const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
+        const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, WaitLimit::TimesOut, {}});
         const int code = thread->ResultCode();
         ReloginIfSessionExpired(code);
         if (!done || code != 0) {

@@ -24,7 +24,7 @@ std::shared_ptr<getCardListParam> Run(TBaseForm& form, CardOp op, const QString&
     record->id = foldId;
     record->text2 = name;
     auto thread = std::make_shared<TCardMethodThread>(op, record, form.Id());
-    const bool ended = form.RunOperation(thread, {LoadResText(waitText), false, 0, {}});
+    const bool ended = form.RunOperation(thread, {LoadResText(waitText), false, WaitLimit::TimesOut, {}});
     code = thread->ResultCode();
     return ended ? record : nullptr;
 }

@@ -102,7 +102,7 @@ bool TfmQuorel::MultiSelect() const
 bool TfmQuorel::RunCardOp(CardOp op, const std::shared_ptr<getCardListParam>& record, int& code)
 {
     auto thread = std::make_shared<TCardMethodThread>(op, record, Id());
-    const bool ended = RunOperation(thread, {LoadResText(kQuorelSubmittingText), false, 0, {}});
+    const bool ended = RunOperation(thread, {LoadResText(kQuorelSubmittingText), false, WaitLimit::TimesOut, {}});
     code = thread->ResultCode();
     return ended;
 }

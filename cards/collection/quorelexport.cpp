@@ -33,7 +33,7 @@ void TfmQuorel::ExportClick()
     auto thread = std::make_shared<TCardExportThread>(record, Id());
     // Thousands of cards take hundreds of requests: the box shows the batches and offers Cancel,
     // which stops the download after the batch in flight.
-    const WaitBoxRun run{LoadResText(kDownloadingText), true, 1, [record](TfrmShowInfo& box) {
+    const WaitBoxRun run{LoadResText(kDownloadingText), true, WaitLimit::WhileRunning, [record](TfrmShowInfo& box) {
                              record->progress = box.ProgressSink();
                              box.ShowCancelButton();
                          }};

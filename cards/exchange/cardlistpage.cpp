@@ -127,7 +127,7 @@ std::unique_ptr<tagDownCardNewParam> TfmCardListPage::DownloadCard(const QString
     auto record = std::make_shared<getCardParam>();
     record->cardid = cardId;
     auto thread = std::make_shared<TCardMethodThread>(CardOp::Download, record, Id());
-    const bool done = RunOperation(thread, {LoadResText(kCardListPageLoadingText), false, 0, {}});
+    const bool done = RunOperation(thread, {LoadResText(kCardListPageLoadingText), false, WaitLimit::TimesOut, {}});
     if (const int code = thread->ResultCode(); code != 0)
         ShowFailure(code);
     return done ? std::move(record->card) : nullptr;
@@ -143,9 +143,9 @@ QString TfmCardListPage::ShowCard(const QString& cardId, const QString& xml, int
     return shown;
 }
 
-bool TfmCardListPage::RunExchange(const std::shared_ptr<TThreadBase>& thread, int text, int& code, int mode)
+bool TfmCardListPage::RunExchange(const std::shared_ptr<TThreadBase>& thread, int text, int& code, WaitLimit limit)
 {
-    const bool ended = RunOperation(thread, {LoadResText(text), false, mode, {}});
+    const bool ended = RunOperation(thread, {LoadResText(text), false, limit, {}});
     code = thread->ResultCode();
     return ended;
 }

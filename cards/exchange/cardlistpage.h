@@ -59,9 +59,10 @@ protected:
     std::unique_ptr<tagDownCardNewParam> DownloadCard(const QString& cardId);
     // Draws the card's XML (a picture card's converted first) in the viewer; the XML drawn.
     QString ShowCard(const QString& cardId, const QString& xml, int cardType);
-    // An exchange operation's thread behind the wait box (mode 1 waits for the service's real
-    // answer); true when the thread ended. `code` receives the operation's code.
-    bool RunExchange(const std::shared_ptr<TThreadBase>& thread, int text, int& code, int mode = 0);
+    // An exchange operation's thread behind the wait box, which waits as `limit` says; true when
+    // the thread ended. `code` receives the operation's code.
+    bool RunExchange(const std::shared_ptr<TThreadBase>& thread, int text, int& code,
+                     WaitLimit limit = WaitLimit::TimesOut);
     // The chosen row's card id; nothing when no row is chosen.
     std::optional<QString> ChosenCardId() const;
     // Runs `thread` while `setEnabled(false)` holds its buttons: a failure is shown and the

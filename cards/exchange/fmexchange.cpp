@@ -164,11 +164,11 @@ void TfmExChange::HighlightTab(TLinkLabel* tab)
         SetTextColour(t, t->property("Tag").toInt() == currentTab_ ? kCurrentTab : kOtherTab);
 }
 
-void TfmExChange::ShowPage(int page)
+void TfmExChange::ShowPage(ExchangePage page)
 {
     TfmBaseP* shown = nullptr;
     switch (page) {
-    case 0:
+    case ExchangePage::MyCards:
         if (!myCards_) {
             myCards_ = new TfmMyquorel(this);
             myCards_->OnRequest = [this](TFrameRequest& r) {
@@ -180,18 +180,17 @@ void TfmExChange::ShowPage(int page)
         }
         shown = myCards_;
         break;
-    case 1:
-    case 2:
+    case ExchangePage::Requests:
+    case ExchangePage::RequestsWithTab:
         requestDot_->hide();
         if (!requests_) {
             requests_ = new TfmExRequest(this);
             pagePanel_->layout()->addWidget(requests_);
         }
-        if (page == 2)
+        if (page == ExchangePage::RequestsWithTab)
             HighlightTab(tabs_[1]);
         shown = requests_;
         break;
-    default: return;
     }
     for (TfmBaseP* p : {static_cast<TfmBaseP*>(myCards_), static_cast<TfmBaseP*>(requests_)})
         if (p && p != shown)
@@ -205,7 +204,7 @@ void TfmExChange::ShowPage(int page)
 void TfmExChange::ShowMyCards()
 {
     HighlightTab(tabs_[0]);
-    ShowPage(0);
+    ShowPage(ExchangePage::MyCards);
 }
 
 void TfmExChange::ShowRequestDot()
@@ -231,7 +230,7 @@ void TfmExChange::SetOnMyCardText(std::function<void(int kind, const QString& te
 
 void TfmExChange::TabClick(TLinkLabel* tab)
 {
-    ShowPage(tab->property("Tag").toInt());
+    ShowPage(tab == RequestsTab() ? ExchangePage::Requests : ExchangePage::MyCards);
     HighlightTab(tab);
 }
 

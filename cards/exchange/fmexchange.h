@@ -10,7 +10,7 @@ class TLinkLabel;
 class TfmExRequest;
 class TfmMyquorel;
 
-// The exchange area (area 5): a back button, the tabs "自己的名片" and "交换请求" with the
+// The exchange area (area::kExchange): a back button, the tabs "自己的名片" and "交换请求" with the
 // new-request mark, and the page of the current tab under them. The pages are made on first use.
 class TfmExChange final : public TfmBaseP, public IExchangeArea {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     ~TfmExChange() override;
 
     // IExchangeArea
-    void ShowPage(int page) override;
+    void ShowPage(ExchangePage page) override;
     void ShowMyCards() override;
     void ShowRequestDot() override;
     void RefreshMyCards() override;
@@ -59,5 +59,5 @@ private:
     QWidget* pagePanel_;
 };
 
-// Makes the page the main window's area 5.
+// Makes the page the main window's exchange area.
 void RegisterExchangeArea();

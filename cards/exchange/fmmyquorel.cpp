@@ -368,7 +368,7 @@ void TfmMyquorel::SendCard(bool asTemplate)
     // Sending creates something on the service: the box waits for the real answer.
     int code = 0;
     const bool done = RunExchange(asTemplate ? ExchangeOps::SendAsTemplate(record) : ExchangeOps::SendCard(record),
-                                  kMyquorelSubmittingText, code, 1);
+                                  kMyquorelSubmittingText, code, WaitLimit::WhileRunning);
     if (done && record->result) {
         ShowInfoBox(this, QString(), LoadResText(kMyquorelDoneText), 0);
     } else {

@@ -132,7 +132,7 @@ QString TfmMakecard::Upload(const QString& xml, const QString& name, int& code)
     run.text = LoadResText(110);
     // An upload waits for its real outcome: a slow success must not read as a failure that
     // the user then repeats.
-    run.mode = 1;
+    run.limit = WaitLimit::WhileRunning;
     const bool ended = RunOperation(thread, run);
     code = thread->ResultCode();
     return ended ? record->result : QString();

@@ -49,7 +49,7 @@ QString TfmMsgBox::HeaderText(const TChatBoxRow& row, const QString& timeText, b
 std::optional<QList<TChatBoxRow>> TfmMsgBox::StoredPageBelow(int sn)
 {
     try {
-        const auto page = DbMsgPage(PeerId(), 10, 0, sn);
+        const auto page = DbMsgPage(PeerId(), 10, PageRows::Newest, sn);
         if (!page)
             return std::nullopt;
         return RowsOf(*page, &RowOf);

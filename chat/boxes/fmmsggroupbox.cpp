@@ -55,7 +55,7 @@ QString TfmMsgGroupBox::HeaderText(const TChatBoxRow& row, const QString& timeTe
 std::optional<QList<TChatBoxRow>> TfmMsgGroupBox::StoredPageBelow(int sn)
 {
     try {
-        const auto page = DbGroupMsgPage(PeerId(), 10, 0, sn);
+        const auto page = DbGroupMsgPage(PeerId(), 10, PageRows::Newest, sn);
         if (!page)
             return std::nullopt;
         return RowsOf(*page, &RowOf);

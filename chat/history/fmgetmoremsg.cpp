@@ -440,7 +440,7 @@ void TfmGetMoreMsg::DownloadAttachment(const QString& resId, const QString& file
     if (QFileInfo::exists(path) && ShowInfoBox(this, QString(), LoadResText(kOverwriteText), 1) != 1)
         return;
 
-    auto* box = new TfrmShowInfo(this, 1);
+    auto* box = new TfrmShowInfo(this, WaitLimit::WhileRunning);
     downloadBox_ = box;
     downloadReported_ = false;
     downloadStatus_ = 0;

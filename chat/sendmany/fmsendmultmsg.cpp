@@ -531,7 +531,7 @@ void TfmSendMultMsg::SwitchTab(int index)
     if (index == CurrentTab)
         return;
     if (index == 0) {
-        SendMode = 0;
+        SendMode = SendTo::Contacts;
         pickerColumn_->show();
         groupPanel_->hide();
         ClearInput();
@@ -578,7 +578,7 @@ void TfmSendMultMsg::ShowCardTab()
 void TfmSendMultMsg::SetCardRecipients(const QStringList& lines)
 {
     SelectTab(0);
-    SendMode = 0;
+    SendMode = SendTo::Contacts;
     pickerColumn_->show();
     groupPanel_->hide();
     ClearInput();
@@ -589,7 +589,7 @@ void TfmSendMultMsg::SetCardRecipients(const QStringList& lines)
 void TfmSendMultMsg::SetGroupList(const QStringList& lines)
 {
     SelectTab(1);
-    SendMode = 1;
+    SendMode = SendTo::Groups;
     pickerColumn_->hide();
     groupPanel_->show();
     ShowListPage(true);
@@ -613,7 +613,7 @@ void TfmSendMultMsg::SetGroupListKeepFirst(QStringList lines)
     if (!lines.isEmpty())
         HeldGroupId = IdOf(lines.takeFirst());
     SetGroupList(lines);
-    SendMode = 2;
+    SendMode = SendTo::GroupMembers;
 }
 
 void TfmSendMultMsg::AddFile(const QString& path)

@@ -30,8 +30,8 @@ class TRichEditURL;
 class TSendKey;
 
 // One message, text with emoji and at most one file, sent to many recipients at once: to
-// contacts as one person message (mode 0), to groups one group message each (mode 1), or to
-// chosen members of one group as one group message (mode 2). Each message waits for its
+// contacts as one person message, to groups one group message each, or to chosen members of
+// one group as one group message (SendTo). Each message waits for its
 // answer behind a wait box; what was sent is logged on the frame. The messages area shows it
 // in place of its conversation list and gets OnRequest code 1 from its back button.
 class TfmSendMultMsg final : public TfmBaseP {
@@ -41,10 +41,12 @@ public:
     static constexpr int kHeight = 493;
     static constexpr qint64 kMaxFileSize = 10485760;
 
+    enum class SendTo { Contacts, Groups, GroupMembers };
+
     explicit TfmSendMultMsg(QWidget* owner = nullptr);
     ~TfmSendMultMsg() override;
 
-    int SendMode = 0;
+    SendTo SendMode = SendTo::Contacts;
     QString HeldGroupId;
     int CurrentTab = -1;
 

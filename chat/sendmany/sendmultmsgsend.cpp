@@ -30,7 +30,7 @@
 #include <QPointer>
 #include <QTextEdit>
 
-// Sending: recipients, the message by mode, the wait for each answer, and attachments.
+// Sending: recipients, the message by whom it goes to, the wait for each answer, and attachments.
 
 namespace {
 
@@ -56,7 +56,7 @@ const QString kPictureFilter = QStringLiteral(
 
 bool TfmSendMultMsg::TakeTypedAccount()
 {
-    if (SendMode != 0 || !picker_)
+    if (SendMode != SendTo::Contacts || !picker_)
         return true;
     const int typed = picker_->CheckTypedAccount();
     if (typed == -1)
@@ -117,7 +117,7 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
     };
 
     const QPointer<TfmSendMultMsg> alive(this);
-    if (SendMode == 0) {
+    if (SendMode == SendTo::Contacts) {
         QStringList failed;
         const bool ok = SendToCards(content, ids, failed);
         if (!alive)
@@ -134,7 +134,7 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
         input_->setFocus();
         return;
     }
-    if (SendMode == 1) {
+    if (SendMode == SendTo::Groups) {
         // Every group is reported: the ones that did not get it by name.
         QStringList failedNames;
         bool any = false;
@@ -166,7 +166,7 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
 std::int32_t TfmSendMultMsg::SendAndWait(const TcpSendMsgRecord& record, int sendKind)
 {
     const QPointer<TfmSendMultMsg> alive(this);
-    sendBox_ = new TfrmShowInfo(this, 0);
+    sendBox_ = new TfrmShowInfo(this, WaitLimit::TimesOut);
     waiting_ = record;
     if (StartChatSend(record, sendKind, Id()))
         sendBox_->ShowWait(LoadResText(kSendMultMsgSubmittingText));
@@ -369,7 +369,7 @@ void TfmSendMultMsg::UploadAndSendFile(const QString& path, const QStringList& i
     WaitBoxRun run;
     run.text = LoadResText(kUploadingText) + QStringLiteral("\r\n") + record->fileName;
     run.progress = true;
-    run.mode = 1;
+    run.limit = WaitLimit::WhileRunning;
     run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
     if (!RunOperation(thread, run))
         return;  // the box was closed: the upload is abandoned, the input stays

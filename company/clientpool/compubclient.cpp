@@ -210,7 +210,7 @@ namespace {
 // Uploads and merges create things on the service: their box waits for the real answer.
 WaitBoxRun ComPubClientSubmitting()
 {
-    return {LoadResText(kSubmittingTextId), false, 1, {}};
+    return {LoadResText(kSubmittingTextId), false, WaitLimit::WhileRunning, {}};
 }
 }  // namespace
 
@@ -261,7 +261,7 @@ TfmComPubClient::TMergeOutcome TfmComPubClient::MergeCards(const TSameCardPairs&
     if (pairOf.empty())
         return {};
     auto thread = std::make_shared<TCardMergesThread>(record);
-    const WaitBoxRun run{LoadResText(kSubmittingTextId), true, 1, [record](TfrmShowInfo& box) {
+    const WaitBoxRun run{LoadResText(kSubmittingTextId), true, WaitLimit::WhileRunning, [record](TfrmShowInfo& box) {
                              record->progress = box.ProgressSink();
                              OfferStopBetweenSteps(box, LoadResText(kStoppingMergesText),
                                                    [record] { record->stopAsked = true; });

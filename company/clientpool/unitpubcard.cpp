@@ -161,7 +161,7 @@ bool TfrmUnitpubcard::FetchCards()
     if (record->cards.empty())
         return true;
     auto thread = std::make_shared<TCardDownloadsThread>(record);
-    const WaitBoxRun run{LoadResText(kLoadingTextId), true, 1, [record](TfrmShowInfo& box) {
+    const WaitBoxRun run{LoadResText(kLoadingTextId), true, WaitLimit::WhileRunning, [record](TfrmShowInfo& box) {
                              record->progress = box.ProgressSink();
                              box.ShowCancelButton();
                          }};

@@ -66,7 +66,7 @@ constexpr int kApproverLabel = 941;
 WaitBoxRun Submitting()
 {
     // The service changes a document: its real answer is waited for, never a time-out's guess.
-    return {LoadResText(kSubmittingTextId), false, 1, {}};
+    return {LoadResText(kSubmittingTextId), false, WaitLimit::WhileRunning, {}};
 }
 
 // The controls of `box` that Tab stops at, in the order they were made: the fields of a type

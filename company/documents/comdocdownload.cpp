@@ -37,7 +37,7 @@ void DownloadDocAttachment(TfmBaseP& owner, const tagChatAttachment& entry)
     WaitBoxRun run;
     run.text = LoadResText(kDownloadingText);
     run.progress = true;
-    run.mode = 1;
+    run.limit = WaitLimit::WhileRunning;
     run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
     auto thread = ComdocOps::DownloadDocFile(record);
     const bool ended = owner.RunOperation(thread, run);

@@ -36,7 +36,7 @@ std::optional<QString> PickApprover(TfmBaseP& owner, const QString& companyId, c
 bool RunDocumentChange(TfmBaseP& owner, const std::shared_ptr<TThreadBaseP>& thread)
 {
     // A time-out would call a slow success a failure, and the user would send it again.
-    return owner.RunOperation(thread, {LoadResText(kSubmittingTextId), false, 1, {}});
+    return owner.RunOperation(thread, {LoadResText(kSubmittingTextId), false, WaitLimit::WhileRunning, {}});
 }
 
 bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& companyName, const QString& docid,

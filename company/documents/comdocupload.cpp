@@ -49,7 +49,7 @@ QString UploadOne(TfmBaseP& owner, const QString& path, const QString& docid, in
     WaitBoxRun run;
     run.text = LoadResText(kUploadingText) + QLatin1Char('\n') + QFileInfo(path).fileName();
     run.progress = true;
-    run.mode = 1;
+    run.limit = WaitLimit::WhileRunning;
     run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
     auto thread = ComdocOps::UploadAttachment(record);
     const bool ended = owner.RunOperation(thread, run);

@@ -56,16 +56,16 @@ TConversationOpening OpenConversation(const QString& partnerId, bool group, bool
         LocalDb().ReadNumber((QByteArray("select max(rowid) from ") + table).constData(), {});
     const int mostUnread = std::max(firstPage, mostRows) + 1;
     const int unread = unreadOnly ? 0 : UnreadUpTo(table, conversationId, mostUnread);
-    const int mode = unreadOnly ? 1 : 0;
+    const PageRows rows = unreadOnly ? PageRows::Unread : PageRows::Newest;
     const int size = unreadOnly ? 0 : PageSize(unread, firstPage, mostRows);
     const std::int64_t above = unreadOnly ? unreadAbove : 0;
     int unreadShown = 0;
     if (group) {
         opening.groupPage =
-            DbGroupMsgOpeningPage(partnerId, size, mode, above, write).value_or(QList<tagEnumGroupChatParam>());
+            DbGroupMsgOpeningPage(partnerId, size, rows, above, write).value_or(QList<tagEnumGroupChatParam>());
         unreadShown = UnreadIn(opening.groupPage);
     } else {
-        opening.personPage = DbMsgOpeningPage(partnerId, size, mode, above, write).value_or(QList<tagEnumChatParam>());
+        opening.personPage = DbMsgOpeningPage(partnerId, size, rows, above, write).value_or(QList<tagEnumChatParam>());
         unreadShown = UnreadIn(opening.personPage);
     }
     if (!write)
@@ -109,7 +109,7 @@ QList<tagSystemMsgParam> DbOpenNotices(bool system, bool boxOpen, const QString&
     QList<tagSystemMsgParam> found = DbSystemMsgList(system ? (boxOpen ? 1 : -1) : (boxOpen ? 2 : -2));
     if (!system)
         return found;
-    const auto chats = DbMsgPage(systemPartnerId, 0, boxOpen ? 1 : -1, -1);
+    const auto chats = DbMsgPage(systemPartnerId, 0, boxOpen ? PageRows::Unread : PageRows::All, -1);
     for (const tagEnumChatParam& m : chats.value_or(QList<tagEnumChatParam>()))
         found.append({systemPartnerId, -1, m.chatdate, boxOpen ? 1 : 0, 1, m.chatid, m.remark, {}});
     DbMsgListClearCount(systemPartnerId);

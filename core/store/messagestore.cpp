@@ -112,15 +112,16 @@ QByteArray MixedPageSql(const char* columns, const char* table)
           " order by fsChatdate desc, fsChatsn desc limit ?5";
 }
 
-// The page select for a table: the columns, then the filters the mode and anchor ask for.
+// The page select for a table: the columns, then the filters the rows and anchor ask for.
 // Only fixed pieces make up the text; the values are bound.
-QByteArray PageSql(const char* columns, const char* table, int mode, int before, std::int64_t above, const char* index)
+QByteArray PageSql(const char* columns, const char* table, PageRows rows, int before, std::int64_t above,
+                   const char* index)
 {
     QByteArray sql = QByteArray("select ") + columns + " from " + table;
     if (index)
         sql += QByteArray(" indexed by ") + table + index;
     sql += QByteArray(" where fsListID=") + kConversationOf;
-    if (mode == 1)
+    if (rows == PageRows::Unread)
         sql += " and fsStatus=1";
     if (before >= 0)
         sql += " and fsChatsn<?";
@@ -130,7 +131,7 @@ QByteArray PageSql(const char* columns, const char* table, int mode, int before,
     // the same order where numbers and times agree.
     sql += qstrcmp(index, "_fsListIDsn") == 0 ? " order by fsChatsn desc, fsChatdate desc"
                                               : " order by fsChatdate desc, fsChatsn desc";
-    if (mode == 0)
+    if (rows == PageRows::Newest)
         sql += " limit ?";
     return sql;
 }
@@ -139,25 +140,25 @@ QByteArray PageSql(const char* columns, const char* table, int mode, int before,
 // planner walks the whole conversation in time order to skip the read ones, on every push
 // to an open conversation); none for the newest rows; below an anchor the numbers where
 // they agree with the times, else the better of the two walks.
-const char* PageIndex(TLocalDb& db, const char* table, const QString& partnerId, int mode, int before)
+const char* PageIndex(TLocalDb& db, const char* table, const QString& partnerId, PageRows rows, int before)
 {
-    if (mode == 1)
+    if (rows == PageRows::Unread)
         return "_unread";
     if (before < 0)
         return nullptr;
-    if (mode == 0 && OrderAgrees(db, partnerId))
+    if (rows == PageRows::Newest && OrderAgrees(db, partnerId))
         return "_fsListIDsn";
     return AnchorIndex(db, table, partnerId, before);
 }
 
-TSqlParams PageParams(const QString& partnerId, int count, int mode, int before, std::int64_t above)
+TSqlParams PageParams(const QString& partnerId, int count, PageRows rows, int before, std::int64_t above)
 {
     TSqlParams params = ConversationParams(partnerId);
     if (before >= 0)
         params.emplace_back(std::int64_t{before});
     if (above > 0)
         params.emplace_back(above);
-    if (mode == 0)
+    if (rows == PageRows::Newest)
         params.emplace_back(std::int64_t{count});
     return params;
 }
@@ -309,7 +310,7 @@ struct TPageMarking {
 // their attachments.
 template <class Message, class ReadRow>
 std::optional<QList<Message>> ReadMessagePageOnce(const char* table, const char* columns, const QString& partnerId,
-                                                  int count, int mode, int before, TPageMarking marking,
+                                                  int count, PageRows rows, int before, TPageMarking marking,
                                                   ReadRow readRow)
 {
     QList<Message> page;
@@ -329,15 +330,15 @@ std::optional<QList<Message>> ReadMessagePageOnce(const char* table, const char*
                 rowIds.push_back(row.Int64(rowIdColumn));
         };
         std::optional<std::int64_t> bound;
-        if (mode == 0 && before >= 0 && db.HasOrderMarks() && !OrderAgrees(db, partnerId))
+        if (rows == PageRows::Newest && before >= 0 && db.HasOrderMarks() && !OrderAgrees(db, partnerId))
             bound = MixedPageBound(db, table, partnerId, count, before);
         if (bound) {
             db.Read(MixedPageSql(selected.constData(), table).constData(),
                     {partnerId, g_UserInfo.UserId(), std::int64_t{before}, *bound, std::int64_t{count}}, addRow);
         } else {
-            const QByteArray sql = PageSql(selected.constData(), table, mode, before, marking.above,
-                                           PageIndex(db, table, partnerId, mode, before));
-            db.Read(sql.constData(), PageParams(partnerId, count, mode, before, marking.above), addRow);
+            const QByteArray sql = PageSql(selected.constData(), table, rows, before, marking.above,
+                                           PageIndex(db, table, partnerId, rows, before));
+            db.Read(sql.constData(), PageParams(partnerId, count, rows, before, marking.above), addRow);
         }
         // Only an empty page leaves open whether the partner has a conversation.
         if (page.isEmpty() && DbMsgListGetId(partnerId).isEmpty())
@@ -365,11 +366,12 @@ std::optional<QList<Message>> ReadMessagePageOnce(const char* table, const char*
 // unread until a later read can mark it.
 template <class Message, class ReadRow>
 std::optional<QList<Message>> ReadMessagePage(const char* table, const char* columns, const QString& partnerId,
-                                              int count, int mode, int before, TPageMarking marking, ReadRow readRow)
+                                              int count, PageRows rows, int before, TPageMarking marking,
+                                              ReadRow readRow)
 {
     if (marking.mark) {
         try {
-            return ReadMessagePageOnce<Message>(table, columns, partnerId, count, mode, before, marking, readRow);
+            return ReadMessagePageOnce<Message>(table, columns, partnerId, count, rows, before, marking, readRow);
         } catch (const TStoreError& e) {
             if (!StoreRefusesWrites())
                 throw;
@@ -378,7 +380,7 @@ std::optional<QList<Message>> ReadMessagePage(const char* table, const char* col
         }
         marking.mark = false;
     }
-    return ReadMessagePageOnce<Message>(table, columns, partnerId, count, mode, before, marking, readRow);
+    return ReadMessagePageOnce<Message>(table, columns, partnerId, count, rows, before, marking, readRow);
 }
 
 constexpr const char* kPersonColumns =
@@ -424,29 +426,30 @@ tagEnumGroupChatParam GroupMessage(const TStoreRow& row)
 
 }  // namespace
 
-std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, int mode, int before)
+std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, PageRows rows, int before)
 {
-    return ReadMessagePage<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, count, mode, before, {},
+    return ReadMessagePage<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, count, rows, before, {},
                                              PersonMessage);
 }
 
-std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, int mode, int before)
+std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, PageRows rows,
+                                                           int before)
 {
-    return ReadMessagePage<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, count, mode, before,
+    return ReadMessagePage<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, count, rows, before,
                                                   {}, GroupMessage);
 }
 
-std::optional<QList<tagEnumChatParam>> DbMsgOpeningPage(const QString& partnerId, int count, int mode,
+std::optional<QList<tagEnumChatParam>> DbMsgOpeningPage(const QString& partnerId, int count, PageRows rows,
                                                         std::int64_t above, bool markRead)
 {
-    return ReadMessagePage<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, count, mode, -1,
+    return ReadMessagePage<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, count, rows, -1,
                                              {true, above, markRead}, PersonMessage);
 }
 
-std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgOpeningPage(const QString& partnerId, int count, int mode,
+std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgOpeningPage(const QString& partnerId, int count, PageRows rows,
                                                                   std::int64_t above, bool markRead)
 {
-    return ReadMessagePage<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, count, mode, -1,
+    return ReadMessagePage<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, count, rows, -1,
                                                   {true, above, markRead}, GroupMessage);
 }
 

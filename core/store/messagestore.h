@@ -37,21 +37,25 @@ int DbGroupMsgUnreadCount(const QString& conversationId);
 int DbMsgMaxSn();
 int DbGroupMsgMaxSn();
 
-// A page of the partner's conversation, newest first by time. Mode 0: the newest `count`
-// rows; mode 1: every unread row; other modes: every row. `before` >= 0 keeps only rows
+// Which rows of a conversation a page holds: the newest `count`, every unread one, or every one.
+enum class PageRows { Newest, Unread, All };
+
+// A page of the partner's conversation, newest first by time, of the `rows` asked for (`count`
+// counts only for the newest). `before` >= 0 keeps only rows
 // whose sequence number is below it. Afterwards every unread message of the conversation
 // is read; while the store refuses to write, the page is read all the same and nothing is
 // marked. std::nullopt when the partner has no conversation.
-std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, int mode, int before);
-std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, int mode, int before);
+std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, PageRows rows, int before);
+std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, PageRows rows,
+                                                           int before);
 
-// The page a box opens with (modes as DbMsgPage's, no anchor): only the page's own messages
+// The page a box opens with (rows as DbMsgPage's, no anchor): only the page's own messages
 // are marked read (none without `markRead`), and `above` > 0 keeps only the rows stored after
 // that row id (the unread at or below it are DbMsgMarkOlderRead's). std::nullopt when the
 // partner has no conversation.
-std::optional<QList<tagEnumChatParam>> DbMsgOpeningPage(const QString& partnerId, int count, int mode,
+std::optional<QList<tagEnumChatParam>> DbMsgOpeningPage(const QString& partnerId, int count, PageRows rows,
                                                         std::int64_t above, bool markRead = true);
-std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgOpeningPage(const QString& partnerId, int count, int mode,
+std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgOpeningPage(const QString& partnerId, int count, PageRows rows,
                                                                   std::int64_t above, bool markRead = true);
 // The message stored under `chatId` in the partner's conversation, with its attachments, as a
 // page holds it; nothing marked read. Nothing when it is not there.

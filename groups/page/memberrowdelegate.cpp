@@ -37,7 +37,7 @@ TMemberRowDelegate::TMemberRowDelegate(const TMemberListModel& model, QObject* p
       managerSuffix_(QLatin1Char('[') + LoadResText(kManagerText) + QLatin1Char(']'))
 {
     underlined_.setUnderline(true);
-    connect(&model, &QAbstractItemModel::modelReset, this, [this] { line1Widths_.clear(); });
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { nameLineWidths_.clear(); });
     static const char* const names[] = {"IDB_PNG_ICON_MSG",   "IDB_PNG_ICON_EXCHANG",   "IDB_PNG_ICON_DELETE",
                                         "IDB_PNG_ICON_MSGON", "IDB_PNG_ICON_EXCHANGON", "IDB_PNG_ICON_DELETEON"};
     for (size_t i = 0; i < icons_.size(); ++i)
@@ -51,7 +51,7 @@ TMemberRowDelegate::TMemberRowDelegate(const TMemberListModel& model, QObject* p
         metrics_.actionIcons[i] = icons_[i].deviceIndependentSize().toSize();
 }
 
-QString TMemberRowDelegate::Line1(const TMemberRow& row) const
+QString TMemberRowDelegate::NameLine(const TMemberRow& row) const
 {
     if (!row.IsContact() && row.MemberLevel() == kMemberRowDelegateManager)
         return row.Name() + managerSuffix_;
@@ -67,11 +67,11 @@ QString TMemberRowDelegate::Drawn(const QString& line, const TMemberRow& row, co
     return QFontMetrics(font_).elidedText(BoundedName(line), Qt::ElideRight, room);
 }
 
-int TMemberRowDelegate::Line1Width(const TMemberRow& row, const QRect& rect) const
+int TMemberRowDelegate::NameLineWidth(const TMemberRow& row, const QRect& rect) const
 {
-    MeasuredLine& m = line1Widths_[row.key];
+    MeasuredLine& m = nameLineWidths_[row.key];
     if (m.rowWidth != rect.width() || m.detailMode != detailMode_)
-        m = {rect.width(), detailMode_, QFontMetrics(font_).horizontalAdvance(Drawn(Line1(row), row, rect))};
+        m = {rect.width(), detailMode_, QFontMetrics(font_).horizontalAdvance(Drawn(NameLine(row), row, rect))};
     return m.width;
 }
 
@@ -80,7 +80,7 @@ int TMemberRowDelegate::Hit(int row, const QRect& rect, const QPoint& pos) const
     const TMemberRow* r = model_.Row(row);
     if (!r)
         return -1;
-    return HitTestRow(rect, r->Kind(), r->MyLevel(), r->MemberLevel(), detailMode_, Line1Width(*r, rect), metrics_,
+    return HitTestRow(rect, r->Kind(), r->MyLevel(), r->MemberLevel(), detailMode_, NameLineWidth(*r, rect), metrics_,
                       pos);
 }
 
@@ -116,25 +116,25 @@ void TMemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
     x += 10;
 
-    const QString line1 = Drawn(Line1(*row), *row, r);
+    const QString nameLine = Drawn(NameLine(*row), *row, r);
     const QFontMetrics fm(font_);
     const int th = metrics_.textHeight;
-    const int w1 = fm.horizontalAdvance(line1);
-    const QRect name(x, r.top() + (h / 2 - th) / 2, w1, th);
+    const int nameWidth = fm.horizontalAdvance(nameLine);
+    const QRect name(x, r.top() + (h / 2 - th) / 2, nameWidth, th);
     painter->setFont(hot && name.contains(mouse_) ? underlined_ : font_);
     painter->setPen(Qt::black);
-    painter->drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line1);
-    const QString line2 = Drawn(row->Company(), *row, r);
-    const int w2 = fm.horizontalAdvance(line2);
+    painter->drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, nameLine);
+    const QString companyLine = Drawn(row->Company(), *row, r);
+    const int companyWidth = fm.horizontalAdvance(companyLine);
     painter->setFont(font_);
     painter->setPen(kCompanyText);
-    painter->drawText(QRect(x, r.top() + h / 2 + (h / 2 - th) / 2, w2, th),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line2);
+    painter->drawText(QRect(x, r.top() + h / 2 + (h / 2 - th) / 2, companyWidth, th),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, companyLine);
 
     if (row->Kind() == TMemberRowKind::Company) {
         const QPixmap& arrow = row->member->arrowDown ? arrowDown_ : arrowLeft_;
         const QSize size = arrow.deviceIndependentSize().toSize();
-        painter->drawPixmap(x + std::max(w1, w2) + 22, r.top() + (h - size.height()) / 2, arrow);
+        painter->drawPixmap(x + std::max(nameWidth, companyWidth) + 22, r.top() + (h - size.height()) / 2, arrow);
     }
     if (hot)
         PaintActions(painter, *row, r);
@@ -148,7 +148,7 @@ void TMemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 void TMemberRowDelegate::PaintActions(QPainter* painter, const TMemberRow& row, const QRect& r) const
 {
-    const TMemberRowSpots spots = RowSpots(r, row.Kind(), Line1Width(row, r), metrics_);
+    const TMemberRowSpots spots = RowSpots(r, row.Kind(), NameLineWidth(row, r), metrics_);
     if (detailMode_) {
         const QPixmap& more = spots.more.contains(mouse_) ? moreOn_ : moreDef_;
         const int top = r.top() + (r.height() - int(more.deviceIndependentSize().height())) / 2;

@@ -20,11 +20,11 @@ class TMemberRowDelegate final : public QStyledItemDelegate {
 public:
     TMemberRowDelegate(const TMemberListModel& model, QObject* parent);
 
-    // Line 1 of a row: the name, for a manager followed by "[" + 504 + "]".
-    QString Line1(const TMemberRow& row) const;
+    // The first line of a row: the name, for a manager followed by "[" + 504 + "]".
+    QString NameLine(const TMemberRow& row) const;
     // A line as drawn in `rect`: cut with an ellipsis where it would run under the icons.
     QString Drawn(const QString& line, const TMemberRow& row, const QRect& rect) const;
-    int Line1Width(const TMemberRow& row, const QRect& rect) const;
+    int NameLineWidth(const TMemberRow& row, const QRect& rect) const;
     const TMemberRowMetrics& Metrics() const { return metrics_; }
     const QFont& Font() const { return font_; }
 
@@ -52,14 +52,14 @@ private:
     QPixmap arrowLeft_;
     QPixmap moreOn_;
     QPixmap moreDef_;
-    // Line 1's drawn width by row key, for the row width and mode it was measured at: the hit
+    // The name line's drawn width by row key, for the row width and mode it was measured at: the hit
     // test asks for it at every mouse move.
     struct MeasuredLine {
         int rowWidth = -1;
         bool detailMode = false;
         int width = 0;
     };
-    mutable QHash<int, MeasuredLine> line1Widths_;
+    mutable QHash<int, MeasuredLine> nameLineWidths_;
     QPoint mouse_{-1, -1};
     int hotRow_ = -1;
     bool detailMode_ = false;

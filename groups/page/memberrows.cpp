@@ -30,13 +30,13 @@ int RowTextLeft(const QRect& row, TMemberRowKind kind)
     return RowPictureLeft(row, kind) + kMemberPictureSize + 10;
 }
 
-TMemberRowSpots RowSpots(const QRect& row, TMemberRowKind kind, int line1Width, const TMemberRowMetrics& m)
+TMemberRowSpots RowSpots(const QRect& row, TMemberRowKind kind, int nameWidth, const TMemberRowMetrics& m)
 {
     // Edges as the row's outer bounds: right and bottom lie just past the last pixel.
     const int right = row.left() + row.width();
     const int h = row.height();
     TMemberRowSpots s;
-    s.name = QRect(RowTextLeft(row, kind), row.top() + (h / 2 - m.textHeight) / 2, line1Width, m.textHeight);
+    s.name = QRect(RowTextLeft(row, kind), row.top() + (h / 2 - m.textHeight) / 2, nameWidth, m.textHeight);
     s.more = QRect(right - 40, row.top() + (h - m.textHeight) / 2, 20, 20);
     for (size_t i = 0; i < 3; ++i) {
         const QSize icon = m.actionIcons[i];
@@ -45,12 +45,12 @@ TMemberRowSpots RowSpots(const QRect& row, TMemberRowKind kind, int line1Width, 
     return s;
 }
 
-int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode, int line1Width,
+int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode, int nameWidth,
                const TMemberRowMetrics& m, const QPoint& p)
 {
     if (!row.isValid())
         return -1;
-    const TMemberRowSpots s = RowSpots(row, kind, line1Width, m);
+    const TMemberRowSpots s = RowSpots(row, kind, nameWidth, m);
     if (s.name.contains(p))
         return 0;
     if (detailMode)

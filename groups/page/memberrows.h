@@ -38,9 +38,9 @@ int RowPictureLeft(const QRect& row, TMemberRowKind kind);
 // Left edge of the row's texts.
 int RowTextLeft(const QRect& row, TMemberRowKind kind);
 
-TMemberRowSpots RowSpots(const QRect& row, TMemberRowKind kind, int line1Width, const TMemberRowMetrics& m);
+TMemberRowSpots RowSpots(const QRect& row, TMemberRowKind kind, int nameWidth, const TMemberRowMetrics& m);
 
 // The spot under `p`: 0 the name, 1 the more spot (detail mode) or 1-3 an action the row
 // offers (list mode), -1 anywhere else.
-int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode, int line1Width,
+int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode, int nameWidth,
                const TMemberRowMetrics& m, const QPoint& p);

@@ -258,7 +258,7 @@ void TfmAddGroupRes::PublishClick()
     WaitBoxRun run;
     run.text = LoadResText(kSubmittingText);
     // Publishing creates the resource: its box waits for the real answer.
-    run.mode = 1;
+    run.limit = WaitLimit::WhileRunning;
     auto thread = GroupOps::AddResource(record);
     if (RunOperation(thread, run) && !record->resultId.isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);

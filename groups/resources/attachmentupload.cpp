@@ -35,7 +35,7 @@ QString UploadOne(TBaseForm& form, const QString& path, std::shared_ptr<QFile> f
     run.text = LoadResText(kUploadingText) + QLatin1Char('\n')
         + (caption == UploadCaption::FullPath ? path : record->fileName);
     run.progress = true;
-    run.mode = 1;
+    run.limit = WaitLimit::WhileRunning;
     run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
     auto thread = GroupOps::UploadFile(record);
     if (!form.RunOperation(thread, run)) {

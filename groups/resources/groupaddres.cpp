@@ -206,7 +206,7 @@ void TfrmGroupAddRes::SubmitClick()
     WaitBoxRun run;
     run.text = LoadResText(kGroupAddResSubmittingText);
     // Publishing creates the resource: its box waits for the real answer.
-    run.mode = 1;
+    run.limit = WaitLimit::WhileRunning;
     auto thread = publish(record);
     if (RunOperation(thread, run) && !record->resultId.isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(kGroupAddResDoneText), 0);

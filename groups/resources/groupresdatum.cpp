@@ -198,8 +198,8 @@ void TfmGroupResdatum::PlaceColumns()
     // follow, so they stay above their values whether the tick column shows or not.
     const int first = look_.checkBoxes ? kFirstSeparator : kNoCheckSeparator;
     PlaceSeparator(0, first);
-    PlaceSeparator(1, first + look_.column1);
-    PlaceSeparator(2, first + look_.column1 + look_.column2);
+    PlaceSeparator(1, first + look_.titleColumnWidth);
+    PlaceSeparator(2, first + look_.titleColumnWidth + look_.dateColumnWidth);
 }
 
 QWidget* TfmGroupResdatum::Separator(int n) const
@@ -224,9 +224,9 @@ void TfmGroupResdatum::DragSeparator(int n, int headerX)
         return;
     PlaceSeparator(n, headerX);
     if (n == 1)
-        look_.column1 = headerX - separators_[0]->x();
+        look_.titleColumnWidth = headerX - separators_[0]->x();
     else
-        look_.column2 = headerX - separators_[1]->x();
+        look_.dateColumnWidth = headerX - separators_[1]->x();
     resourceList_->viewport()->update();
 }
 

@@ -33,7 +33,7 @@ TResourceRowLook::TResourceRowLook()
 
 QString TResourceRowLook::ShownTitle(const QString& title, int listWidth) const
 {
-    return EllipsizeText(title, std::min(column1, listWidth), titleMetrics_);
+    return EllipsizeText(title, std::min(titleColumnWidth, listWidth), titleMetrics_);
 }
 
 QRect TResourceRowLook::TitleRect(const QRect& row, const QString& title, int listWidth) const
@@ -84,8 +84,8 @@ void TResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setFont(look_.SmallFont());
     painter->setPen(kSmallText);
     const int baseline = r.top() + (r.height() - sfm.height()) / 2 + sfm.ascent();
-    painter->drawText(x + look_.column1, baseline, ShortTimeText(row.uploaddate));
-    const int senderX = x + look_.column1 + look_.column2;
+    painter->drawText(x + look_.titleColumnWidth, baseline, ShortTimeText(row.uploaddate));
+    const int senderX = x + look_.titleColumnWidth + look_.dateColumnWidth;
     painter->drawText(senderX, baseline,
                       ElidedName(sfm, IsolatedName(row.sendname), Qt::ElideRight, std::max(0, r.right() - senderX)));
 

@@ -12,8 +12,8 @@ struct TResourceRowLook {
     static constexpr int kRowHeight = 40;
 
     bool checkBoxes = false;
-    int column1 = 566;
-    int column2 = 184;
+    int titleColumnWidth = 566;
+    int dateColumnWidth = 184;
     QImage checkDef;
     QImage checkDown;
     QImage checkOn;

@@ -63,10 +63,14 @@ public:
     virtual void ApplyNoticeShareFlags() = 0;
 };
 
+// The exchange area's pages. A click on the requests tab chooses the tab itself, after the
+// page; the requests shown from elsewhere choose their tab first.
+enum class ExchangePage { MyCards, Requests, RequestsWithTab };
+
 class IExchangeArea {
 public:
     virtual ~IExchangeArea() = default;
-    virtual void ShowPage(int page) = 0;
+    virtual void ShowPage(ExchangePage page) = 0;
     virtual void ShowMyCards() = 0;
     virtual void ShowRequestDot() = 0;
     virtual void RefreshMyCards() = 0;

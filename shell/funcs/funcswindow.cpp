@@ -386,16 +386,6 @@ void TfrmFuncsWindow::LoadTexts()
     exchangeText_ = LoadResText(492);
 }
 
-QLabel* TfrmFuncsWindow::NoticeMark(int kind) const
-{
-    switch (kind) {
-    case 1: return messagesMark_;
-    case 2: return cardsMark_;
-    case 3: return companyMark_;
-    default: return nullptr;
-    }
-}
-
 bool TfrmFuncsWindow::HasTray() const
 {
     return tray_->IsAvailable();

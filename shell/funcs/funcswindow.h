@@ -79,7 +79,10 @@ public:
     // An area's button, its picture and the caption on it.
     TImageButton* AreaImage(int area) const { return areaImages_.value(area); }
     QLabel* AreaLabel(int area) const { return areaLabels_.value(area); }
-    QLabel* NoticeMark(int kind) const;
+    // The new-message and new-request marks on the area buttons, and the company's unseen one.
+    QLabel* MessagesMark() const { return messagesMark_; }
+    QLabel* CardsMark() const { return cardsMark_; }
+    QLabel* CompanyMark() const { return companyMark_; }
     TLinkLabel* LoginLink() const { return loginLink_; }
     TLinkLabel* RegisterLink() const { return registerLink_; }
     TImageButton* BackButton() const { return backButton_; }

@@ -221,7 +221,7 @@ void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
         ShowArea(tabs_[area::kExchange - 1].label->property("Tag").toInt(), 0);
         if (request.code == 11)
             if (auto* exchange = Area<IExchangeArea>(area::kExchange))
-                exchange->ShowPage(2);
+                exchange->ShowPage(ExchangePage::RequestsWithTab);
         break;
     default: break;
     }
@@ -317,7 +317,7 @@ void TfrmMainWindow::ShowExchangeRequests()
     HighlightTab(area::kExchange);
     ShowArea(area::kExchange, 0x01);
     if (auto* exchange = Area<IExchangeArea>(area::kExchange))
-        exchange->ShowPage(2);
+        exchange->ShowPage(ExchangePage::RequestsWithTab);
 }
 
 void TfrmMainWindow::OpenFirstUnread()

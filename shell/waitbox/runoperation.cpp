@@ -39,7 +39,7 @@ bool Run(QWidget* owner, QPointer<TfrmShowInfo>& field, WorkerThread& thread, co
 {
     QPointer<QWidget> ownerAlive(owner);
     // A progress box never times out, from the thread's start on.
-    QPointer<TfrmShowInfo> box = new TfrmShowInfo(owner, run.progress ? 1 : run.mode);
+    QPointer<TfrmShowInfo> box = new TfrmShowInfo(owner, run.progress ? WaitLimit::WhileRunning : run.limit);
     field = box;
     attach(*box);
     if (run.prepare)

@@ -13,7 +13,7 @@ class QWidget;
 struct WaitBoxRun {
     QString text;
     bool progress = false;  // progress bar instead of the busy indicator; never times out
-    int mode = 0;           // 0 times out, 1 waits as long as the thread runs
+    WaitLimit limit = WaitLimit::TimesOut;
     // Runs after the box is made and before it is shown, e.g. to hand the box's progress sink
     // to the thread.
     std::function<void(TfrmShowInfo&)> prepare;

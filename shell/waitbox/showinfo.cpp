@@ -71,7 +71,7 @@ struct ProgressState {
 
 }  // namespace
 
-TfrmShowInfo::TfrmShowInfo(QWidget* owner, int mode) : TWinMsgWidget<QDialog>(owner), mode_(mode)
+TfrmShowInfo::TfrmShowInfo(QWidget* owner, WaitLimit limit) : TWinMsgWidget<QDialog>(owner), limit_(limit)
 {
     // Frameless as the program's other boxes: a box that only waits has nothing for the window
     // manager's title and buttons to do. The title names it in the task list.
@@ -181,7 +181,7 @@ int TfrmShowInfo::ShowWait(const QString& text)
     progressRow_->hide();
     // A box that gives up by itself may be given up sooner: the user need not sit out the
     // time-out of an answer that does not come.
-    if (mode_ == 0)
+    if (limit_ == WaitLimit::TimesOut)
         cancelOfferTimer_.start();
     CentreOnOwner();
     return exec();
@@ -189,7 +189,7 @@ int TfrmShowInfo::ShowWait(const QString& text)
 
 int TfrmShowInfo::ShowProgress(const QString& text)
 {
-    mode_ = 1;
+    limit_ = WaitLimit::WhileRunning;
     textLabel_->setText(text);
     busyIndicator_->hide();
     progressRow_->show();
@@ -244,7 +244,7 @@ void TfrmShowInfo::Start()
     if (started_)
         return;
     started_ = true;
-    if (mode_ == 0)
+    if (limit_ == WaitLimit::TimesOut)
         timeoutTimer_.start();
     // The synchronous runner finishes a thread inside Resume; its report is already queued for
     // the loop that is about to run.

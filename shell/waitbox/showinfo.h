@@ -13,17 +13,20 @@ class QProgressBar;
 class QWidget;
 class TButtonLabel;
 
+// How long a wait box waits for its thread's report: until the time-out, or as long as the
+// thread runs (for operations whose slow success must not be told as a failure).
+enum class WaitLimit { TimesOut, WhileRunning };
+
 // The modal wait box behind which a window runs one worker thread. It starts the attached
 // threads when it is first shown, or before with Start, and closes when a thread reports
-// (message 1034) or, in mode 0, after the time-out, also while not shown. It never reads or
+// (message 1034) or, when it times out, after the time-out, also while not shown. It never reads or
 // frees a record; closing early only abandons the thread.
 class TfrmShowInfo final : public TWinMsgWidget<QDialog> {
     Q_OBJECT
 public:
     enum class CloseReason { Open, Report, Timeout, Other };
 
-    // mode 0 closes itself after the time-out, mode 1 never times out.
-    TfrmShowInfo(QWidget* owner, int mode);
+    TfrmShowInfo(QWidget* owner, WaitLimit limit);
     ~TfrmShowInfo() override;
 
     void AttachThread(std::shared_ptr<TThreadBase> thread);
@@ -50,7 +53,7 @@ public:
     // Closes the box as the thread's report does (the owner's completion callback).
     void CloseReported();
 
-    int Mode() const { return mode_; }
+    WaitLimit Limit() const { return limit_; }
     CloseReason Reason() const { return reason_; }
     bool TimeoutRunning() const { return timeoutTimer_.isActive(); }
     QLabel* TextLabel() const { return textLabel_; }
@@ -77,7 +80,7 @@ private:
     void Close(CloseReason why);
     void CentreOnOwner();
 
-    int mode_;
+    WaitLimit limit_;
     bool started_ = false;
     CloseReason reason_ = CloseReason::Open;
     std::shared_ptr<TThreadBaseP> threadP_;

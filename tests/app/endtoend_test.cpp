@@ -274,12 +274,12 @@ TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
     ASSERT_EQ(user, "10001") << "the connection logged in for the account";
 
     // A chat message pushed by the server lights the messages mark and blinks the tray.
-    EXPECT_FALSE(Start().NoticeMark(1)->isVisible());
+    EXPECT_FALSE(Start().MessagesMark()->isVisible());
     standin_.TcpControl({{"op", "push"},
                          {"user", user},
                          {"command", kPersonChat},
                          {"msg", QJsonObject{{"sender", "10002"}, {"text", "hello"}, {"chattype", 0}}}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Start().NoticeMark(1)->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Start().MessagesMark()->isVisible(); }, 20000));
     EXPECT_TRUE(Start().BlinkTimer().isActive());
     std::vector<bool> phases;
     for (int i = 0; i < 2; ++i) {
@@ -288,8 +288,8 @@ TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
     }
     EXPECT_NE(phases[0], phases[1]) << "the icon alternates with nothing";
     const QImage startShot = testsupport::Screenshot(Start(), "endtoend_start_notice");
-    const QRect mark = Start().NoticeMark(1)->geometry().translated(
-        Start().NoticeMark(1)->parentWidget()->mapTo(&Start(), QPoint(0, 0)));
+    const QRect mark = Start().MessagesMark()->geometry().translated(
+        Start().MessagesMark()->parentWidget()->mapTo(&Start(), QPoint(0, 0)));
     int red = 0;
     for (int y = mark.top(); y <= mark.bottom(); ++y)
         for (int x = mark.left(); x <= mark.right(); ++x) {
@@ -304,7 +304,7 @@ TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
     EXPECT_EQ(Main().CurrentArea(), area::kCards);
     WaitForCardsFirstLoad();
     EXPECT_FALSE(Start().isVisible()) << "with a tray the start window hides";
-    EXPECT_FALSE(Start().NoticeMark(1)->isVisible());
+    EXPECT_FALSE(Start().MessagesMark()->isVisible());
     EXPECT_FALSE(Start().BlinkTimer().isActive());
     const QImage mainShot = testsupport::Screenshot(Main(), "endtoend_main_cards");
     QWidget* cardsTab = Main().findChild<QWidget*>("CardsTab");

@@ -298,13 +298,11 @@ TEST_F(ExChangeTest, RequestsTabHidesTheMarkAndReloadsEveryTime)
 
     frame.MyCardsTab()->click();
     EXPECT_TRUE(frame.MyCards()->isVisible());
-    frame.ShowPage(2);
+    frame.ShowPage(ExchangePage::RequestsWithTab);
     EXPECT_EQ(frame.CurrentTab(), 1);
     EXPECT_EQ(Bodies(QStringLiteral("enumcard_n_o")).size(), 2);
     EXPECT_EQ(frame.MyCards(), frame.findChild<TfmMyquorel*>());
     EXPECT_EQ(frame.Requests(), frame.findChild<TfmExRequest*>());
-    frame.ShowPage(7);
-    EXPECT_TRUE(frame.Requests()->isVisible());
 }
 
 TEST_F(ExChangeTest, ASecondClickOnTheCurrentTabChangesNothing)

@@ -145,7 +145,7 @@ TEST_F(ChatBoxView, MoreMessagesPagesTenAboveAndNeverRepeatsARow)
     for (int sn = 1; sn <= 25; ++sn)
         ASSERT_EQ(DbMsgAdd("p1", Msg(QStringLiteral("m%1").arg(sn), sn, t + sn * 1000LL), 1), 1);
     TfmMsgBox box;
-    box.LoadConversation(*DbMsgPage("p1", 10, 0, -1), QStringLiteral("张三"), QStringLiteral("p1"));
+    box.LoadConversation(*DbMsgPage("p1", 10, PageRows::Newest, -1), QStringLiteral("张三"), QStringLiteral("p1"));
     EXPECT_EQ(box.PagingAnchor(), 16);
     // Pushed rows the list handed over after the first page, one of them older than the
     // anchor (its serial number came late).

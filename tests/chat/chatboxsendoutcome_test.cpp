@@ -82,8 +82,8 @@ TEST_P(SendWithoutAnswer, TheHistoryDecidesAndAFailedMessageCanBeSentAgainAfterA
     // The program starts again: the box made from the store offers to send it again.
     TfmMsgBox box;
     box.resize(640, 480);
-    box.LoadConversation(DbMsgPage(kPeer, 20, 0, -1).value_or(QList<tagEnumChatParam>()), QStringLiteral("张三"),
-                         kPeer);
+    box.LoadConversation(DbMsgPage(kPeer, 20, PageRows::Newest, -1).value_or(QList<tagEnumChatParam>()),
+                         QStringLiteral("张三"), kPeer);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     ASSERT_EQ(SendIcons(box), QStringList{kFailedIcon});

@@ -180,7 +180,7 @@ TEST_F(SendPipelineLive, AnAcceptedMessageIsStoredByTheReceiverUnderTheServiceId
     EXPECT_TRUE(settled.storedByReceiver);
     EXPECT_FALSE(settled.copyStored.has_value());
     EXPECT_FALSE(settled.record->chatId.isEmpty());
-    const auto page = DbMsgPage(QStringLiteral("20001"), 20, 0, -1);
+    const auto page = DbMsgPage(QStringLiteral("20001"), 20, PageRows::Newest, -1);
     ASSERT_TRUE(page && page->size() == 1);
     EXPECT_EQ(page->first().chatid, settled.record->chatId) << "the copy became the sent message";
 }

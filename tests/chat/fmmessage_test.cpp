@@ -516,18 +516,18 @@ TEST_F(ConversationSendToMany, EachAskShowsTheOneFrameInPlaceOfTheList)
     ASSERT_TRUE(FrameShown());
     EXPECT_FALSE(Frame().MainPane()->isVisible());
     TfmSendMultMsg* frame = Frame().SendToMany();
-    EXPECT_EQ(frame->SendMode, 0);
+    EXPECT_EQ(frame->SendMode, TfmSendMultMsg::SendTo::Contacts);
     EXPECT_EQ(chipLines_, QStringList({QStringLiteral("u1=张三"), QStringLiteral("u2=李四")}));
 
     Frame().ShowSendToGroups({QStringLiteral("G1=产品组"), QStringLiteral("G2=测试组")});
     EXPECT_EQ(Frame().SendToMany(), frame);
-    EXPECT_EQ(frame->SendMode, 1);
+    EXPECT_EQ(frame->SendMode, TfmSendMultMsg::SendTo::Groups);
     EXPECT_EQ(ListedGroups(), QStringList({QStringLiteral("产品组"), QStringLiteral("测试组")}));
 
     Frame().ShowSendToGroupsKeepFirst(
         {QStringLiteral("G1=产品组"), QStringLiteral("m1=王五"), QStringLiteral("m2=赵六")});
     EXPECT_EQ(Frame().SendToMany(), frame);
-    EXPECT_EQ(frame->SendMode, 2);
+    EXPECT_EQ(frame->SendMode, TfmSendMultMsg::SendTo::GroupMembers);
     EXPECT_EQ(frame->HeldGroupId, QStringLiteral("G1"));
     EXPECT_EQ(ListedGroups(), QStringList({QStringLiteral("王五"), QStringLiteral("赵六")}));
     EXPECT_EQ(chipsMade_, 1);

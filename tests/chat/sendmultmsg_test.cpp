@@ -210,7 +210,7 @@ TEST_F(SendToMany, GroupsGetOneMessageEachAndTheRefusedOneIsNamed)
 {
     server_->Control({{"op", "results"}, {"codes", QJsonArray{-1, 0, 0}}});
     frame_->SetGroupList({"G1=产品讨论组", "G2=测试小组", "G3=公开交流群"});
-    EXPECT_EQ(frame_->SendMode, 1);
+    EXPECT_EQ(frame_->SendMode, TfmSendMultMsg::SendTo::Groups);
     frame_->SelectAll()->setChecked(true);
     frame_->SelectAllClick();
     frame_->AddCheckedClick();
@@ -234,7 +234,7 @@ TEST_F(SendToMany, GroupsGetOneMessageEachAndTheRefusedOneIsNamed)
 TEST_F(SendToMany, MembersOfTheHeldGroupGoInOneMessage)
 {
     frame_->SetGroupListKeepFirst({"G1=产品讨论组", "u1=甲", "u2=乙", "u3=丙"});
-    EXPECT_EQ(frame_->SendMode, 2);
+    EXPECT_EQ(frame_->SendMode, TfmSendMultMsg::SendTo::GroupMembers);
     EXPECT_EQ(frame_->HeldGroupId, QStringLiteral("G1"));
     ASSERT_EQ(frame_->ListModel()->rowCount(), 3);
     frame_->ListModel()->item(0)->setCheckState(Qt::Checked);
@@ -256,7 +256,7 @@ TEST_F(SendToMany, ARoundOfGroupSendsLeavesTheHeldGroupAlone)
 {
     frame_->SetGroupListKeepFirst({"G1=产品讨论组", "u1=甲"});
     frame_->SetGroupList({"G2=测试小组", "G3=公开交流群"});
-    ASSERT_EQ(frame_->SendMode, 1);
+    ASSERT_EQ(frame_->SendMode, TfmSendMultMsg::SendTo::Groups);
     frame_->SelectAll()->setChecked(true);
     frame_->SelectAllClick();
     frame_->AddCheckedClick();
@@ -518,7 +518,7 @@ TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)
 
     QTest::mouseClick(frame_->Tree()->viewport(), Qt::LeftButton, {}, frame_->Tree()->visualItemRect(g1).center());
     clickSend();
-    EXPECT_EQ(frame_->SendMode, 2);
+    EXPECT_EQ(frame_->SendMode, TfmSendMultMsg::SendTo::GroupMembers);
     EXPECT_EQ(frame_->HeldGroupId, QStringLiteral("G1"));
     EXPECT_TRUE(frame_->ListPage()->isVisibleTo(frame_.get()));
     QStringList members;
@@ -532,7 +532,7 @@ TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)
     QTest::mouseClick(frame_->Tree()->viewport(), Qt::LeftButton, {},
                       frame_->Tree()->visualItemRect(frame_->Tree()->topLevelItem(0)).center());
     clickSend();
-    EXPECT_EQ(frame_->SendMode, 1);
+    EXPECT_EQ(frame_->SendMode, TfmSendMultMsg::SendTo::Groups);
     ASSERT_EQ(frame_->ListModel()->rowCount(), managed->childCount());
 
     // A row ticks by a click on its box as well as on its name, once per click.
@@ -549,7 +549,7 @@ TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)
     QTreeWidgetItem* joined = frame_->Tree()->topLevelItem(1);
     frame_->Tree()->setCurrentItem(joined);
     clickSend();
-    EXPECT_EQ(frame_->SendMode, 1);
+    EXPECT_EQ(frame_->SendMode, TfmSendMultMsg::SendTo::Groups);
     ASSERT_GT(joined->childCount(), 0) << "the groups the user only belongs to";
     EXPECT_EQ(frame_->ListModel()->rowCount(), joined->childCount());
 }

@@ -131,8 +131,8 @@ TEST_P(UnansweredSendAgain, ALostSendFailsAfterTheHistoryAndItsIconSendsOneFresh
         live.reset();
         again = std::make_unique<TfmMsgBox>();
         again->resize(640, 480);
-        again->LoadConversation(DbMsgPage(kPeer, 20, 0, -1).value_or(QList<tagEnumChatParam>()), QStringLiteral("张三"),
-                                kPeer);
+        again->LoadConversation(DbMsgPage(kPeer, 20, PageRows::Newest, -1).value_or(QList<tagEnumChatParam>()),
+                                QStringLiteral("张三"), kPeer);
         again->show();
         ASSERT_EQ(SendIcons(*again), QStringList{kFailedIcon});
     }

@@ -191,7 +191,7 @@ TEST_F(ComdocDownload, ProgressBoxClosedEarlyCommitsNothing)
     prompter.fileAnswers.push_back(target);
     prompter.infoAnswers = {1};
     driver->AnswerWith<TfrmShowInfo>([](TfrmShowInfo& box) {
-        EXPECT_EQ(box.Mode(), 1) << "a download box has no time-out";
+        EXPECT_EQ(box.Limit(), WaitLimit::WhileRunning) << "a download box has no time-out";
         EXPECT_EQ(box.TextLabel()->text(), LoadResText(646));
         QTimer::singleShot(200, &box, [&box] { box.reject(); });
     });

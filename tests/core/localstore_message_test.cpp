@@ -81,7 +81,7 @@ TEST_F(LocalStoreMessageTest, AMessageIsStoredOncePerConversation)
     EXPECT_EQ(DbMsgAdd("nobody", Message("m2"), 1), 0);
     EXPECT_EQ(Shell("select count(*) from tbmessagedetail"), "2");
 
-    const auto page = DbMsgPage("p1", 10, 0, -1);
+    const auto page = DbMsgPage("p1", 10, PageRows::Newest, -1);
     ASSERT_TRUE(page.has_value());
     ASSERT_EQ(page->size(), 1);
     const auto& m = page->at(0);
@@ -91,7 +91,7 @@ TEST_F(LocalStoreMessageTest, AMessageIsStoredOncePerConversation)
     EXPECT_EQ(m.chatdate, 1000);
     EXPECT_EQ(m.chattype, 1);
     EXPECT_EQ(m.chatobj, 1);
-    EXPECT_FALSE(DbMsgPage("nobody", 10, 0, -1).has_value());
+    EXPECT_FALSE(DbMsgPage("nobody", 10, PageRows::Newest, -1).has_value());
 }
 
 TEST_F(LocalStoreMessageTest, AttachmentsAreAddedOnceAndOnlyResizedWhenTheMessageReturns)
@@ -100,7 +100,7 @@ TEST_F(LocalStoreMessageTest, AttachmentsAreAddedOnceAndOnlyResizedWhenTheMessag
     m.attachfiles = {File("r2", "b.png", 20), File("r1", "a.txt", 10), File("r3", "c.amr", 30)};
     ASSERT_EQ(DbMsgAdd("p1", m, 1), 1);
     EXPECT_EQ(DbAttachCount("m1"), 3);
-    const auto page = DbMsgPage("p1", 10, 0, -1);
+    const auto page = DbMsgPage("p1", 10, PageRows::Newest, -1);
     ASSERT_EQ(page->size(), 1);
     EXPECT_EQ(page->at(0).attachcount, 3);
     const auto files = page->at(0).attachfiles;
@@ -155,10 +155,10 @@ TEST_F(LocalStoreMessageTest, UnreadCountsComeFromTheRowsOfOneConversation)
     EXPECT_EQ(DbMsgUnreadCount(QString()), 0);
     EXPECT_EQ(DbMsgUnreadCount("no-such-id"), 0);
 
-    ASSERT_TRUE(DbMsgPage("p1", 10, 0, -1).has_value());
+    ASSERT_TRUE(DbMsgPage("p1", 10, PageRows::Newest, -1).has_value());
     EXPECT_EQ(DbMsgUnreadCount(p1), 0);
     EXPECT_EQ(DbMsgUnreadCount(DbMsgListGetId("p2")), 1);
-    ASSERT_TRUE(DbGroupMsgPage("g1", 10, 0, -1).has_value());
+    ASSERT_TRUE(DbGroupMsgPage("g1", 10, PageRows::Newest, -1).has_value());
     EXPECT_EQ(DbGroupMsgUnreadCount(g1), 0);
 }
 
@@ -167,19 +167,21 @@ TEST_F(LocalStoreMessageTest, PagesComeNewestFirstAndMarkTheConversationRead)
     Fill(25, 5);
     const struct {
         const char* name;
-        int count, mode, before;
+        int count;
+        PageRows rows;
+        int before;
         QList<int> expected;
     } cases[] = {
-        {"newest ten", 10, 0, -1, {25, 24, 23, 22, 21, 20, 19, 18, 17, 16}},
-        {"ten below an anchor", 10, 0, 20, {19, 18, 17, 16, 15, 14, 13, 12, 11, 10}},
-        {"deep anchor", 10, 0, 4, {3, 2, 1}},
-        {"every row", 0, -1, -1, {25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
-                                  12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1}},
-        {"every row below an anchor", 0, 3, 3, {2, 1}},
+        {"newest ten", 10, PageRows::Newest, -1, {25, 24, 23, 22, 21, 20, 19, 18, 17, 16}},
+        {"ten below an anchor", 10, PageRows::Newest, 20, {19, 18, 17, 16, 15, 14, 13, 12, 11, 10}},
+        {"deep anchor", 10, PageRows::Newest, 4, {3, 2, 1}},
+        {"every row", 0, PageRows::All, -1, {25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                             12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1}},
+        {"every row below an anchor", 0, PageRows::All, 3, {2, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto page = DbMsgPage("p1", c.count, c.mode, c.before);
+        const auto page = DbMsgPage("p1", c.count, c.rows, c.before);
         ASSERT_TRUE(page.has_value());
         EXPECT_EQ(Sequence(*page), c.expected);
     }
@@ -198,11 +200,11 @@ TEST_F(LocalStoreMessageTest, AnchoredPagesFollowTimeWhenNumbersDisagree)
     for (int sn = 1; sn <= 4; ++sn)
         ASSERT_EQ(DbMsgAdd("p2", Message(QStringLiteral("other%1").arg(sn), sn, 10000 + sn), 0), 1);
     // Deep anchors (found by number range) and anchors near the top (found by time order).
-    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, 0, 5)), (QList<int>{1, 2, 4}));
-    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, 0, 3)), (QList<int>{1, 2}));
-    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, 0, 29)), (QList<int>{28, 27, 26}));
-    EXPECT_EQ(Sequence(*DbMsgPage("p1", 2, 0, 9)), (QList<int>{8, 7}));
-    EXPECT_EQ(Sequence(*DbMsgPage("p1", 4, 0, 8)), (QList<int>{7, 1, 2, 4}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, PageRows::Newest, 5)), (QList<int>{1, 2, 4}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, PageRows::Newest, 3)), (QList<int>{1, 2}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, PageRows::Newest, 29)), (QList<int>{28, 27, 26}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 2, PageRows::Newest, 9)), (QList<int>{8, 7}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 4, PageRows::Newest, 8)), (QList<int>{7, 1, 2, 4}));
 }
 
 // Pages below every anchor, checked against the plain statement run by the sqlite3 shell:
@@ -252,7 +254,7 @@ TEST_F(LocalStoreMessageTest, AnchoredPagesMatchThePlainStatementWhateverTheOrde
                         .arg(c.partner)
                         .arg(before)
                         .arg(count));
-                const auto page = DbMsgPage(c.partner, count, 0, before);
+                const auto page = DbMsgPage(c.partner, count, PageRows::Newest, before);
                 ASSERT_TRUE(page.has_value());
                 QStringList got;
                 for (const auto& m : *page)
@@ -297,7 +299,7 @@ TEST_F(LocalStoreMessageTest, MixedOrderPagesAcrossManyRunsMatchThePlainStatemen
     for (int before : {0, 1, 6, 255, 256, 257, 700, 1024, 1500, 2047, 2900, 3001, 3101, 5000}) {
         for (int count : {1, 10, 40}) {
             SCOPED_TRACE(testing::Message() << "before " << before << " count " << count);
-            const auto page = DbMsgPage("long", count, 0, before);
+            const auto page = DbMsgPage("long", count, PageRows::Newest, before);
             ASSERT_TRUE(page.has_value());
             EXPECT_EQ(PageText(*page).toStdString(), ExpectedPage("long", before, count).toStdString());
         }
@@ -318,14 +320,14 @@ TEST_F(LocalStoreMessageTest, OpeningAStoreWithoutRunTimesFillsThem)
         " drop trigger tbmixedorder_fill; drop table tbmessagedetail_blocks; drop table tbmessagegroupdetail_blocks;");
     store_ = std::make_unique<TdmOtherStore>(folder_);
     ASSERT_TRUE(store_->OpenLocalDb());
-    EXPECT_EQ(PageText(*DbMsgPage("mixed", 2, 0, 400)), ExpectedPage("mixed", 400, 2));
-    EXPECT_EQ(Sequence(*DbMsgPage("mixed", 2, 0, 400)), (QList<int>{3, 399}));
+    EXPECT_EQ(PageText(*DbMsgPage("mixed", 2, PageRows::Newest, 400)), ExpectedPage("mixed", 400, 2));
+    EXPECT_EQ(Sequence(*DbMsgPage("mixed", 2, PageRows::Newest, 400)), (QList<int>{3, 399}));
     ASSERT_EQ(DbMsgAdd("mixed", Message("late", 0, 5001), 0), 1);
-    EXPECT_EQ(Sequence(*DbMsgPage("mixed", 2, 0, 400)), (QList<int>{0, 3}));
+    EXPECT_EQ(Sequence(*DbMsgPage("mixed", 2, PageRows::Newest, 400)), (QList<int>{0, 3}));
     // p1 turns mixed later: its runs come with it
     Fill(300, 0);
     ASSERT_EQ(DbMsgAdd("p1", Message("old", 301, 5), 0), 1);
-    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, 0, 302)), (QList<int>{300, 299, 298}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, PageRows::Newest, 302)), (QList<int>{300, 299, 298}));
     EXPECT_EQ(Shell("select count(*) from tbmessagedetail_blocks b join tbmessagelist l on l.fsID=b.fsListID"
                     " where l.fsSenduserid='p1'"),
               "2");
@@ -346,25 +348,25 @@ TEST_F(LocalStoreMessageTest, OpeningAnOlderStoreListsItsMixedOrderConversations
     store_ = std::make_unique<TdmOtherStore>(folder_);
     ASSERT_TRUE(store_->OpenLocalDb());
     EXPECT_EQ(Shell("select l.fsSenduserid from tbmixedorder m join tbmessagelist l on l.fsID=m.fsListID"), "mixed");
-    EXPECT_EQ(Sequence(*DbMsgPage("mixed", 1, 0, 3)), QList<int>{1});
-    EXPECT_EQ(Sequence(*DbMsgPage("p1", 2, 0, 4)), (QList<int>{3, 2}));
+    EXPECT_EQ(Sequence(*DbMsgPage("mixed", 1, PageRows::Newest, 3)), QList<int>{1});
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 2, PageRows::Newest, 4)), (QList<int>{3, 2}));
     // The triggers are back: a late old message turns p1.
     ASSERT_EQ(DbMsgAdd("p1", Message("late", 6, 10), 0), 1);
     EXPECT_EQ(Shell("select count(*) from tbmixedorder"), "2");
-    EXPECT_EQ(Sequence(*DbMsgPage("p1", 2, 0, 7)), (QList<int>{5, 4}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 2, PageRows::Newest, 7)), (QList<int>{5, 4}));
 }
 
 TEST_F(LocalStoreMessageTest, APageMarksEveryUnreadMessageRead)
 {
     Fill(25, 5);
-    const auto unread = DbMsgPage("p1", 0, 1, -1);
+    const auto unread = DbMsgPage("p1", 0, PageRows::Unread, -1);
     // Mode 1 first: the unread ones, newest first.
     EXPECT_EQ(Sequence(*unread), (QList<int>{25, 24, 23, 22, 21}));
     EXPECT_EQ(Shell("select count(*) from tbmessagedetail where fsStatus=1"), "0");
-    EXPECT_TRUE(DbMsgPage("p1", 0, 1, -1)->isEmpty());
+    EXPECT_TRUE(DbMsgPage("p1", 0, PageRows::Unread, -1)->isEmpty());
 
     Shell("update tbmessagedetail set fsStatus=1 where fsChatsn<=5");
-    const auto newest = DbMsgPage("p1", 10, 0, -1);
+    const auto newest = DbMsgPage("p1", 10, PageRows::Newest, -1);
     EXPECT_EQ(newest->size(), 10);
     EXPECT_EQ(Shell("select count(*) from tbmessagedetail where fsStatus=1"), "0")
         << "also the unread messages the page did not return";
@@ -403,7 +405,7 @@ TEST_F(LocalStoreMessageTest, GroupMessagesKeepEveryStoredField)
     g.attachfiles = {File("r9", "x.jpg", 9)};
     ASSERT_EQ(DbGroupMsgAdd("p1", g, 1), 1);
     EXPECT_EQ(DbGroupMsgAdd("p1", g, 1), 0);
-    const auto page = DbGroupMsgPage("p1", 10, 0, -1);
+    const auto page = DbGroupMsgPage("p1", 10, PageRows::Newest, -1);
     ASSERT_EQ(page->size(), 1);
     const auto& r = page->at(0);
     EXPECT_EQ(r.id, 7);
@@ -419,7 +421,7 @@ TEST_F(LocalStoreMessageTest, GroupMessagesKeepEveryStoredField)
     ASSERT_EQ(r.attachfiles.size(), 1);
     EXPECT_EQ(r.attachfiles[0].resid, "r9");
     EXPECT_EQ(Shell("select count(*) from tbmessagegroupdetail where fsStatus=1"), "0");
-    EXPECT_FALSE(DbGroupMsgPage("nobody", 10, 0, -1).has_value());
+    EXPECT_FALSE(DbGroupMsgPage("nobody", 10, PageRows::Newest, -1).has_value());
 }
 
 // Values shaped like SQL reach the tables as plain text: they are stored, found and
@@ -445,7 +447,7 @@ TEST_F(LocalStoreMessageTest, HostileTextsAreStoredAndFoundAsPlainText)
         m.remark = values[i];
         ASSERT_EQ(DbMsgAdd("p1", m, 0), 1) << values[i].toStdString();
     }
-    const auto page = DbMsgPage("p1", 0, -1, -1);
+    const auto page = DbMsgPage("p1", 0, PageRows::All, -1);
     ASSERT_EQ(page->size(), values.size());
     QSet<QString> ids, texts;
     for (const auto& m : *page) {
@@ -458,9 +460,9 @@ TEST_F(LocalStoreMessageTest, HostileTextsAreStoredAndFoundAsPlainText)
     for (int i = 0; i < values.size(); ++i) {
         SCOPED_TRACE(values[i].toStdString());
         EXPECT_EQ(DbMsgDelete("p1", values[i]), 1);
-        EXPECT_EQ(DbMsgPage("p1", 0, -1, -1)->size(), values.size() - i - 1);
+        EXPECT_EQ(DbMsgPage("p1", 0, PageRows::All, -1)->size(), values.size() - i - 1);
     }
-    EXPECT_EQ(DbMsgPage("victim", 0, -1, -1)->size(), 1);
+    EXPECT_EQ(DbMsgPage("victim", 0, PageRows::All, -1)->size(), 1);
 
     for (const QString& partner : values) {
         OpenConversation(partner);
@@ -482,9 +484,9 @@ TEST_F(LocalStoreMessageTest, DeleteActsOnTheGivenConversationOfTheLocalUserOnly
 
     EXPECT_EQ(DbMsgDelete("p1", "same"), 1);
     EXPECT_EQ(Shell("select count(*) from tbmessagedetail where fsChatid='same'"), "2");
-    EXPECT_EQ(DbMsgPage("p2", 10, 0, -1)->size(), 1);
+    EXPECT_EQ(DbMsgPage("p2", 10, PageRows::Newest, -1)->size(), 1);
     LogInAs("u2");
-    EXPECT_EQ(DbMsgPage("p1", 10, 0, -1)->size(), 1) << "another user's copy stays";
+    EXPECT_EQ(DbMsgPage("p1", 10, PageRows::Newest, -1)->size(), 1) << "another user's copy stays";
     EXPECT_EQ(DbMsgDelete("nobody", "same"), 0);
 }
 
@@ -518,7 +520,7 @@ TEST_F(LocalStoreMessageTest, EachStepFindsTheConversationOfTheLoggedInUser)
         EXPECT_EQ(DbMsgAdd("p1", Message("m"), 1), 1);
         EXPECT_EQ(DbMsgAdd("p1", Message("m"), 1), 0);
         EXPECT_EQ(DbMsgListSetLast("p1", 5000, "mine", 2, 9, 0), 1);
-        const auto page = DbMsgPage("p1", 0, 1, -1);
+        const auto page = DbMsgPage("p1", 0, PageRows::Unread, -1);
         ASSERT_TRUE(page.has_value());
         EXPECT_EQ(page->size(), 1);
         EXPECT_EQ(DbMsgListClearCount("p1"), 1);

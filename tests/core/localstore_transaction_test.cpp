@@ -111,7 +111,7 @@ TEST_F(LocalStoreTransactionTest, MarkingALongRunReadLeavesNoTemporaryFileForThe
     };
     for (int sn = 1; sn <= 2000; ++sn)
         ASSERT_EQ(add(sn), 1);
-    const auto unread = DbMsgPage(QStringLiteral("p1"), 10, 1, -1);
+    const auto unread = DbMsgPage(QStringLiteral("p1"), 10, PageRows::Unread, -1);
     ASSERT_TRUE(unread);
     ASSERT_EQ(unread->size(), 2000);
     for (int sn = 2001; sn <= 2100; ++sn)
@@ -184,7 +184,7 @@ TEST_F(LocalStoreTransactionTest, AnEndMidTransactionKeepsEveryCommitAndNoneOfTh
                 ::_exit(2);
             sqlite3_update_hook(LocalDb().Handle(), EndAtRow, &c.kill);
             sqlite3_commit_hook(LocalDb().Handle(), EndAtCommit, &c.kill);
-            DbMsgPage(QStringLiteral("p1"), 10, 1, -1);
+            DbMsgPage(QStringLiteral("p1"), 10, PageRows::Unread, -1);
             ::_exit(3);
         }
         int status = 0;
@@ -200,7 +200,7 @@ TEST_F(LocalStoreTransactionTest, AnEndMidTransactionKeepsEveryCommitAndNoneOfTh
                   QStringLiteral("%1,%1").arg(unread));
     }
     ASSERT_EQ(AddUnread(20000), 1);
-    const auto page = DbMsgPage(QStringLiteral("p1"), 10, 1, -1);
+    const auto page = DbMsgPage(QStringLiteral("p1"), 10, PageRows::Unread, -1);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->size(), unread + 1);
     EXPECT_EQ(Shell(QStringLiteral("select count(*) || ',' || sum(fsStatus=1) from tbmessagedetail")),

@@ -517,7 +517,7 @@ TEST_F(GroupPage, SpotsCallTheirHandlersAndAClickBesideThemOnlyToggles)
     page->MemberList()->setCurrentIndex(at);
     const QRect r = page->MemberList()->visualRect(at);
     const TMemberRowSpots spots =
-        RowSpots(r, TMemberRowKind::Person, page->MemberDelegate()->Line1Width(*page->Members()->Row(person), r),
+        RowSpots(r, TMemberRowKind::Person, page->MemberDelegate()->NameLineWidth(*page->Members()->Row(person), r),
                  page->MemberDelegate()->Metrics());
     QWidget* viewport = page->MemberList()->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, spots.name.center());
@@ -578,7 +578,7 @@ TEST_F(GroupPage, TheHotRowDrawsOnlyTheIconsItOffers)
         const int row = RowNamed(*page, c.name);
         const QRect r = page->MemberList()->visualRect(page->Members()->index(row));
         const TMemberRowSpots spots = RowSpots(r, page->Members()->Row(row)->Kind(),
-                                               page->MemberDelegate()->Line1Width(*page->Members()->Row(row), r),
+                                               page->MemberDelegate()->NameLineWidth(*page->Members()->Row(row), r),
                                                page->MemberDelegate()->Metrics());
         page->MemberMouseMove(r.topLeft() + QPoint(3, 3));
         const QImage shot = page->MemberList()->viewport()->grab().toImage();
@@ -876,8 +876,8 @@ TEST_F(GroupPage, ThePageAsAUserSeesIt)
                       QColor(Qt::white))
                 << language.toStdString() << " y " << y - own.top();
         const TMemberRow& manager = *page->Members()->Row(RowNamed(*page, "王经理"));
-        EXPECT_TRUE(page->MemberDelegate()->Line1(manager).endsWith(']'));
-        EXPECT_LE(page->MemberDelegate()->Line1Width(manager, r),
+        EXPECT_TRUE(page->MemberDelegate()->NameLine(manager).endsWith(']'));
+        EXPECT_LE(page->MemberDelegate()->NameLineWidth(manager, r),
                   r.width() - 346 - RowTextLeft(r, TMemberRowKind::Person))
             << "a manager's name with its suffix stays left of the icons";
     }

@@ -175,8 +175,8 @@ TEST_F(GroupResdatum, LinksAndTicksFollowTheViewersLevel)
         // The time and publisher values stand under their captions, with or without ticks.
         const int text = fresh.Look().TextOffset();
         EXPECT_EQ(fresh.Separator(0)->x(), text);
-        EXPECT_EQ(fresh.Separator(1)->x(), text + fresh.Look().column1);
-        EXPECT_EQ(fresh.Separator(2)->x(), text + fresh.Look().column1 + fresh.Look().column2);
+        EXPECT_EQ(fresh.Separator(1)->x(), text + fresh.Look().titleColumnWidth);
+        EXPECT_EQ(fresh.Separator(2)->x(), text + fresh.Look().titleColumnWidth + fresh.Look().dateColumnWidth);
         EXPECT_EQ(fresh.HeaderLabel(0)->text(), KindName(c.restype));
         EXPECT_EQ(fresh.NewLink()->Caption()->text(), KindName(c.restype));
         EXPECT_EQ(fresh.DeleteLink()->Caption()->text(), LoadResText(113));

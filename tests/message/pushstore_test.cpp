@@ -289,7 +289,7 @@ TEST_F(PushStore, BurstStoredInOrderWhilePaging)
     std::atomic<bool> pageOrderOk{true};
     std::thread pager([&] {
         while (!done) {
-            auto page = DbMsgPage(QStringLiteral("s0"), 20, 0, -1);
+            auto page = DbMsgPage(QStringLiteral("s0"), 20, PageRows::Newest, -1);
             if (page) {
                 for (qsizetype k = 1; k < page->size(); ++k)
                     if ((*page)[k].id >= (*page)[k - 1].id || (*page)[k].chatdate >= (*page)[k - 1].chatdate)

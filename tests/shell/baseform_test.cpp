@@ -226,7 +226,7 @@ TEST(BaseFormMessages, ThreadDoneToTheDialogClosesItsWaitBox)
         // A report to the dialog (the completion callback's way) closes the box as well.
         PostWinMessage(d.Id(), 1034);
     });
-    EXPECT_TRUE(d.RunOperation(thread, {QStringLiteral("正在加载，请稍候..."), false, 1, {}}));
+    EXPECT_TRUE(d.RunOperation(thread, {QStringLiteral("正在加载，请稍候..."), false, WaitLimit::WhileRunning, {}}));
     EXPECT_EQ(d.threadDone, 1);
     EXPECT_EQ(rec->value, 42);
     EXPECT_EQ(d.WaitBox(), nullptr);
@@ -238,7 +238,7 @@ TEST(BaseFormMessages, OwnerDestroyedWhileTheBoxIsUp)
     auto* d = new SampleDialog;
     auto thread = std::make_shared<GateThread>(std::make_shared<OpRecord>(), false);
     QTimer::singleShot(50, [d] { delete d; });
-    EXPECT_FALSE(d->RunOperation(thread, {QStringLiteral("x"), false, 1, {}}));
+    EXPECT_FALSE(d->RunOperation(thread, {QStringLiteral("x"), false, WaitLimit::WhileRunning, {}}));
     thread->gate.release();
     EXPECT_TRUE(thread->WaitFor(std::chrono::seconds(5)));
 }

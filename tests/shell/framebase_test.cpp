@@ -164,7 +164,7 @@ TEST(BaseFormFrame, ThreadDoneClosesTheWaitBoxOnlyWhenOneIsUp)
         ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(5)));
         frame.CloseWaitBox();  // the completion callback
     });
-    EXPECT_TRUE(frame.RunOperation(thread, {QStringLiteral("x"), false, 1, {}}));
+    EXPECT_TRUE(frame.RunOperation(thread, {QStringLiteral("x"), false, WaitLimit::WhileRunning, {}}));
     EXPECT_EQ(rec->value, 42);
 }
 

@@ -741,9 +741,9 @@ TEST_F(StartWindowTest, TrayTipBlinkAndMarks)
     Deliver(WM_TCPMSG_ARRIVED, WinPayload::Of(tagMsgArrivedParam{"p", 0x01 | 0x04 | 0x40}));
     EXPECT_TRUE(w.BlinkTimer().isActive());
     EXPECT_EQ(w.BlinkTimer().interval(), 500);
-    EXPECT_FALSE(w.NoticeMark(1)->isHidden());
-    EXPECT_FALSE(w.NoticeMark(2)->isHidden());
-    EXPECT_TRUE(w.NoticeMark(3)->isHidden());
+    EXPECT_FALSE(w.MessagesMark()->isHidden());
+    EXPECT_FALSE(w.CardsMark()->isHidden());
+    EXPECT_TRUE(w.CompanyMark()->isHidden());
     EXPECT_EQ(w.CompanyNoticeBits(), 0x40);
     EXPECT_EQ(main_.calls.count("PlayNotice"), 1);
     w.BlinkTick();
@@ -756,7 +756,7 @@ TEST_F(StartWindowTest, TrayTipBlinkAndMarks)
     w.OpenArea(2);
     EXPECT_TRUE(main_.calls.contains(QStringLiteral("ShowArea 2 %1").arg(0x01 | 0x02 | 0x40)));
     EXPECT_FALSE(w.BlinkTimer().isActive());
-    EXPECT_TRUE(w.NoticeMark(1)->isHidden());
+    EXPECT_TRUE(w.MessagesMark()->isHidden());
     EXPECT_EQ(w.CompanyNoticeBits(), 0);
 
     // Now the main window hears of new messages itself; minimised, it gets the pop-up path.

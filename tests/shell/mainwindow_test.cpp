@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"groups", 7, {}, {}, 6}, RequestCase{"market", 8, {}, {}, 8},
         RequestCase{"cardsNew", 9, {}, {}, 2, {}}, RequestCase{"cardsKnown", 9, {}, {2, 6}, 2, {"2:HideExchangeDot()"}},
         RequestCase{"exchange", 10, {}, {5, 2}, 5, {}},
-        RequestCase{"exchangeDot", 11, {}, {5, 2}, 5, {"5:ShowPage(2)"}},
+        RequestCase{"exchangeDot", 11, {}, {5, 2}, 5, {"5:ShowPage(RequestsWithTab)"}},
         RequestCase{"other", 12, [] { return WinPayload::Of(Chat(0)); }, {6}, 6, {}}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
@@ -401,8 +401,9 @@ TEST_F(MainWindowTest, ExchangeRequestsOpenTheRequestsPage)
     w.ShowExchangeRequests();
     EXPECT_EQ(w.CurrentArea(), area::kExchange);
     EXPECT_FALSE(w.NewFlagShown(TfrmMainWindow::TabDot::Cards));
-    EXPECT_EQ(CallsOf(5),
-              QStringList({"5:SetOnMyCardText()", "5:ShowRequestDot()", "5:ShowMyCards()", "5:ShowPage(2)"}));
+    EXPECT_EQ(
+        CallsOf(5),
+        QStringList({"5:SetOnMyCardText()", "5:ShowRequestDot()", "5:ShowMyCards()", "5:ShowPage(RequestsWithTab)"}));
     EXPECT_EQ(PanelColour(Tab(w, "ExchangeTabLabel")), kActive);
     w.OpenFirstUnread();
     EXPECT_EQ(CallsOf(1), QStringList()) << "no messages frame, nothing opened";

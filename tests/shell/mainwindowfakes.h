@@ -78,7 +78,14 @@ public:
 
     void ApplyNoticeShareFlags() override { Note(QStringLiteral("ApplyNoticeShareFlags()")); }
 
-    void ShowPage(int page) override { Note(QStringLiteral("ShowPage(%1)").arg(page)); }
+    void ShowPage(ExchangePage page) override
+    {
+        switch (page) {
+        case ExchangePage::MyCards: Note(QStringLiteral("ShowPage(MyCards)")); break;
+        case ExchangePage::Requests: Note(QStringLiteral("ShowPage(Requests)")); break;
+        case ExchangePage::RequestsWithTab: Note(QStringLiteral("ShowPage(RequestsWithTab)")); break;
+        }
+    }
     void ShowMyCards() override { Note(QStringLiteral("ShowMyCards()")); }
     void ShowRequestDot() override { Note(QStringLiteral("ShowRequestDot()")); }
     void RefreshMyCards() override { Note(QStringLiteral("RefreshMyCards()")); }

@@ -60,7 +60,7 @@ TEST_F(WaitBoxTest, ClosesOnTheReportAndTheRecordIsReadable)
         auto rec = std::make_shared<OpRecord>();
         auto thread = std::make_shared<GateThread>(rec);
         bool fieldSetWhileUp = false;
-        WaitBoxRun run{QStringLiteral("正在加载，请稍候..."), false, 0, [&](TfrmShowInfo& box) {
+        WaitBoxRun run{QStringLiteral("正在加载，请稍候..."), false, WaitLimit::TimesOut, [&](TfrmShowInfo& box) {
                            fieldSetWhileUp = field == &box;
                            EXPECT_EQ(box.TextLabel()->text(), QString());
                        }};
@@ -81,7 +81,7 @@ TEST_F(WaitBoxTest, TimeOutAbandonsTheThreadWhichWritesLateIntoALiveRecord)
     std::weak_ptr<GateThread> watch = thread;
     LastMethodResult = 0;
     TfrmShowInfo::CloseReason reason{};
-    WaitBoxRun run{QStringLiteral("正在提交，请稍候..."), false, 0, [&](TfrmShowInfo& box) {
+    WaitBoxRun run{QStringLiteral("正在提交，请稍候..."), false, WaitLimit::TimesOut, [&](TfrmShowInfo& box) {
                        QObject::connect(&box, &QDialog::finished, [&, b = &box] { reason = b->Reason(); });
                    }};
     EXPECT_FALSE(RunUnderWaitBox(&owner, field, thread, run));
@@ -291,7 +291,7 @@ TEST_F(WaitBoxTest, SecondShowRestartsNothing)
 {
     TfrmShowInfo::SetDefaultTimeoutMs(5000);
     auto thread = std::make_shared<GateThread>(std::make_shared<OpRecord>(), false);
-    TfrmShowInfo box(&owner, 0);
+    TfrmShowInfo box(&owner, WaitLimit::TimesOut);
     box.AttachThread(thread);
     box.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return thread->runs == 1; }, 5000));
@@ -315,7 +315,7 @@ TEST_F(WaitBoxTest, SecondShowDoesNotRestartTheTimeout)
     // A minute never runs out during the test, however slow the machine: the check is on the
     // time left, which a restart would set back to the full minute.
     TfrmShowInfo::SetDefaultTimeoutMs(60000);
-    TfrmShowInfo box(&owner, 0);
+    TfrmShowInfo box(&owner, WaitLimit::TimesOut);
     const auto* timeout = box.findChild<QTimer*>(QStringLiteral("timeoutTimer"), Qt::FindDirectChildrenOnly);
     ASSERT_NE(timeout, nullptr);
     box.show();
@@ -329,10 +329,10 @@ TEST_F(WaitBoxTest, SecondShowDoesNotRestartTheTimeout)
     EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Open);
 }
 
-TEST_F(WaitBoxTest, ProgressNeverTimesOutEvenInMode0)
+TEST_F(WaitBoxTest, ProgressNeverTimesOutEvenInABoxThatWouldTimeOut)
 {
     TfrmShowInfo::SetDefaultTimeoutMs(20);
-    TfrmShowInfo box(&owner, 0);
+    TfrmShowInfo box(&owner, WaitLimit::TimesOut);
     QTimer::singleShot(200, &box, [&] {
         EXPECT_FALSE(box.BusyIndicatorVisible());
         EXPECT_TRUE(box.ProgressBar()->isVisible());
@@ -340,7 +340,7 @@ TEST_F(WaitBoxTest, ProgressNeverTimesOutEvenInMode0)
     });
     box.ShowProgress(QStringLiteral("正在下载，请稍候..."));
     EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Report);
-    EXPECT_EQ(box.Mode(), 1);
+    EXPECT_EQ(box.Limit(), WaitLimit::WhileRunning);
 }
 
 // The operation wait box is the program's own frameless box, as the please-wait box is: no
@@ -350,7 +350,7 @@ TEST_F(WaitBoxTest, TheBoxIsFramelessWithItsOwnEdgeAndCentredOnItsOwner)
     owner.setGeometry(60, 40, 700, 500);
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    TfrmShowInfo box(&owner, 1);
+    TfrmShowInfo box(&owner, WaitLimit::WhileRunning);
     QImage shot;
     QRect placed;
     QTimer::singleShot(100, &box, [&] {
@@ -371,12 +371,12 @@ TEST_F(WaitBoxTest, BoxWithoutThreadClosesOnlyByTimeOutOrOwner)
 {
     TfrmShowInfo::SetDefaultTimeoutMs(30);
     {
-        TfrmShowInfo box(&owner, 0);
+        TfrmShowInfo box(&owner, WaitLimit::TimesOut);
         box.ShowWait(QStringLiteral("x"));
         EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Timeout);
     }
     {
-        TfrmShowInfo box(&owner, 1);
+        TfrmShowInfo box(&owner, WaitLimit::WhileRunning);
         QTimer::singleShot(150, &box, [&] {
             QTest::keyClick(&box, Qt::Key_Escape);
             EXPECT_TRUE(box.isVisible()) << "Escape does not close the box";
@@ -389,7 +389,7 @@ TEST_F(WaitBoxTest, BoxWithoutThreadClosesOnlyByTimeOutOrOwner)
 
 // A box that would only give up at its time-out offers Cancel once it has been up a moment;
 // Cancel, its click or Escape, closes it and asks the thread to stop. A box that waits for a
-// real result (mode 1) offers none.
+// real result offers none.
 TEST_F(WaitBoxTest, ABoxThatTimesOutOffersCancelAfterAMoment)
 {
     TfrmShowInfo::SetCancelOfferMs(100);
@@ -398,7 +398,7 @@ TEST_F(WaitBoxTest, ABoxThatTimesOutOffersCancelAfterAMoment)
         auto rec = std::make_shared<OpRecord>();
         auto thread = std::make_shared<GateThread>(rec, false);
         bool offered = false;
-        WaitBoxRun run{QStringLiteral("正在加载，请稍候..."), false, 0, [&](TfrmShowInfo& box) {
+        WaitBoxRun run{QStringLiteral("正在加载，请稍候..."), false, WaitLimit::TimesOut, [&](TfrmShowInfo& box) {
                            EXPECT_EQ(box.CancelButton(), nullptr) << "not offered at once";
                            auto* poll = new QTimer(&box);
                            QObject::connect(poll, &QTimer::timeout, &box, [&, b = &box] {
@@ -419,7 +419,7 @@ TEST_F(WaitBoxTest, ABoxThatTimesOutOffersCancelAfterAMoment)
         thread->gate.release();
         ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(5)));
     }
-    TfrmShowInfo box(&owner, 1);
+    TfrmShowInfo box(&owner, WaitLimit::WhileRunning);
     QTimer::singleShot(400, &box, [&] {
         EXPECT_EQ(box.CancelButton(), nullptr);
         box.CloseReported();
@@ -446,7 +446,7 @@ TEST_F(WaitBoxTest, ProgressSinkMovesTheBarFromAWorkerAndOutlivesTheBox)
 {
     std::function<void(qint64, qint64)> sink;
     {
-        TfrmShowInfo box(&owner, 1);
+        TfrmShowInfo box(&owner, WaitLimit::WhileRunning);
         sink = box.ProgressSink();
         std::thread([&] {
             sink(10, 100);
