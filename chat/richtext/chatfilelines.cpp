@@ -102,20 +102,3 @@ FileActionRecord FileActionFor(const FileActionList& links, const QString& actio
     }
     return nullptr;
 }
-
-FileActionRecord FileActionAt(const QTextEdit* edit, const FileActionList& links, int position)
-{
-    const QTextDocument* doc = edit->document();
-    // A caret lies between characters: the link may be the character after it or before it.
-    for (int at : {position, position - 1}) {
-        const TTextRun run = LinkRunAt(doc, at);
-        if (run.start == run.end)
-            continue;
-        if (FileActionRecord record = FileActionFor(links, CharFormatAt(doc, run.start).anchorHref())) {
-            record->Start = run.start;
-            record->End = run.end;
-            return record;
-        }
-    }
-    return nullptr;
-}

@@ -32,8 +32,3 @@ void AppendFileOfferLines(QTextEdit* edit, const QString& fileName, const QStrin
 
 // The record of the link with anchor `actionId`; null when there is none.
 FileActionRecord FileActionFor(const FileActionList& links, const QString& actionId);
-
-// The record of the link under a caret at `position` (from the link's first position to the
-// one after its last, both included), its Start and End brought up to date; null when the
-// caret is at no link of `links`.
-FileActionRecord FileActionAt(const QTextEdit* edit, const FileActionList& links, int position);

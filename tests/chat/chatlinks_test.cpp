@@ -32,7 +32,7 @@ public:
     QDateTime Now() const override { return QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)); }
 };
 
-TEST(ChatLinks, AFileLinkRunMapsEveryCaretOnItToItsRecord)
+TEST(ChatLinks, AClickAnywhereOnAFileLinkReportsItsRecord)
 {
     ChatView v(true);
     FileActionList links;
@@ -55,33 +55,31 @@ TEST(ChatLinks, AFileLinkRunMapsEveryCaretOnItToItsRecord)
     EXPECT_EQ(links[1]->ResId, QStringLiteral("res-7"));
     EXPECT_EQ(links[1]->Start, open->End + 1);
 
-    for (int caret = open->Start; caret <= open->End; ++caret)
-        EXPECT_EQ(FileActionAt(&v.edit, links, caret), open) << caret;
-    EXPECT_EQ(FileActionAt(&v.edit, links, open->Start - 1), nullptr);
-    EXPECT_EQ(FileActionAt(&v.edit, links, links[1]->End), links[1]);
+    // A click reports the action with its anchor, never a text to open.
+    QSignalSpy actions(&v.edit, &TRichEditURL::OnActionClick);
+    QSignalSpy urls(&v.edit, &TRichEditURL::OnURLClick);
+    const auto clicked = [&](int position) {
+        actions.clear();
+        QTest::mouseClick(v.edit.viewport(), Qt::LeftButton, {}, GlyphCentre(v.edit, position));
+        return actions.isEmpty() ? FileActionRecord() : FileActionFor(links, actions.last()[0].toString());
+    };
+    for (int at = open->Start; at < open->End; ++at)
+        EXPECT_EQ(clicked(at), open) << at;
+    EXPECT_EQ(clicked(open->Start - 1), nullptr);
+    EXPECT_EQ(clicked(links[1]->End - 1), links[1]);
 
     const QTextCharFormat f = FormatAt(v.doc(), start);
     EXPECT_EQ(f.fontFamilies().toStringList(), QStringList{QStringLiteral("Tahoma")});
     EXPECT_EQ(f.fontPointSize(), 10);
     EXPECT_TRUE(f.fontUnderline());
 
-    // Lines written above move the runs; the record follows when asked.
+    // Lines written above move the runs; a click on a link still finds its record.
     QTextCursor top(v.doc());
     v.edit.setTextCursor(top);
     AppendChatText(&v.edit, QStringLiteral("older\r\n"), 1, false);
-    EXPECT_EQ(FileActionAt(&v.edit, links, start + 6 + 1), open);
-    EXPECT_EQ(open->Start, start + 6);
-    ASSERT_EQ(FileActionAt(&v.edit, links, links[1]->Start + 6), links[1]);
-
-    // A click reports the action with its anchor, never a text to open.
-    QSignalSpy actions(&v.edit, &TRichEditURL::OnActionClick);
-    QSignalSpy urls(&v.edit, &TRichEditURL::OnURLClick);
-    QTest::mouseClick(v.edit.viewport(), Qt::LeftButton, {}, GlyphCentre(v.edit, open->Start + 1));
-    QTest::mouseClick(v.edit.viewport(), Qt::LeftButton, {}, GlyphCentre(v.edit, links[1]->Start));
+    EXPECT_EQ(clicked(start + 6 + 1), open);
+    EXPECT_EQ(clicked(links[1]->Start + 6), links[1]);
     EXPECT_EQ(urls.count(), 0);
-    ASSERT_EQ(actions.count(), 2);
-    EXPECT_EQ(FileActionFor(links, actions[0][0].toString()), open);
-    EXPECT_EQ(FileActionFor(links, actions[1][0].toString()), links[1]);
     EXPECT_EQ(FileActionFor(links, QStringLiteral("#action999")), nullptr);
 }
 
