@@ -182,15 +182,6 @@ const QStringList& EmojiLookup()
     return g_EmojiLookup;
 }
 
-bool IsEmojiKey(QStringView key)
-{
-    EnsureEmojiTables();
-    const auto it =
-        std::lower_bound(g_EmojiLookup.cbegin(), g_EmojiLookup.cend(), key,
-                         [](const QString& a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    return it != g_EmojiLookup.cend() && it->compare(key, Qt::CaseInsensitive) == 0;
-}
-
 QList<tagEmojiParseParam> SplitEmojiText(QStringView text)
 {
     QList<tagEmojiParseParam> runs;

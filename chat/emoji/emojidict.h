@@ -9,7 +9,8 @@
 // and lookups need no lock.
 
 // Reads the built-in dictionary (":/data/emoji.xml") into EmojiTables and EmojiLookup. False,
-// with a log line and both lists empty, when the resource is missing or does not parse.
+// with a log line and both lists empty, when the resource is missing or does not parse. The
+// program reads it on first use instead, so no caller needs this yet.
 bool LoadEmojiTables();
 // Makes `tables` the dictionary (the built-in one goes through this too); a lookup after it
 // no longer reads the built-in one.
@@ -17,10 +18,9 @@ void SetEmojiTables(QList<QStringList> tables);
 
 // One key list per category, in dictionary order.
 const QList<QStringList>& EmojiTables();
-// Every key of every category once, sorted without regard to case.
+// Every key of every category once, sorted without regard to case. No caller needs the whole
+// list yet.
 const QStringList& EmojiLookup();
-// Whether `key` is a key of the dictionary, compared without regard to case.
-bool IsEmojiKey(QStringView key);
 
 // A run of a chat text: an emoji (kind 1, text its key) or plain text (kind 0, the characters).
 struct tagEmojiParseParam {

@@ -78,7 +78,8 @@ TEST(EmojiDictFirstUse, FirstLookupsReadTheBuiltInDictionaryOnce)
             std::vector<std::thread> threads;
             for (int i = 0; i < 4; ++i)
                 threads.emplace_back([&found] {
-                    if (IsEmojiKey(u"1f600") && IsEmojiKey(u"1F1E8_1F1F3") && !IsEmojiKey(u"1f60"))
+                    const auto want = (QList<tagEmojiParseParam>{{1, "1f600"}, {1, "1f1e8_1f1f3"}});
+                    if (SplitEmojiText(u"\U0001F600\U0001F1E8\U0001F1F3") == want)
                         ++found;
                 });
             for (std::thread& t : threads)
@@ -89,7 +90,8 @@ TEST(EmojiDictFirstUse, FirstLookupsReadTheBuiltInDictionaryOnce)
     EXPECT_EXIT(
         {
             SetEmojiTables({{"00A9"}});
-            std::exit(EmojiLookup() == QStringList({"00A9"}) && !IsEmojiKey(u"1f600") ? 0 : 1);
+            const auto plain = (QList<tagEmojiParseParam>{{0, QString::fromUtf16(u"\U0001F600")}});
+            std::exit(EmojiLookup() == QStringList({"00A9"}) && SplitEmojiText(u"\U0001F600") == plain ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -127,10 +129,6 @@ TEST_F(EmojiDictTest, LookupIsSortedAndWithoutDuplicates)
 
 TEST_F(EmojiDictTest, KeysCompareWithoutCase)
 {
-    EXPECT_TRUE(IsEmojiKey(u"1F600"));
-    EXPECT_TRUE(IsEmojiKey(u"1f1E8_1F1f3"));
-    EXPECT_FALSE(IsEmojiKey(u"1f60"));
-    EXPECT_FALSE(IsEmojiKey(u""));
     // A dictionary written in capitals finds the texts' lower-case keys.
     SetEmojiTables({{"1F600", "0023_20E3"}});
     EXPECT_EQ(SplitEmojiText(U(U"x\U0001F600#\u20E3")),
