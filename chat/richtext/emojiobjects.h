@@ -9,6 +9,9 @@ class QTextEdit;
 // The way back from an input box to the text of a message: the emoji that InsertEmoji put in
 // with their characters become those characters again.
 
+// The emoji half of ReplaceEmojiObjects in two steps; a send builds its text in one go
+// (ReplaceEmojiObjects), so no caller needs them yet.
+
 // The emoji objects of `box` with their positions, in text order.
 QList<tagSendEmotionParam> TakeEmojiObjects(const QTextEdit* box);
 

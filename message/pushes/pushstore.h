@@ -44,6 +44,8 @@ public:
     // Parses, stores and, when there is something to say, posts 1028 with the notice bits to
     // `startWindow`. Returns the notice value (0: nothing announced). Store errors throw
     // TStoreError; the locks are released on the way out.
+    // The reader stores the pushes that arrived together (StorePushes); no caller stores one
+    // alone yet.
     int StorePush(WinId startWindow, std::int32_t command, QByteArrayView frame);
     // Stores pushes that arrived together, in order, and announces each one stored. Returns
     // how many of them, from the first, are done with: stored, stored before, or not

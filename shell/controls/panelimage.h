@@ -22,6 +22,8 @@ public:
     explicit TPanelImage(QWidget* parent = nullptr);
     ~TPanelImage() override;
 
+    // EnabledEx, InitPanelPictrue and SetColorEnterBorder complete the control's properties;
+    // no window calls them yet.
     bool EnabledEx() const { return isEnabled(); }
     void SetEnabledEx(bool enabled);
 
