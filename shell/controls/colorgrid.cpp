@@ -92,12 +92,6 @@ void TqoColorGrid::SetTabStop(bool on)
     setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void TqoColorGrid::SetCtl3D(bool on)
-{
-    ctl3D_ = on;
-    update();
-}
-
 QColor TqoColorGrid::ContrastColor(const QColor& colour)
 {
     auto flip = [](int channel) { return channel >= 128 ? 0 : 255; };
@@ -121,20 +115,18 @@ void TqoColorGrid::paintEvent(QPaintEvent*)
     for (int i = 0; i < kSquares; ++i) {
         QRect r = SquareRect(i);
         const QColor colour = palette_[i];
-        if (ctl3D_) {
-            p.setPen(palette().color(QPalette::Button));
-            p.setBrush(Qt::NoBrush);
-            Outline(p, r);
+        p.setPen(palette().color(QPalette::Button));
+        p.setBrush(Qt::NoBrush);
+        Outline(p, r);
+        r.adjust(1, 1, -1, -1);
+        const QColor shadow = palette().color(QPalette::Dark);
+        const QColor light = palette().color(QPalette::Light);
+        for (int ring = 0; ring < 2; ++ring) {
+            p.fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), shadow);
+            p.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), shadow);
+            p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), light);
+            p.fillRect(QRect(r.right(), r.top(), 1, r.height()), light);
             r.adjust(1, 1, -1, -1);
-            const QColor shadow = palette().color(QPalette::Dark);
-            const QColor light = palette().color(QPalette::Light);
-            for (int ring = 0; ring < 2; ++ring) {
-                p.fillRect(QRect(r.left(), r.top(), r.width() - 1, 1), shadow);
-                p.fillRect(QRect(r.left(), r.top(), 1, r.height() - 1), shadow);
-                p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), light);
-                p.fillRect(QRect(r.right(), r.top(), 1, r.height()), light);
-                r.adjust(1, 1, -1, -1);
-            }
         }
         if (i == selection_) {
             // An inverted outline, then a black one filled with the colour one pixel inside.
@@ -146,8 +138,7 @@ void TqoColorGrid::paintEvent(QPaintEvent*)
             p.setBrush(colour);
             Outline(p, r.adjusted(1, 1, -1, -1));
         } else {
-            // Without the 3-D look every square has a black outline.
-            p.setPen(ctl3D_ ? colour : QColor(Qt::black));
+            p.setPen(colour);
             p.setBrush(colour);
             Outline(p, r);
         }

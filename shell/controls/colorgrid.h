@@ -34,8 +34,6 @@ public:
 
     bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
     void SetTabStop(bool on);
-    bool Ctl3D() const { return ctl3D_; }
-    void SetCtl3D(bool on);
 
     // The colour of the "C" on a custom colour: per channel 0 where it is 128 or more, else 255.
     static QColor ContrastColor(const QColor& colour);
@@ -63,5 +61,4 @@ private:
     int cellYSize_ = 0;
     Qt::MouseButton button_ = Qt::NoButton;
     bool buttonDown_ = false;
-    bool ctl3D_ = true;
 };

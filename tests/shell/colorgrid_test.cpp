@@ -209,14 +209,6 @@ TEST(ColorGrid, SelectedSquareIsOutlinedInBlack)
     EXPECT_EQ(shot.pixelColor(origin + QPoint(8, 18)), QColor(255, 0, 0));
     // A plain square has no outline inside its frame.
     EXPECT_EQ(shot.pixelColor(QPoint(64, 111) + QPoint(4, 18)), QColor(128, 0, 0));
-
-    // Without the 3-D look: no frame, a black outline around each plain square.
-    grid.SetCtl3D(false);
-    const QImage flat = grid.grab().toImage();
-    EXPECT_EQ(flat.pixelColor(QPoint(64, 111)), QColor(Qt::black));
-    EXPECT_EQ(flat.pixelColor(QPoint(64, 111) + QPoint(1, 1)), QColor(128, 0, 0));
-    EXPECT_EQ(flat.pixelColor(origin + QPoint(1, 18)), QColor(Qt::black));
-    EXPECT_EQ(flat.pixelColor(origin + QPoint(2, 18)), QColor(255, 0, 0));
 }
 
 // A disabled grid (the colour of a hidden field) is faded and takes no click.
