@@ -8,6 +8,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+namespace {
+// The inner panel's colour while the mouse is over the picture.
+const QColor kColorEnter(117, 174, 237);
+}  // namespace
+
 QRect PictureRect(QSize picture, QSize client, bool center, bool stretch, bool proportional)
 {
     int w = picture.width();
@@ -52,8 +57,9 @@ public:
     }
     QPixmap shown;
     bool center = true;
-    bool stretch = false;
-    bool proportional = true;
+    // A picture larger than the button shrinks to fit, keeping its proportions.
+    static constexpr bool kStretch = false;
+    static constexpr bool kProportional = true;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -62,7 +68,7 @@ protected:
         if (!shown.isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             const QSize size = shown.deviceIndependentSize().toSize();
-            p.drawPixmap(PictureRect(size, this->size(), center, stretch, proportional), shown);
+            p.drawPixmap(PictureRect(size, this->size(), center, kStretch, kProportional), shown);
         }
         if (focusFrame_ && hasFocus())
             PaintFocusFrame(p, this, rect().adjusted(1, 1, -1, -1));
@@ -162,11 +168,6 @@ void TPanelImage::SetColorEnterBorder(const QColor& colour)
     colorEnterBorder_ = colour;
 }
 
-void TPanelImage::SetColorEnter(const QColor& colour)
-{
-    colorEnter_ = colour;
-}
-
 void TPanelImage::SetColorLeave(const QColor& colour)
 {
     colorLeave_ = colour;
@@ -180,24 +181,12 @@ void TPanelImage::SetCenter(bool on)
     image_->update();
 }
 
-void TPanelImage::SetStretch(bool on)
-{
-    stretch_ = image_->stretch = on;
-    image_->update();
-}
-
-void TPanelImage::SetProportional(bool on)
-{
-    proportional_ = image_->proportional = on;
-    image_->update();
-}
-
 void TPanelImage::ShowHover(bool on)
 {
     if (!isEnabled())
         return;
     SetBackgroundColour(this, on ? colorEnterBorder_ : colorLeave_);
-    SetBackgroundColour(inner_, on ? colorEnter_ : colorLeave_);
+    SetBackgroundColour(inner_, on ? kColorEnter : colorLeave_);
 }
 
 void TPanelImage::resizeEvent(QResizeEvent* e)

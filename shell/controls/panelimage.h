@@ -43,8 +43,6 @@ public:
 
     QColor ColorEnterBorder() const { return colorEnterBorder_; }
     void SetColorEnterBorder(const QColor& colour);
-    QColor ColorEnter() const { return colorEnter_; }
-    void SetColorEnter(const QColor& colour);
     QColor ColorLeave() const { return colorLeave_; }
     // The frame takes the inner panel's present colour and the inner panel the new one.
     void SetColorLeave(const QColor& colour);
@@ -52,10 +50,6 @@ public:
     // Read false until set, while the picture is drawn centred and proportional from the start.
     bool Center() const { return center_; }
     void SetCenter(bool on);
-    bool Stretch() const { return stretch_; }
-    void SetStretch(bool on);
-    bool Proportional() const { return proportional_; }
-    void SetProportional(bool on);
 
     QFrame* Inner() const { return inner_; }
     QAbstractButton* Image() const;
@@ -78,10 +72,7 @@ private:
     QPixmap picture_;
     QPixmap pictureDisable_;
     QColor colorEnterBorder_ = Qt::white;
-    QColor colorEnter_{117, 174, 237};
     QColor colorLeave_{198, 217, 241};
     int borderEnterWidth_ = 2;
     bool center_ = false;
-    bool stretch_ = false;
-    bool proportional_ = false;
 };
