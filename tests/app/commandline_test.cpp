@@ -104,8 +104,7 @@ TEST(CommandLine, TheProgramRefusesAnUnknownOption)
 // The manual names every option the usage names, as man renders it.
 TEST(CommandLine, TheManualNamesEveryOptionOfTheUsage)
 {
-    if (!testsupport::HaveTool("man"))
-        GTEST_SKIP() << "man-db missing";
+    TESV_NEED_TOOL("man");
     const QString usage = CommandLineAnswer(CommandLineRequest::Help, OwnStringTable());
     QStringList options;
     static const QRegularExpression option(QStringLiteral("(?<![\\w-])--?[a-z]+"));

@@ -344,10 +344,8 @@ namespace {
 
 void RunUnderXvfb(const char* name)
 {
-    if (!testsupport::HaveTool("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run missing";
-    if (!testsupport::HaveTool("sqlite3"))
-        GTEST_SKIP() << "sqlite3 missing";
+    TESV_NEED_TOOL("xvfb-run");
+    TESV_NEED_TOOL("sqlite3");
     const auto r =
         testsupport::Run("xvfb-run",
                          {"-a", "-s", "-screen 0 1280x900x24", "env", "QT_QPA_PLATFORM=xcb",
@@ -372,8 +370,7 @@ TEST(ConversationsUnderXvfb, AMessageDeliveredTwiceIsStoredAndShownOnce)
 
 TEST(ConversationsUnderXvfb, TheWholeOfALongMessageOpensWithTheKeyboard)
 {
-    if (!testsupport::HaveTool("xdotool"))
-        GTEST_SKIP() << "xdotool missing";
+    TESV_NEED_TOOL("xdotool");
     RunUnderXvfb("TheWholeOfALongMessageOpensWithTheKeyboard");
 }
 

@@ -24,8 +24,7 @@ protected:
 
 TEST_F(OfflineDelivery, APersonMessageSentWhileLoggedOffComesOnceAtTheNextLogin)
 {
-    if (!testsupport::HaveTool("sqlite3"))
-        GTEST_SKIP() << "sqlite3 missing";
+    TESV_NEED_TOOL("sqlite3");
     ASSERT_NO_FATAL_FAILURE(LogIn());
     const QString text = QStringLiteral("你下线时我发的：明早九点见");
     QString chatId;

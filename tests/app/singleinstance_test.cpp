@@ -200,8 +200,9 @@ TEST(SingleInstance, FiveSimultaneousStartsLeaveOneInstance)
 
 TEST(SingleInstance, AnotherUserCannotReachTheInstance)
 {
-    if (!testsupport::HaveTool("setpriv") || getuid() != 0)
-        GTEST_SKIP() << "needs setpriv and root to act as another user";
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    TESV_NEED_TOOL("setpriv");
     ProgramHome home;
     home.WriteSettings();
     TSingleInstance instance([&] { return home.DataFolder(); });
@@ -311,8 +312,8 @@ TEST(StartWindowOnX, DISABLED_MapsNoOpenGlDriver)
 
 TEST(StartWindowOnX, MapsNoOpenGlDriver)
 {
-    if (!testsupport::HaveTool("xvfb-run") || !testsupport::HaveTool("xdotool"))
-        GTEST_SKIP() << "xvfb-run or xdotool missing";
+    TESV_NEED_TOOL("xvfb-run");
+    TESV_NEED_TOOL("xdotool");
     const auto r = testsupport::Run("xvfb-run",
                                     {"-a", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
                                      "--gtest_filter=StartWindowOnX.DISABLED_MapsNoOpenGlDriver"},

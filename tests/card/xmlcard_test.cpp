@@ -17,7 +17,6 @@
 
 namespace {
 
-using testsupport::HaveTool;
 using testsupport::ReadFile;
 using testsupport::Run;
 using testsupport::SourcePath;
@@ -46,8 +45,7 @@ QString Model(const TECard& card)
 
 void ExpectValidXml(const QString& xml)
 {
-    if (!HaveTool("xmllint"))
-        GTEST_SKIP() << "xmllint not installed";
+    TESV_NEED_TOOL("xmllint");
     const auto result = Run("xmllint", {"--noout", "-"}, xml.toUtf8());
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
 }

@@ -82,7 +82,7 @@ TEST_F(CardFilePageTest, SavedCardOpensAsTheSameCardWithCjkAndEmojiTexts)
     const auto md5 = testsupport::Run(QStringLiteral("openssl"), {"dgst", "-md5", "-binary"}, saved.toUtf8());
     ASSERT_EQ(md5.exitCode, 0) << md5.err.constData();
     EXPECT_EQ(file.mid(6, 16), md5.out);
-    if (testsupport::HaveTool(QStringLiteral("xmllint"))) {
+    if (testsupport::CanCheckWith(QStringLiteral("xmllint"))) {
         const auto lint = testsupport::Run(QStringLiteral("xmllint"), {"--noout", "-"}, saved.toUtf8());
         EXPECT_EQ(lint.exitCode, 0) << lint.err.constData();
     }

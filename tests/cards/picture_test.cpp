@@ -325,8 +325,7 @@ TEST_F(Picker, ALargeJpegIsCompressedAtTheChosenQuality)
     EXPECT_LE(held.size(), kCardPictureBudget);
     EXPECT_TRUE(dialog->Shown());
     EXPECT_TRUE(dialog->OkButton()->isEnabled());
-    if (!testsupport::HaveTool("ffprobe"))
-        GTEST_SKIP() << "ffprobe missing";
+    TESV_NEED_TOOL("ffprobe");
     EXPECT_EQ(ProbedSize(held, dir), picture.size());
 }
 
@@ -412,7 +411,7 @@ TEST_F(Picker, SelectionsCropsAndUndo)
     EXPECT_EQ(DetectImageType(cropped), kImageJpeg);
     EXPECT_FALSE(dialog->HasSelection());
     EXPECT_EQ(dialog->History().Size(), 2);
-    if (testsupport::HaveTool("ffprobe")) {
+    if (testsupport::CanCheckWith("ffprobe")) {
         // 814 / 407 = 2 picture pixels per area pixel.
         EXPECT_EQ(ProbedSize(cropped, dir), QSize(200, 100));
     }

@@ -22,8 +22,7 @@ protected:
     void SetUp() override
     {
         for (const char* tool : {"sox", "ffmpeg", "ffprobe"})
-            if (!testsupport::HaveTool(QString::fromLatin1(tool)))
-                GTEST_SKIP() << tool << " not installed";
+            TESV_NEED_TOOL(QString::fromLatin1(tool));
         ASSERT_TRUE(LoadAmrCodec());
         ASSERT_TRUE(dir.isValid());
     }

@@ -150,8 +150,7 @@ protected:
 // becomes a message, and the text the service took is stored once.
 TEST_F(ChatBoxGone, TransfersAndSendsRunningWhenTheBoxGoesFinishQuietly)
 {
-    if (!testsupport::HaveTool(QStringLiteral("sqlite3")))
-        GTEST_SKIP() << "sqlite3 missing";
+    TESV_NEED_TOOL(QStringLiteral("sqlite3"));
     QImage noise(640, 480, QImage::Format_RGB32);
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x)

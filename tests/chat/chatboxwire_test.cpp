@@ -159,8 +159,7 @@ TEST_F(ChatBoxWire, AMessageLostWithTheConnectionIsSentAgainFromItsIcon)
 // the service's resource id.
 TEST_F(ChatBoxWire, AFileGoesUpWholeAndOutAsOneMessageWithTheTypedText)
 {
-    if (!testsupport::HaveTool(QStringLiteral("md5sum")))
-        GTEST_SKIP() << "md5sum missing";
+    TESV_NEED_TOOL(QStringLiteral("md5sum"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("报价 单.bin"));
     QByteArray bytes(300 * 1024, Qt::Uninitialized);

@@ -149,8 +149,7 @@ TEST(EmojiDictSource, CheckedInDictionaryIsTheGeneratorsOutput)
 
 TEST(EmojiDictSource, XmlIsWellFormedForAnOutsideParser)
 {
-    if (!testsupport::HaveTool("xmllint"))
-        GTEST_SKIP() << "xmllint missing";
+    TESV_NEED_TOOL("xmllint");
     const testsupport::CommandResult r =
         testsupport::Run("xmllint", {"--noout", testsupport::SourcePath("resources/emoji/emoji.xml")});
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();

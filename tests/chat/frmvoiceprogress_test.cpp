@@ -211,8 +211,7 @@ TEST_F(VoiceProgressTest, SendAfterATickConvertsAndCloses)
     EXPECT_EQ(dialog.result(), 1);
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(dialog.GetAmrFile(), dialog.BasePath() + ".amr");
-    if (!testsupport::HaveTool("ffprobe"))
-        GTEST_SKIP() << "ffprobe not installed";
+    TESV_NEED_TOOL("ffprobe");
     const auto probe =
         testsupport::Run(QStringLiteral("ffprobe"),
                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),

@@ -187,8 +187,7 @@ protected:
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "mounting a folder and making a file immutable need root";
-        if (!testsupport::HaveTool("python3"))
-            GTEST_SKIP() << "python3 missing";
+        TESV_NEED_TOOL("python3");
         folder_ = data_.Path() + QStringLiteral("held/");
         ASSERT_TRUE(QDir().mkpath(folder_));
         if (GetParam().refusal == Refusal::LogUnwritable && !testsupport::ImmutableFilesIn(folder_))

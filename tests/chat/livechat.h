@@ -23,8 +23,7 @@ protected:
 
     void SetUp() override
     {
-        if (!testsupport::HaveTool("python3"))
-            GTEST_SKIP() << "python3 missing";
+        TESV_NEED_TOOL("python3");
         tagLoginParam user;
         user.userid = kUser;
         g_UserInfo.Set(user);

@@ -245,8 +245,7 @@ TEST(ScreenGrab, DISABLED_EqualsImageMagicksGrab)
 TEST(ScreenGrab, XvfbGrabEqualsImageMagick)
 {
     for (const char* tool : {"xvfb-run", "import"})
-        if (!testsupport::HaveTool(tool))
-            GTEST_SKIP() << tool << " is needed";
+        TESV_NEED_TOOL(tool);
     const auto r = testsupport::Run("xvfb-run",
                                     {"-a", "-s", "-screen 0 800x600x24", "env", "QT_QPA_PLATFORM=xcb",
                                      QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",

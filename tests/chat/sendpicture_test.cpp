@@ -22,7 +22,6 @@
 
 namespace {
 
-using testsupport::HaveTool;
 using testsupport::ReadFile;
 
 // A picture with detail in it, so JPEG has something to do.
@@ -46,8 +45,7 @@ class PictureFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HaveTool("identify"))
-            GTEST_SKIP() << "ImageMagick's identify is needed";
+        TESV_NEED_TOOL("identify");
         oldFolder_ = g_DataFolder;
         g_DataFolder = data_.path() + '/';
     }
@@ -133,8 +131,7 @@ TEST_F(PictureFiles, CompressMakesAHalfQualityJpegOnlyWhenSmaller)
 
 TEST_F(PictureFiles, CopyKeepsTheBytesUnderTheRealTypeAndRefusesNonPictures)
 {
-    if (!QFileInfo::exists("/usr/bin/convert"))
-        GTEST_SKIP() << "ImageMagick's convert is needed";
+    TESV_NEED_TOOL("/usr/bin/convert");
     const QString a = Source("a.png", PictureFilesPattern(40, 30), "PNG");
     const QString b = Source("b.png", PictureFilesPattern(30, 40).mirrored(), "PNG");
     const QString animated = sources_.filePath("moving.gif");

@@ -128,8 +128,7 @@ TEST(ShowOneMessage, DISABLED_ANoticeLeavesTheKeyboardWithTheInputTheUserTypesIn
 
 TEST(ShowOneMessage, UnderXANoticeLeavesTheKeyboardWithTheInputTheUserTypesIn)
 {
-    if (!testsupport::HaveTool("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is needed";
+    TESV_NEED_TOOL("xvfb-run");
     const auto r =
         testsupport::Run("xvfb-run",
                          {"-a", "-s", "-screen 0 800x600x24", "env", "QT_QPA_PLATFORM=xcb",

@@ -154,7 +154,7 @@ TEST_F(VoiceRecordTest, PostsEveryBufferOf1024SamplesAndKeepsTheFileWhole)
     EXPECT_EQ(devices.inputsStopped, 1);
     const WavFacts expected{8000, 1, 16, 3072};
     EXPECT_EQ(voicetest::PythonWave(Path()), expected) << "the 128 samples of the unfilled buffer are not kept";
-    if (testsupport::HaveTool("soxi") && testsupport::HaveTool("ffprobe")) {
+    if (testsupport::CanCheckWith("soxi") && testsupport::CanCheckWith("ffprobe")) {
         EXPECT_EQ(voicetest::Soxi(Path()), expected);
         EXPECT_EQ(voicetest::Ffprobe(Path()), expected);
     }

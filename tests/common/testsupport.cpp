@@ -44,6 +44,24 @@ bool HaveTool(const QString& program)
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
+bool UnderCi()
+{
+    return qEnvironmentVariable("TESV_CI") == QLatin1String("1");
+}
+
+std::string MissingTool(const QString& tool)
+{
+    return tool.toStdString() + " is missing: scripts/install-deps installs it";
+}
+
+bool CanCheckWith(const QString& tool)
+{
+    const bool here = HaveTool(tool);
+    if (!here && UnderCi())
+        ADD_FAILURE() << MissingTool(tool);
+    return here;
+}
+
 QString Python3()
 {
     static const QString path =

@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 namespace testsupport {
 
 // A path below the source tree ("tests/core/data/x.ini").
@@ -23,6 +27,16 @@ CommandResult Run(const QString& program, const QStringList& args, const QByteAr
 
 // True when `program` is on PATH.
 bool HaveTool(const QString& program);
+
+// True on the CI machine (.ci/run sets TESV_CI=1), which has every tool scripts/install-deps lists.
+bool UnderCi();
+
+// Why a test cannot go on: `tool` is not on PATH.
+std::string MissingTool(const QString& tool);
+
+// For a check a test makes only where `tool` is: true when it is on PATH. Under CI a missing
+// tool also fails the running test.
+bool CanCheckWith(const QString& tool);
 
 // The Python 3 interpreter for helper scripts: the system one when present, since a version
 // manager's shim first on PATH can take seconds to start.
@@ -47,3 +61,14 @@ QByteArray ReadFile(const QString& path);
 bool WriteFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace testsupport
+
+// Ends the running test when `tool` is not on PATH: skipped on a developer's machine, failed
+// under CI, so that CI cannot pass by skipping the checks an outside tool makes.
+#define TESV_NEED_TOOL(tool)                                                                                           \
+    do {                                                                                                               \
+        if (!::testsupport::HaveTool(tool)) {                                                                          \
+            if (::testsupport::UnderCi())                                                                              \
+                GTEST_FAIL() << ::testsupport::MissingTool(tool);                                                      \
+            GTEST_SKIP() << ::testsupport::MissingTool(tool);                                                          \
+        }                                                                                                              \
+    } while (false)

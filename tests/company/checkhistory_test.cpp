@@ -100,8 +100,7 @@ TEST_F(CheckHistoryFile, TheFileHoldsTheSealedCompactTextThatPythonReadsAlike)
     EXPECT_EQ(IdsOf(back), (QStringList{"CP3", "C4", "C\\9"})) << "ascending by sort";
     EXPECT_EQ(back[2].name, "O'Brien \"Jr\"");
 
-    if (!testsupport::HaveTool(testsupport::Python3()))
-        GTEST_SKIP() << "no Python";
+    TESV_NEED_TOOL(testsupport::Python3());
     ASSERT_EQ(UnsealText(testsupport::ReadFile(Path()), text), kSealOk);
     const auto py =
         testsupport::Run(testsupport::Python3(),

@@ -327,8 +327,8 @@ TEST_F(ComdocEditor, EachChosenFileIsJudgedByItself)
 
 TEST_F(ComdocEditor, UploadsCarryTheFileNameAndCheckTextsAndTheWholeFile)
 {
-    if (!testsupport::HaveTool("md5sum") || !testsupport::HaveTool("xxd"))
-        GTEST_SKIP() << "md5sum and xxd are the oracles";
+    TESV_NEED_TOOL("md5sum");
+    TESV_NEED_TOOL("xxd");
     auto editor = NewEditor();
     TfmComdocAdd& frame = *editor->Frame();
     const QString plan = MakeFile(QStringLiteral("行程.bin"), Pattern(30001, 4));

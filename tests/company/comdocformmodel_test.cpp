@@ -302,8 +302,7 @@ TEST(ComdocFormModel, CjkAndInexactNumbersReadBackTheSameInPythonAndJsoncpp)
     EXPECT_EQ(back[1]["value"].asDouble(), 0.1);
     EXPECT_EQ(back[2]["value"].asDouble(), -1234.5678);
 
-    if (!testsupport::HaveTool(testsupport::Python3()))
-        GTEST_SKIP() << "no Python";
+    TESV_NEED_TOOL(testsupport::Python3());
     const auto py = testsupport::Run(
         testsupport::Python3(),
         {"-c",

@@ -44,8 +44,7 @@ TEST(CrcFamily, CheckValuesOfEveryVariant)
 
 TEST(CrcFamily, Crc32AndCcittAgreeWithPythonOnRandomData)
 {
-    if (!testsupport::HaveTool("python3"))
-        GTEST_SKIP() << "python3 not installed";
+    TESV_NEED_TOOL("python3");
     QByteArray data(4099, Qt::Uninitialized);
     QRandomGenerator gen(99);
     for (char& c : data)

@@ -102,8 +102,7 @@ TEST(FirstStart, AutostartEntryIsRewrittenOnlyWhenDifferent)
 
 TEST(FirstStart, DesktopEntriesPassTheValidator)
 {
-    if (!testsupport::HaveTool("desktop-file-validate"))
-        GTEST_SKIP() << "desktop-file-validate missing";
+    TESV_NEED_TOOL("desktop-file-validate");
     Places p;
     ASSERT_TRUE(SetAutoRun(p.places));
     ASSERT_TRUE(AssociateCardFile(p.places));
@@ -234,8 +233,7 @@ TEST(FirstStart, ChildMimeProbe)
 // The type the package installs for every user, read by a fresh database.
 TEST(FirstStart, MimeDatabaseKnowsCardFilesInAnyCase)
 {
-    if (!testsupport::HaveTool("update-mime-database"))
-        GTEST_SKIP() << "update-mime-database missing";
+    TESV_NEED_TOOL("update-mime-database");
     Places p;
     QDir().mkpath(p.places.dataHome + "/mime/packages");
     ASSERT_TRUE(QFile::copy(testsupport::SourcePath("packaging/tesvoffice-mime.xml"),

@@ -120,8 +120,7 @@ TEST(IniFile, FileRoundTripCreatesFoldersAndReadsIntegers)
 
 TEST(IniFile, PythonConfigParserReadsWhatWeWrite)
 {
-    if (!testsupport::HaveTool("python3"))
-        GTEST_SKIP() << "python3 missing";
+    TESV_NEED_TOOL("python3");
     QTemporaryDir dir;
     const QString path = dir.path() + "/config.ini";
     ASSERT_TRUE(testsupport::WriteFile(path, kFixture));

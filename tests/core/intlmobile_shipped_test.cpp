@@ -58,8 +58,7 @@ QString WithoutAreaSeparator(const QString& account)
 
 TEST(IntlMobileShipped, TablesHaveTheirColumnsAndEveryRegionFourNames)
 {
-    if (!testsupport::HaveTool(QStringLiteral("sqlite3")))
-        GTEST_SKIP() << "sqlite3 shell missing";
+    TESV_NEED_TOOL(QStringLiteral("sqlite3"));
     EXPECT_EQ(Shell("SELECT group_concat(name) FROM pragma_table_info('tblcountry')"),
               "fsIntCode,fsHeadCode,fsRule,fnAreaCode,fsTrunkCode");
     EXPECT_EQ(Shell("SELECT group_concat(name) FROM pragma_table_info('tblcountryname')"),

@@ -288,8 +288,7 @@ TEST(ParseJson, HalfASurrogatePairCostsOnlyItself)
 
 TEST(ParseJson, AgreesWithPythonsReaderOnBrokenEscapes)
 {
-    if (!testsupport::HaveTool(testsupport::Python3()))
-        GTEST_SKIP() << "python3 missing";
+    TESV_NEED_TOOL(testsupport::Python3());
     // Python's reader keeps a lone half as it is; written out with replacement, it becomes the
     // same U+FFFD ours gives, and the rest of the text is the same.
     const char* kPython = "import json,sys\n"

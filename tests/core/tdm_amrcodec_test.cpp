@@ -30,8 +30,7 @@ double Correlation(const std::vector<short>& a, const std::vector<short>& b, siz
 // bound decoder makes of it.
 TEST(TdmAmrCodec, BoundEntryPointsSpeakStandardAmr)
 {
-    if (!testsupport::HaveTool("ffmpeg"))
-        GTEST_SKIP() << "ffmpeg not installed";
+    TESV_NEED_TOOL("ffmpeg");
     ASSERT_TRUE(LoadAmrCodec());
     const AmrCodecApi& api = AmrCodec();
 

@@ -120,8 +120,7 @@ TEST_F(TdmModule, TheFoldersOfTheDataFolderAreForTheOwnerAlone)
 
 TEST_F(TdmModule, FirstStartCreatesTheMessageStoreFromItsSchema)
 {
-    if (!testsupport::HaveTool("sqlite3"))
-        GTEST_SKIP() << "sqlite3 shell not installed";
+    TESV_NEED_TOOL("sqlite3");
     TdmOptions o = Options();
     o.createMessageDb = TdmOptions().createMessageDb;
     Tdm dm(o);

@@ -31,8 +31,7 @@ TEST(TextUtilBase64, EncodesTheStandardVectors)
 
 TEST(TextUtilBase64, AgreesWithPythonOnRandomBytes)
 {
-    if (!testsupport::HaveTool("python3"))
-        GTEST_SKIP() << "python3 not installed";
+    TESV_NEED_TOOL("python3");
     QByteArray bytes(1000, Qt::Uninitialized);
     QRandomGenerator gen(42);
     for (char& c : bytes)

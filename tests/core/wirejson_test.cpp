@@ -44,8 +44,7 @@ Json::Value Parse(const char* text)
 
 TEST(WireJsonWriter, MatchesPythonJsonDumps)
 {
-    if (!testsupport::HaveTool("python3"))
-        GTEST_SKIP() << "python3 missing";
+    TESV_NEED_TOOL("python3");
     QByteArray input;
     for (const char* s : kSources)
         input += QByteArray(s).toHex() + "\n";

@@ -103,8 +103,8 @@ protected:
 
 TEST_F(AttachmentUpload, SendsEachFileOnceWithItsCheckTexts)
 {
-    if (!testsupport::HaveTool("md5sum") || !testsupport::HaveTool("xxd"))
-        GTEST_SKIP() << "md5sum and xxd are the oracles";
+    TESV_NEED_TOOL("md5sum");
+    TESV_NEED_TOOL("xxd");
     const QString known = MakeFile("known.pdf", Pattern(7001, 1));
     const QString first = MakeFile(QStringLiteral("报告.docx"), Pattern(50000, 2));
     const QString second = MakeFile("b.bin", Pattern(300002, 3));
@@ -147,8 +147,8 @@ TEST_F(AttachmentUpload, SendsEachFileOnceWithItsCheckTexts)
 
 TEST_F(AttachmentUpload, ResumesFromTheServicesStartPosition)
 {
-    if (!testsupport::HaveTool("md5sum") || !testsupport::HaveTool("curl"))
-        GTEST_SKIP() << "md5sum and curl are the oracles";
+    TESV_NEED_TOOL("md5sum");
+    TESV_NEED_TOOL("curl");
     const QByteArray bytes = Pattern(20000, 4);
     const QString path = MakeFile("resume.bin", bytes);
     // The service holds the first 4096 bytes, sent by curl.

@@ -5,8 +5,15 @@
 # stand-in: the real daemon asks for a new keyring's password through a prompter that needs a
 # display); "none": nothing on the bus offers one, as on a desktop without a keyring. The bus
 # starts no services on demand, so the machine's own keyring is never reached.
-# Usage: keyring-session.sh service|fresh|none program [args...]; exit 77 (skipped) without the tools.
+# Usage: keyring-session.sh service|fresh|none program [args...]; exit 77 (skipped) without the
+# tools, or 1 under CI (TESV_CI=1), where scripts/install-deps has installed them all.
 set -euo pipefail
+
+missing() {
+  echo "$1 is not installed (scripts/install-deps)"
+  [ "${TESV_CI:-}" = 1 ] && exit 1
+  exit 77
+}
 
 if [ "${1:-}" = --inside ]; then
   mode=$2
@@ -36,12 +43,11 @@ tools=(dbus-run-session dbus-daemon)
 [ "$mode" = service ] && tools+=(dbus-send gnome-keyring-daemon secret-tool)
 [ "$mode" = fresh ] && tools+=(dbus-send /usr/bin/python3)
 for tool in "${tools[@]}"; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps)"; exit 77; }
+  command -v "$tool" >/dev/null || missing "$tool"
 done
 # Debian's python3-dbus and python3-gi serve the system's python, whatever python3 the PATH finds.
 if [ "$mode" = fresh ] && ! /usr/bin/python3 -c 'import dbus, gi.repository.GLib' 2>/dev/null; then
-  echo "python3-dbus and python3-gi are not installed (scripts/install-deps)"
-  exit 77
+  missing "python3-dbus or python3-gi"
 fi
 
 home=$(mktemp -d)

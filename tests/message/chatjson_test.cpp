@@ -49,8 +49,7 @@ std::vector<QByteArray> OurCases()
 
 TEST(ChatJsonWire, MatchesPythonJsonDumps)
 {
-    if (!testsupport::HaveTool("python3"))
-        GTEST_SKIP() << "python3 missing";
+    TESV_NEED_TOOL("python3");
     auto r = testsupport::Run("python3", {"-c", kPythonCases});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QList<QByteArray> lines = r.out.trimmed().split('\n');

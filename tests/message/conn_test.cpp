@@ -80,8 +80,7 @@ class ConnTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!testsupport::HaveTool("python3"))
-            GTEST_SKIP() << "python3 missing";
+        TESV_NEED_TOOL("python3");
         FailPendingTcpMsgs();
         tagLoginParam user;
         user.userid = kUser;
@@ -968,8 +967,7 @@ protected:
         ConnTest::SetUp();
         if (IsSkipped())
             return;
-        if (!testsupport::HaveTool("openssl"))
-            GTEST_SKIP() << "openssl missing";
+        TESV_NEED_TOOL("openssl");
         const QString d = dir.path();
         MakeCa("ca");
         MakeCa("other");

@@ -28,8 +28,7 @@ class LiveFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!testsupport::HaveTool("python3"))
-            GTEST_SKIP() << "python3 missing";
+        TESV_NEED_TOOL("python3");
         const QString folder = home_.Path() + QStringLiteral("/data/");
         QDir().mkpath(folder);
         db_ = std::make_unique<TdmOtherStore>(folder);

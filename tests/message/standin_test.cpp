@@ -35,8 +35,7 @@ protected:
 
     void StartServer(const QStringList& extraArgs)
     {
-        if (!testsupport::HaveTool("python3"))
-            GTEST_SKIP() << "python3 missing";
+        TESV_NEED_TOOL("python3");
         const QString out = serverDir_.filePath("msgserver.out");
         ASSERT_TRUE(server_.Start(testsupport::Python3(),
                                   QStringList{testsupport::SourcePath("tests/standin/msgserver.py"), "--port", "0",
@@ -317,8 +316,7 @@ class ConnActionStandInTls : public ConnActionStandIn {
 protected:
     void SetUp() override
     {
-        if (!testsupport::HaveTool("openssl"))
-            GTEST_SKIP() << "openssl missing";
+        TESV_NEED_TOOL("openssl");
         if (!QSslSocket::supportsSsl())
             GTEST_SKIP() << "no TLS in QtNetwork";
         const QString d = dir_.path();

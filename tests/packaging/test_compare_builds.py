@@ -9,6 +9,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "common"))
+from needtool import need_tool  # noqa: E402
+
 HERE = pathlib.Path(__file__).resolve().parent
 SCRIPT = HERE / "compare_builds.py"
 
@@ -40,9 +43,9 @@ def compare(first, second):
     return subprocess.run([sys.executable, str(SCRIPT), str(first), str(second)], capture_output=True, text=True)
 
 
-@unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb missing")
 class CompareBuilds(unittest.TestCase):
     def setUp(self):
+        need_tool(self, "dpkg-deb")
         self.tmp = pathlib.Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.tmp)
         self.a, self.b = self.tmp / "a", self.tmp / "b"

@@ -7,11 +7,13 @@ Usage: test_papers.py SOURCE_ROOT CLIENT_VERSION
 import os
 import pathlib
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "common"))
+from needtool import need_tool  # noqa: E402
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
 VERSION = sys.argv[2] if len(sys.argv) > 2 else ""
@@ -69,8 +71,7 @@ class Version(unittest.TestCase):
         self.assertIn(f'<release version="{VERSION}"', metainfo)
 
     def test_changelog_parses(self):
-        if not shutil.which("dpkg-parsechangelog"):
-            self.skipTest("dpkg-dev missing")
+        need_tool(self, "dpkg-parsechangelog")
         r = run("dpkg-parsechangelog", "-l", str(ROOT / "debian" / "changelog"), "-S", "Version")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertTrue(r.stdout.strip().startswith(VERSION + "-"))
@@ -175,8 +176,7 @@ class GeneratorSources(unittest.TestCase):
 
 class DesktopPapers(unittest.TestCase):
     def test_metainfo_passes_the_pedantic_validator(self):
-        if not shutil.which("appstreamcli"):
-            self.skipTest("appstream missing")
+        need_tool(self, "appstreamcli")
         r = run("appstreamcli", "validate", "--pedantic", "--no-net", str(metainfo_path()))
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertNotRegex(r.stdout, r"^[EW]:", r.stdout)
@@ -224,8 +224,7 @@ class DesktopPapers(unittest.TestCase):
         self.assertRegex(desktop, r"(?m)^Keywords=.+;$")
 
     def test_manual_page_renders_without_warnings(self):
-        if not shutil.which("man"):
-            self.skipTest("man-db missing")
+        need_tool(self, "man")
         r = run("man", "--warnings", "-l", "-E", "UTF-8", str(PACKAGING / "tesvoffice.1"),
                 env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": "0"})
         self.assertEqual(r.returncode, 0, r.stderr)

@@ -45,11 +45,7 @@ const QByteArray kKanji =
 
 class QrCodeZbar : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!testsupport::HaveTool("zbarimg"))
-            GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
-    }
+    void SetUp() override { TESV_NEED_TOOL("zbarimg"); }
 
     // Encodes and writes the PNG for DecodeAll(); returns the version used.
     int Encode(const QByteArray& text, int level, int version = 0, int mask = -1)

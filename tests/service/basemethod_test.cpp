@@ -218,8 +218,7 @@ TEST(BaseMethodReply, AFailureIsNamedForWhatItWas)
 
 TEST(BaseMethodRequest, BodyIsTheWireFormPythonWrites)
 {
-    if (!testsupport::HaveTool("python3"))
-        GTEST_SKIP();
+    TESV_NEED_TOOL("python3");
     const Row cases[] = {
         {"plain", 1, 2},
         {QString::fromUtf8("中文 \"quoted\" back\\slash é \U0001F600"), -7, 9007199254740993LL},

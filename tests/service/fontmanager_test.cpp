@@ -35,8 +35,7 @@ TEST_F(FontManagerTest, ANewTableHoldsTheShippedFontsInOrder)
     EXPECT_EQ(GetFontStyleBits("monotype corsiva"), 4) << "names compare without regard to case";
     EXPECT_EQ(GetFontStyleBits("No Such Font"), 0);
 
-    if (!testsupport::HaveTool("sqlite3"))
-        GTEST_SKIP() << "sqlite3 shell not installed";
+    TESV_NEED_TOOL("sqlite3");
     const auto out = testsupport::Run(
         "sqlite3",
         {FontDbPath(),

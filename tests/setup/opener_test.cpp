@@ -20,11 +20,6 @@ using setuptest::DisplayForXdgOpen;
 using setuptest::StartOpening;
 using testsupport::ReadFile;
 
-bool HaveXdgUtils()
-{
-    return testsupport::HaveTool("xdg-open") && testsupport::HaveTool("xdg-mime");
-}
-
 TEST_F(DesktopWithoutHandlers, OpeningAPackageNoProgramTakesFails)
 {
     const auto report = StartOpening(Package());
@@ -34,8 +29,8 @@ TEST_F(DesktopWithoutHandlers, OpeningAPackageNoProgramTakesFails)
 
 TEST_F(DesktopWithoutHandlers, APackageGoesToTheRegisteredProgram)
 {
-    if (!HaveXdgUtils())
-        GTEST_SKIP() << "xdg-utils missing";
+    TESV_NEED_TOOL("xdg-open");
+    TESV_NEED_TOOL("xdg-mime");
     const QString marker = tmp.filePath("opened-with");
     RegisterHandler("printf %s \"$1\" > '" + QFile::encodeName(marker) + "'\n");
     const QString package = Package();
@@ -49,8 +44,8 @@ TEST_F(DesktopWithoutHandlers, APackageGoesToTheRegisteredProgram)
 // A registered handler that cannot run the package here counts as none: the user is told.
 TEST_F(DesktopWithoutHandlers, AHandlerThatCannotRunHereCountsAsNone)
 {
-    if (!HaveXdgUtils())
-        GTEST_SKIP() << "xdg-utils missing";
+    TESV_NEED_TOOL("xdg-open");
+    TESV_NEED_TOOL("xdg-mime");
     const QString apps = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/applications/";
     ASSERT_TRUE(testsupport::WriteFile(
         QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/mimeapps.list",
@@ -79,8 +74,8 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatCannotRunHereCountsAsNone)
 // standard error is the reason the user reads, never xdg-open's own exit code.
 TEST_F(DesktopWithoutHandlers, AHandlerThatEndsIsJudgedByItsEndAndItsOwnWords)
 {
-    if (!HaveXdgUtils())
-        GTEST_SKIP() << "xdg-utils missing";
+    TESV_NEED_TOOL("xdg-open");
+    TESV_NEED_TOOL("xdg-mime");
     const struct {
         const char* name;
         QByteArray script;
@@ -110,8 +105,8 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatEndsIsJudgedByItsEndAndItsOwnWords)
 // happening and nothing claims success; its end is told with the handler's own words.
 TEST_F(DesktopWithoutHandlers, AHandlerThatFailsLateIsToldWithItsReason)
 {
-    if (!HaveXdgUtils())
-        GTEST_SKIP() << "xdg-utils missing";
+    TESV_NEED_TOOL("xdg-open");
+    TESV_NEED_TOOL("xdg-mime");
     const QString go = tmp.filePath("go");
     RegisterHandler("while [ ! -e '" + QFile::encodeName(go)
                     + "' ]; do sleep 0.05; done\n"

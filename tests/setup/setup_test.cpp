@@ -396,8 +396,7 @@ TEST_F(SetupFixture, SeedsTheAddressTheClientUsesByDefault)
 
 TEST(SetupDesktopFile, PassesDesktopFileValidate)
 {
-    if (!testsupport::HaveTool("desktop-file-validate"))
-        GTEST_SKIP() << "desktop-file-validate missing";
+    TESV_NEED_TOOL("desktop-file-validate");
     const auto r = testsupport::Run("desktop-file-validate", {testsupport::SourcePath("packaging/tesvoffice.desktop")});
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.trimmed().isEmpty()) << r.out.toStdString();

@@ -35,8 +35,7 @@ class FileManagerBus : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!testsupport::HaveTool("dbus-daemon"))
-            GTEST_SKIP() << "dbus-daemon is not installed (scripts/install-deps)";
+        TESV_NEED_TOOL("dbus-daemon");
         address_ = "unix:path=" + dir_.filePath("bus");
         ASSERT_TRUE(daemon_.Start("dbus-daemon", {"--session", "--nofork", "--address=" + address_}));
         ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(dir_.filePath("bus")); }, 10000));

@@ -138,8 +138,7 @@ protected:
 
 TEST_F(SystemMessageTest, DeletingASystemMessageNeedsNoMessagesFrame)
 {
-    if (!testsupport::HaveTool(QStringLiteral("sqlite3")))
-        GTEST_SKIP() << "sqlite3 shell not installed";
+    TESV_NEED_TOOL(QStringLiteral("sqlite3"));
     ASSERT_EQ(DbSystemMsgSave(2, QStringLiteral("s1"), 1, 1000, QString()), 1);
     ASSERT_EQ(DbSystemMsgSave(3, QStringLiteral("s1"), 1, 1000, QString()), 1);
     ASSERT_EQ(DbSystemMsgSave(2, QStringLiteral("s2"), 1, 1000, QString()), 1);

@@ -217,8 +217,7 @@ TEST_F(SetPhotoTest, TallAndFlatPicturesKeepTheFrameOnThePicture)
 
 TEST_F(SetPhotoTest, AnimatedGifShowsItsFirstFrame)
 {
-    if (!testsupport::HaveTool(QStringLiteral("ffmpeg")))
-        GTEST_SKIP() << "ffmpeg missing";
+    TESV_NEED_TOOL(QStringLiteral("ffmpeg"));
     const QString gif = dir.filePath(QStringLiteral("two.gif"));
     const auto made =
         testsupport::Run(QStringLiteral("ffmpeg"),

@@ -291,8 +291,7 @@ TEST(Skin, NoticeSoundIsAShortWave)
     ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
     const QByteArray bytes = sound.readAll();
     ASSERT_EQ(bytes.left(4), QByteArray("RIFF"));
-    if (!testsupport::HaveTool("ffprobe"))
-        GTEST_SKIP() << "ffprobe missing";
+    TESV_NEED_TOOL("ffprobe");
     QTemporaryDir dir;
     const QString path = dir.filePath("notice.wav");
     ASSERT_TRUE(testsupport::WriteFile(path, bytes));

@@ -8,6 +8,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "common"))
+from needtool import need_tool  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 TOOLS = ROOT / 'tools' / 'strings'
 STRINGS = ROOT / 'resources' / 'strings'
@@ -53,8 +56,10 @@ class CollectStrings(unittest.TestCase):
         self.assertEqual(rows[692], '数据库不存在')
 
 
-@unittest.skipUnless(shutil.which('opencc'), 'needs opencc')
 class ConvertZhTw(unittest.TestCase):
+    def setUp(self):
+        need_tool(self, "opencc")
+
     def test_the_committed_traditional_tables_are_what_the_converter_makes(self):
         with tempfile.TemporaryDirectory() as d:
             d = pathlib.Path(d)

@@ -63,8 +63,7 @@ TEST_P(Wav2AmrToneTest, EncodesTwelvePointTwoFramesThatOutsideToolsDecode)
     const std::vector<qint16> tone = Tone(samples);
     const QString wav = Path("in put.wav"), amr = Path("out put.amr");
     if (GetParam().viaSox) {
-        if (!testsupport::HaveTool("sox"))
-            GTEST_SKIP() << "sox missing";
+        TESV_NEED_TOOL("sox");
         // sox reads our raw samples and writes the WAV file itself, with its own header layout.
         const QString raw = Path("tone.raw");
         ASSERT_TRUE(testsupport::WriteFile(raw, Pcm16(tone)));
@@ -89,8 +88,8 @@ TEST_P(Wav2AmrToneTest, EncodesTwelvePointTwoFramesThatOutsideToolsDecode)
     for (int i = 0; i < frames; ++i)
         ASSERT_EQ(static_cast<unsigned char>(out[6 + 32 * i]), 0x3C) << "frame " << i;
 
-    if (!testsupport::HaveTool("ffprobe") || !testsupport::HaveTool("ffmpeg"))
-        GTEST_SKIP() << "ffmpeg missing";
+    TESV_NEED_TOOL("ffprobe");
+    TESV_NEED_TOOL("ffmpeg");
     const auto probe =
         testsupport::Run("ffprobe",
                          {"-v", "error", "-select_streams", "a:0", "-show_entries",

@@ -21,8 +21,7 @@ class ChatConnection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!testsupport::HaveTool("python3"))
-            GTEST_SKIP() << "python3 missing";
+        TESV_NEED_TOOL("python3");
         FailPendingTcpMsgs();
         tagLoginParam user;
         user.userid = kUser;

@@ -18,8 +18,6 @@
 
 namespace {
 
-using testsupport::HaveTool;
-
 QByteArray DocumentBytes(qsizetype size, quint32 seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -209,8 +207,7 @@ const std::vector<std::unique_ptr<T>>& ListIn(const FacadeList<T>& list)
 // a later row may use what an earlier one made.
 TEST_F(ComdocOpsTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
 {
-    if (!HaveTool("md5sum"))
-        GTEST_SKIP() << "md5sum is needed";
+    TESV_NEED_TOOL("md5sum");
     const QByteArray attachment = DocumentBytes(300 * 1024 + 7, 5);
     const QString original = WriteBytes("original.bin", attachment);
     const QString copy = dir.filePath("copy.bin");
@@ -571,7 +568,8 @@ TEST_F(ComdocOpsTest, AttachmentUploadOutcomes)
          {"uploaddocfile"}},
         {"accepted without a record", QJsonObject{{"reply", Json(R"({"returnCode":0})")}}, {"uploaddocfile"}},
         {"transfer refused",
-         QJsonObject{{"reply", Json(R"({"returnCode":0,"returnValue":{"resid":"RNEW","startpos":5}})")}},
+         QJsonObject{
+             {"reply", Json(R"({"returnCode":0,"returnValue":{"resid":"RNEW","startpos":5,"linkcode":"LNEW"}})")}},
          {"uploaddocfile", "uploaddocfile.qo"}},
     };
     for (const auto& f : failures) {
@@ -630,8 +628,7 @@ TEST_F(ComdocOpsTest, UpdateAndDetachKeepsTheUpdatesOutcome)
 // still finishes with a live file, and everything is freed once, when it ends.
 TEST_F(ComdocOpsTest, AbandonedThreadFinishesWithALiveFileAndFreesEverything)
 {
-    if (!HaveTool("md5sum"))
-        GTEST_SKIP() << "md5sum is needed";
+    TESV_NEED_TOOL("md5sum");
     const QString path = WriteBytes("late.bin", DocumentBytes(200 * 1024, 3));
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "uploaddocfile"}, {"delay", 0.3}}));
 

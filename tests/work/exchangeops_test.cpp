@@ -123,7 +123,8 @@ TEST_F(ExchangeOpsTest, EveryOperationAgainstTheService)
         OperationRow(
             "OwnCardTotal: keeps only the total", ExchangeOps::OwnCardTotal, nullptr,
             {{"enumcard_s",
-              R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"C1","alias":"a","source":0}],"tcount":9}})"}},
+              R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"C1","alias":"a","source":0,"cardtype":0,)"
+              R"("status":1,"signcount":0,"inputtime":1700000000000,"lasttime":1700000000000}],"tcount":9}})"}},
             {{"enumcard_s", R"({"pageno":1,"countperpage":1})"}}, accepted(9), 0),
         OperationRow("OwnCardTotal: a failed list counts no card", ExchangeOps::OwnCardTotal, nullptr,
                      {{"enumcard_s", R"({"returnCode":-5})"}}, {{"enumcard_s"}}, accepted(0), -5),
@@ -146,11 +147,20 @@ TEST_F(ExchangeOpsTest, EveryOperationAgainstTheService)
 
 TEST_F(ExchangeOpsTest, OwnCardsJsonFromTheService)
 {
+    // The keys of an own card that the list's JSON does not depend on.
+    const QByteArray rest =
+        R"("cardtype":0,"status":1,"signcount":0,"inputtime":1700000000000,"lasttime":1700000000000)";
     const QByteArray three = R"({"returnCode":0,"returnValue":{"cards":[)"
-                             R"({"cardid":"A","alias":"甲","source":0},)"
-                             R"({"cardid":"B","alias":"乙","source":100},)"
-                             R"({"cardid":"C","alias":"丙","source":3}],"tcount":3}})";
-    const QByteArray defaultC = R"({"returnCode":0,"returnValue":{"cardid":"C"}})";
+                             R"({"cardid":"A","alias":"甲","source":0,)"
+        + rest
+        + R"(},)"
+          R"({"cardid":"B","alias":"乙","source":100,)"
+        + rest
+        + R"(},)"
+          R"({"cardid":"C","alias":"丙","source":3,)"
+        + rest + R"(}],"tcount":3}})";
+    const QByteArray defaultC =
+        R"({"returnCode":0,"returnValue":{"cardid":"C","alias":"丙","source":3,"autoreply":0,)" + rest + "}}";
     auto json = [](const char* want) {
         return [want](const tagOwnCardsJson& p) { EXPECT_EQ(p.result, QString::fromUtf8(want)); };
     };
@@ -169,11 +179,11 @@ TEST_F(ExchangeOpsTest, OwnCardsJsonFromTheService)
         OperationRow("an empty list gives the empty text, not an empty array", ExchangeOps::OwnCardsJson, nullptr,
                      {{"enumcard_s", R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})"}}, {{"enumcard_s"}},
                      json(""), 0),
-        OperationRow(
-            "no card of an own source", ExchangeOps::OwnCardsJson, nullptr,
-            {{"enumcard_s",
-              R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"B","alias":"乙","source":-1}],"tcount":1}})"}},
-            {{"enumcard_s"}, {"getdefaultcard"}}, json(""), 0),
+        OperationRow("no card of an own source", ExchangeOps::OwnCardsJson, nullptr,
+                     {{"enumcard_s",
+                       R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"B","alias":"乙","source":-1,)" + rest
+                           + R"(}],"tcount":1}})"}},
+                     {{"enumcard_s"}, {"getdefaultcard"}}, json(""), 0),
     });
 }
 
@@ -223,8 +233,7 @@ TEST(MyCardsJson, ListsOwnSourcesWithTheDefaultFirst)
 // every character as it was, including ones no ANSI code page holds.
 TEST(MyCardsJson, OutsideParserReadsEveryCharacterBack)
 {
-    if (!testsupport::HaveTool(testsupport::Python3()))
-        GTEST_SKIP() << "python3 missing";
+    TESV_NEED_TOOL(testsupport::Python3());
     const QStringList aliases = {
         QString::fromUtf8("引号\"与\\反斜杠"),
         QString::fromUtf8("换行\n制表\t响铃\x07删除\x7f"),

@@ -15,7 +15,6 @@
 
 namespace {
 
-using testsupport::HaveTool;
 using testsupport::ReadFile;
 
 QByteArray TransferBytes(qsizetype size, quint32 seed)
@@ -185,8 +184,9 @@ TEST_F(TransferAddress, StartPositionOutsideTheFileSendsNothing)
 // A 5 MiB file up and down again, its check strings and bytes compared with outside tools.
 TEST_F(TransferAddress, FiveMebibyteFileRoundTripMatchesOutsideTools)
 {
-    if (!HaveTool("md5sum") || !HaveTool("xxd") || !HaveTool("cmp"))
-        GTEST_SKIP() << "md5sum, xxd and cmp are needed";
+    TESV_NEED_TOOL("md5sum");
+    TESV_NEED_TOOL("xxd");
+    TESV_NEED_TOOL("cmp");
     QTemporaryDir dir;
     const QString original = dir.filePath("original.bin");
     const QByteArray bytes = TransferBytes(5 * 1024 * 1024 + 3, 11);
