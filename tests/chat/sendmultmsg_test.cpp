@@ -329,8 +329,7 @@ TEST_F(SendToMany, ALateAnswerDoesNotEndTheNextWait)
 // answer still stores it, once, and nothing runs on in the gone frame.
 TEST_F(SendToMany, AMessageAnsweredAfterTheFrameClosedIsStillStored)
 {
-    if (!testsupport::HaveTool(QStringLiteral("sqlite3")))
-        GTEST_SKIP() << "sqlite3 missing";
+    TESV_NEED_TOOL(QStringLiteral("sqlite3"));
     TdmOtherStore store(g_DataFolder);
     ASSERT_TRUE(store.OpenLocalDb());
     ctl_->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
