@@ -7,6 +7,7 @@
 #include "company/companyrowdelegate.h"
 #include "company/companyrows.h"
 #include "company/deptcardrows.h"
+#include "company/fmdefgrouppanel.h"
 #include "company/resources/groupresource.h"
 #include "core/base/globals.h"
 #include "core/net/serviceaddress.h"
@@ -15,6 +16,7 @@
 #include "groups/resources/resourcekinds.h"
 #include "records/mainwindowrecords.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
@@ -475,7 +477,8 @@ int TfmCompany::MakeFrame(const TCompanyRow& row)
     };
     if (kind == rowkind::kDiscussionGroup) {
         frame->OnRequestText = [this, groupId = itemId](const TFrameTextRequest& request) {
-            OnDefGroupRequest(request.kind, groupId, request.text);
+            if (const std::optional<DefGroupRequest> kind = request.kind.As<DefGroupRequest>())
+                OnDefGroupRequest(*kind, groupId, request.text);
         };
     }
     rightPages_->addWidget(host);
@@ -655,7 +658,6 @@ void TfmCompany::SendMessageClick()
         return;
     auto chat = std::make_unique<tagOneSendMsgParam>();
     chat->peerId = row->itemId;
-    chat->mode = 0;
     if (row->kind == rowkind::kDiscussionGroup) {
         const tagEnumGroupParam* group = GroupOf(row->companyId, row->itemId);
         chat->displayName = group ? group->groupname : row->caption;
@@ -670,7 +672,7 @@ void TfmCompany::SendMessageClick()
         chat->deptScope = grouptype;
         chat->chatKind = kChatFixedGroup;
     }
-    RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
+    RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
 }
 
 std::optional<QList<tagEnumGroupParam>> TfmCompany::LoadCompanyGroups(const QString& companyId)
@@ -704,10 +706,10 @@ void TfmCompany::ReloadCompanyGroups(const QString& companyId)
         ToggleHeader(again);
 }
 
-void TfmCompany::OnDefGroupRequest(int code, const QString& groupId, const QString& text)
+void TfmCompany::OnDefGroupRequest(DefGroupRequest kind, const QString& groupId, const QString& text)
 {
-    switch (code) {
-    case 0: {
+    switch (kind) {
+    case DefGroupRequest::GroupGone: {
         QString companyId;
         for (const tagEnumMyCompanyParam& c : companies_)
             if (GroupOf(c.companyid, groupId))
@@ -719,8 +721,8 @@ void TfmCompany::OnDefGroupRequest(int code, const QString& groupId, const QStri
             this, [this, companyId] { ReloadCompanyGroups(companyId); }, Qt::QueuedConnection);
         break;
     }
-    case 1: SendMessageClick(); break;
-    case 2: {
+    case DefGroupRequest::SendMessage: SendMessageClick(); break;
+    case DefGroupRequest::GroupChanged: {
         tagEnumGroupParam* group = GroupById(groupId);
         if (!group)
             return;
@@ -735,7 +737,6 @@ void TfmCompany::OnDefGroupRequest(int code, const QString& groupId, const QStri
         }
         break;
     }
-    default: break;
     }
 }
 
@@ -765,7 +766,7 @@ void TfmCompany::ShowDefGroupInfo(QString groupId)
         after->groupname = shown.groupname;
         after->groupremark = shown.groupremark;
         after->grouplogo = shown.grouplogo;
-        OnDefGroupRequest(2, groupId, shown.groupname);
+        OnDefGroupRequest(DefGroupRequest::GroupChanged, groupId, shown.groupname);
     }
 }
 

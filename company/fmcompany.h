@@ -24,6 +24,7 @@ class TCompanyRowDelegate;
 class TCompanyRowModel;
 class TRichEditURL;
 struct TCompanyRow;
+enum class DefGroupRequest;
 struct TFixGroupCache;
 
 // The company workspace page: the user's companies with their sections in a list on the left,
@@ -38,7 +39,7 @@ public:
     void ApplyNoticeShareFlags() override;
     // A discussion-group panel's request: 0 the group is gone (its company's groups are
     // reloaded), 1 send a message to the selected row, 2 the group's name is now `text`.
-    void OnDefGroupRequest(int code, const QString& groupId, const QString& text);
+    void OnDefGroupRequest(DefGroupRequest kind, const QString& groupId, const QString& text);
     void LoadCompanies();
     // Lists the companies as loaded (a reload empties the list first).
     void ShowCompanies(QList<tagEnumMyCompanyParam> companies);

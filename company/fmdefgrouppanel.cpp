@@ -36,10 +36,6 @@ constexpr int kDefGroupPanelDoneText = 146;        // "操作成功"
 constexpr int kDefGroupPanelFailedText = 147;      // "操作失败"
 constexpr int kAdministratorLevel = 9;             // above it the user administers the group
 
-// The raised requests.
-constexpr int kGroupGone = 0;
-constexpr int kSendMessage = 1;
-constexpr int kGroupChanged = 2;
 }  // namespace
 
 TfmDefGroupPanel::TfmDefGroupPanel(QWidget* owner) : TGroupTabPanel(owner, kRightWidth)
@@ -112,7 +108,7 @@ void TfmDefGroupPanel::PrepareGroupMenu()
 
 void TfmDefGroupPanel::SendMessageClick()
 {
-    RaiseRequestText(kSendMessage, this, QString());
+    RaiseRequestText(DefGroupRequest::SendMessage, this, QString());
 }
 
 void TfmDefGroupPanel::ManageGroupClick()
@@ -153,7 +149,7 @@ void TfmDefGroupPanel::ManageGroupClick()
     group_.groupname = shown.groupname;
     group_.groupremark = shown.groupremark;
     group_.grouplogo = shown.grouplogo;
-    RaiseRequestText(kGroupChanged, this, group_.groupname);
+    RaiseRequestText(DefGroupRequest::GroupChanged, this, group_.groupname);
 }
 
 void TfmDefGroupPanel::InviteClick()
@@ -245,7 +241,7 @@ void TfmDefGroupPanel::ExitGroupClick()
     }
     ShowInfoBox(this, QString(), LoadResText(kDefGroupPanelDoneText), 0);
     if (self)
-        RaiseRequestText(kGroupGone, this, QString());
+        RaiseRequestText(DefGroupRequest::GroupGone, this, QString());
 }
 
 void TfmDefGroupPanel::DeleteGroupClick()
@@ -265,5 +261,5 @@ void TfmDefGroupPanel::DeleteGroupClick()
     }
     ShowInfoBox(this, QString(), LoadResText(kDefGroupPanelDoneText), 0);
     if (self)
-        RaiseRequestText(kGroupGone, this, QString());
+        RaiseRequestText(DefGroupRequest::GroupGone, this, QString());
 }

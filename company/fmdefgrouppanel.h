@@ -10,11 +10,19 @@ class QAction;
 class QMenu;
 class TfmDeptCardView;
 
+// What a discussion group's panel asks the company page for (OnRequestText).
+enum class DefGroupRequest {
+    // The user left or deleted the group; raised as the handler's last act, since the page
+    // then rebuilds its rows, which destroys the panel.
+    GroupGone,
+    SendMessage,
+    // The group's data was saved; the text is its new name.
+    GroupChanged,
+};
+
 // The frame of a discussion-group row: the group's members and notices, and a menu with the
 // group's actions (send a message, the group's data, invite colleagues, the QR code, leave or
-// delete the group). Toward the company page it raises OnRequestText: 0 when the user left or
-// deleted the group (as the handler's last act: the page then rebuilds its rows, which destroys
-// the panel), 1 to send the group a message, 2 with the group's new name after its data was saved.
+// delete the group).
 class TfmDefGroupPanel final : public TGroupTabPanel {
     Q_OBJECT
 public:

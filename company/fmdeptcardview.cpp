@@ -34,7 +34,7 @@ TfmDeptCardView::TfmDeptCardView(QWidget* owner) : TfmMemberCardView(owner, QSiz
     pageRow->setContentsMargins(20, 0, 10, 0);
     pageBar_ = new Tfmpagebar(pageStrip);
     pageBar_->PageSize = deptview::kPageSize;
-    pageBar_->OnRequest = [this](TFrameRequest& r) { ReloadPage(r.code); };
+    pageBar_->OnPageRequest = [this](int page) { ReloadPage(page); };
     pageRow->addWidget(pageBar_, 0, Qt::AlignVCenter);
     pageRow->addStretch(1);
     AddBottomStrip(pageStrip);

@@ -10,6 +10,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "records/mainwindowrecords.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/areas/windowhooks.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
@@ -387,8 +388,7 @@ void TfmOrganization::MessageClick()
     chat->text1 = node->member.generalid;
     chat->text2 = node->cardXml;
     chat->text3 = companyId_;
-    chat->mode = 0;
-    RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
+    RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
 }
 
 bool TfmOrganization::eventFilter(QObject* obj, QEvent* e)

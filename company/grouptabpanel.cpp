@@ -70,7 +70,7 @@ TGroupTabPanel::TGroupTabPanel(QWidget* owner, int rightWidth) : TfmBaseP(owner)
     noticesPage_->layout()->addWidget(notices_);
     column->addWidget(pages_, 1);
 
-    tabButtons_->OnRequest = [this](TFrameRequest& request) { OnTabChange(request.sender, request.code); };
+    tabButtons_->OnPageChanged = [this](int index, QWidget*) { OnTabChange(index); };
 }
 
 TGroupTabPanel::~TGroupTabPanel() = default;
@@ -102,7 +102,7 @@ void TGroupTabPanel::AddTabs(const std::optional<OwnerRef>& notices)
     tabButtons_->show();
 }
 
-void TGroupTabPanel::OnTabChange(QObject* /*page*/, int index)
+void TGroupTabPanel::OnTabChange(int index)
 {
     if (index == kMembersTab) {
         currentTab_ = kMembersTab;

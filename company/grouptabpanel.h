@@ -34,7 +34,7 @@ public:
     // and adds the tab "通知". Called once.
     void AddTabs(const std::optional<OwnerRef>& notices);
     // The tab strip's report: the current tab follows it; the notices load on their first choice.
-    void OnTabChange(QObject* page, int index);
+    void OnTabChange(int index);
     void RefreshClick();
 
     int CurrentTab() const { return currentTab_; }

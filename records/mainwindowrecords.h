@@ -2,8 +2,16 @@
 #include <QString>
 #include <QStringList>
 
-// A chat that a frame of any area asks the main window to open (frame request code 2); the
-// messages area takes it over.
+// What the messages area does with a chat request.
+enum class ChatRequestMode {
+    Open,
+    SendToGroups,
+    // Sends to groups, the first recipient line kept as it is.
+    SendToGroupsKeepFirst,
+};
+
+// A chat that a frame of any area asks the main window to open; the messages area takes it
+// over.
 struct tagOneSendMsgParam {
     QString peerId;  // user id, group id or fixed-group id of the peer
     QString displayName;
@@ -11,9 +19,9 @@ struct tagOneSendMsgParam {
     QString text1;     // the three texts copied into the conversation row (card id, card XML, ...)
     QString text2;
     QString text3;
-    QStringList recipients;  // lines "id=name"; modes 1 and 2 only
-    int mode = 0;            // 0 open the chat, 1 send to groups, 2 send to groups keeping the first line
-    int deptScope = 0;       // a department named after its scope: the scope (the fixed group's type)
+    QStringList recipients;  // lines "id=name"; sending to groups only
+    ChatRequestMode mode = ChatRequestMode::Open;
+    int deptScope = 0;  // a department named after its scope: the scope (the fixed group's type)
 };
 
 // Payload of message 1128 to the main window: a system message to delete.

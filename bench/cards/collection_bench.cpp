@@ -171,7 +171,7 @@ struct Page {
     }
     void Turn(int n)
     {
-        page.PageBar()->RaiseRequest(n, page.PageBar());
+        page.PageBar()->OnPageRequest(n);
         Render(page.CardList()->viewport(), target);
     }
 };

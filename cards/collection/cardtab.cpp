@@ -50,9 +50,9 @@ TfmcardTab::TfmcardTab(QWidget* owner) : TfmBaseP(owner)
     pages->addWidget(remarkPage_);
     layout->addWidget(pages, 1);
 
-    tabStrip_->OnRequestText = [this](const TFrameTextRequest& r) {
-        tabIndex_ = r.kind;
-        if (r.kind == 1)
+    tabStrip_->OnTabChanged = [this](int index, TLinkLabel*) {
+        tabIndex_ = index;
+        if (index == 1)
             Remark();
     };
     tabStrip_->AddTab(LoadResText(kCardTabText), cardView_);

@@ -19,6 +19,7 @@
 #include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
@@ -362,7 +363,7 @@ void TfmQuorel::BuildBody(QWidget* body)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     myCardStrip_ = new TfmMyDefCard(listColumn);
-    myCardStrip_->OnRequestText = [this](const TFrameTextRequest& r) { OnDefCardRequest(r.kind); };
+    myCardStrip_->OnRequest = [this](TFrameRequest& r) { OnMyCardStripRequest(r.kind); };
     column->addWidget(myCardStrip_);
     cardList_ = new TCardListView(listColumn);
     cardList_->setObjectName(QStringLiteral("cardList"));
@@ -402,7 +403,7 @@ void TfmQuorel::BuildBody(QWidget* body)
     pageBar_ = new Tfmpagebar(pageBarHolder);
     pageBar_->setFixedHeight(40);
     pageBar_->PageSize = kPageSize;
-    pageBar_->OnRequest = [this](TFrameRequest& r) { LoadCardPage(r.code, false); };
+    pageBar_->OnPageRequest = [this](int page) { LoadCardPage(page, false); };
     bottom->addWidget(pageBar_);
     column->addWidget(pageBarHolder);
     row->addWidget(listColumn);
@@ -813,13 +814,14 @@ void TfmQuorel::ShowMyDefaultCard(const QString& name)
     myCardStrip_->SetMyCard(name);
 }
 
-void TfmQuorel::OnDefCardRequest(int kind)
+void TfmQuorel::OnMyCardStripRequest(TRequestKind kind)
 {
-    if (kind == 0) {
+    if (kind == MyCardStripRequest::EnterOtherCard)
         EnterOtherCardClick();
-        return;
-    }
-    RaiseRequest(kind, this);
+    else if (kind == MyCardStripRequest::OpenExchange)
+        RaiseRequest(MainRequest::ShowExchange, this);
+    else if (kind == MyCardStripRequest::OpenExchangeRequests)
+        RaiseRequest(MainRequest::ShowExchangeRequests, this);
 }
 
 void TfmQuorel::ShowSortOrder(TImageButton* chosen)

@@ -114,7 +114,7 @@ public:
     void ExportClick();         // 导出名片
     void EnterOtherCardClick();
     // The edit page's report: 1 saved, 0 cancelled.
-    void UpdateCardDone(QObject* sender, int code);
+    void UpdateCardDone(QObject* sender, TRequestKind kind);
     // Fills the row menu for the selected row; empty in multi-select mode or without a row.
     void BuildRowMenu();
 
@@ -166,7 +166,7 @@ private:
     void FirstLoad();
     void OnThumbnailReady(int tag, const QImage& thumbnail);
     void OnRowSelected(int row);
-    void OnDefCardRequest(int kind);
+    void OnMyCardStripRequest(TRequestKind kind);
     QImage CachedThumbnail(const tagBrowcard_oParam& entry);
     void AddRowAtTop(std::unique_ptr<tagBrowcard_oParam> entry);
     void StartThumbnail(int tag, const tagBrowcard_oParam& entry);

@@ -177,12 +177,12 @@ void TfmMyDefCard::PlaceCount()
 
 void TfmMyDefCard::MyCardRowClick()
 {
-    if (OnRequestText)
-        RaiseRequestText(requestDot_->isVisible() ? 11 : 10, this, QString());
+    RaiseRequest(requestDot_->isVisible() ? MyCardStripRequest::OpenExchangeRequests : MyCardStripRequest::OpenExchange,
+                 this);
     requestDot_->hide();
 }
 
 void TfmMyDefCard::EnterCardClick()
 {
-    RaiseRequestText(0, this, QString());
+    RaiseRequest(MyCardStripRequest::EnterOtherCard, this);
 }

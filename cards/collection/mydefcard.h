@@ -5,10 +5,18 @@ class QLabel;
 class TButtonLabel;
 class TImageButton;
 
+// What the strip at the head of the card list asks its owner for.
+enum class MyCardStripRequest {
+    EnterOtherCard,
+    // The middle row, clicked without and with the red dot.
+    OpenExchange,
+    OpenExchangeRequests,
+};
+
 // The strip at the head of the card list: "我" and the contact count, the user's photo with
 // the default card's name and the exchange link (a red dot while requests wait), and the
-// button to enter someone else's card. Clicks are reported through OnRequestText (strip as
-// sender, empty text): kind 0 the button, 10 the middle row without the dot, 11 with it.
+// button to enter someone else's card. Clicks are reported through OnRequest, the strip as
+// sender.
 class TfmMyDefCard final : public TfmBaseP {
     Q_OBJECT
 public:

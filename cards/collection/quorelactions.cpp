@@ -14,6 +14,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "records/mainwindowrecords.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "work/facades/accountcard.h"
@@ -395,8 +396,7 @@ void TfmQuorel::MessageClick()
     chat.chatKind = 0;
     chat.text1 = e.cardid;
     chat.text2 = e.cardxml;
-    chat.mode = 0;
-    RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
+    RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
 }
 
 void TfmQuorel::MessageTickedClick()
@@ -406,7 +406,7 @@ void TfmQuorel::MessageTickedClick()
         Tell(this, LoadResText(kNoChatPeerText));
         return;
     }
-    RaiseRequest(3, this, WinPayload::Of(*peers));
+    RaiseRequest(MainRequest::SendToCards, this, WinPayload::Of(*peers));
 }
 
 void TfmQuorel::EditClick()
@@ -416,7 +416,7 @@ void TfmQuorel::EditClick()
     if (!updateFrame_) {
         updateFrame_ = new TfmUpdateCard(this);
         updateFrame_->hide();
-        updateFrame_->OnRequest = [this](TFrameRequest& r) { UpdateCardDone(r.sender, r.code); };
+        updateFrame_->OnRequest = [this](TFrameRequest& r) { UpdateCardDone(r.sender, r.kind); };
         layout()->addWidget(updateFrame_);
     }
     listPanel_->hide();
@@ -424,12 +424,12 @@ void TfmQuorel::EditClick()
     updateFrame_->SetParam(updateParam_);
 }
 
-void TfmQuorel::UpdateCardDone(QObject* sender, int code)
+void TfmQuorel::UpdateCardDone(QObject* sender, TRequestKind kind)
 {
     if (auto* page = qobject_cast<QWidget*>(sender))
         page->hide();
     listPanel_->show();
-    if (code == 1 && sender == updateFrame_)
+    if (kind == UpdateCardRequest::Updated && sender == updateFrame_)
         ShowCardDetail(SelectedRow(), DetailLoad::Refetch);
 }
 

@@ -5,6 +5,7 @@
 #include "cards/exchange/fmmyquorel.h"
 #include "core/text/restext.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int kMyCardsText = 402;
 constexpr int kBackText = 5074;
 constexpr int kRequestsText = 408;
-constexpr int kBackCode = 9;
 constexpr int kTabHeight = 36;
 constexpr int kUnderlineTop = 30;
 constexpr int kSeparatorMargin = 11;
@@ -175,7 +175,7 @@ void TfmExChange::ShowPage(ExchangePage page)
                 if (OnRequest)
                     OnRequest(r);
             };
-            myCards_->OnRequestText = onMyCardText_;
+            myCards_->OnDefaultCardName = onDefaultCardName_;
             pagePanel_->layout()->addWidget(myCards_);
         }
         shown = myCards_;
@@ -218,14 +218,11 @@ void TfmExChange::RefreshMyCards()
         myCards_->LoadMyCards();
 }
 
-void TfmExChange::SetOnMyCardText(std::function<void(int kind, const QString& text)> handler)
+void TfmExChange::SetOnDefaultCardName(std::function<void(const QString& name)> handler)
 {
-    if (handler)
-        onMyCardText_ = [handler = std::move(handler)](const TFrameTextRequest& r) { handler(r.kind, r.text); };
-    else
-        onMyCardText_ = nullptr;
+    onDefaultCardName_ = std::move(handler);
     if (myCards_)
-        myCards_->OnRequestText = onMyCardText_;
+        myCards_->OnDefaultCardName = onDefaultCardName_;
 }
 
 void TfmExChange::TabClick(TLinkLabel* tab)
@@ -236,7 +233,7 @@ void TfmExChange::TabClick(TLinkLabel* tab)
 
 void TfmExChange::BackClick()
 {
-    RaiseRequest(kBackCode, this);
+    RaiseRequest(MainRequest::ShowCards, this);
 }
 
 void RegisterExchangeArea()

@@ -25,7 +25,7 @@ public:
     void ShowMyCards() override;
     void ShowRequestDot() override;
     void RefreshMyCards() override;
-    void SetOnMyCardText(std::function<void(int kind, const QString& text)> handler) override;
+    void SetOnDefaultCardName(std::function<void(const QString& name)> handler) override;
 
     void LoadTexts();
     void HighlightTab(TLinkLabel* tab);
@@ -50,7 +50,7 @@ private:
     QList<TLinkLabel*> tabs_;
     TfmExRequest* requests_ = nullptr;
     TfmMyquorel* myCards_ = nullptr;
-    std::function<void(const TFrameTextRequest&)> onMyCardText_;
+    std::function<void(const QString& name)> onDefaultCardName_;
     TImageButton* backButton_;
     QWidget* tabStrip_;
     QLabel* tabSeparator_;

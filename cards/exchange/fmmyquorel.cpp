@@ -49,7 +49,6 @@ constexpr int kTemplateNote = 886;
 
 constexpr int kNoOwnCard = -701;
 constexpr int kFixedSource = 1;
-constexpr int kUpdated = 1;
 constexpr int kMyquorelButtonGap = 22;
 
 const QColor kMyquorelFormColour = ColorFromBgr(13289927);
@@ -289,7 +288,8 @@ void TfmMyquorel::LoadMyCards()
     listState_->Show(ListReadOf(true, 0, !cards->empty()), 0, LoadResText(kNoOwnCardYetText));
     QString defaultId;
     if (defaultCard) {
-        RaiseRequestText(0, this, defaultCard->alias);
+        if (OnDefaultCardName)
+            OnDefaultCardName(defaultCard->alias);
         defaultId = defaultCard->cardid;
     }
     std::vector<tagEnumcard_sParam> rows;
@@ -325,8 +325,8 @@ void TfmMyquorel::ShowCardOfRow(int row)
     }
     const tagEnumcard_sParam& card = model_->Card(row);
     const QString xml = ShowCard(cardId, card.cardxml, card.cardtype);
-    if (!xml.isEmpty() && row == 0)
-        RaiseRequestText(0, this, GetCardItemText(xml, QStringLiteral("101")));
+    if (!xml.isEmpty() && row == 0 && OnDefaultCardName)
+        OnDefaultCardName(GetCardItemText(xml, QStringLiteral("101")));
     updateParam_.cardxml = xml;
     updateParam_.cardtype = card.cardtype;
     SetTextButtonEnabled(defaultCardButton_, row != 0);
@@ -388,7 +388,7 @@ void TfmMyquorel::EditCardClick()
         updateFrame_ = new TfmUpdateCard(this);
         updateFrame_->setObjectName(QStringLiteral("UpdateFrame"));
         updateFrame_->hide();
-        updateFrame_->OnRequest = [this](TFrameRequest& r) { OnUpdateCardRequest(r.sender, r.code); };
+        updateFrame_->OnRequest = [this](TFrameRequest& r) { OnUpdateCardRequest(r.sender, r.kind); };
         layout()->addWidget(updateFrame_);
     }
     listPanel_->hide();
@@ -396,14 +396,15 @@ void TfmMyquorel::EditCardClick()
     updateFrame_->SetParam(updateParam_);
 }
 
-void TfmMyquorel::OnUpdateCardRequest(QObject* sender, int code)
+void TfmMyquorel::OnUpdateCardRequest(QObject* sender, TRequestKind kind)
 {
-    if (code == 2 || code == -1 || code == -2)
+    const std::optional<UpdateCardRequest> request = kind.As<UpdateCardRequest>();
+    if (!request)
         return;
     if (updateFrame_)
         updateFrame_->hide();
     listPanel_->show();
-    if (code == kUpdated && sender == updateFrame_)
+    if (*request == UpdateCardRequest::Updated && sender == updateFrame_)
         LoadMyCards();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <functional>
+
 class QLabel;
 class TButtonLabel;
 class TImageButton;
@@ -21,6 +23,9 @@ public:
     explicit TfmMyquorel(QWidget* owner = nullptr);
     ~TfmMyquorel() override;
 
+    // The name of the user's default card, each time the list or its first card shows it.
+    std::function<void(const QString& name)> OnDefaultCardName;
+
     void LoadTexts();
     void LoadMyCards();
     void ShowCardOfRow(int row);
@@ -34,7 +39,7 @@ public:
     // 添加自己的名片.
     void AddCardClick();
     void RefreshClick() { LoadMyCards(); }
-    void OnUpdateCardRequest(QObject* sender, int code);
+    void OnUpdateCardRequest(QObject* sender, TRequestKind kind);
 
     TOwnCardListModel* Model() const { return model_; }
     TfmUpdateCard* UpdateFrame() const { return updateFrame_; }

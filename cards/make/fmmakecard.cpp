@@ -6,6 +6,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/controls/buttonlabel.h"
 #include "work/threads/makecardmethodthread.h"
@@ -19,8 +20,6 @@ constexpr int kMakeCardEmptyCard = 100;
 constexpr int kTextTooLong = -1;
 constexpr int kMakeCardFailedText = 147;
 constexpr int kTooLongText = 5130;
-constexpr int kOwnCardDone = 4;
-constexpr int kOtherCardDone = 0;
 
 }  // namespace
 
@@ -115,7 +114,10 @@ void TfmMakecard::DoneClick()
         uploadedXml_ = xml;
         StartNewCard();
         Box(LoadResText(146));
-        RaiseRequest(CardMode == kOwnCard ? kOwnCardDone : kOtherCardDone, nullptr);
+        if (CardMode == kOwnCard)
+            RaiseRequest(MainRequest::ShowMyCards, nullptr);
+        else
+            RaiseRequest(MakeCardRequest::OtherCardUploaded, nullptr);
         return;
     }
     ReportUploadFailure(code);

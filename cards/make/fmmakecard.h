@@ -4,9 +4,16 @@
 
 class QTimer;
 
+// What the card making page tells its host beside the main window's requests.
+enum class MakeCardRequest {
+    // Someone else's card was uploaded for the collection.
+    OtherCardUploaded,
+};
+
 // The page on which the user designs a new card and uploads it: the user's own card (card
 // mode 1) or someone else's for the collection (any other mode). The main window's card
-// making area, and the whole body of the make-card dialog.
+// making area, and the whole body of the make-card dialog. After an upload it asks for the
+// user's own cards (MainRequest::ShowMyCards) or reports the other card uploaded.
 class TfmMakecard : public TfmCardPage, public IMakeCardArea {
     Q_OBJECT
 public:

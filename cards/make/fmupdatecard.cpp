@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kUpdateCardUpdated = 1;
-constexpr int kCancelled = 0;
 constexpr int kUnreadableCardText = 5170;
 
 }  // namespace
@@ -104,7 +102,7 @@ void TfmUpdateCard::DoneClick()
     if (!sent)
         return;
     Box(LoadResText(146));
-    RaiseRequest(kUpdateCardUpdated, this);
+    RaiseRequest(UpdateCardRequest::Updated, this);
 }
 
 bool TfmUpdateCard::SendCard(const QString& xml, const QString& name, int& code)
@@ -127,5 +125,5 @@ bool TfmUpdateCard::SendCard(const QString& xml, const QString& name, int& code)
 
 void TfmUpdateCard::CancelClick()
 {
-    RaiseRequest(kCancelled, this);
+    RaiseRequest(UpdateCardRequest::Cancelled, this);
 }

@@ -16,8 +16,15 @@ struct tagfmUpdateCardParam {
     QString cardname;
 };
 
+// What the card editing page tells its host.
+enum class UpdateCardRequest {
+    Updated,
+    // 取消.
+    Cancelled,
+};
+
 // Edits a card the service already holds and sends it back. The host shows the page, hands it
-// the card with SetParam and hides it again when the page reports 1 (updated) or 0 (取消).
+// the card with SetParam and hides it again when the page reports it updated or cancelled.
 class TfmUpdateCard : public TfmCardPage {
     Q_OBJECT
 public:

@@ -40,15 +40,15 @@ class TChipsAdapter final : public IRecipientChips {
 public:
     explicit TChipsAdapter(QWidget* parent) : frame_(new TfmUserListView(parent))
     {
-        frame_->OnRequest = [this](TFrameRequest& request) {
+        frame_->OnHeightChanged = [this](int height) {
             if (OnHeight)
-                OnHeight(request.code);
+                OnHeight(height);
         };
     }
     ~TChipsAdapter() override
     {
         if (frame_)
-            frame_->OnRequest = nullptr;
+            frame_->OnHeightChanged = nullptr;
     }
     QWidget* Widget() override { return frame_; }
     void SetColumns(int columns) override

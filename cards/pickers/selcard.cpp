@@ -156,7 +156,7 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
     barRow->setContentsMargins(6, 0, 6, 0);
     pageBar_ = new Tfmpagebar(pageBarHolder);
     pageBar_->PageSize = kPageSize;
-    pageBar_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
+    pageBar_->OnPageRequest = [this](int page) { PageChanged(page); };
     barRow->addStretch(1);
     barRow->addWidget(pageBar_, 0, Qt::AlignVCenter);
     barRow->addStretch(1);
@@ -296,7 +296,8 @@ void TfmSelCard::OkClick()
         ShowInfoBox(this, QString(), LoadResText(124), 0);
         return;
     }
-    RaiseRequest(1, this);
+    if (OnConfirmed)
+        OnConfirmed();
 }
 
 void TfmSelCard::SelectAllClick()

@@ -26,7 +26,7 @@ struct tagSelCardChoice {
 
 // Picks cards of the user's collection: the folders at the left, at the right one page of the
 // chosen folder's cards (or of a search) with tick boxes. Ticks are kept across pages,
-// folders and searches until the user confirms; confirming raises OnRequest(1, this).
+// folders and searches until the user confirms; confirming is told to OnConfirmed.
 class TfmSelCard : public TfmBaseP {
     Q_OBJECT
 public:
@@ -34,6 +34,8 @@ public:
 
     explicit TfmSelCard(QWidget* owner = nullptr);
     ~TfmSelCard() override;
+
+    std::function<void()> OnConfirmed;
 
     // Folders, then the first page of all cards. Ticks made on the shown page since its load
     // are dropped; the cards chosen before stay chosen.

@@ -57,7 +57,7 @@ TfmSelUserNew::TfmSelUserNew(QWidget* owner) : TfmBaseP(owner)
     column->addWidget(pagesFrame, 1);
 
     accountEntry_->OnAccountEntered = [this](int kind, const QString& account) { AccountEntered(kind, account); };
-    tabStrip_->OnRequest = [this](TFrameRequest& r) { TabChanged(qobject_cast<QWidget*>(r.sender), r.code); };
+    tabStrip_->OnPageChanged = [this](int index, QWidget* page) { TabChanged(page, index); };
     tabStrip_->hide();
     tabStrip_->AddTab(LoadResText(760), addPage_);
     tabStrip_->AddTab(LoadResText(761), pickPage_);
@@ -84,16 +84,14 @@ void TfmSelUserNew::TabChanged(QWidget* page, int index)
         fmSelCard_ = new TfmSelCard(pickPage_);
         fmSelCard_->setObjectName(QStringLiteral("fmSelCard"));
         pickPage_->layout()->addWidget(fmSelCard_);
-        fmSelCard_->OnRequest = [this](TFrameRequest& r) { CardsPicked(r); };
+        fmSelCard_->OnConfirmed = [this] { CardsPicked(); };
         fmSelCard_->show();
     }
     fmSelCard_->LoadFolders();
 }
 
-void TfmSelUserNew::CardsPicked(const TFrameRequest& request)
+void TfmSelUserNew::CardsPicked()
 {
-    if (request.code != 1 || request.sender != fmSelCard_)
-        return;
     if (OnUsers)
         OnUsers(fmSelCard_->GetSelectedCards(), 2);
 }

@@ -39,7 +39,7 @@ public:
     QWidget* CurrentPage() const;
 
 private:
-    void CardsPicked(const TFrameRequest& request);
+    void CardsPicked();
     void AccountEntered(int kind, const QString& account);
 
     TfmSelCard* fmSelCard_ = nullptr;

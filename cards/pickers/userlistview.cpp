@@ -263,7 +263,8 @@ int TfmUserListView::ChipAt(const QPoint& contentPos) const
 
 void TfmUserListView::ReportHeight(int height)
 {
-    RaiseRequest(height, this);
+    if (OnHeightChanged)
+        OnHeightChanged(height);
 }
 
 void TfmUserListView::ContentChanged()

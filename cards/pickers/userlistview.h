@@ -25,8 +25,8 @@ int ChipColumns(int width, int margin);
 
 // The chosen recipients as chips (the name, with a close button at its left) in columns of
 // 180 and rows of 25 pixels. The chips are painted by one canvas, not made of widgets, so a
-// list of hundreds stays cheap. Every change of the rows wanted is reported to the owner
-// through OnRequest(height in pixels, this).
+// list of hundreds stays cheap. Every change of the rows wanted is told to OnHeightChanged
+// (the height in pixels).
 class TfmUserListView : public TfmBaseP {
     Q_OBJECT
 public:
@@ -39,6 +39,8 @@ public:
 
     explicit TfmUserListView(QWidget* owner = nullptr);
     ~TfmUserListView() override;
+
+    std::function<void(int height)> OnHeightChanged;
 
     // "id=name" lines; a line whose id is already on a chip, or that has no id, is skipped.
     void AddUsers(const QStringList& lines);

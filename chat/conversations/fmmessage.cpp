@@ -17,6 +17,7 @@
 #include "core/text/restext.h"
 #include "core/winmsg/winmsgids.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "work/workers/downloadvoicethread.h"
@@ -331,7 +332,7 @@ TfmSendMultMsg* TfmMessage::EnsureSendToMany()
         sendMany_ = new TfmSendMultMsg(this);
         sendMany_->hide();
         layout()->addWidget(sendMany_);
-        sendMany_->OnRequest = [this](TFrameRequest& r) { OnSendToManyRequest(r.sender, r.code); };
+        sendMany_->OnBack = [this] { SendToManyBack(); };
         // The group's own box shows what the user sent there, as it shows its own sends.
         connect(sendMany_, &TfmSendMultMsg::GroupMessageSent, this,
                 [this](const QString& groupId, const QString& chatId) {
@@ -386,17 +387,14 @@ void TfmMessage::ShowSendToGroupsKeepFirst(const QStringList& lines)
     sendMany_->SetGroupListKeepFirst(lines);
 }
 
-void TfmMessage::OnSendToManyRequest(QObject* sender, int code)
+void TfmMessage::SendToManyBack()
 {
-    if (auto* w = qobject_cast<QWidget*>(sender))
-        w->hide();
+    sendMany_->hide();
     mainPane_->show();
-    if (code != 1 || sender != sendMany_)
-        return;
     keepPictures_ = true;
     RefreshList();
     keepPictures_ = false;
-    RaiseRequest(6, this);
+    RaiseRequest(MainRequest::ClearMessagesDot, this);
 }
 
 void TfmMessage::SendDroppedFile(const QString& path)

@@ -82,7 +82,7 @@ public:
     void RowMenuPopup();
     void DeleteSelectedRow();
     void DeleteAllRows();
-    void OnSendToManyRequest(QObject* sender, int code);
+    void SendToManyBack();
 
     TConversationModel* Model() const { return model_; }
     QListView* ConversationList() const { return conversationList_; }

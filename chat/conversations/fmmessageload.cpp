@@ -15,6 +15,7 @@
 #include "core/store/messagestore.h"
 #include "core/store/storeerror.h"
 #include "core/text/restext.h"
+#include "shell/areas/mainrequest.h"
 #include "work/servertime.h"
 #include "work/workers/downloadpool.h"
 #include "work/workers/loadgeneration.h"
@@ -52,7 +53,7 @@ void TfmMessage::ReloadConversations(const QString& peerId)
     rememberedId_ = currentId_;
     RefreshList(peerId);
     if (sendMany_ && sendMany_->isVisible())
-        RaiseRequest(5, this);
+        RaiseRequest(MainRequest::ShowMessagesDot, this);
 }
 
 void TfmMessage::RefreshList(const QString& peerId)

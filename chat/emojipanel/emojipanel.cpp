@@ -283,9 +283,9 @@ void TfmEmojiPanel::ImageedgeClick(int index)
     if (selected_ < 0)
         return;
     const QStringList& keys = tabs_[selected_].Keys;
-    if (index < 0 || index >= keys.size())
+    if (index < 0 || index >= keys.size() || !OnPicked)
         return;
-    RaiseRequest(0, this, WinPayload::Of(keys[index]));
+    OnPicked(keys[index]);
 }
 
 void TfmEmojiPanel::SheetWheel(int deltaY)

@@ -21,9 +21,9 @@ struct tagEmojiTabParam {
 };
 
 // The emoji picker of the chat boxes: five tabs (people, objects, nature, places, symbols),
-// each with one sheet of the category's pictures. A click on a picture raises OnRequest with
-// code 0 and the emoji's key (a QString) as the payload. Without all five categories in the
-// dictionary the panel shows no tabs and no sheet and raises nothing.
+// each with one sheet of the category's pictures. A click on a picture tells OnPicked the
+// emoji's key. Without all five categories in the dictionary the panel shows no tabs and no
+// sheet and tells nothing.
 // By keyboard the tab strip is one stop (the arrows choose a tab) and the sheet another;
 // Escape and the focus leaving the panel are reported for its holder to close it. The sheet
 // shows whole rows of pictures at any height the holder gives.
@@ -32,6 +32,8 @@ class TfmEmojiPanel : public TfmBaseP {
 public:
     explicit TfmEmojiPanel(QWidget* owner = nullptr);
     ~TfmEmojiPanel() override;
+
+    std::function<void(const QString& key)> OnPicked;
 
     // The width at which a whole row of pictures shows beside the sheet's scroll bar: what its
     // holders give it.

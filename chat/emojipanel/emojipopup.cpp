@@ -22,13 +22,9 @@ TEmojiPopup::TEmojiPopup(QWidget* window, QAbstractButton* opener, int rows, std
     layout->setContentsMargins(0, 0, 0, 0);
     panel_ = new TfmEmojiPanel(holder_);
     layout->addWidget(panel_);
-    panel_->OnRequest = [this](TFrameRequest& request) {
-        if (request.code != 0)
-            return;
-        if (const auto* key = request.payload.Get<QString>()) {
-            Hide();
-            emit Picked(*key);
-        }
+    panel_->OnPicked = [this](const QString& key) {
+        Hide();
+        emit Picked(key);
     };
     // The panel is read right after its button, and lives only while the focus is in it.
     panel_->ChainAfter(opener);

@@ -624,7 +624,8 @@ void TfmSendMultMsg::AddFile(const QString& path)
 
 void TfmSendMultMsg::BackClick()
 {
-    RaiseRequest(1, this);
+    if (OnBack)
+        OnBack();
 }
 
 void TfmSendMultMsg::UserListHeightChanged(int height)

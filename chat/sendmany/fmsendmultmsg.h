@@ -33,7 +33,7 @@ class TSendKey;
 // contacts as one person message, to groups one group message each, or to chosen members of
 // one group as one group message (SendTo). Each message waits for its
 // answer behind a wait box; what was sent is logged on the frame. The messages area shows it
-// in place of its conversation list and gets OnRequest code 1 from its back button.
+// in place of its conversation list until OnBack tells it the back button was clicked.
 class TfmSendMultMsg final : public TfmBaseP {
     Q_OBJECT
 public:
@@ -45,6 +45,8 @@ public:
 
     explicit TfmSendMultMsg(QWidget* owner = nullptr);
     ~TfmSendMultMsg() override;
+
+    std::function<void()> OnBack;
 
     SendTo SendMode = SendTo::Contacts;
     QString HeldGroupId;

@@ -10,6 +10,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/controls/linklabel.h"
 #include "shell/links/safelink.h"
 #include "shell/richtext/richediturl.h"
@@ -242,7 +243,7 @@ void TfmSystemMsgBox::OpenItem(TSysMsgItemPanel* panel)
     case 2: ReloadRequests(category); break;
     default:
         detailPane_->hide();
-        RaiseRequestText(0, this, item.userid);
+        RaiseRequestText(MainRequest::ShowCardInCollection, this, item.userid);
         break;
     }
 }

@@ -22,8 +22,8 @@ class TSysMsgItemPanel;
 // The chat box of the two pinned rows of the conversation list: system notices (-1) or the
 // company's document notices (-2). One panel per item, newest first, at the left; a click on an
 // item's title opens it in the detail pane at the right (the group request frame, the document
-// frame, or the text); a card notice is handed to the owner through OnRequestText(0, this,
-// card id).
+// frame, or the text); a card notice asks the main window to show its card in the collection
+// (MainRequest::ShowCardInCollection with the card id).
 class TfmSystemMsgBox : public TfmBaseP {
     Q_OBJECT
 public:

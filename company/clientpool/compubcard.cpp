@@ -109,7 +109,7 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     layout->addWidget(splitter_, 1);
 
     pageBar_ = AddPageBarStrip(this, layout, kComPubCardBarHeight);
-    pageBar_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
+    pageBar_->OnPageRequest = [this](int page) { PageChanged(page); };
 }
 
 Tfmcompubcard::~Tfmcompubcard()

@@ -79,7 +79,8 @@ QString TfmMovefolder::GetCheckedFolderId() const
 
 void TfmMovefolder::OkClick()
 {
-    RaiseRequest(1, this);
+    if (OnConfirmed)
+        OnConfirmed();
 }
 
 void TfmMovefolder::ShowNode(TClientNode& node)
@@ -140,10 +141,7 @@ TfrmMovefolder::TfrmMovefolder(QWidget* owner, const QString& companyId) : TBase
     layout->setContentsMargins(0, 0, 0, 0);
     picker_ = new TfmMovefolder(ContentArea());
     picker_->CompanyId = companyId;
-    picker_->OnRequest = [this](TFrameRequest& r) {
-        if (r.code == 1)
-            done(1);
-    };
+    picker_->OnConfirmed = [this] { done(1); };
     layout->addWidget(picker_);
 }
 

@@ -13,6 +13,9 @@ public:
     explicit TfmMovefolder(QWidget* owner = nullptr);
     ~TfmMovefolder() override;
 
+    // The user confirmed the marked folder with "确定".
+    std::function<void()> OnConfirmed;
+
     // The id of the first marked folder; empty when none is marked.
     QString GetCheckedFolderId() const;
     void OkClick();

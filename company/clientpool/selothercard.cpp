@@ -67,7 +67,7 @@ TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
     cardPicker_->setObjectName(QStringLiteral("CardPicker"));
     const QRect pickerArea(QPoint(kPadding, kPadding + kTopHeight), kPickerSize);
     Framed(this, cardPicker_, kPickerFrame, pickerArea);
-    cardPicker_->OnRequest = [this](TFrameRequest& r) { OnGoDest(r.sender, r.code); };
+    cardPicker_->OnConfirmed = [this] { OnGoDest(); };
 
     userList_ = new TfmUserListView;
     userList_->setObjectName(QStringLiteral("Chips"));
@@ -98,10 +98,8 @@ TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
 
 TfrmSelothercard::~TfrmSelothercard() = default;
 
-void TfrmSelothercard::OnGoDest(QObject* sender, int code)
+void TfrmSelothercard::OnGoDest()
 {
-    if (sender != cardPicker_ || code != 1)
-        return;
     if (const std::optional<QStringList> lines = cardPicker_->GetSelectedCards())
         userList_->AddUsers(*lines);
     userList_->Relayout();

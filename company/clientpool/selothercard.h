@@ -20,7 +20,7 @@ public:
     ~TfrmSelothercard() override;
 
     // The picker's confirmed cards become chips.
-    void OnGoDest(QObject* sender, int code);
+    void OnGoDest();
     void OkClick() { done(1); }
 
     // The ids on the chips, in their order; none when there is no chip.

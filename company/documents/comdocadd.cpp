@@ -449,14 +449,14 @@ void TfmComdocAdd::OkClick()
         return;
     // A second "确定" could save the document a second time: the caller reads the list again.
     if (savedId.isEmpty() && code == kResultOutcomeUnknown) {
-        RaiseRequestText(2, this, QString());
+        RaiseRequestText(DocumentSaveRequest::OutcomeUnknown, this, QString());
         return;
     }
     if (savedId.isEmpty()) {
         ReportFailure(this, code);
         return;
     }
-    RaiseRequestText(1, this, savedId);
+    RaiseRequestText(DocumentSaveRequest::Saved, this, savedId);
 }
 
 QString TfmComdocAdd::SaveNew(const tagAddcompanydocParam& doc, int& code)

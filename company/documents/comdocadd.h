@@ -19,11 +19,18 @@ class TImageButton;
 class TLinkLabel;
 class TfmComdocItemAutoGen;
 
+// How a document's save ended, told to the editor's owner (OnRequestText).
+enum class DocumentSaveRequest {
+    // The text is the document's id.
+    Saved,
+    // The save's answer was cut: the service may or may not hold the document.
+    OutcomeUnknown,
+};
+
 // The form of a company document being written: its type, approver, reason, the fields of
 // its type and its attachments. "确定" uploads the files the user added, then saves the
-// document (mode 0 new, mode 1 modify) and raises a text request (kind 1, the document's id;
-// kind 2 when the save's answer was cut, so that the service may or may not hold it);
-// submitting is the caller's. Nothing reaches the service before "确定".
+// document (mode 0 new, mode 1 modify) and tells how the save ended; submitting is the
+// caller's. Nothing reaches the service before "确定".
 class TfmComdocAdd final : public TfmBaseP {
     Q_OBJECT
 public:

@@ -66,9 +66,7 @@ void TfrmComdocAdddoc::reject()
 
 void TfrmComdocAdddoc::FrameRequestText(const TFrameTextRequest& request)
 {
-    if (request.kind <= 0)
-        return;
-    if (request.kind == 2) {
+    if (request.kind == DocumentSaveRequest::OutcomeUnknown) {
         OutcomeUnknown = true;
         done(0);
         return;

@@ -121,7 +121,8 @@ void TfmComdocCheckUserlist::Choose(const QString& name, const QString& id)
 {
     ChosenName = name;
     ClearRows();
-    RaiseRequestText(0, this, id);
+    if (OnApproverChosen)
+        OnApproverChosen(id);
 }
 
 void TfmComdocCheckUserlist::ListClick(const QListWidgetItem* item)
@@ -153,7 +154,7 @@ TfrmComdocCheckUserlist::TfrmComdocCheckUserlist(QWidget* owner) : TBaseForm(own
     resize(kDialogClient);
     frame_ = new TfmComdocCheckUserlist(this);
     frame_->setGeometry(QRect(QPoint(0, 0), kDialogClient));
-    frame_->OnRequestText = [this](const TFrameTextRequest& request) { FrameRequestText(request); };
+    frame_->OnApproverChosen = [this](const QString& id) { ApproverChosen(id); };
     setWindowTitle(LoadResText(905));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
@@ -165,9 +166,9 @@ void TfrmComdocCheckUserlist::SetRoot(const QString& rootId, const QString& root
     frame_->RootName = rootName;
 }
 
-void TfrmComdocCheckUserlist::FrameRequestText(const TFrameTextRequest& request)
+void TfrmComdocCheckUserlist::ApproverChosen(const QString& id)
 {
-    ChosenId = request.text;
+    ChosenId = id;
     ChosenName = frame_->ChosenName;
     done(1);
 }

@@ -10,8 +10,8 @@ class QListWidgetItem;
 class TButtonLabel;
 
 // The approvers this user chose most recently, newest first: a click on one chooses him, the
-// button chooses another member of the company through the member picker. A choice is
-// raised as a text request (kind 0, the approver's id) after ChosenName is set.
+// button chooses another member of the company through the member picker. A choice is told
+// to OnApproverChosen after ChosenName is set.
 class TfmComdocCheckUserlist : public TfmBaseP {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ public:
     QString RootName;
     // The name of the approver just chosen.
     QString ChosenName;
+    std::function<void(const QString& id)> OnApproverChosen;
 
     void LoadHistory();
     // Writes the history with `id` chosen anew; the rows still show the old one. A failed
@@ -75,7 +76,7 @@ public:
     TfmComdocCheckUserlist* Frame() const { return frame_; }
 
 private:
-    void FrameRequestText(const TFrameTextRequest& request);
+    void ApproverChosen(const QString& id);
 
     TfmComdocCheckUserlist* frame_;
 };

@@ -76,7 +76,7 @@ TfmComdocPanel::TfmComdocPanel(QWidget* owner) : TfmBaseP(owner)
 
     // The strip stays hidden while its tabs are added, so it shows them laid out at once.
     tabs_->hide();
-    tabs_->OnRequest = [this](TFrameRequest& r) { TabChanged(r.code); };
+    tabs_->OnPageChanged = [this](int index, QWidget*) { TabChanged(index); };
     tabs_->AddTab(LoadResText(kApprovalTabText), lists_[ApprovalTab]);
     tabs_->AddTab(LoadResText(kStartedTabText), lists_[StartedTab]);
     tabs_->show();

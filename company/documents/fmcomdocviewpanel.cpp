@@ -121,7 +121,7 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
 
     pagebar_ = AddPageBarStrip(this, column, kBarHeight);
     pagebar_->PageSize = kPageSize;
-    pagebar_->OnRequest = [this](TFrameRequest& r) { LoadPage(r.code); };
+    pagebar_->OnPageRequest = [this](int page) { LoadPage(page); };
 }
 
 TfmComdocViewPanel::~TfmComdocViewPanel() = default;

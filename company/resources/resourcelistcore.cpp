@@ -265,7 +265,7 @@ QWidget* TResourceListCore::BuildBottomBar()
     pagebar_ = new Tfmpagebar(bar);
     pagebar_->PageSize = layout_.pageSize;
     pagebar_->setGeometry(layout_.pageBarX, 10, 206, 22);
-    pagebar_->OnRequest = [this](TFrameRequest& request) { LoadPage(request.code, QString()); };
+    pagebar_->OnPageRequest = [this](int page) { LoadPage(page, QString()); };
     for (QWidget* w : {static_cast<QWidget*>(selectAllImage_), static_cast<QWidget*>(selectAllLabel_),
                        static_cast<QWidget*>(redImage_)})
         w->hide();

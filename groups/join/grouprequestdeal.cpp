@@ -119,7 +119,7 @@ void TfmGroupRequestDeal::SetRequests(const QList<tagEnumApplyParam>& requests, 
 void TfmGroupRequestDeal::AnswerAllClick(TJoinAnswer answer)
 {
     if (Requests().empty()) {
-        RaiseRequest(int(mode_), nullptr);
+        RaiseRequest(mode_, nullptr);
         return;
     }
     if (ShowInfoBox(this, QString(), LoadResText(512), 1) != 1)
@@ -168,7 +168,7 @@ void TfmGroupRequestDeal::AnswerAllClick(TJoinAnswer answer)
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(146), 0);
-    RaiseRequest(int(mode_), nullptr);
+    RaiseRequest(mode_, nullptr);
 }
 
 void TfmGroupRequestDeal::OpenSelectedRequest()
@@ -190,9 +190,9 @@ void TfmGroupRequestDeal::OpenSelectedRequest()
             model_->RemoveRequests(int(i), 1);
             break;
         }
-    RaiseRequest(int(mode_), this);
+    RaiseRequest(mode_, this);
     if (Requests().empty())
-        RaiseRequest(int(mode_), nullptr);
+        RaiseRequest(mode_, nullptr);
 }
 
 void TfmGroupRequestDeal::ShowRowMenu(const QPoint& pos)

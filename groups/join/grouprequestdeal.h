@@ -13,9 +13,9 @@ class TButtonLabel;
 class TRequestListModel;
 
 // The pending join applications or invitations of the user, answered all at
-// once or one by one. The frame keeps copies of the requests it shows. It raises
-// OnRequest(mode, this) after a single answer and OnRequest(mode, nullptr) when nothing is
-// left to show.
+// once or one by one. The frame keeps copies of the requests it shows. It raises its mode
+// (TJoinRequestMode) through OnRequest, itself as the sender after a single answer and no
+// sender when nothing is left to show.
 class TfmGroupRequestDeal : public TfmBaseP {
     Q_OBJECT
 public:

@@ -5,8 +5,8 @@
 TGroupRequestPane::TGroupRequestPane(QWidget* parent) : frame_(new TfmGroupRequestDeal(parent))
 {
     frame_->OnRequest = [this](TFrameRequest& r) {
-        if (OnRequest)
-            OnRequest(r.sender, r.code);
+        if (const std::optional<TJoinRequestMode> mode = r.kind.As<TJoinRequestMode>(); mode && OnRequest)
+            OnRequest(r.sender, int(*mode));
     };
 }
 

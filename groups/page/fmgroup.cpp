@@ -280,7 +280,7 @@ void TfmGroup::BuildRight(QWidget* side)
     barBox->addWidget(Line(bar));
     pagebar_ = new Tfmpagebar(bar);
     pagebar_->PageSize = kPageSize;
-    pagebar_->OnRequest = [this](TFrameRequest& r) { ShowMembers(r.code, MemberRead::Reload); };
+    pagebar_->OnPageRequest = [this](int page) { ShowMembers(page, MemberRead::Reload); };
     barBox->addWidget(pagebar_, 1, Qt::AlignCenter);
     listBox->addWidget(memberList_, 1);
     listBox->addWidget(bar);

@@ -21,9 +21,6 @@
 namespace {
 
 constexpr int kGroupChat = 2;
-constexpr int kModeOpen = 0;
-constexpr int kModeGroups = 1;
-constexpr int kModeMembers = 2;
 
 QString GroupLine(const QString& id, const QString& name)
 {
@@ -41,7 +38,7 @@ void TfmGroup::OpenGroupChat()
     chat.peerId = g->group.groupid;
     chat.displayName = g->group.groupname;
     chat.chatKind = kGroupChat;
-    chat.mode = kModeOpen;
+    chat.mode = ChatRequestMode::Open;
     RaiseChat(std::move(chat));
 }
 
@@ -54,7 +51,7 @@ void TfmGroup::SendToChosenMembers()
     chat.recipients << GroupLine(g->group.groupid, g->group.groupname);
     for (const std::shared_ptr<TMemberEntry>& m : g->members)
         chat.recipients << GroupLine(m->member.id, m->member.name101);
-    chat.mode = kModeMembers;
+    chat.mode = ChatRequestMode::SendToGroupsKeepFirst;
     RaiseChat(std::move(chat));
 }
 
@@ -69,7 +66,7 @@ void TfmGroup::SendToGroups()
         if (child->Entry())
             chat.recipients << GroupLine(child->Entry()->group.groupid, child->Entry()->group.groupname);
     }
-    chat.mode = kModeGroups;
+    chat.mode = ChatRequestMode::SendToGroups;
     RaiseChat(std::move(chat));
 }
 

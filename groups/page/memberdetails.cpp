@@ -12,6 +12,7 @@
 #include "groups/page/grouppagecalls.h"
 #include "groups/page/memberlistmodel.h"
 #include "groups/page/memberrowdelegate.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/areas/windowhooks.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
@@ -234,7 +235,7 @@ void TfmGroup::MemberMenuPopup()
 
 void TfmGroup::RaiseChat(tagOneSendMsgParam chat)
 {
-    RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
+    RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
 }
 
 void TfmGroup::SendMemberMessage()
@@ -254,7 +255,6 @@ void TfmGroup::SendMemberMessage()
     chat.text1 = m.member.id;
     chat.text2 = m.card.xml;
     chat.text3 = group.groupid;
-    chat.mode = 0;
     RaiseChat(std::move(chat));
 }
 

@@ -128,7 +128,7 @@ TfmGroupResdatum::TfmGroupResdatum(QWidget* owner) : TfmBaseP(owner)
     barRow->setContentsMargins(6, 0, 6, 0);
     pageBar_ = new Tfmpagebar(barHolder);
     pageBar_->PageSize = kPageSize;
-    pageBar_->OnRequest = [this](TFrameRequest& r) { LoadPage(r.code, QString()); };
+    pageBar_->OnPageRequest = [this](int page) { LoadPage(page, QString()); };
     barRow->addStretch(1);
     barRow->addWidget(pageBar_, 0, Qt::AlignVCenter);
     barRow->addStretch(1);

@@ -10,15 +10,8 @@
 
 // What the main window asks of the area frames it hosts. Each area's frame implements its
 // interface beside TfmBaseP; the main window finds it with dynamic_cast on the frame the
-// area's factory made, so no lower layer includes an area's headers.
-//
-// The requests a frame raises to the main window (TfmBaseP::OnRequest), with their payloads:
-//   1 card making; 2 a chat: tagOneSendMsgParam (by value or std::unique_ptr) whose mode
-//   decides (0 OpenChat takes it, 1 and 2 send its recipients to groups); 3 send to cards:
-//   QStringList of recipient lines; 4 exchange area, its card list refreshed; 5 and 6 light
-//   and clear the messages dot; 7 groups; 8 market; 9 cards, its exchange dot hidden;
-//   10 exchange; 11 exchange, its request dot shown. The messages frame's OnRequestText
-//   carries a card id to show in the collection.
+// area's factory made, so no lower layer includes an area's headers. What the area frames
+// ask of the main window is in mainrequest.h.
 
 class IMessagesArea {
 public:
@@ -74,8 +67,8 @@ public:
     virtual void ShowMyCards() = 0;
     virtual void ShowRequestDot() = 0;
     virtual void RefreshMyCards() = 0;
-    // Called with (kind, text) when the user's own card text is known; kind 0 is the default card.
-    virtual void SetOnMyCardText(std::function<void(int kind, const QString& text)> handler) = 0;
+    // Called with the name of the user's default card once it is known.
+    virtual void SetOnDefaultCardName(std::function<void(const QString& name)> handler) = 0;
 };
 
 class IMakeCardArea {

@@ -15,16 +15,16 @@ TfmBaseP::TfmBaseP(QWidget* owner)
 
 TfmBaseP::~TfmBaseP() = default;
 
-bool TfmBaseP::RaiseRequest(int code, QObject* sender, WinPayload payload)
+bool TfmBaseP::RaiseRequest(TRequestKind kind, QObject* sender, WinPayload payload)
 {
     if (!OnRequest)
         return false;
-    TFrameRequest r{sender, code, std::move(payload)};
+    TFrameRequest r{sender, kind, std::move(payload)};
     OnRequest(r);
     return true;
 }
 
-bool TfmBaseP::RaiseRequestText(int kind, QObject* sender, const QString& text)
+bool TfmBaseP::RaiseRequestText(TRequestKind kind, QObject* sender, const QString& text)
 {
     if (!OnRequestText)
         return false;

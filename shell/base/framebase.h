@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/base/imagebutton.h"
+#include "shell/base/requestkind.h"
 #include "shell/base/winmsgwidget.h"
 #include "shell/waitbox/runoperation.h"
 
@@ -12,25 +13,26 @@ class QAbstractItemView;
 class QLabel;
 class THotRow;
 
-// A frame's request to its owner: who it concerns (the frame, one of its pages, or nobody),
-// the code, and for some codes a record the owner takes over (a typed payload: what the owner
-// does not take is freed with the request).
+// A frame's request to its owner: which request (a value of the owner's request family), who
+// it concerns (the frame, one of its pages, or nobody), and for some requests a record the
+// owner takes over (a typed payload: what the owner does not take is freed with the request).
 struct TFrameRequest {
     QObject* sender = nullptr;
-    int code = 0;
+    TRequestKind kind;
     WinPayload payload;
 };
 
-// A request with a text: kind is 0, or a tab strip's tab index.
+// A request that carries a text.
 struct TFrameTextRequest {
-    int kind = 0;
+    TRequestKind kind;
     QObject* sender = nullptr;
     QString text;
 };
 
 // Base of every area frame and panel: two image buttons (refresh, menu), image-button,
 // link-label and list-hover helpers, and two request callbacks through which a frame asks its
-// owner for something.
+// owner for something. A frame with a single request that only carries a value (a page, a tab,
+// a height) has a callback of its own instead.
 class TfmBaseP : public TWinMsgWidget<QFrame> {
     Q_OBJECT
 public:
@@ -41,8 +43,8 @@ public:
     std::function<void(const TFrameTextRequest&)> OnRequestText;
 
     // Raise the requests; false (and the payload freed) when nobody listens.
-    bool RaiseRequest(int code, QObject* sender, WinPayload payload = {});
-    bool RaiseRequestText(int kind, QObject* sender, const QString& text);
+    bool RaiseRequest(TRequestKind kind, QObject* sender, WinPayload payload = {});
+    bool RaiseRequestText(TRequestKind kind, QObject* sender, const QString& text);
 
     // Where a hosted frame posts its result (1034 with the code in lParam); 0 when nobody.
     WinId ResultWindow = 0;

@@ -1,6 +1,7 @@
 #include "shell/cardpopup/shownewcard.h"
 
 #include "core/text/restext.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/cardpopup/shownewcardframe.h"
 
@@ -36,7 +37,7 @@ void TfrmShowNewCard::ShowExchangeButton(bool show)
 
 void TfrmShowNewCard::OnCardRequest(TFrameRequest& request)
 {
-    if (request.code != 2)
+    if (request.kind != MainRequest::OpenChat)
         return;
     chatRecord_ = std::make_unique<tagOneSendMsgParam>(request.payload.Take<tagOneSendMsgParam>());
     done(1);

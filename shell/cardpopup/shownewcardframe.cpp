@@ -7,6 +7,7 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "records/mainwindowrecords.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/areas/windowhooks.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
@@ -98,8 +99,7 @@ void TfmShowNewCard::OpenChatWithOwner()
     chat.chatKind = kChatWithCardOwner;
     chat.text1 = cardId_;
     chat.text2 = cardXml_;
-    chat.mode = 0;
-    RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
+    RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
 }
 
 QString TfmShowNewCard::OwnerName() const

@@ -64,10 +64,11 @@ public:
     // From the start window: 1 new message, 2 new exchange request, 3 card logo stored
     // (text: card id), 4 company notice or share.
     void OnAreaEvent(AreaEvent kind, bool sound, const QString& text) override;
-    // The requests of the area frames (their OnRequest).
+    // The requests of the area frames (their OnRequest and OnRequestText).
     void OnFrameRequest(TFrameRequest& request);
+    void OnFrameRequestText(const TFrameTextRequest& request);
     void OnShowCardInCollection(const QString& cardId);
-    void OnMyCardText(int kind, const QString& text);
+    void OnDefaultCardName(const QString& name);
     // The red dots on the messages, cards and company tabs.
     enum class TabDot { Messages, Cards, Company };
     void SetNewFlag(TabDot dot, bool sound);

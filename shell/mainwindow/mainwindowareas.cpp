@@ -8,6 +8,7 @@
 #include "records/mainwindowrecords.h"
 #include "shell/areas/areainterfaces.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/areatitle.h"
 #include "shell/mainwindow/noticesound.h"
@@ -79,7 +80,7 @@ TfmBaseP* TfrmMainWindow::EnsureFrame(int area, bool* created)
     if (area != area::kMeetings)
         frame->OnRequest = [this](TFrameRequest& r) { OnFrameRequest(r); };
     if (area == area::kMessages)
-        frame->OnRequestText = [this](const TFrameTextRequest& r) { OnShowCardInCollection(r.text); };
+        frame->OnRequestText = [this](const TFrameTextRequest& r) { OnFrameRequestText(r); };
     pages_->addWidget(frame);
     if (placeholders_[area - 1])
         placeholders_[area - 1]->deleteLater();
@@ -148,7 +149,7 @@ void TfrmMainWindow::ShowArea(int area, int flags)
     case area::kExchange:
         EnsureFrame(area, &created);
         if (auto* exchange = Area<IExchangeArea>(area); exchange && created) {
-            exchange->SetOnMyCardText([this](int kind, const QString& text) { OnMyCardText(kind, text); });
+            exchange->SetOnDefaultCardName([this](const QString& name) { OnDefaultCardName(name); });
             if (NewFlagShown(TabDot::Cards))
                 exchange->ShowRequestDot();
             exchange->ShowMyCards();
@@ -176,39 +177,41 @@ void TfrmMainWindow::OpenRequestedChat(TFrameRequest& request)
     if (!chat || !messages)
         return;
     switch (chat->mode) {
-    case 0: messages->OpenChat(std::move(chat)); break;
-    case 1: messages->ShowSendToGroups(chat->recipients); break;
-    case 2: messages->ShowSendToGroupsKeepFirst(chat->recipients); break;
-    default: break;
+    case ChatRequestMode::Open: messages->OpenChat(std::move(chat)); break;
+    case ChatRequestMode::SendToGroups: messages->ShowSendToGroups(chat->recipients); break;
+    case ChatRequestMode::SendToGroupsKeepFirst: messages->ShowSendToGroupsKeepFirst(chat->recipients); break;
     }
 }
 
 void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
 {
-    switch (request.code) {
-    case 1: ShowArea(area::kMakeCard, 0); break;
-    case 2:
+    const std::optional<MainRequest> kind = request.kind.As<MainRequest>();
+    if (!kind)
+        return;
+    switch (*kind) {
+    case MainRequest::ShowMakeCard: ShowArea(area::kMakeCard, 0); break;
+    case MainRequest::OpenChat:
         ShowArea(area::kMessages, 0);
         OpenRequestedChat(request);
         break;
-    case 3:
+    case MainRequest::SendToCards:
         ShowArea(area::kMessages, 0);
         if (auto* messages = Area<IMessagesArea>(area::kMessages))
             if (auto* lines = request.payload.Get<QStringList>())
                 messages->ShowSendToCards(*lines);
         break;
-    case 4: {
+    case MainRequest::ShowMyCards: {
         const bool existed = AreaFrame(area::kExchange) != nullptr;
         ShowArea(area::kExchange, 0);
         if (auto* exchange = Area<IExchangeArea>(area::kExchange); exchange && existed)
             exchange->RefreshMyCards();
         break;
     }
-    case 5: SetNewFlag(TabDot::Messages, true); break;
-    case 6: ClearNewFlag(TabDot::Messages); break;
-    case 7: ShowArea(tabs_[area::kGroups - 1].label->property("Tag").toInt(), 0); break;
-    case 8: ShowArea(tabs_[area::kMarket - 1].label->property("Tag").toInt(), 0); break;
-    case 9: {
+    case MainRequest::ShowMessagesDot: SetNewFlag(TabDot::Messages, true); break;
+    case MainRequest::ClearMessagesDot: ClearNewFlag(TabDot::Messages); break;
+    case MainRequest::ShowGroups: ShowArea(tabs_[area::kGroups - 1].label->property("Tag").toInt(), 0); break;
+    case MainRequest::ShowMarket: ShowArea(tabs_[area::kMarket - 1].label->property("Tag").toInt(), 0); break;
+    case MainRequest::ShowCards: {
         // A cards frame made by this request starts with its own dot state.
         auto* before = Area<ICardsArea>(area::kCards);
         ShowArea(tabs_[area::kCards - 1].label->property("Tag").toInt(), 0);
@@ -216,15 +219,21 @@ void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
             before->HideExchangeDot();
         break;
     }
-    case 10:
-    case 11:
+    case MainRequest::ShowExchange:
+    case MainRequest::ShowExchangeRequests:
         ShowArea(tabs_[area::kExchange - 1].label->property("Tag").toInt(), 0);
-        if (request.code == 11)
+        if (*kind == MainRequest::ShowExchangeRequests)
             if (auto* exchange = Area<IExchangeArea>(area::kExchange))
                 exchange->ShowPage(ExchangePage::RequestsWithTab);
         break;
-    default: break;
+    case MainRequest::ShowCardInCollection: break;
     }
+}
+
+void TfrmMainWindow::OnFrameRequestText(const TFrameTextRequest& request)
+{
+    if (request.kind == MainRequest::ShowCardInCollection)
+        OnShowCardInCollection(request.text);
 }
 
 void TfrmMainWindow::OnShowCardInCollection(const QString& cardId)
@@ -237,12 +246,10 @@ void TfrmMainWindow::OnShowCardInCollection(const QString& cardId)
     }
 }
 
-void TfrmMainWindow::OnMyCardText(int kind, const QString& text)
+void TfrmMainWindow::OnDefaultCardName(const QString& name)
 {
-    if (kind != 0)
-        return;
     if (auto* cards = Area<ICardsArea>(area::kCards))
-        cards->ShowMyDefaultCard(text);
+        cards->ShowMyDefaultCard(name);
 }
 
 void TfrmMainWindow::OnAreaEvent(AreaEvent kind, bool sound, const QString& text)

@@ -153,10 +153,11 @@ void TfmDefTabBtn::Report(TLinkLabel* label)
     // A handler may rebuild the owner; the label must still be ours for the second event.
     QPointer<TLinkLabel> guard(label);
     const int index = IndexOfTab(label);
-    RaiseRequestText(index, label, QString());
-    if (!guard)
+    if (OnTabChanged)
+        OnTabChanged(index, label);
+    if (!guard || !OnPageChanged)
         return;
-    RaiseRequest(index, label->property(kPageProperty).value<QPointer<QWidget>>());
+    OnPageChanged(index, label->property(kPageProperty).value<QPointer<QWidget>>());
 }
 
 void TfmDefTabBtn::TabClick(TLinkLabel* label)

@@ -7,13 +7,16 @@
 
 // A strip of text tabs built at run time. The current tab's caption takes the active text
 // colour and a bar underlines it; each tab may name a page that comes to the front when the
-// tab is chosen. Every change of the current tab raises OnRequestText(index, label, "") and
-// then OnRequest(index, page).
+// tab is chosen. Every change of the current tab is told to OnTabChanged (its index and
+// label) and then to OnPageChanged (its index and page).
 class TfmDefTabBtn final : public TfmBaseP {
     Q_OBJECT
 public:
     explicit TfmDefTabBtn(QWidget* owner = nullptr);
     ~TfmDefTabBtn() override;
+
+    std::function<void(int index, TLinkLabel* label)> OnTabChanged;
+    std::function<void(int index, QWidget* page)> OnPageChanged;
 
     TLinkLabel* AddTab(const QString& caption, QWidget* page);
     // Makes the first tab current and reports it.

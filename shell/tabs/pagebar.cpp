@@ -112,7 +112,8 @@ void Tfmpagebar::SetPageCount(int count)
 
 void Tfmpagebar::RequestPage(int page)
 {
-    RaiseRequest(page, this);
+    if (OnPageRequest)
+        OnPageRequest(page);
 }
 
 void Tfmpagebar::ArrowClick(TLinkLabel* arrow)

@@ -6,13 +6,15 @@ class QLineEdit;
 class TLinkLabel;
 
 // Navigator under a paged list: first, previous, page field, "/", page count, next, last. It
-// only asks its owner for a page through OnRequest(page, this); the owner loads the page and
-// then sets the current page and the page count.
+// only asks its owner for a page through OnPageRequest; the owner loads the page and then sets
+// the current page and the page count.
 class Tfmpagebar final : public TfmBaseP {
     Q_OBJECT
 public:
     explicit Tfmpagebar(QWidget* owner = nullptr);
     ~Tfmpagebar() override;
+
+    std::function<void(int page)> OnPageRequest;
 
     void SetCurrentPage(int page);
     void SetPageCount(int count);

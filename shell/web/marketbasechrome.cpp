@@ -10,6 +10,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/cardpopup/datetimesel.h"
 #include "shell/cardpopup/shownewcard.h"
 #include "shell/web/loadingbar.h"
@@ -156,7 +157,10 @@ void TfmMarketBaseChrome::RunCommand(TBridgeCommand command, const QString& addr
 {
     switch (command) {
     case TBridgeCommand::GetCards: Answer(GetCardsAnswer(GetMyCardsJson())); break;
-    case TBridgeCommand::WebviewReload: RaiseRequest(1, this); break;
+    case TBridgeCommand::WebviewReload:
+        if (OnReloadList)
+            OnReloadList();
+        break;
     case TBridgeCommand::UserChat: ShowUserCardPopup(address); break;
     case TBridgeCommand::GetManuDate: Answer(ManuDateAnswer(PickManuDate())); break;
     case TBridgeCommand::GetImage: {
@@ -175,8 +179,8 @@ void TfmMarketBaseChrome::RunCommand(TBridgeCommand command, const QString& addr
     case TBridgeCommand::SubmitClose:
         if (Mode == 1)
             view_->Load(address_);
-        else if (Mode == 2)
-            RaiseRequest(1, this);
+        else if (Mode == 2 && OnReloadList)
+            OnReloadList();
         break;
     case TBridgeCommand::Other: WriteLog(address); break;
     default: break;
@@ -245,5 +249,5 @@ void TfmMarketBaseChrome::ShowUserCardPopup(const QString& address)
     if (popup.exec() != 1)
         return;
     if (auto chat = popup.TakeChatRecord())
-        RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
+        RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
 }

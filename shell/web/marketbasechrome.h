@@ -9,9 +9,9 @@ class TLoadingBar;
 struct tagDownCardNewParam;
 
 // A product page with a title bar, a loading bar and the tesvari:// bridge: the page's
-// requests are carried out here and answered by calling its onTesvariResult. Raises
-// OnRequest(this, 1) to have the owner reload its list and OnRequest(chat record, 2) for a
-// chat with a card's owner.
+// requests are carried out here and answered by calling its onTesvariResult. Asks its owner
+// to reload its list through OnReloadList, and for a chat with a card's owner through
+// OnRequest (MainRequest::OpenChat).
 class TfmMarketBaseChrome final : public TfmBaseP {
     Q_OBJECT
 public:
@@ -21,6 +21,7 @@ public:
     // What product/submit/close does: 1 reload the stored address, 2 ask the owner to reload
     // its list, anything else nothing.
     int Mode = 0;
+    std::function<void()> OnReloadList;
 
     void LoadUrl(const QString& address);
     void ShowTitleBar(bool visible);

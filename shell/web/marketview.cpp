@@ -4,6 +4,7 @@
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "core/winmsg/winmsgids.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
@@ -110,13 +111,15 @@ TfmMarketView::TfmMarketView(QWidget* owner, IWebModule& web) : TfmBaseP(owner),
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages_);
 
-    sideBrowser_->OnRequest = [this](TFrameRequest& r) { OnChromeRequest(r); };
-    productPage_->OnRequest = [this](TFrameRequest& r) { OnChromeRequest(r); };
-    offerList_->OnRequestText = [this](const TFrameTextRequest& r) { OnOpenLink(r); };
+    for (TfmMarketBaseChrome* chrome : {sideBrowser_, productPage_}) {
+        chrome->OnRequest = [this](TFrameRequest& r) { OnChromeRequest(r); };
+        chrome->OnReloadList = [this] { ReloadOffers(); };
+    }
+    offerList_->OnOpenLink = [this](const QString& address) { OpenLinkAside(address); };
     publishingCentre_->ShowTitleBar(false);
     productPage_->ShowTitleBar(false);
 
-    tabs_->OnRequest = [this](TFrameRequest& r) { LoadTab(r.code); };
+    tabs_->OnPageChanged = [this](int index, QWidget*) { LoadTab(index); };
     for (int id : kTabCaptions)
         tabs_->AddTab(LoadResText(id), offerList_);
     tabs_->SelectTab();
@@ -384,20 +387,20 @@ void TfmMarketView::PublishOffer()
 
 void TfmMarketView::OnChromeRequest(TFrameRequest& request)
 {
-    if (request.code == 1) {
-        offerList_->Reload();
-        ShowSidePanel(false);
-    } else if (request.code == 2) {
-        RaiseRequest(2, request.sender, std::move(request.payload));
-    }
+    if (request.kind == MainRequest::OpenChat)
+        RaiseRequest(MainRequest::OpenChat, request.sender, std::move(request.payload));
 }
 
-void TfmMarketView::OnOpenLink(const TFrameTextRequest& request)
+void TfmMarketView::ReloadOffers()
 {
-    if (request.kind != 0)
-        return;
+    offerList_->Reload();
+    ShowSidePanel(false);
+}
+
+void TfmMarketView::OpenLinkAside(const QString& address)
+{
     sideBrowser_->Mode = 3;
-    sideBrowser_->LoadUrl(request.text);
+    sideBrowser_->LoadUrl(address);
     ShowSidePanel(true);
 }
 

@@ -31,7 +31,9 @@ public:
     void SectionClick(const QModelIndex& index);
     void PublishOffer();
     void OnChromeRequest(TFrameRequest& request);
-    void OnOpenLink(const TFrameTextRequest& request);
+    void ReloadOffers();
+    // Shows a link of the offer list in the side browser.
+    void OpenLinkAside(const QString& address);
     void ShowSidePanel(bool visible);
     void CloseProductClick();
 

@@ -48,7 +48,10 @@ bool TfmMarketWebClient::CheckLink(const QString& address)
     case 1: return true;
     case 2:
         // The owner loads it in another view: not from inside the navigation callback.
-        QTimer::singleShot(0, this, [this, address] { RaiseRequestText(0, this, address); });
+        QTimer::singleShot(0, this, [this, address] {
+            if (OnOpenLink)
+                OnOpenLink(address);
+        });
         return true;
     case 3: WriteLog(address); return true;
     default: return false;

@@ -6,12 +6,14 @@ class IWebView;
 class TLoadingBar;
 
 // The market's offer list: a page with a loading bar. Links marked "openlink=true" are not
-// shown here but handed to the owner through OnRequestText(0, this, address).
+// shown here but handed to OnOpenLink.
 class TfmMarketWebClient final : public TfmBaseP {
     Q_OBJECT
 public:
     TfmMarketWebClient(QWidget* owner, IWebModule& web);
     ~TfmMarketWebClient() override;
+
+    std::function<void(const QString& address)> OnOpenLink;
 
     void LoadUrl(const QString& address);
     void Reload();

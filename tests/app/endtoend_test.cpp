@@ -37,6 +37,7 @@
 #include "service/base/sessionlogin.h"
 #include "shell/account/accounttab.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/definfobox.h"
 #include "shell/controls/linklabel.h"
@@ -423,7 +424,7 @@ TEST_F(ProgramEndToEnd, AChatAskedForOpensItsBoxWhichSendsOverTheConnection)
     tagOneSendMsgParam chat;
     chat.peerId = QStringLiteral("10002");
     chat.displayName = QStringLiteral("李四");
-    ASSERT_TRUE(Main().AreaFrame(area::kCards)->RaiseRequest(2, nullptr, WinPayload::Of(chat)));
+    ASSERT_TRUE(Main().AreaFrame(area::kCards)->RaiseRequest(MainRequest::OpenChat, nullptr, WinPayload::Of(chat)));
     auto* messages = dynamic_cast<TfmMessage*>(Main().AreaFrame(area::kMessages));
     ASSERT_NE(messages, nullptr) << "the messages area hosts the chat boxes";
     auto* box = qobject_cast<TChatBox*>(messages->ShownBox());

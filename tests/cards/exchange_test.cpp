@@ -10,6 +10,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
@@ -249,9 +250,8 @@ protected:
         MakeCardFixture::SetUp();
         SeedExchange(standin, {{"M1", QStringLiteral("我的名片"), NamedCard(QStringLiteral("演示用户"), {})}}, "M1",
                      Waiting(2));
-        frame.OnRequest = [this](TFrameRequest& r) { codes.append(r.code); };
-        frame.SetOnMyCardText(
-            [this](int kind, const QString& text) { texts.append(QString::number(kind) + ":" + text); });
+        frame.OnRequest = [this](TFrameRequest& r) { kinds.append(r.kind); };
+        frame.SetOnDefaultCardName([this](const QString& name) { names.append(name); });
         frame.resize(984, 560);
         frame.show();
     }
@@ -261,8 +261,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !frame.MyCards()->LoadTimer().isActive(); }, 10000));
     }
     TfmExChange frame;
-    QList<int> codes;
-    QStringList texts;
+    QList<TRequestKind> kinds;
+    QStringList names;
 };
 
 TEST_F(ExChangeTest, MyCardsFirstAndTheCardNameReachesTheHandler)
@@ -272,11 +272,11 @@ TEST_F(ExChangeTest, MyCardsFirstAndTheCardNameReachesTheHandler)
     frame.ShowMyCards();
     WaitForMyCards();
     EXPECT_TRUE(frame.MyCards()->isVisible());
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("0:我的名片"), QStringLiteral("0:演示用户")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("我的名片"), QStringLiteral("演示用户")}));
     frame.RefreshMyCards();
     EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), 2);
     frame.BackButton()->click();
-    EXPECT_EQ(codes, QList<int>{9});
+    EXPECT_EQ(kinds, QList<TRequestKind>{MainRequest::ShowCards});
 }
 
 TEST_F(ExChangeTest, RequestsTabHidesTheMarkAndReloadsEveryTime)

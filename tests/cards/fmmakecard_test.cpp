@@ -72,8 +72,8 @@ void AnswerName(testsupport::ModalDriver& driver, const QString& name, int resul
 TEST_F(MakeCardPageTest, OwnCardIsUploadedWithItsNameAndTheDesignerStartsAfresh)
 {
     TfmMakecard page;
-    std::vector<int> hostCodes;
-    page.OnRequest = [&](TFrameRequest& r) { hostCodes.push_back(r.code); };
+    std::vector<TRequestKind> hostRequests;
+    page.OnRequest = [&](TFrameRequest& r) { hostRequests.push_back(r.kind); };
     page.NewCardTimeout();
     page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
     const QString sent = CardXmlOf(page);
@@ -98,7 +98,7 @@ TEST_F(MakeCardPageTest, OwnCardIsUploadedWithItsNameAndTheDesignerStartsAfresh)
     EXPECT_TRUE(bodies[0].contains("tempid"));
     EXPECT_EQ(bodies[0].value("type").toInt(-1), 0);
     EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
-    EXPECT_EQ(hostCodes, std::vector<int>{4});
+    EXPECT_EQ(hostRequests, std::vector<TRequestKind>{MainRequest::ShowMyCards});
     EXPECT_EQ(CheckCodeOf(page), 100) << "the designer should hold a new empty card";
 
     int total = 0;

@@ -19,7 +19,7 @@ protected:
     {
         MakeCardFixture::SetUp();
         page.OnRequest = [this](TFrameRequest& r) {
-            hostCodes.push_back(r.code);
+            hostRequests.push_back(r.kind);
             EXPECT_EQ(r.sender, &page);
         };
     }
@@ -31,7 +31,7 @@ protected:
     }
 
     TfmUpdateCard page;
-    std::vector<int> hostCodes;
+    std::vector<TRequestKind> hostRequests;
 };
 
 tagfmUpdateCardParam OwnCardParam(const QString& xml)
@@ -61,7 +61,7 @@ TEST_F(UpdateCardPageTest, OwnCardWithItsNameUnchangedRenamesBeforeUpdating)
     EXPECT_EQ(update[0].value("type").toInt(-1), 0);
     EXPECT_TRUE(update[0].value("carddata").toString().contains(QStringLiteral("张三")));
     EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
-    EXPECT_EQ(hostCodes, std::vector<int>{1});
+    EXPECT_EQ(hostRequests, std::vector<TRequestKind>{UpdateCardRequest::Updated});
 }
 
 TEST_F(UpdateCardPageTest, RefusedRenameSendsNoUpdate)
@@ -72,7 +72,7 @@ TEST_F(UpdateCardPageTest, RefusedRenameSendsNoUpdate)
     page.DoneClick();
     EXPECT_EQ(Paths(), QStringList{QStringLiteral("setcardalias")});
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1401)});
-    EXPECT_TRUE(hostCodes.empty());
+    EXPECT_TRUE(hostRequests.empty());
     EXPECT_EQ(CheckCode(), 0) << "the edited card stays for another try";
 }
 
@@ -105,7 +105,7 @@ TEST_F(UpdateCardPageTest, SomeoneElsesCardIsSentWithoutAName)
     EXPECT_EQ(update[0].value("cardid").toString(), cardId);
     EXPECT_TRUE(update[0].value("carddata").toString().contains(QStringLiteral("John Smith")));
     EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
-    EXPECT_EQ(hostCodes, std::vector<int>{1});
+    EXPECT_EQ(hostRequests, std::vector<TRequestKind>{UpdateCardRequest::Updated});
 }
 
 TEST_F(UpdateCardPageTest, EmptyCardXmlNeverSendsTheCardShownBefore)
@@ -116,7 +116,7 @@ TEST_F(UpdateCardPageTest, EmptyCardXmlNeverSendsTheCardShownBefore)
     page.DoneClick();
     EXPECT_EQ(Boxes(), (QStringList{LoadResText(5170), CardCheckText(100)})) << "said, and 新建 declined";
     EXPECT_TRUE(Paths().isEmpty());
-    EXPECT_TRUE(hostCodes.empty());
+    EXPECT_TRUE(hostRequests.empty());
 }
 
 // A document that did not arrive or that holds no side: the page says so and offers a new card.
@@ -143,14 +143,14 @@ TEST_F(UpdateCardPageTest, OtherKindsSendNothingAndReportNoSuccess)
     page.DoneClick();
     EXPECT_TRUE(Paths().isEmpty());
     EXPECT_TRUE(Boxes().isEmpty());
-    EXPECT_TRUE(hostCodes.empty());
+    EXPECT_TRUE(hostRequests.empty());
 }
 
 TEST_F(UpdateCardPageTest, CancelReportsZeroAndSendsNothing)
 {
     page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
     page.CancelClick();
-    EXPECT_EQ(hostCodes, std::vector<int>{0});
+    EXPECT_EQ(hostRequests, std::vector<TRequestKind>{UpdateCardRequest::Cancelled});
     EXPECT_TRUE(Paths().isEmpty());
     EXPECT_EQ(CheckCode(), 0);
 }

@@ -2,6 +2,7 @@
 #include "cards/make/cardfiles.h"
 #include "cards/make/fmmakecard.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "tests/cards/makecardfixture.h"
 #include "tests/common/scriptedprompter.h"
@@ -45,7 +46,7 @@ TEST(MakeCardArea, MainWindowOpensACardFileOnTheMakingPage)
 
     // An own card uploaded: the main window goes on to the exchange area.
     RegisterAreaFactory(area::kExchange, [](QWidget* owner) { return new TfmBaseP(owner); });
-    page->RaiseRequest(4, nullptr);
+    page->RaiseRequest(MainRequest::ShowMyCards, nullptr);
     EXPECT_EQ(main.CurrentArea(), area::kExchange);
 }
 

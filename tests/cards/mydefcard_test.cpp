@@ -22,11 +22,10 @@ namespace {
 TEST(MyDefCard, RowClickReportsTheDotOnceThenPlainExchange)
 {
     TfmMyDefCard strip;
-    QList<int> kinds;
-    strip.OnRequestText = [&](const TFrameTextRequest& r) {
+    QList<std::optional<MyCardStripRequest>> kinds;
+    strip.OnRequest = [&](TFrameRequest& r) {
         EXPECT_EQ(r.sender, &strip);
-        EXPECT_TRUE(r.text.isEmpty());
-        kinds << r.kind;
+        kinds << r.kind.As<MyCardStripRequest>();
     };
     strip.show();
     strip.ShowRequestDot();
@@ -35,7 +34,10 @@ TEST(MyDefCard, RowClickReportsTheDotOnceThenPlainExchange)
     EXPECT_FALSE(strip.Dot()->isVisible());
     QTest::mouseClick(strip.NameLabel(), Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseClick(strip.EnterButton(), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(kinds, (QList<int>{11, 10, 0}));
+    EXPECT_EQ(kinds,
+              (QList<std::optional<MyCardStripRequest>>{MyCardStripRequest::OpenExchangeRequests,
+                                                        MyCardStripRequest::OpenExchange,
+                                                        MyCardStripRequest::EnterOtherCard}));
 
     strip.ShowRequestDot();
     strip.HideRequestDot();

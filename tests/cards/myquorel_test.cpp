@@ -4,6 +4,7 @@
 #include "cards/exchange/fmmyquorel.h"
 #include "cards/exchange/owncardlistmodel.h"
 #include "cards/exchange/symbolrowdelegate.h"
+#include "cards/make/fmmakecard.h"
 #include "cards/make/frmmakeothercard.h"
 #include "cards/pickers/assigncard.h"
 #include "cards/view/viewcarddetail.h"
@@ -38,10 +39,7 @@ protected:
     std::unique_ptr<TfmMyquorel> Open()
     {
         auto page = std::make_unique<TfmMyquorel>();
-        page->OnRequestText = [this](const TFrameTextRequest& r) {
-            EXPECT_EQ(r.kind, 0);
-            reports.append(r.text);
-        };
+        page->OnDefaultCardName = [this](const QString& name) { reports.append(name); };
         page->resize(984, 502);
         page->show();
         EXPECT_TRUE(QTest::qWaitFor([&page] { return !page->LoadTimer().isActive() && !page->WaitBox(); }, 10000));
@@ -348,18 +346,20 @@ TEST_F(MyquorelTest, EditShowsTheUpdatePageWithTheCardShownAndComesBack)
     EXPECT_EQ(page->UpdateFrame()->Param()->cardname, "B");
 
     struct Case {
-        int code;
+        const char* name;
+        TRequestKind kind;
         bool back;
         int loads;
     };
-    for (const Case& c : {Case{2, false, 1}, Case{-1, false, 1}, Case{0, true, 1}}) {
+    for (const Case& c : {Case{"another page's request", MakeCardRequest::OtherCardUploaded, false, 1},
+                          Case{"cancelled", UpdateCardRequest::Cancelled, true, 1}}) {
         page->EditButton()->click();
-        page->OnUpdateCardRequest(page->UpdateFrame(), c.code);
-        EXPECT_EQ(page->ListPanel()->isVisible(), c.back) << c.code;
-        EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), c.loads) << c.code;
+        page->OnUpdateCardRequest(page->UpdateFrame(), c.kind);
+        EXPECT_EQ(page->ListPanel()->isVisible(), c.back) << c.name;
+        EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), c.loads) << c.name;
     }
     page->EditButton()->click();
-    TFrameRequest updated{page->UpdateFrame(), 1, {}};
+    TFrameRequest updated{page->UpdateFrame(), UpdateCardRequest::Updated, {}};
     page->UpdateFrame()->OnRequest(updated);
     EXPECT_TRUE(page->ListPanel()->isVisible());
     EXPECT_FALSE(page->UpdateFrame()->isVisible());

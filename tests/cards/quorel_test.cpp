@@ -108,18 +108,18 @@ TEST_F(CollectionPage, SortButtonsChooseServiceOrCache)
     EXPECT_EQ(p.page.ListMode(), 3);
     EXPECT_FALSE(p.page.SortByName()->isChecked());
     EXPECT_TRUE(p.page.SortByTime()->isChecked());
-    p.page.PageBar()->RaiseRequest(2, p.page.PageBar());
+    p.page.PageBar()->OnPageRequest(2);
     QTest::keyClick(p.page.SortByTime(), Qt::Key_Space);
     EXPECT_EQ(p.page.PageBar()->CurrentPage(), 2) << "the order in force is not read again";
     EXPECT_TRUE(p.page.SortByTime()->isChecked());
-    p.page.PageBar()->RaiseRequest(1, p.page.PageBar());
+    p.page.PageBar()->OnPageRequest(1);
     EXPECT_TRUE(Bodies("browcards_o").isEmpty()) << "sorting by time reads the card cache";
     ASSERT_EQ(p.Model().Count(), 20);
     EXPECT_EQ(p.CardIds().first(), SeedId(1)) << "newest received first";
     EXPECT_EQ(p.CardIds().last(), SeedId(20));
     EXPECT_FALSE(p.Model().Row(0).entry->timetext.isEmpty());
 
-    p.page.PageBar()->RaiseRequest(13, p.page.PageBar());
+    p.page.PageBar()->OnPageRequest(13);
     EXPECT_EQ(p.Model().Count(), 12);
     EXPECT_EQ(p.page.PageBar()->CurrentPage(), 13);
 }
@@ -262,7 +262,7 @@ TEST_F(CollectionPage, OldThumbnailsLandNowhereAndFourAtMostAreFetched)
     Page p;
     p.page.SortByName()->click();  // the service's page: nothing cached yet, every row fetches
     ASSERT_EQ(p.Model().Count(), 20);
-    p.page.PageBar()->RaiseRequest(2, p.page.PageBar());
+    p.page.PageBar()->OnPageRequest(2);
     ASSERT_EQ(p.Model().Count(), 20);
     const QStringList page2 = p.CardIds();
 
@@ -471,7 +471,7 @@ TEST_F(CollectionPage, PictureCardIsConvertedInTheTabAndKeptRawInTheRow)
 {
     Page p;
     p.page.SortByTime()->click();
-    p.page.PageBar()->RaiseRequest(13, p.page.PageBar());  // S0241 .. S0250
+    p.page.PageBar()->OnPageRequest(13);  // S0241 .. S0250
     const int row = p.Model().FindByCardId(SeedId(245));
     ASSERT_GE(row, 0);
     p.page.CardList()->setCurrentIndex(p.Model().index(row));

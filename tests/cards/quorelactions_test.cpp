@@ -17,6 +17,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "records/mainwindowrecords.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
@@ -428,8 +429,8 @@ TEST_F(QuorelActions, ACardTheServiceRefusesIsSaidToBeUnreadable)
 TEST_F(QuorelActions, MessageIsOffForACardWithoutOwner)
 {
     OpenByTime();
-    std::vector<int> raised;
-    page.OnRequest = [&](TFrameRequest& r) { raised.push_back(r.code); };
+    std::vector<TRequestKind> raised;
+    page.OnRequest = [&](TFrameRequest& r) { raised.push_back(r.kind); };
     for (const bool owned : {false, true}) {
         SCOPED_TRACE(owned);
         const int row = owned ? 2 : 1;
@@ -441,7 +442,7 @@ TEST_F(QuorelActions, MessageIsOffForACardWithoutOwner)
         TButtonLabel* message = page.ActionButton("messageButton");
         EXPECT_EQ(message->TLEnabled(), owned);
         QTest::mouseClick(message, Qt::LeftButton);
-        EXPECT_EQ(raised, owned ? std::vector<int>{2} : std::vector<int>{});
+        EXPECT_EQ(raised, owned ? std::vector<TRequestKind>{MainRequest::OpenChat} : std::vector<TRequestKind>{});
         page.BuildRowMenu();
         for (QAction* a : page.RowMenu()->actions())
             if (a->objectName() == "messageItem") {
@@ -454,14 +455,14 @@ TEST_F(QuorelActions, MessageIsOffForACardWithoutOwner)
 TEST_F(QuorelActions, EnterOnARowActsAsADoubleClick)
 {
     OpenByTime();
-    std::vector<int> raised;
-    page.OnRequest = [&](TFrameRequest& r) { raised.push_back(r.code); };
+    std::vector<TRequestKind> raised;
+    page.OnRequest = [&](TFrameRequest& r) { raised.push_back(r.kind); };
     QListView* list = page.CardList();
     list->setCurrentIndex(list->model()->index(0, 0));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         raised.clear();
         QTest::keyClick(list, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        EXPECT_EQ(raised, std::vector<int>{2});
+        EXPECT_EQ(raised, std::vector<TRequestKind>{MainRequest::OpenChat});
     }
 }
 
@@ -477,12 +478,12 @@ TEST_F(QuorelActions, ForwardWithoutRecipientsSendsNothing)
 TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
 {
     OpenByTime();
-    std::vector<std::pair<int, WinPayload>> raised;
-    page.OnRequest = [&](TFrameRequest& r) { raised.emplace_back(r.code, std::move(r.payload)); };
+    std::vector<std::pair<TRequestKind, WinPayload>> raised;
+    page.OnRequest = [&](TFrameRequest& r) { raised.emplace_back(r.kind, std::move(r.payload)); };
     tagBrowcard_oParam& first = *page.Model()->Row(0).entry;
     page.MessageClick();
     ASSERT_EQ(raised.size(), 1u);
-    EXPECT_EQ(raised[0].first, 2);
+    EXPECT_EQ(raised[0].first, MainRequest::OpenChat);
     const tagOneSendMsgParam* chat = raised[0].second.Get<tagOneSendMsgParam>();
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->peerId, first.userid);
@@ -491,7 +492,7 @@ TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
     EXPECT_EQ(chat->text1, QuorelActionsSeedId(1));
     EXPECT_EQ(chat->text2, first.cardxml);
     EXPECT_TRUE(chat->text3.isEmpty());
-    EXPECT_EQ(chat->mode, 0);
+    EXPECT_EQ(chat->mode, ChatRequestMode::Open);
 
     raised.clear();
     first.source = 11;
@@ -510,7 +511,7 @@ TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
     Tick(QuorelActionsSeedId(7));
     page.MessageTickedClick();
     ASSERT_EQ(raised.size(), 1u);
-    EXPECT_EQ(raised[0].first, 3);
+    EXPECT_EQ(raised[0].first, MainRequest::SendToCards);
     const QStringList* lines = raised[0].second.Get<QStringList>();
     ASSERT_NE(lines, nullptr);
     const auto line = [&](int n) {
@@ -530,13 +531,13 @@ TEST_F(QuorelActions, EditShowsTheEditPageInPlaceOfTheList)
     EXPECT_EQ(page.UpdateFrame()->Param()->cardid, QuorelActionsSeedId(1));
     EXPECT_EQ(page.UpdateFrame()->Param()->kind, TfmUpdateCard::kOtherCard);
 
-    page.UpdateCardDone(page.UpdateFrame(), 0);
+    page.UpdateCardDone(page.UpdateFrame(), UpdateCardRequest::Cancelled);
     EXPECT_FALSE(page.ListPanel()->isHidden());
     EXPECT_TRUE(page.UpdateFrame()->isHidden());
     EXPECT_TRUE(Requests("downcard").isEmpty()) << "cancelled: nothing reloaded";
 
     page.EditClick();
-    page.UpdateCardDone(page.UpdateFrame(), 1);
+    page.UpdateCardDone(page.UpdateFrame(), UpdateCardRequest::Updated);
     EXPECT_EQ(Bodies("downcard").size(), 1) << "saved: the card is loaded again";
     EXPECT_EQ(Bodies("downcard")[0]["cardid"].toString(), QuorelActionsSeedId(1));
 }

@@ -33,10 +33,7 @@ protected:
     void Open()
     {
         picker.show();
-        picker.OnRequest = [this](TFrameRequest& r) {
-            EXPECT_EQ(r.sender, &picker);
-            confirmed.append(r.code);
-        };
+        picker.OnConfirmed = [this] { ++confirmed; };
         picker.LoadFolders();
     }
     void ClickRow(int row)
@@ -56,7 +53,7 @@ protected:
 
     testsupport::ScriptedPrompter prompter;
     TfmSelCard picker;
-    QList<int> confirmed;
+    int confirmed = 0;
 };
 
 TEST_F(SelCard, FoldersComeWithAllCardsFirstAndThePageOfAllCardsLoads)
@@ -95,7 +92,7 @@ TEST_F(SelCard, TicksOnTwoPagesBecomeLinesPageByPage)
     EXPECT_EQ(ShownIds().first(), "C021");
     ClickRow(0);
     picker.OkClick();
-    EXPECT_EQ(confirmed, (QList<int>{1}));
+    EXPECT_EQ(confirmed, 1);
     // A page's ticks join in row order when the page is left.
     EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C002=Card 002", "C004=Card 004", "C021=Card 021"}));
 
@@ -130,7 +127,7 @@ TEST_F(SelCard, UntickingOnConfirmAndClicksOnEmptySpace)
     ClickRow(0);
     picker.OkClick();
     EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C003=Card 003"}));
-    EXPECT_EQ(confirmed, (QList<int>{1, 1}));
+    EXPECT_EQ(confirmed, 2);
 }
 
 TEST_F(SelCard, ConfirmingWithNothingTickedAsksForATickAndRaisesNothing)
@@ -141,7 +138,7 @@ TEST_F(SelCard, ConfirmingWithNothingTickedAsksForATickAndRaisesNothing)
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, LoadResText(124));
     EXPECT_EQ(prompter.asked[0].title, "");
-    EXPECT_TRUE(confirmed.isEmpty());
+    EXPECT_EQ(confirmed, 0);
     EXPECT_FALSE(picker.GetSelectedCards().has_value());
     EXPECT_FALSE(picker.HasChosenCards());
 }

@@ -23,10 +23,7 @@ struct ChipView {
     explicit ChipView(int width)
     {
         view.resize(width, 200);
-        view.OnRequest = [this](TFrameRequest& r) {
-            EXPECT_EQ(r.sender, &view);
-            heights.append(r.code);
-        };
+        view.OnHeightChanged = [this](int height) { heights.append(height); };
         view.Relayout();
         heights.clear();
     }

@@ -56,10 +56,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tables.loaded);
-        panel.OnRequest = [this](TFrameRequest& r) {
-            codes.append(r.code);
-            keys.append(r.payload.Take<QString>());
-        };
+        panel.OnPicked = [this](const QString& key) { keys.append(key); };
         panel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     }
@@ -70,7 +67,6 @@ protected:
         bool loaded = LoadEmojiTables();
     } tables;
     TfmEmojiPanel panel;
-    QList<int> codes;
     QStringList keys;
 };
 
@@ -116,7 +112,6 @@ TEST_F(EmojiPanelTest, HoverFrameOnlyOverPicturesAndClicksHandOverKeys)
     Click(sheet, 4, 12);
     Click(sheet, 0, 0);
     EXPECT_EQ(keys, QStringList({"2764", "1f600"}));
-    EXPECT_EQ(codes, QList<int>({0, 0}));
 
     panel.ChooseTab(4);
     keys.clear();
@@ -165,14 +160,14 @@ TEST_F(EmojiPanelTest, TabReachesThePicturesWhichTheArrowsWalkAndEnterPicks)
 
 TEST_F(EmojiPanelTest, ClickWithoutListenerIsHarmless)
 {
-    const auto listener = panel.OnRequest;
-    panel.OnRequest = nullptr;
+    const auto listener = panel.OnPicked;
+    panel.OnPicked = nullptr;
     QSignalSpy picked(panel.Sheet(), &TEmojiSheet::Picked);
     Click(panel.Sheet(), 0, 0);
     ASSERT_EQ(picked.count(), 1) << "the click reached the sheet";
     EXPECT_TRUE(keys.isEmpty());
     // The panel goes on working once someone listens again.
-    panel.OnRequest = listener;
+    panel.OnPicked = listener;
     Click(panel.Sheet(), 1, 0);
     EXPECT_EQ(picked.count(), 2);
     EXPECT_EQ(keys.size(), 1);
@@ -268,7 +263,7 @@ TEST(EmojiPanelWithoutDictionary, ShowsNothingAndRaisesNothing)
         SetEmojiTables(tables);
         TfmEmojiPanel panel;
         int raised = 0;
-        panel.OnRequest = [&](TFrameRequest&) { ++raised; };
+        panel.OnPicked = [&](const QString&) { ++raised; };
         panel.show();
         EXPECT_TRUE(panel.Tabs().isEmpty());
         for (int i = 0; i < 5; ++i)

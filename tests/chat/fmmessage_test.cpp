@@ -9,6 +9,7 @@
 #include "core/data/settings.h"
 #include "core/store/systemmsgstore.h"
 #include "core/text/restext.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/areas/recipienthooks.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/conversationfixture.h"
@@ -536,18 +537,19 @@ TEST_F(ConversationSendToMany, EachAskShowsTheOneFrameInPlaceOfTheList)
 TEST_F(ConversationSendToMany, BackShowsTheListReloadedAndClearsTheDot)
 {
     Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三"), 30);
-    QList<int> codes;
-    Frame().OnRequest = [&](TFrameRequest& r) { codes.append(r.code); };
+    QList<TRequestKind> kinds;
+    Frame().OnRequest = [&](TFrameRequest& r) { kinds.append(r.kind); };
     TfmBaseP* open = Frame().ShownBox();
     Frame().OpenSendToMany();
     ASSERT_TRUE(FrameShown());
     Conversation(QStringLiteral("p2"), 0, QStringLiteral("李四"), 5, 1);
     Frame().ReloadConversations();
-    EXPECT_EQ(codes, QList<int>({5})) << "a message while the frame shows lights the dot";
+    EXPECT_EQ(kinds, QList<TRequestKind>({MainRequest::ShowMessagesDot}))
+        << "a message while the frame shows lights the dot";
     Frame().SendToMany()->BackClick();
     EXPECT_FALSE(FrameShown());
     EXPECT_TRUE(Frame().MainPane()->isVisible());
-    EXPECT_EQ(codes, QList<int>({5, 6}));
+    EXPECT_EQ(kinds, QList<TRequestKind>({MainRequest::ShowMessagesDot, MainRequest::ClearMessagesDot}));
     EXPECT_EQ(Frame().ShownBox(), open);
 
     // A chat asked for brings the list back too.

@@ -7,6 +7,7 @@
 #include "core/store/messagestore.h"
 #include "core/store/systemmsgstore.h"
 #include "core/text/outsidetext.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
@@ -233,7 +234,7 @@ TEST(SystemMsgBox, ACardItemAsksTheOwnerToShowTheCard)
     SystemMsgBoxServiceClick(box.Panels()[1]->Title());
     EXPECT_FALSE(box.DetailPane()->isVisible());
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].kind, 0);
+    EXPECT_EQ(asked[0].kind, MainRequest::ShowCardInCollection);
     EXPECT_EQ(asked[0].text, QStringLiteral("card77"));
 }
 

@@ -385,11 +385,6 @@ TEST_F(ClientUpload, ThePickersCardsBecomeOneChipEach)
     EXPECT_EQ(dialog.GetSelectedIds(), (QStringList{"C900", "S0002", "S0003"}));
     EXPECT_EQ(dialog.Chips()->ChipCount(), 3);
 
-    // Another sender or code adds nothing.
-    dialog.OnGoDest(&dialog, 1);
-    dialog.OnGoDest(picker, 2);
-    EXPECT_EQ(dialog.Chips()->ChipCount(), 3);
-
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), 1);
     TfrmSelothercard closed(pool.get());

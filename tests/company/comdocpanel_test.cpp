@@ -234,8 +234,7 @@ TEST_F(ComdocList, RequestsThePageOfItsMode)
         standin.Script("enumcompanydoc", DocsReply({{"D16", 1}}, 40));
         auto list = List(mode);
         list->ReloadFirstPage();
-        TFrameRequest page{list->PageBar(), 2, {}};
-        list->PageBar()->OnRequest(page);
+        list->PageBar()->OnPageRequest(2);
         const QList<QJsonObject> bodies = Bodies("enumcompanydoc");
         ASSERT_EQ(bodies.size(), 2);
         for (int i = 0; i < 2; ++i) {
@@ -294,9 +293,8 @@ TEST_F(ComdocList, FailedLoadShowsAnEmptyFirstPageThatOffersARetry)
         relogins = 0;
         standin.Script("enumcompanydoc", DocsReply({{"D1", 1}}, 40));
         list->ReloadFirstPage();
-        TFrameRequest page{list->PageBar(), 2, {}};
         standin.Script("enumcompanydoc", f.reply);
-        list->PageBar()->OnRequest(page);
+        list->PageBar()->OnPageRequest(2);
         EXPECT_EQ(list->Model()->Count(), 0);
         EXPECT_EQ(list->PageBar()->PageCount(), 1);
         EXPECT_EQ(list->PageBar()->CurrentPage(), 1);
@@ -394,9 +392,8 @@ TEST_F(ComdocList, DetailsReportsRemoveTheRowOrReloadPageOne)
         standin.Script("enumcompanydoc", DocsReply({{"A", 0}, {"B", 0}, {"C", 0}}, 40));
         auto list = List(0);
         list->ReloadFirstPage();
-        TFrameRequest page{list->PageBar(), 2, {}};
         standin.Script("enumcompanydoc", DocsReply({{"A", 0}, {"B", 0}, {"C", 0}}, 40));
-        list->PageBar()->OnRequest(page);
+        list->PageBar()->OnPageRequest(2);
         Select(*list, 1);
         ASSERT_TRUE(list->DetailPane()->isVisible());
         ClearRequests();
@@ -442,9 +439,8 @@ TEST_F(ComdocList, DeletingTheLastRowOfALaterPageShowsThePageBefore)
     standin.Script("enumcompanydoc", DocsReply({{"A", 0}}, 16));
     auto list = List(0);
     list->ReloadFirstPage();
-    TFrameRequest page{list->PageBar(), 2, {}};
     standin.Script("enumcompanydoc", DocsReply({{"P", 0}}, 16));
-    list->PageBar()->OnRequest(page);
+    list->PageBar()->OnPageRequest(2);
     ASSERT_EQ(list->PageBar()->CurrentPage(), 2);
     ClearRequests();
     standin.Script("enumcompanydoc", DocsReply({{"A", 0}}, 15));

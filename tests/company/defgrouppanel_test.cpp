@@ -44,7 +44,7 @@
 namespace {
 
 struct Raised {
-    int code = -1;
+    TRequestKind kind;
     QString text;
 };
 
@@ -114,7 +114,7 @@ TEST_F(DefGroupPanel, MenuByLevelAndWhatEachActionSends)
         EXPECT_EQ(Boxes().size(), 2);
         EXPECT_EQ(Boxes().value(1), LoadResText(146));
         ASSERT_EQ(raised.size(), 1u);
-        EXPECT_EQ(raised[0].code, 0);
+        EXPECT_EQ(raised[0].kind, DefGroupRequest::GroupGone);
 
         // The other one does nothing for this level.
         QAction* other = c.level > 9 ? p->ExitAction() : p->DeleteAction();
@@ -128,7 +128,7 @@ TEST_F(DefGroupPanel, SendMessageAsksTheOwner)
     auto p = Panel(0);
     p->SendMsgAction()->trigger();
     ASSERT_EQ(raised.size(), 1u);
-    EXPECT_EQ(raised[0].code, 1);
+    EXPECT_EQ(raised[0].kind, DefGroupRequest::SendMessage);
 }
 
 TEST_F(DefGroupPanel, CancelledConfirmationsSendNothing)
@@ -176,7 +176,7 @@ TEST_F(DefGroupPanel, GroupDataCopiesTheReplyAndReportsTheNewName)
     ASSERT_EQ(Bodies("modifygroup").size(), 1);
     EXPECT_EQ(p->Group().groupname, "新名字");
     ASSERT_EQ(raised.size(), 1u);
-    EXPECT_EQ(raised[0].code, 2);
+    EXPECT_EQ(raised[0].kind, DefGroupRequest::GroupChanged);
     EXPECT_EQ(raised[0].text, "新名字");
 }
 

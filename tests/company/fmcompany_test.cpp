@@ -3,6 +3,7 @@
 // requests of the group rows.
 #include "company/companykinds.h"
 #include "company/companyrows.h"
+#include "company/fmdefgrouppanel.h"
 #include "company/resources/groupresource.h"
 #include "core/base/globals.h"
 #include "core/net/serviceaddress.h"
@@ -11,6 +12,7 @@
 #include "groups/resources/resourcekinds.h"
 #include "message/pushes/noticesharelist.h"
 #include "records/mainwindowrecords.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/common/modaldriver.h"
@@ -370,7 +372,7 @@ TEST_F(CompanyPage, APanelThatReportsItsGroupGoneIsRemovedOnlyAfterItsHandler)
     QPointer<TCountingFrame> panel = frames[0];
     ClearRequests();
     // As the panel's own click handler would: raise the request, then go on using itself.
-    panel->RaiseRequestText(0, panel, QString());
+    panel->RaiseRequestText(DefGroupRequest::GroupGone, panel, QString());
     EXPECT_EQ(panel->objectName(), QString()) << "still alive inside its handler";
     EXPECT_TRUE(Bodies("enumcompanygroup").isEmpty()) << "the reload waits for the handler to return";
 
@@ -438,7 +440,7 @@ TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
     auto page = LoadedPage();
     std::vector<tagOneSendMsgParam> sent;
     page->OnRequest = [&sent](TFrameRequest& r) {
-        ASSERT_EQ(r.code, 2);
+        ASSERT_EQ(r.kind, MainRequest::OpenChat);
         auto* chat = r.payload.Get<std::unique_ptr<tagOneSendMsgParam>>();
         ASSERT_TRUE(chat && *chat);
         sent.push_back(**chat);
@@ -477,7 +479,7 @@ TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
         EXPECT_EQ(sent[0].chatKind, c.chatKind);
         // A department goes with its scope, so its conversation's name follows the language.
         EXPECT_EQ(sent[0].deptScope != 0, c.chatKind == 4) << c.row;
-        EXPECT_EQ(sent[0].mode, 0);
+        EXPECT_EQ(sent[0].mode, ChatRequestMode::Open);
         EXPECT_TRUE(sent[0].recipients.isEmpty());
     }
     // A double click on a group row does the same.

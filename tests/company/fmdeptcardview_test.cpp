@@ -113,7 +113,7 @@ TEST_F(DeptCardView, GroupPagesComeThirtyAtATimeInTheOrderOfTheOperation)
     EXPECT_EQ(asked[0]["countperpage"].toInt(), 30);
     EXPECT_TRUE(v->NavStrip()->isVisible());
 
-    v->PageBar()->RaiseRequest(2, v->PageBar());
+    v->PageBar()->OnPageRequest(2);
     EXPECT_EQ(Captions(*v), QStringList{"同事25"});
     EXPECT_EQ(Pages(*v), std::make_pair(2, 2));
 }
@@ -186,7 +186,7 @@ TEST_F(DeptCardView, PageChangeReturnsToTheGroupWithEmptyStacks)
     Open(*v, "华东组");
     v->LeftArrow()->click();
     ClearRequests();
-    v->PageBar()->RaiseRequest(1, v->PageBar());
+    v->PageBar()->OnPageRequest(1);
     EXPECT_TRUE(v->History().BackStack().isEmpty());
     EXPECT_TRUE(v->History().ForwardStack().isEmpty());
     EXPECT_FALSE(v->LeftArrow()->isEnabled());

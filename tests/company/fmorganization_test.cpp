@@ -8,6 +8,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "records/mainwindowrecords.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
@@ -318,7 +319,7 @@ TEST_F(Organization, SendMessageRaisesTheChatRequestFieldByField)
     auto f = Shown();
     std::vector<tagOneSendMsgParam> sent;
     f->OnRequest = [&sent](TFrameRequest& r) {
-        ASSERT_EQ(r.code, 2);
+        ASSERT_EQ(r.kind, MainRequest::OpenChat);
         auto* chat = r.payload.Get<std::unique_ptr<tagOneSendMsgParam>>();
         ASSERT_TRUE(chat && *chat);
         sent.push_back(**chat);
@@ -341,7 +342,7 @@ TEST_F(Organization, SendMessageRaisesTheChatRequestFieldByField)
     EXPECT_FALSE(sent[0].text2.isEmpty());
     EXPECT_EQ(sent[0].text3, "CO1");
     EXPECT_TRUE(sent[0].recipients.isEmpty());
-    EXPECT_EQ(sent[0].mode, 0);
+    EXPECT_EQ(sent[0].mode, ChatRequestMode::Open);
 }
 
 TEST_F(Organization, ExchangeSendsFromTheCompanyCardAndReportsTheOutcome)

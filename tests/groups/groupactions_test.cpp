@@ -12,6 +12,7 @@
 #include "groups/page/fmgroup.h"
 #include "groups/page/invitereport.h"
 #include "groups/page/memberlistmodel.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/modaldriver.h"
@@ -35,7 +36,7 @@ protected:
     {
         auto page = MakePage();
         page->OnRequest = [this](TFrameRequest& r) {
-            codes.push_back(r.code);
+            kinds.push_back(r.kind);
             if (auto* chat = r.payload.Get<tagOneSendMsgParam>())
                 chats.push_back(*chat);
         };
@@ -60,7 +61,7 @@ protected:
         });
     }
 
-    std::vector<int> codes;
+    std::vector<TRequestKind> kinds;
     std::vector<tagOneSendMsgParam> chats;
 };
 
@@ -86,10 +87,10 @@ TEST_F(GroupActions, TheGroupChatAndTheDoubleClickOpenTheGroup)
         EXPECT_EQ(chat.peerId, "J");
         EXPECT_EQ(chat.displayName, "群J");
         EXPECT_EQ(chat.chatKind, 2);
-        EXPECT_EQ(chat.mode, 0);
+        EXPECT_EQ(chat.mode, ChatRequestMode::Open);
         EXPECT_TRUE(chat.recipients.isEmpty());
     }
-    EXPECT_EQ(codes, (std::vector<int>{2, 2}));
+    EXPECT_EQ(kinds, (std::vector<TRequestKind>{MainRequest::OpenChat, MainRequest::OpenChat}));
 }
 
 TEST_F(GroupActions, ChosenMembersFollowTheGroupsOwnLine)
@@ -99,7 +100,7 @@ TEST_F(GroupActions, ChosenMembersFollowTheGroupsOwnLine)
     Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
     page->MenuItem("SendToChosen")->trigger();
     ASSERT_EQ(chats.size(), 1u);
-    EXPECT_EQ(chats[0].mode, 2);
+    EXPECT_EQ(chats[0].mode, ChatRequestMode::SendToGroupsKeepFirst);
     QStringList expected{"J=群J"};
     for (int i = 0; i < page->Members()->Count(); ++i)
         expected << page->Members()->Row(i)->member->member.id + "=" + page->Members()->Row(i)->Name();
@@ -127,7 +128,7 @@ TEST_F(GroupActions, ARootSendsToItsDirectChildrenOnly)
     Select(*page, page->ManagedRoot());
     page->MenuItem("SendToGroups")->trigger();
     ASSERT_EQ(chats.size(), 1u);
-    EXPECT_EQ(chats[0].mode, 1);
+    EXPECT_EQ(chats[0].mode, ChatRequestMode::SendToGroups);
     QStringList lines = chats[0].recipients;
     EXPECT_EQ(lines, (QStringList{"M=群M", "N=群N"}));
 }

@@ -401,7 +401,7 @@ TEST_F(GroupPage, ACachedPageAsksNothingAndAPageChangeAlwaysAsks)
     page->Tab(GroupTab::Members)->click();
     EXPECT_EQ(Count("enumgroupmember"), 1);
 
-    page->PageBar()->OnRequest(*std::make_unique<TFrameRequest>(TFrameRequest{page->PageBar(), 2, {}}));
+    page->PageBar()->OnPageRequest(2);
     EXPECT_EQ(Count("enumgroupmember"), 2);
     EXPECT_EQ(Bodies("enumgroupmember")[1]["pageno"].toInt(), 2);
     EXPECT_EQ(j->Entry()->currentPage, 2);

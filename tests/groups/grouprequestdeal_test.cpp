@@ -299,8 +299,8 @@ TEST_F(RequestDeal, AnExpiredSessionStopsTheLoopAndKeepsTheRest)
 {
     TfmGroupRequestDeal frame;
     frame.SetRequests(MakeRequests(3), TJoinRequestMode::Application);
-    QList<int> raised;
-    frame.OnRequest = [&raised](TFrameRequest& r) { raised << r.code; };
+    QList<TRequestKind> raised;
+    frame.OnRequest = [&raised](TFrameRequest& r) { raised << r.kind; };
     ScriptCodes("agreegroup", {0, -903, 0});
     prompter.infoAnswers = {1};
     frame.AnswerAllClick(TJoinAnswer::Agree);
@@ -500,8 +500,8 @@ TEST(RequestDealOnAWorker, EachRowsOwnAnswerDecidesItsRowInTheListsOrder)
     TfmGroupRequestDeal frame;
     frame.show();
     frame.SetRequests(MakeRequests(6), TJoinRequestMode::Application);
-    QList<int> raised;
-    frame.OnRequest = [&raised](TFrameRequest& r) { raised << r.code; };
+    QList<TRequestKind> raised;
+    frame.OnRequest = [&raised](TFrameRequest& r) { raised << r.kind; };
 
     testsupport::ScriptedPrompter first;
     first.infoAnswers = {1, 1};
@@ -524,7 +524,7 @@ TEST(RequestDealOnAWorker, EachRowsOwnAnswerDecidesItsRowInTheListsOrder)
     EXPECT_EQ(frame.RequestList()->model()->rowCount(), 0);
     ASSERT_EQ(second.asked.size(), 2u);
     EXPECT_EQ(second.asked[1].text, LoadResText(146));
-    EXPECT_EQ(raised, (QList<int>{1}));
+    EXPECT_EQ(raised, (QList<TRequestKind>{TJoinRequestMode::Application}));
 }
 
 TEST_F(RequestDeal, Screens)

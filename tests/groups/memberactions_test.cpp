@@ -9,6 +9,7 @@
 #include "groups/page/fmgroup.h"
 #include "groups/page/memberlistmodel.h"
 #include "groups/page/memberrowdelegate.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/controls/controlcolours.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/rowfocus.h"
@@ -62,7 +63,7 @@ protected:
         EXPECT_TRUE(node) << gid.toStdString();
         Select(*page, node);
         page->OnRequest = [this](TFrameRequest& r) {
-            codes.push_back(r.code);
+            kinds.push_back(r.kind);
             if (auto* chat = r.payload.Get<tagOneSendMsgParam>())
                 chats.push_back(*chat);
         };
@@ -86,7 +87,7 @@ protected:
     }
 
     RecordingCardViews views;
-    std::vector<int> codes;
+    std::vector<TRequestKind> kinds;
     std::vector<tagOneSendMsgParam> chats;
 };
 
@@ -274,7 +275,7 @@ TEST_F(MemberActions, AMessageToAPersonCarriesTheMemberAndTheGroup)
     page->ShowMemberDetail();
     page->SendMemberMessage();
     ASSERT_EQ(chats.size(), 1u);
-    EXPECT_EQ(codes, std::vector<int>{2});
+    EXPECT_EQ(kinds, std::vector<TRequestKind>{MainRequest::OpenChat});
     const tagOneSendMsgParam& chat = chats[0];
     EXPECT_EQ(chat.peerId, "JP000");
     EXPECT_EQ(chat.displayName, kPersonRow);
@@ -282,7 +283,7 @@ TEST_F(MemberActions, AMessageToAPersonCarriesTheMemberAndTheGroup)
     EXPECT_EQ(chat.text1, "JP000");
     EXPECT_EQ(chat.text2, "<C>p</C>");
     EXPECT_EQ(chat.text3, "J");
-    EXPECT_EQ(chat.mode, 0);
+    EXPECT_EQ(chat.mode, ChatRequestMode::Open);
     EXPECT_TRUE(chat.recipients.isEmpty());
 
     // In a group of another type nothing is sent.

@@ -136,7 +136,7 @@ TEST_F(CardPopupTest, MessageButtonEndsWithTheChatRecord)
     EXPECT_EQ(chat->text1, QStringLiteral("C10004"));
     EXPECT_EQ(chat->text2, CardXml());
     EXPECT_EQ(chat->text3, QString());
-    EXPECT_EQ(chat->mode, 0);
+    EXPECT_EQ(chat->mode, ChatRequestMode::Open);
     EXPECT_FALSE(popup.TakeChatRecord()) << "taken once";
 }
 

@@ -98,36 +98,56 @@ TEST(BaseFormFrame, ListHoverTracksTheRowUnderTheMouse)
     EXPECT_FALSE(frame.HotItem().isValid());
 }
 
+// Two request families whose values have the same numbers.
+enum class ShelfRequest { Fetch, Store };
+enum class DoorRequest { Open, Close };
+
 TEST(BaseFormFrame, RequestsCarryTypedRecordsToTheOwner)
 {
     TfmBaseP frame;
     const int before = Counted::alive;
-    EXPECT_FALSE(frame.RaiseRequest(2, &frame, WinPayload::Of(std::make_unique<Counted>())));
+    EXPECT_FALSE(frame.RaiseRequest(ShelfRequest::Store, &frame, WinPayload::Of(std::make_unique<Counted>())));
     EXPECT_EQ(Counted::alive, before) << "nobody listens: the record is freed";
 
     std::unique_ptr<Counted> kept;
-    std::vector<std::pair<QObject*, int>> seen;
+    std::vector<std::pair<QObject*, TRequestKind>> seen;
     frame.OnRequest = [&](TFrameRequest& r) {
-        seen.emplace_back(r.sender, r.code);
-        if (r.code == 2)
+        seen.emplace_back(r.sender, r.kind);
+        if (r.kind == ShelfRequest::Store)
             kept = r.payload.Take<std::unique_ptr<Counted>>();
     };
-    EXPECT_TRUE(frame.RaiseRequest(2, nullptr, WinPayload::Of(std::make_unique<Counted>())));
-    EXPECT_TRUE(frame.RaiseRequest(3, &frame, WinPayload::Of(std::make_unique<Counted>())));
+    EXPECT_TRUE(frame.RaiseRequest(ShelfRequest::Store, nullptr, WinPayload::Of(std::make_unique<Counted>())));
+    EXPECT_TRUE(frame.RaiseRequest(DoorRequest::Close, &frame, WinPayload::Of(std::make_unique<Counted>())));
     EXPECT_EQ(Counted::alive, before + 1) << "the taken record lives on, the other is freed";
     EXPECT_TRUE(kept);
-    EXPECT_EQ(seen, (std::vector<std::pair<QObject*, int>>{{nullptr, 2}, {&frame, 3}}));
+    EXPECT_EQ(
+        seen,
+        (std::vector<std::pair<QObject*, TRequestKind>>{{nullptr, ShelfRequest::Store}, {&frame, DoorRequest::Close}}));
 
-    EXPECT_FALSE(frame.RaiseRequestText(0, &frame, QStringLiteral("x")));
+    EXPECT_FALSE(frame.RaiseRequestText(DoorRequest::Open, &frame, QStringLiteral("x")));
     QString text;
-    int kind = -1;
+    std::optional<DoorRequest> kind;
     frame.OnRequestText = [&](const TFrameTextRequest& r) {
-        kind = r.kind;
+        kind = r.kind.As<DoorRequest>();
         text = r.text;
     };
-    EXPECT_TRUE(frame.RaiseRequestText(4, &frame, QStringLiteral("https://example.invalid/")));
-    EXPECT_EQ(kind, 4);
+    EXPECT_TRUE(frame.RaiseRequestText(DoorRequest::Open, &frame, QStringLiteral("https://example.invalid/")));
+    EXPECT_EQ(kind, DoorRequest::Open);
     EXPECT_EQ(text, QStringLiteral("https://example.invalid/"));
+}
+
+// An owner that passes on what it does not answer must never take another family's request
+// for one of its own, though the numbers behind them are equal.
+TEST(BaseFormFrame, ARequestIsOnlyAValueOfItsOwnFamily)
+{
+    const TRequestKind store = ShelfRequest::Store;
+    EXPECT_EQ(store.As<ShelfRequest>(), ShelfRequest::Store);
+    EXPECT_EQ(store.As<DoorRequest>(), std::nullopt);
+    EXPECT_TRUE(store == ShelfRequest::Store);
+    EXPECT_FALSE(store == ShelfRequest::Fetch);
+    EXPECT_FALSE(store == DoorRequest::Close);
+    EXPECT_TRUE(store == TRequestKind(ShelfRequest::Store));
+    EXPECT_FALSE(store == TRequestKind(DoorRequest::Close));
 }
 
 class HostWindow : public TWinMsgWidget<QWidget> {

@@ -1,6 +1,7 @@
 #include "core/text/restext.h"
 #include "core/winmsg/winmsgids.h"
 #include "records/mainwindowrecords.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "tests/common/casename.h"
@@ -95,8 +96,8 @@ TEST_F(MainWindowTest, AFrameWithoutTheInterfaceIsPassedOver)
     for (AreaEvent kind :
          {AreaEvent::NewMessage, AreaEvent::ExchangeRequest, AreaEvent::CardLogoChanged, AreaEvent::CompanyNotice})
         w.OnAreaEvent(kind, true, QStringLiteral("C1"));
-    for (int code = 0; code <= 12; ++code) {
-        TFrameRequest r{nullptr, code, WinPayload::Of(tagOneSendMsgParam{})};
+    for (int kind = 0; kind <= int(MainRequest::ShowCardInCollection); ++kind) {
+        TFrameRequest r{nullptr, static_cast<MainRequest>(kind), WinPayload::Of(tagOneSendMsgParam{})};
         w.OnFrameRequest(r);
     }
     EXPECT_EQ(w.CurrentArea(), area::kExchange);
@@ -212,10 +213,13 @@ TEST_F(MainWindowTest, AnAreaOutsideTheEightBecomesCurrentWithoutAFrame)
         EXPECT_EQ(PanelColour(Tab(w, tab)), kNormal) << tab;
 }
 
+// A family of requests the main window does not answer, with the numbers of its own.
+enum class ForeignRequest { ShowMakeCard, OpenChat };
+
 // One frame request with its payload; the state the request leaves.
 struct RequestCase {
     const char* name;
-    int code;
+    TRequestKind kind;
     std::function<WinPayload()> payload;
     std::vector<int> before;  // areas visited first
     int area;                 // current area afterwards
@@ -224,7 +228,7 @@ struct RequestCase {
     int sounds = 0;
 };
 
-tagOneSendMsgParam Chat(int mode)
+tagOneSendMsgParam Chat(ChatRequestMode mode)
 {
     tagOneSendMsgParam chat;
     chat.peerId = QStringLiteral("u7");
@@ -243,7 +247,7 @@ TEST_P(FrameRequestTest, RequestsReachTheirAreas)
     for (int area : c.before)
         w.ShowArea(area, 0);
     log.clear();
-    TFrameRequest r{nullptr, c.code, c.payload ? c.payload() : WinPayload()};
+    TFrameRequest r{nullptr, c.kind, c.payload ? c.payload() : WinPayload()};
     w.OnFrameRequest(r);
     EXPECT_EQ(w.CurrentArea(), c.area);
     EXPECT_EQ(log, c.calls);
@@ -254,49 +258,68 @@ TEST_P(FrameRequestTest, RequestsReachTheirAreas)
 INSTANTIATE_TEST_SUITE_P(
     Codes, FrameRequestTest,
     ::testing::Values(
-        RequestCase{"makeCard", 1, {}, {2}, 4},
-        RequestCase{"chat", 2, [] { return WinPayload::Of(Chat(0)); }, {2}, 1, {"1:OpenChat(u7)"}},
+        RequestCase{"makeCard", MainRequest::ShowMakeCard, {}, {2}, 4},
+        RequestCase{"chat",
+                    MainRequest::OpenChat,
+                    [] { return WinPayload::Of(Chat(ChatRequestMode::Open)); },
+                    {2},
+                    1,
+                    {"1:OpenChat(u7)"}},
         RequestCase{"chatOwned",
-                    2,
-                    [] { return WinPayload::Of(std::make_unique<tagOneSendMsgParam>(Chat(0))); },
+                    MainRequest::OpenChat,
+                    [] { return WinPayload::Of(std::make_unique<tagOneSendMsgParam>(Chat(ChatRequestMode::Open))); },
                     {},
                     1,
                     {"1:OpenChat(u7)"}},
-        RequestCase{
-            "sendToGroups", 2, [] { return WinPayload::Of(Chat(1)); }, {}, 1, {"1:ShowSendToGroups(g1=One|g2=Two)"}},
+        RequestCase{"sendToGroups",
+                    MainRequest::OpenChat,
+                    [] { return WinPayload::Of(Chat(ChatRequestMode::SendToGroups)); },
+                    {},
+                    1,
+                    {"1:ShowSendToGroups(g1=One|g2=Two)"}},
         RequestCase{"keepFirst",
-                    2,
-                    [] { return WinPayload::Of(Chat(2)); },
+                    MainRequest::OpenChat,
+                    [] { return WinPayload::Of(Chat(ChatRequestMode::SendToGroupsKeepFirst)); },
                     {},
                     1,
                     {"1:ShowSendToGroupsKeepFirst(g1=One|g2=Two)"}},
-        RequestCase{"unknownMode", 2, [] { return WinPayload::Of(Chat(7)); }, {}, 1, {}},
-        RequestCase{"chatWithoutRecord", 2, {}, {}, 1, {}},
+        RequestCase{"chatWithoutRecord", MainRequest::OpenChat, {}, {}, 1, {}},
         RequestCase{"sendToCards",
-                    3,
+                    MainRequest::SendToCards,
                     [] {
                         return WinPayload::Of(QStringList{"c1=A", "c2=B"});
                     },
                     {},
                     1,
                     {"1:ShowSendToCards(c1=A|c2=B)"}},
-        RequestCase{"exchangeFirst", 4, {}, {}, 5, {"5:SetOnMyCardText()", "5:ShowMyCards()"}},
-        RequestCase{"exchangeAgain", 4, {}, {5, 2}, 5, {"5:RefreshMyCards()"}},
-        RequestCase{"lightMessages", 5, {}, {2}, 2, {}, true, 1}, RequestCase{"clearMessages", 6, {}, {2}, 2, {}},
-        RequestCase{"groups", 7, {}, {}, 6}, RequestCase{"market", 8, {}, {}, 8},
-        RequestCase{"cardsNew", 9, {}, {}, 2, {}}, RequestCase{"cardsKnown", 9, {}, {2, 6}, 2, {"2:HideExchangeDot()"}},
-        RequestCase{"exchange", 10, {}, {5, 2}, 5, {}},
-        RequestCase{"exchangeDot", 11, {}, {5, 2}, 5, {"5:ShowPage(RequestsWithTab)"}},
-        RequestCase{"other", 12, [] { return WinPayload::Of(Chat(0)); }, {6}, 6, {}}),
+        RequestCase{
+            "exchangeFirst", MainRequest::ShowMyCards, {}, {}, 5, {"5:SetOnDefaultCardName()", "5:ShowMyCards()"}},
+        RequestCase{"exchangeAgain", MainRequest::ShowMyCards, {}, {5, 2}, 5, {"5:RefreshMyCards()"}},
+        RequestCase{"lightMessages", MainRequest::ShowMessagesDot, {}, {2}, 2, {}, true, 1},
+        RequestCase{"clearMessages", MainRequest::ClearMessagesDot, {}, {2}, 2, {}},
+        RequestCase{"groups", MainRequest::ShowGroups, {}, {}, 6},
+        RequestCase{"market", MainRequest::ShowMarket, {}, {}, 8},
+        RequestCase{"cardsNew", MainRequest::ShowCards, {}, {}, 2, {}},
+        RequestCase{"cardsKnown", MainRequest::ShowCards, {}, {2, 6}, 2, {"2:HideExchangeDot()"}},
+        RequestCase{"exchange", MainRequest::ShowExchange, {}, {5, 2}, 5, {}},
+        RequestCase{"exchangeDot", MainRequest::ShowExchangeRequests, {}, {5, 2}, 5, {"5:ShowPage(RequestsWithTab)"}},
+        RequestCase{"cardInCollectionIsAText", MainRequest::ShowCardInCollection, {}, {6}, 6, {}},
+        RequestCase{"otherFamily",
+                    ForeignRequest::OpenChat,
+                    [] { return WinPayload::Of(Chat(ChatRequestMode::Open)); },
+                    {6},
+                    6,
+                    {}},
+        RequestCase{"otherFamilyMakeCard", ForeignRequest::ShowMakeCard, {}, {6}, 6, {}}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(MainWindowTest, TheChatRecordReachesTheMessagesAreaOnce)
 {
     ProvideAll();
     TfrmMainWindow w;
-    auto owned = std::make_unique<tagOneSendMsgParam>(Chat(0));
+    auto owned = std::make_unique<tagOneSendMsgParam>(Chat(ChatRequestMode::Open));
     const tagOneSendMsgParam* address = owned.get();
-    TFrameRequest r{nullptr, 2, WinPayload::Of(std::move(owned))};
+    TFrameRequest r{nullptr, MainRequest::OpenChat, WinPayload::Of(std::move(owned))};
     w.OnFrameRequest(r);
     auto* messages = dynamic_cast<RecordingArea*>(w.AreaFrame(area::kMessages));
     ASSERT_NE(messages, nullptr);
@@ -314,19 +337,19 @@ TEST_F(MainWindowTest, FramesAskThroughTheirCallbacks)
     EXPECT_FALSE(static_cast<bool>(w.AreaFrame(area::kMeetings)->OnRequest)) << "meetings asks nothing";
     EXPECT_FALSE(static_cast<bool>(w.AreaFrame(area::kCards)->OnRequestText));
 
-    EXPECT_TRUE(w.AreaFrame(area::kCards)->RaiseRequest(1, nullptr));
+    EXPECT_TRUE(w.AreaFrame(area::kCards)->RaiseRequest(MainRequest::ShowMakeCard, nullptr));
     EXPECT_EQ(w.CurrentArea(), area::kMakeCard);
 
     log.clear();
-    EXPECT_TRUE(w.AreaFrame(area::kMessages)->RaiseRequestText(0, nullptr, QStringLiteral("C42")));
+    EXPECT_TRUE(w.AreaFrame(area::kMessages)
+                    ->RaiseRequestText(MainRequest::ShowCardInCollection, nullptr, QStringLiteral("C42")));
     EXPECT_EQ(w.CurrentArea(), area::kCards);
     EXPECT_EQ(log, QStringList({"2:StopFirstLoad()", "2:LocateCard(1,C42)", "2:SortByTimeClick()"}));
 
     log.clear();
     auto* exchange = dynamic_cast<RecordingArea*>(w.AreaFrame(area::kExchange));
-    ASSERT_TRUE(exchange->myCardText);
-    exchange->myCardText(1, QStringLiteral("other"));
-    exchange->myCardText(0, QStringLiteral("C1"));
+    ASSERT_TRUE(exchange->defaultCardName);
+    exchange->defaultCardName(QStringLiteral("C1"));
     EXPECT_EQ(log, QStringList({"2:ShowMyDefaultCard(C1)"}));
 }
 
@@ -401,9 +424,9 @@ TEST_F(MainWindowTest, ExchangeRequestsOpenTheRequestsPage)
     w.ShowExchangeRequests();
     EXPECT_EQ(w.CurrentArea(), area::kExchange);
     EXPECT_FALSE(w.NewFlagShown(TfrmMainWindow::TabDot::Cards));
-    EXPECT_EQ(
-        CallsOf(5),
-        QStringList({"5:SetOnMyCardText()", "5:ShowRequestDot()", "5:ShowMyCards()", "5:ShowPage(RequestsWithTab)"}));
+    EXPECT_EQ(CallsOf(5),
+              QStringList({"5:SetOnDefaultCardName()", "5:ShowRequestDot()", "5:ShowMyCards()",
+                           "5:ShowPage(RequestsWithTab)"}));
     EXPECT_EQ(PanelColour(Tab(w, "ExchangeTabLabel")), kActive);
     w.OpenFirstUnread();
     EXPECT_EQ(CallsOf(1), QStringList()) << "no messages frame, nothing opened";

@@ -23,7 +23,7 @@ public:
     RecordingArea(int area, QStringList* log, QWidget* owner) : TfmBaseP(owner), area_(area), log_(log) {}
 
     std::vector<std::unique_ptr<tagOneSendMsgParam>> chats;
-    std::function<void(int, const QString&)> myCardText;
+    std::function<void(const QString&)> defaultCardName;
 
     void OpenChat(std::unique_ptr<tagOneSendMsgParam> request) override
     {
@@ -89,10 +89,10 @@ public:
     void ShowMyCards() override { Note(QStringLiteral("ShowMyCards()")); }
     void ShowRequestDot() override { Note(QStringLiteral("ShowRequestDot()")); }
     void RefreshMyCards() override { Note(QStringLiteral("RefreshMyCards()")); }
-    void SetOnMyCardText(std::function<void(int kind, const QString& text)> handler) override
+    void SetOnDefaultCardName(std::function<void(const QString& name)> handler) override
     {
-        Note(QStringLiteral("SetOnMyCardText()"));
-        myCardText = std::move(handler);
+        Note(QStringLiteral("SetOnDefaultCardName()"));
+        defaultCardName = std::move(handler);
     }
 
     void OpenCardFile(const QString& path) override { Note(QStringLiteral("OpenCardFile(%1)").arg(path)); }

@@ -17,21 +17,17 @@
 
 namespace {
 
-// What a strip reported, in order: "text <kind> <tab>" and "request <code> <page>".
+// What a strip reported, in order: "tab <index> <caption>" and "page <index> <page>".
 struct Recorder {
     QStringList events;
     void Attach(TfmDefTabBtn& strip)
     {
-        strip.OnRequestText = [this, &strip](const TFrameTextRequest& r) {
-            EXPECT_TRUE(r.text.isEmpty());
-            const auto* label = qobject_cast<TLinkLabel*>(r.sender);
-            events << QStringLiteral("text %1 %2").arg(r.kind).arg(label ? label->text() : QStringLiteral("?"));
-            EXPECT_EQ(label, strip.TabLabel(r.kind));
+        strip.OnTabChanged = [this, &strip](int index, TLinkLabel* label) {
+            events << QStringLiteral("tab %1 %2").arg(index).arg(label ? label->text() : QStringLiteral("?"));
+            EXPECT_EQ(label, strip.TabLabel(index));
         };
-        strip.OnRequest = [this](TFrameRequest& r) {
-            events << QStringLiteral("request %1 %2")
-                          .arg(r.code)
-                          .arg(r.sender ? r.sender->objectName() : QStringLiteral("-"));
+        strip.OnPageChanged = [this](int index, QWidget* page) {
+            events << QStringLiteral("page %1 %2").arg(index).arg(page ? page->objectName() : QStringLiteral("-"));
         };
     }
     QStringList Take() { return std::exchange(events, {}); }
@@ -67,11 +63,11 @@ TEST_F(StripFixture, ChangesOfTheCurrentTabReportTextThenRequest)
 {
     EXPECT_EQ(strip->CurrentTab(), nullptr) << "the first tab is not current until SelectTab";
     strip->SelectTab();
-    EXPECT_EQ(rec.Take(), (QStringList{"text 0 名片", "request 0 cards"}));
+    EXPECT_EQ(rec.Take(), (QStringList{"tab 0 名片", "page 0 cards"}));
     EXPECT_EQ(pages->currentIndex(), 0);
 
     QTest::mouseClick(strip->TabLabel(1), Qt::LeftButton);
-    EXPECT_EQ(rec.Take(), (QStringList{"text 1 群组", "request 1 groups"}));
+    EXPECT_EQ(rec.Take(), (QStringList{"tab 1 群组", "page 1 groups"}));
     EXPECT_EQ(pages->currentIndex(), 1);
     EXPECT_EQ(TextColour(strip->TabLabel(1)), TfmDefTabBtn::kActiveTextColor);
     EXPECT_EQ(TextColour(strip->TabLabel(0)), TfmDefTabBtn::kTextColor);
@@ -90,12 +86,12 @@ TEST_F(StripFixture, ChangesOfTheCurrentTabReportTextThenRequest)
     QTest::keyClick(strip->TabLabel(1), Qt::Key_Tab);
     ASSERT_TRUE(strip->TabLabel(2)->hasFocus());
     QTest::keyClick(strip->TabLabel(2), Qt::Key_Space);
-    EXPECT_EQ(rec.Take(), (QStringList{"text 2 no page", "request 2 -"}));
+    EXPECT_EQ(rec.Take(), (QStringList{"tab 2 no page", "page 2 -"}));
     strip->SelectTabByIndex(1);
     rec.Take();
 
     strip->SelectTabByIndex(2);
-    EXPECT_EQ(rec.Take(), (QStringList{"text 2 no page", "request 2 -"}));
+    EXPECT_EQ(rec.Take(), (QStringList{"tab 2 no page", "page 2 -"}));
     EXPECT_EQ(pages->currentIndex(), 1) << "a tab without a page leaves the pages alone";
     for (int outside : {-1, 3, 100})
         strip->SelectTabByIndex(outside);
@@ -110,9 +106,9 @@ TEST_F(StripFixture, ChangesOfTheCurrentTabReportTextThenRequest)
 TEST_F(StripFixture, ReportsWithoutListenersAndAfterThePageIsGone)
 {
     delete pages->widget(0);
-    strip->OnRequestText = nullptr;
+    strip->OnTabChanged = nullptr;
     strip->SelectTab();
-    EXPECT_EQ(rec.Take(), QStringList{"request 0 -"});
+    EXPECT_EQ(rec.Take(), QStringList{"page 0 -"});
 }
 
 TEST(TabStrip, WidthsFollowTheCaption)
@@ -162,10 +158,7 @@ struct BarFixture : ::testing::Test {
     QList<int> requested;
     void SetUp() override
     {
-        bar.OnRequest = [this](TFrameRequest& r) {
-            EXPECT_EQ(r.sender, &bar);
-            requested << r.code;
-        };
+        bar.OnPageRequest = [this](int page) { requested << page; };
         bar.show();
     }
     QList<int> Take() { return std::exchange(requested, {}); }

@@ -1,6 +1,7 @@
 #include "core/net/sessioncookie.h"
 #include "core/text/restext.h"
 #include "service/account/serverconfig.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
@@ -137,7 +138,7 @@ TEST(WebAreaProxy, HostsTheFrameOnFirstShow)
 {
     FakeWebModule web;
     int loads = 0;
-    std::vector<int> codes;
+    std::vector<TRequestKind> kinds;
     TWebAreaProxy proxy(
         nullptr, 861,
         [&]() -> IWebModule* {
@@ -145,7 +146,7 @@ TEST(WebAreaProxy, HostsTheFrameOnFirstShow)
             return &web;
         },
         MakePlainAreaFrame, WebModuleIsThere);
-    proxy.OnRequest = [&codes](TFrameRequest& r) { codes.push_back(r.code); };
+    proxy.OnRequest = [&kinds](TFrameRequest& r) { kinds.push_back(r.kind); };
     EXPECT_EQ(loads, 0);  // not before it is shown
     proxy.show();
     proxy.hide();
@@ -153,8 +154,8 @@ TEST(WebAreaProxy, HostsTheFrameOnFirstShow)
     EXPECT_EQ(loads, 1);
     ASSERT_NE(proxy.Frame(), nullptr);
     EXPECT_EQ(proxy.findChild<QLabel*>("AreaPlaceholderWhy"), nullptr);
-    proxy.Frame()->RaiseRequest(4, proxy.Frame());
-    EXPECT_EQ(codes, std::vector<int>{4});
+    proxy.Frame()->RaiseRequest(MainRequest::ShowMyCards, proxy.Frame());
+    EXPECT_EQ(kinds, std::vector<TRequestKind>{MainRequest::ShowMyCards});
 }
 
 // Without the web module's package the area says which package to install and how; once it is

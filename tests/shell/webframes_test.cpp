@@ -4,6 +4,7 @@
 #include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
 #include "service/account/serverconfig.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/winmsgwidget.h"
@@ -181,13 +182,13 @@ TEST_F(ChromeTest, PictureIsSentAsBase64OrNotAtAll)
 
 TEST_F(ChromeTest, ReloadAndCloseFollowTheMode)
 {
-    QList<int> requests;
+    int reloads = 0;
     EXPECT_TRUE(view->Navigate("tesvari://webview/reload"));  // nobody listens yet
-    chrome->OnRequest = [&requests](TFrameRequest& r) { requests << r.code; };
+    chrome->OnReloadList = [&reloads] { ++reloads; };
     const struct {
         int mode;
         const char* address;
-        int loads, requests;
+        int loads, reloads;
     } cases[] = {
         {1, "tesvari://product/submit/close", 1, 0}, {2, "tesvari://product/submit/close", 0, 1},
         {3, "tesvari://product/submit/close", 0, 0}, {0, "tesvari://product/submit/close", 0, 0},
@@ -196,14 +197,14 @@ TEST_F(ChromeTest, ReloadAndCloseFollowTheMode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         view->loads.clear();
-        requests.clear();
+        reloads = 0;
         chrome->Mode = c.mode;
         EXPECT_TRUE(view->Navigate(QString::fromLatin1(c.address)));
         EXPECT_EQ(view->loads.size(), c.loads);
         if (c.loads) {
             EXPECT_EQ(view->loads[0], chrome->Address());
         }
-        EXPECT_EQ(requests.size(), c.requests);
+        EXPECT_EQ(reloads, c.reloads);
     }
 }
 
@@ -247,7 +248,7 @@ TEST_F(ChromeTest, UserChatShowsTheCardAndHandsOnTheChat)
 {
     std::vector<std::unique_ptr<tagOneSendMsgParam>> chats;
     chrome->OnRequest = [&chats](TFrameRequest& r) {
-        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.kind, MainRequest::OpenChat);
         if (auto chat = r.payload.Take<std::unique_ptr<tagOneSendMsgParam>>())
             chats.push_back(std::move(chat));
     };
@@ -321,10 +322,7 @@ TEST_F(WebClientTest, OpenLinksGoToTheOwner)
     TfmMarketWebClient client(nullptr, web);
     FakeWebView* view = FakeWebModule::Of(client.View());
     QStringList opened;
-    client.OnRequestText = [&opened](const TFrameTextRequest& r) {
-        EXPECT_EQ(r.kind, 0);
-        opened << r.text;
-    };
+    client.OnOpenLink = [&opened](const QString& address) { opened << address; };
     const QString offer = Product("?action=101&cardid=C1&openlink=true");
     EXPECT_TRUE(view->Navigate(offer));
     EXPECT_TRUE(view->Navigate("tesvari://native/loading/end"));
@@ -502,8 +500,8 @@ TEST_F(MarketTest, OfferLinksOpenInTheSideBrowser)
 
 TEST_F(MarketTest, CardProductsShowOverTheMarketAndClose)
 {
-    std::vector<int> codes;
-    market->OnRequest = [&codes](TFrameRequest& r) { codes.push_back(r.code); };
+    std::vector<TRequestKind> kinds;
+    market->OnRequest = [&kinds](TFrameRequest& r) { kinds.push_back(r.kind); };
     market->ShowCardProducts("C10002");
     EXPECT_EQ(market->FrontPage(), 1);
     FakeWebView* product = FakeWebModule::Of(market->ProductPage()->View());
@@ -513,9 +511,10 @@ TEST_F(MarketTest, CardProductsShowOverTheMarketAndClose)
     EXPECT_EQ(market->FrontPage(), 0);
 
     // The product page's chat request reaches the area's owner.
-    TFrameRequest chat{market->ProductPage(), 2, WinPayload::Of(std::make_unique<tagOneSendMsgParam>())};
+    TFrameRequest chat{market->ProductPage(), MainRequest::OpenChat,
+                       WinPayload::Of(std::make_unique<tagOneSendMsgParam>())};
     market->OnChromeRequest(chat);
-    EXPECT_EQ(codes, std::vector<int>{2});
+    EXPECT_EQ(kinds, std::vector<TRequestKind>{MainRequest::OpenChat});
 }
 
 }  // namespace
