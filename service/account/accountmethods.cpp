@@ -112,7 +112,8 @@ std::unique_ptr<tagGetPhotoParam> TGetPhotoMethod::Parse(const Json::Value& v)
     auto r = std::make_unique<tagGetPhotoParam>();
     r->photo = GetText(v, "photo");
     r->addtime = GetInt64(v, "addtime");
-    r->userid = GetText(v, "userid");
+    // The service names the user only for a photo asked by user id.
+    r->userid = GetText(v, "userid", ReplyKey::Optional);
     return r;
 }
 

@@ -24,7 +24,7 @@ TEST_F(CardFacade, AccountFacadesAsTheServiceSeesThem)
          [] { EXPECT_FALSE(CtrlGetPhoto("U1", 3).isEmpty()); },
          "{}",
          kUntouched},
-        {"photo of a group", "getphoto", R"({"returnCode":0,"returnValue":{"photo":"QUJD"}})",
+        {"photo of a group", "getphoto", R"({"returnCode":0,"returnValue":{"photo":"QUJD","addtime":1700000000000}})",
          [] { EXPECT_EQ(CtrlGetPhoto("G7", 2), "QUJD"); }, R"({"groupid":"G7"})", kUntouched},
         {"password reset without an account id", "authcodemodipass", R"({"returnCode":0})",
          [] { EXPECT_TRUE(CtrlAuthcodemodipass("", "n3w")); }, R"({"newpass":"n3w"})", 0},
@@ -57,7 +57,7 @@ TEST_F(CardFacade, CardFacadesAsTheServiceSeesThem)
 {
     const std::vector<FacadeCase> cases = {
         {"download card always sends type 0", "downcard",
-         R"({"returnCode":0,"returnValue":{"carddata":"<card/>","cardtype":1,"hasex":1}})",
+         R"({"returnCode":0,"returnValue":{"carddata":"<card/>","cardtype":1,"hasex":1,"signcount":0}})",
          [] {
              auto c = CtrlDownCardNew("C9", 2, "info", 1);
              ASSERT_TRUE(c);

@@ -24,6 +24,15 @@ tagBrowcard_oParam UpdateCard(const QString& cardid, const QString& exid = {})
     return c;
 }
 
+// A collection row of browcards_o with every key the service sends.
+QByteArray ListedCard(const char* cardid)
+{
+    return QByteArray(R"({"cardid":")") + cardid
+        + R"(","userid":"u1","101":"Ann Lee","101py":"annlee","102":"Acme","exid":"","cardtype":0,"type":0,)"
+          R"("source":0,"vpi":0,"signcount":0,"lasttime":1700000000000,"lastinteracttime":1700000000000,)"
+          R"("receivetime":1700000000000,"replytime":0,"mails":[]})";
+}
+
 const QByteArray kCardXml = "<C><S><I><TP>101</TP><T>Ann Lee</T></I><I><TP>102</TP><T>Acme</T></I></S></C>";
 
 struct Posted {
@@ -85,9 +94,13 @@ protected:
         standin.Script("getdeletelist", R"({"returnCode":0,"returnValue":{"ids":[{"id":"E1","lasttime":5}]}})");
         standin.Script("getreupdatelist", reupdate);
         standin.Script("getreupdateother",
-                       R"({"returnCode":0,"returnValue":{"ids":[{"id":"E2","peercardid":"D","peeruserid":"u9"}]}})");
-        standin.Script("downcard", R"({"returnCode":0,"returnValue":{"carddata":")" + kCardXml + R"(","cardtype":0}})");
-        standin.Script("downcard", R"({"returnCode":0,"returnValue":{"carddata":"<C/>","cardtype":16}})");
+                       R"({"returnCode":0,"returnValue":{"ids":[{"id":"E2","peercardid":"D","peeruserid":"u9",)"
+                       R"("exdate":1700000000000,"peerlasttime":1700000000000}]}})");
+        standin.Script("downcard",
+                       R"({"returnCode":0,"returnValue":{"carddata":")" + kCardXml
+                           + R"(","cardtype":0,"hasex":0,"signcount":0}})");
+        standin.Script("downcard",
+                       R"({"returnCode":0,"returnValue":{"carddata":"<C/>","cardtype":16,"hasex":0,"signcount":0}})");
     }
 
     QTemporaryDir dir;
@@ -150,7 +163,8 @@ TEST_F(CardUpdateTest, FailedRequestKeepsStoredTimeForRetry)
 TEST_F(CardUpdateTest, NewCacheLoadsWholeCollectionWithoutDeletions)
 {
     standin.Script("browcards_o",
-                   R"({"returnCode":0,"returnValue":{"tcount":2,"cards":[{"cardid":"N1"},{"cardid":"N2"}]}})");
+                   R"({"returnCode":0,"returnValue":{"tcount":2,"cards":[)" + ListedCard("N1") + "," + ListedCard("N2")
+                       + "]}}");
     Run(1);
     EXPECT_FALSE(cache->SearchIndexCurrent());
     EXPECT_EQ(CachedIds(), (QStringList{"N1", "N2"}));

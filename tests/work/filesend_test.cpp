@@ -118,7 +118,7 @@ TEST_F(FileSendTest, FileServiceHoldsIsSentAtOnceWithoutTransfer)
 {
     const QString path = dir.filePath("report.pdf");
     ASSERT_TRUE(testsupport::WriteFile(path, "%PDF-1.4 held"));
-    standin.Script("uploadfile", R"({"returnCode":203,"returnValue":{"resid":"HELD","startpos":0}})");
+    standin.Script("uploadfile", R"({"returnCode":203,"returnValue":{"resid":"HELD","startpos":0,"linkcode":""}})");
     const auto record = Send(path);
     EXPECT_EQ(record->result, 1);
     ASSERT_TRUE(record->attachment);

@@ -15,17 +15,31 @@ QStringList MemberIds(const FacadeList<tagEnumGroupMemberParam>& members)
 
 TEST_F(GroupFacade, MembersComeByLevelThenTypeThenServiceOrder)
 {
+    // A member as the service lists it, of the level and type the order depends on.
+    const auto member = [](const char* id, int memlevel, int type) {
+        return QJsonObject{{"id", id},
+                           {"101", id},
+                           {"102", "演示公司"},
+                           {"type", type},
+                           {"adddate", qint64{1700000000000}},
+                           {"memlevel", memlevel},
+                           {"config", 0},
+                           {"status", 1},
+                           {"contactcount", 0},
+                           {"userid", id}};
+    };
+    const QJsonArray members{member("B", 5, 10), member("A", 2, 1), member("C", 5, 1), member("D", 2, 3),
+                             member("E", 2, 4)};
     standin.Script(
         "enumgroupmember",
-        R"({"returnCode":0,"returnValue":{"tcount":5,"members":[)"
-        R"({"id":"B","memlevel":5,"type":10},{"id":"A","memlevel":2,"type":1},{"id":"C","memlevel":5,"type":1},)"
-        R"({"id":"D","memlevel":2,"type":3},{"id":"E","memlevel":2,"type":4}]}})");
+        QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", 5}, {"members", members}}}})
+            .toJson(QJsonDocument::Compact));
     int total = 0;
-    auto members = CtrlEnumGroupMember(&total, "G1", 1, 50);
-    ASSERT_TRUE(members);
-    EXPECT_EQ(MemberIds(members), (QStringList{"C", "B", "A", "D", "E"}));
+    auto listed = CtrlEnumGroupMember(&total, "G1", 1, 50);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(MemberIds(listed), (QStringList{"C", "B", "A", "D", "E"}));
     EXPECT_EQ(total, 5);
-    EXPECT_EQ((*members)[0]->groupid, "G1");
+    EXPECT_EQ((*listed)[0]->groupid, "G1");
     EXPECT_EQ(Bodies("enumgroupmember").last(),
               QJsonDocument::fromJson(R"({"countperpage":50,"groupid":"G1","pageno":1})").object());
 

@@ -80,7 +80,8 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
             nullptr,
             {{"enummycompany",
               R"({"returnCode":0,"returnValue":{"tcount":2,"companys":[)"
-              R"({"companyid":"CO9","name":"九"},{"companyid":"CO1","name":"演示公司"}]}})"}},
+              R"({"companyid":"CO9","name":"九","cardid":"CC9","fixgroups":[],"departs":[]},)"
+              R"({"companyid":"CO1","name":"演示公司","cardid":"CC1","fixgroups":[],"departs":[]}]}})"}},
             {{"enummycompany"},
              {"enumcompanygroup", R"({"companyid":"CO9"})"},
              {"enumcompanygroup", R"({"companyid":"CO1"})"}},

@@ -53,7 +53,7 @@ protected:
 
     void ReplyPhoto(const QByteArray& picture)
     {
-        http.PushText(QStringLiteral(R"({"returnCode":0,"returnValue":{"photo":"%1"}})")
+        http.PushText(QStringLiteral(R"({"returnCode":0,"returnValue":{"photo":"%1","addtime":1700000000000}})")
                           .arg(QString::fromLatin1(picture.toBase64())));
     }
 
@@ -95,10 +95,11 @@ TEST_F(PhotoThreadTest, ReloadWhileFetchingDropsThumbnail)
     const QByteArray picture = PngBytes(20, 20);
     http.SetHandler([&](const auto&) {
         g_MessageImgGeneration.Bump();  // the page reloads while the request runs
-        return testsupport::FakeHttpTransport::Reply{200,
-                                                     QStringLiteral(R"({"returnCode":0,"returnValue":{"photo":"%1"}})")
-                                                         .arg(QString::fromLatin1(picture.toBase64()))
-                                                         .toUtf8()};
+        return testsupport::FakeHttpTransport::Reply{
+            200,
+            QStringLiteral(R"({"returnCode":0,"returnValue":{"photo":"%1","addtime":1700000000000}})")
+                .arg(QString::fromLatin1(picture.toBase64()))
+                .toUtf8()};
     });
     auto thread = std::make_shared<TThreadGetPhoto>();
     thread->SetRequest("10002", 1, 0);

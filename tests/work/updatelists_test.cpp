@@ -7,11 +7,26 @@
 
 namespace {
 
+// A row of a change list as the service sends it: a card of the user's own (the update list) or
+// one received by exchange (the other list), whose peer card is `peercardid`.
+QJsonObject ChangedRow(const QString& id, const QString& peercardid)
+{
+    const qint64 changed = 1700000000000;
+    return QJsonObject{{"id", id},
+                       {"lasttime", changed},
+                       {"peercardid", peercardid},
+                       {"peeruserid", peercardid.isEmpty() ? QString() : "U" + peercardid},
+                       {"exdate", changed},
+                       {"peerlasttime", changed}};
+}
+
 QByteArray IdsReply(const QString& prefix, int count, qint64 currenttime = 0)
 {
     QJsonArray ids;
-    for (int i = 0; i < count; ++i)
-        ids.append(QJsonObject{{"id", QStringLiteral("%1%2").arg(prefix).arg(i)}});
+    for (int i = 0; i < count; ++i) {
+        const QString id = QStringLiteral("%1%2").arg(prefix).arg(i);
+        ids.append(ChangedRow(id, "P" + id));
+    }
     QJsonObject value{{"ids", ids}, {"tcount", count}};
     if (currenttime)
         value["currenttime"] = currenttime;
@@ -126,13 +141,10 @@ TEST_F(UpdateListFacade, DownloadAsksEveryCardOnce)
         return QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"ids", ids}}}})
             .toJson(QJsonDocument::Compact);
     };
-    standin.Script("getreupdatelist",
-                   list({QJsonObject{{"id", "C1"}}, QJsonObject{{"id", "C2"}}, QJsonObject{{"id", "C1"}}}));
-    standin.Script(
-        "getreupdateother",
-        list({QJsonObject{{"id", "X2"}, {"peercardid", "C2"}}, QJsonObject{{"id", "X3"}, {"peercardid", "C3"}},
-              QJsonObject{{"id", "X3"}, {"peercardid", "C3"}}, QJsonObject{{"id", "X4"}, {"peercardid", "C3"}},
-              QJsonObject{{"id", "X5"}}}));
+    standin.Script("getreupdatelist", list({ChangedRow("C1", ""), ChangedRow("C2", ""), ChangedRow("C1", "")}));
+    standin.Script("getreupdateother",
+                   list({ChangedRow("X2", "C2"), ChangedRow("X3", "C3"), ChangedRow("X3", "C3"), ChangedRow("X4", "C3"),
+                         ChangedRow("X5", "")}));
     QList<std::pair<int, int>> told;
     ASSERT_TRUE(CtrlSyncUpdatedCards([&](int done, int all) {
         told.append({done, all});

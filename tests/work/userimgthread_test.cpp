@@ -56,6 +56,8 @@ protected:
             const QByteArray picture = logo ? logoBytes : photoBytes;
             const QString field = logo ? "logo" : "photo";
             QJsonObject value{{field, QString::fromLatin1(picture.toBase64())}};
+            if (!logo)
+                value["addtime"] = qint64{1700000000000};
             return Transport::Reply{
                 200,
                 QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", value}}).toJson(QJsonDocument::Compact)};

@@ -32,7 +32,7 @@ def group_list(size):
 
     def item(i):
         return (b'{"groupid":"G%010d","groupname":"Group %010d","groupremark":"%s","grouplogo":"",'
-                b'"groupno":"%010d","memlevel":%2d,"grouptype":0,"createname":"Owner","memcount":12}'
+                b'"groupno":"%010d","memlevel":%2d,"grouptype":0,"createname":"Owner","memcount":12,"contactcount":0}'
                 % (i, i, b"remark " * 12, i, 10 if i % 2 else 0))
 
     count = max(1, -(-(size - len(head) - len(tail)) // (len(item(0)) + 1)))
