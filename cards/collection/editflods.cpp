@@ -191,19 +191,21 @@ void TfrmEditFlods::NewFoldClick()
     const std::optional<QString> name = foldcalls::AskName(this, kNamePrompt, LoadResText(kNewFoldText));
     if (!name)
         return;
+    auto record = std::make_shared<tagCreateFold>();
+    record->request.foldname = *name;
     int code = 0;
-    auto record = foldcalls::Run(*this, CardOp::CreateFold, {}, *name, kSubmittingText, code);
+    const bool ended = foldcalls::Run(*this, CardOps::CreateFold(record), kSubmittingText, code);
     if (code == kResultOutcomeUnknown) {
         RereadAfterUnknownOutcome();
         return;
     }
-    if (!record || !foldcalls::CreatedId(record->text)) {
+    if (!ended || !foldcalls::CreatedId(record->result)) {
         foldcalls::ReportFailure(this, code);
         return;
     }
     foldcalls::ReportDone(this);
     tagEnumfoldParam fold;
-    fold.foldid = record->text;
+    fold.foldid = record->result;
     fold.foldname = *name;
     fold.type = kNewFoldType;
     folders_.append(fold);
@@ -227,13 +229,15 @@ void TfrmEditFlods::DeleteClick(int index)
     const int question = fold.cardcount > 0 ? kDeleteWithCardsText : kDeleteText2;
     if (ShowInfoBox(this, QString(), LoadResText(question), 1) != 1)
         return;
+    auto record = std::make_shared<tagDeleteFold>();
+    record->request.foldid = fold.foldid;
     int code = 0;
-    auto record = foldcalls::Run(*this, CardOp::DeleteFold, fold.foldid, {}, kSubmittingText, code);
+    const bool ended = foldcalls::Run(*this, CardOps::DeleteFold(record), kSubmittingText, code);
     if (code == kResultOutcomeUnknown) {
         RereadAfterUnknownOutcome();
         return;
     }
-    if (!record || record->count == 0) {
+    if (!ended || record->result == 0) {
         foldcalls::ReportFailure(this, code);
         return;
     }
@@ -250,9 +254,12 @@ void TfrmEditFlods::RenameClick(int index)
     const std::optional<QString> name = foldcalls::AskName(this, kRenamePrompt, fold.foldname);
     if (!name)
         return;
+    auto record = std::make_shared<tagRenameFold>();
+    record->request.foldid = fold.foldid;
+    record->request.foldname = *name;
     int code = 0;
-    auto record = foldcalls::Run(*this, CardOp::RenameFold, fold.foldid, *name, kSubmittingText, code);
-    if (!record || record->count == 0) {
+    const bool ended = foldcalls::Run(*this, CardOps::RenameFold(record), kSubmittingText, code);
+    if (!ended || record->result == 0) {
         foldcalls::ReportFailure(this, code);
         return;
     }

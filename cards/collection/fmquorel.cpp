@@ -28,7 +28,7 @@
 #include "shell/controls/liststate.h"
 #include "shell/tabs/pagebar.h"
 #include "work/facades/accountcard.h"
-#include "work/threads/cardmethodthread.h"
+#include "work/operations/cardops.h"
 #include "work/workers/loadgeneration.h"
 #include "work/workers/logocache.h"
 #include "work/workers/threadgetuserimg.h"
@@ -517,27 +517,27 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
     bool haveList = false;
     int total = 0;
     if (listMode_ < 1) {
-        auto record = std::make_shared<getCardListParam>();
-        record->pageno = page;
-        record->id = folderId_;
-        record->text2 = searchText_;
-        record->listmode = listMode_;
-        record->pagesize = kPageSize;
-        record->withdefault = withDefault ? 1 : 0;
-        auto thread = std::make_shared<TCardMethodThread>(CardOp::BrowseCards, record, Id());
+        auto record = std::make_shared<tagBrowseCards>();
+        record->pageNo = page;
+        record->foldId = folderId_;
+        record->like = searchText_;
+        record->listMode = listMode_;
+        record->pageSize = kPageSize;
+        record->withDefault = withDefault;
+        auto thread = CardOps::BrowseCards(record);
         const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, WaitLimit::TimesOut, {}});
         // Another load that ran while this one waited has filled the list already.
         if (serial != loadSerial_)
             return;
         QString name;
         if (done) {
-            if (record->cards) {
-                list = std::move(*record->cards);
+            if (record->result) {
+                list = std::move(*record->result);
                 haveList = true;
             }
-            total = record->count;
-            if (!record->text.isEmpty())
-                name = GetCardItemText(record->text, QStringLiteral("101"));
+            total = record->total;
+            if (!record->defaultCardXml.isEmpty())
+                name = GetCardItemText(record->defaultCardXml, QStringLiteral("101"));
         }
         const int code = thread->ResultCode();
         ReloginIfSessionExpired(code);
@@ -686,9 +686,9 @@ void TfmQuorel::ShowCardDetail(int row, DetailLoad load)
     updateParam_.cardtype = e->cardtype;
 
     if (e->cardxml.isEmpty() || load == DetailLoad::Refetch) {
-        auto record = std::make_shared<getCardParam>();
-        record->cardid = cardId;
-        auto thread = std::make_shared<TCardMethodThread>(CardOp::DownloadWithRemarks, record, Id());
+        auto record = std::make_shared<tagDownloadCardWithRemarks>();
+        record->cardId = cardId;
+        auto thread = CardOps::DownloadWithRemarks(record);
         detailBusy_ = true;
         const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, WaitLimit::TimesOut, {}});
         detailBusy_ = false;
@@ -891,10 +891,8 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
 {
     QList<tagEnumfoldParam> list;
     if (!folders) {
-        auto record = std::make_shared<getCardListParam>();
-        record->pageno = 1;
-        record->pagesize = kPageSize;
-        auto thread = std::make_shared<TCardMethodThread>(CardOp::EnumFolds, record, Id());
+        auto record = std::make_shared<tagEnumFolds>();
+        auto thread = CardOps::EnumFolds(record);
         const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, WaitLimit::TimesOut, {}});
         const int code = thread->ResultCode();
         ReloginIfSessionExpired(code);
@@ -903,9 +901,9 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
             return;
         }
         folderListState_->ShowRows();
-        if (!record->folds)
+        if (!record->result)
             return;
-        for (const auto& f : *record->folds)
+        for (const auto& f : *record->result)
             list.append(*f);
     } else {
         list = *folders;

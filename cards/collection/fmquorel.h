@@ -25,8 +25,6 @@ class QListView;
 class QListWidget;
 class QMenu;
 class QModelIndex;
-struct getCardListParam;
-enum class CardOp;
 class TButtonLabel;
 class TCardListModel;
 class TfmcardTab;
@@ -178,7 +176,7 @@ private:
     std::optional<QStringList> ChosenCardIds(int noTickText);
     // Runs a card operation behind the wait box; true when its record may be read. `code`
     // receives the operation's code.
-    bool RunCardOp(CardOp op, const std::shared_ptr<getCardListParam>& record, int& code);
+    bool RunCardOp(const std::shared_ptr<TThreadBase>& operation, int& code);
     void OpenMail(const QStringList& lines);
 
     TCardListModel* model_;

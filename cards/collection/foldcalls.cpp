@@ -12,21 +12,13 @@ namespace foldcalls {
 namespace {
 constexpr int kNoInputText = 581;
 constexpr int kDoneText = 146;
-constexpr int kPageSize = 20;
 }  // namespace
 
-std::shared_ptr<getCardListParam> Run(TBaseForm& form, CardOp op, const QString& foldId, const QString& name,
-                                      int waitText, int& code)
+bool Run(TBaseForm& form, const Operation& operation, int waitText, int& code)
 {
-    auto record = std::make_shared<getCardListParam>();
-    record->pageno = 1;
-    record->pagesize = kPageSize;
-    record->id = foldId;
-    record->text2 = name;
-    auto thread = std::make_shared<TCardMethodThread>(op, record, form.Id());
-    const bool ended = form.RunOperation(thread, {LoadResText(waitText), false, WaitLimit::TimesOut, {}});
-    code = thread->ResultCode();
-    return ended ? record : nullptr;
+    const bool ended = form.RunOperation(operation, {LoadResText(waitText), false, WaitLimit::TimesOut, {}});
+    code = operation->ResultCode();
+    return ended;
 }
 
 std::optional<QString> AskName(QWidget* owner, int prompt, const QString& initial)

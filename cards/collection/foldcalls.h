@@ -1,9 +1,8 @@
 #pragma once
-#include "work/threads/cardmethodthread.h"
+#include "work/operations/cardops.h"
 
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 class TBaseForm;
@@ -14,10 +13,10 @@ namespace foldcalls {
 
 inline constexpr int kFixedFoldType = 10;
 
-// Runs a folder operation behind the dialog's wait box with `waitText` (a string id). The
-// record once the thread has ended, else null; `code` receives the operation's code.
-std::shared_ptr<getCardListParam> Run(TBaseForm& form, CardOp op, const QString& foldId, const QString& name,
-                                      int waitText, int& code);
+// Runs a folder operation behind the dialog's wait box with `waitText` (a string id). True
+// once the thread has ended, so that its record may be read; `code` receives the operation's
+// code.
+bool Run(TBaseForm& form, const Operation& operation, int waitText, int& code);
 // Asks for a folder name; the trimmed name, or nothing when the box was not confirmed or the
 // name is empty (which says "没有输入").
 std::optional<QString> AskName(QWidget* owner, int prompt, const QString& initial);

@@ -93,16 +93,17 @@ QList<QRadioButton*> TfrmFold::RadioButtons() const
 void TfrmFold::LoadFolds()
 {
     loadTimer_.stop();
+    auto record = std::make_shared<tagEnumFolds>();
     int code = 0;
-    auto record = foldcalls::Run(*this, CardOp::EnumFolds, {}, {}, kFoldTitleText, code);
+    const bool ended = foldcalls::Run(*this, CardOps::EnumFolds(record), kFoldTitleText, code);
     if (code != 0)
         foldcalls::ReportFailure(this, code);
     for (QRadioButton* b : RadioButtons())
         delete b;
     folds_.clear();
-    if (!record || !record->folds)
+    if (!ended || !record->result)
         return;
-    for (const auto& f : *record->folds)
+    for (const auto& f : *record->result)
         folds_.append(*f);
     for (int i = 0; i < folds_.size(); ++i) {
         auto* radio = new QRadioButton(folds_[i].foldname, list_);
@@ -136,14 +137,16 @@ void TfrmFold::NewFoldClick()
     const std::optional<QString> name = foldcalls::AskName(this, kFoldNamePrompt, LoadResText(kFoldNewFoldText));
     if (!name)
         return;
+    auto record = std::make_shared<tagCreateFold>();
+    record->request.foldname = *name;
     int code = 0;
-    auto record = foldcalls::Run(*this, CardOp::CreateFold, {}, *name, kFoldSubmittingText, code);
+    const bool ended = foldcalls::Run(*this, CardOps::CreateFold(record), kFoldSubmittingText, code);
     if (code == kResultOutcomeUnknown) {
         LoadFolds();
         foldcalls::ReportUnknownOutcome(this, !folds_.isEmpty());
         return;
     }
-    if (!record || !foldcalls::CreatedId(record->text)) {
+    if (!ended || !foldcalls::CreatedId(record->result)) {
         foldcalls::ReportFailure(this, code);
         return;
     }

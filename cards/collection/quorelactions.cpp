@@ -18,8 +18,8 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "work/facades/accountcard.h"
+#include "work/operations/cardops.h"
 #include "work/servertime.h"
-#include "work/threads/cardmethodthread.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -68,14 +68,6 @@ constexpr MenuItem kMenuItems[] = {
     {"messageItem", 373},    {"editCardItem", 374},     {"mailItem", 740},
 };
 
-std::shared_ptr<getCardListParam> ActionRecord()
-{
-    auto record = std::make_shared<getCardListParam>();
-    record->pageno = 1;
-    record->pagesize = TfmQuorel::kPageSize;
-    return record;
-}
-
 void Tell(QWidget* owner, const QString& text, int buttons = 0)
 {
     ShowInfoBox(owner, QString(), text, buttons);
@@ -100,11 +92,10 @@ bool TfmQuorel::MultiSelect() const
     return look_.checkBoxes;
 }
 
-bool TfmQuorel::RunCardOp(CardOp op, const std::shared_ptr<getCardListParam>& record, int& code)
+bool TfmQuorel::RunCardOp(const std::shared_ptr<TThreadBase>& operation, int& code)
 {
-    auto thread = std::make_shared<TCardMethodThread>(op, record, Id());
-    const bool ended = RunOperation(thread, {LoadResText(kQuorelSubmittingText), false, WaitLimit::TimesOut, {}});
-    code = thread->ResultCode();
+    const bool ended = RunOperation(operation, {LoadResText(kQuorelSubmittingText), false, WaitLimit::TimesOut, {}});
+    code = operation->ResultCode();
     return ended;
 }
 
@@ -260,11 +251,11 @@ void TfmQuorel::DeleteClick()
         return;
     if (ShowInfoBox(this, QString(), LoadResText(kAskDeleteText), 1) != 1)
         return;
-    auto record = ActionRecord();
-    record->ids = *ids;
+    auto record = std::make_shared<tagDeleteCards>();
+    record->cardIds = *ids;
     int code = 0;
-    const bool answered = RunCardOp(CardOp::DeleteCards, record, code);
-    if (answered && record->count == 1) {
+    const bool answered = RunCardOp(CardOps::DeleteCards(record), code);
+    if (answered && record->result == 1) {
         DeleteBrowseCardCacheIds(*ids);
         Tell(this, LoadResText(kDoneText));
         if (MultiSelect())
@@ -272,7 +263,7 @@ void TfmQuorel::DeleteClick()
         LoadCardPage(1, false);
     } else {
         // Without an answer nothing is known to be gone; with one, the list holds the failed ids.
-        const QStringList failed = answered ? record->ids : *ids;
+        const QStringList failed = answered ? record->notDeleted : *ids;
         const QStringList deleted = SubtractTexts(*ids, failed);
         const QSet<QString> gone(deleted.begin(), deleted.end());
         model_->RemoveIf([&](const tagBrowcard_oParam& e) { return gone.contains(e.cardid); });
@@ -296,11 +287,11 @@ void TfmQuorel::MoveToFolderClick()
             return;
         foldId = dialog.GetChosenFoldId();
     }
-    auto record = ActionRecord();
-    record->id = foldId;
-    record->ids = *ids;
+    auto record = std::make_shared<tagAssignFolds>();
+    record->request.foldid = foldId;
+    record->request.cardids = *ids;
     int code = 0;
-    if (RunCardOp(CardOp::AssignFolds, record, code) && record->count == 1) {
+    if (RunCardOp(CardOps::AssignFolds(record), code) && record->result == 1) {
         Tell(this, LoadResText(kDoneText));
         if (MultiSelect())
             MultiSelectClick();
@@ -329,11 +320,11 @@ void TfmQuorel::GiveBackClick()
         Tell(this, LoadResText(kNoOwnCardText));
         return;
     }
-    auto record = ActionRecord();
-    record->id = ownCardId;
-    record->text2 = cardId;
+    auto record = std::make_shared<tagReplyCard>();
+    record->request.cardid = ownCardId;
+    record->request.pcardid = cardId;
     int code = 0;
-    if (RunCardOp(CardOp::ReplyCard, record, code) && record->count == 1) {
+    if (RunCardOp(CardOps::ReplyCard(record), code) && record->result == 1) {
         Tell(this, LoadResText(kDoneText));
         return;
     }
@@ -354,17 +345,17 @@ void TfmQuorel::ForwardClick()
         Tell(this, LoadResText(kNoRecipientText));
         return;
     }
-    auto record = ActionRecord();
-    record->cardlines = *ids;
-    record->ids = *recipients;
+    auto record = std::make_shared<tagForwardCards>();
+    record->cardIds = *ids;
+    record->recipients = *recipients;
     int forwardCode = 0;
-    const bool answered = RunCardOp(CardOp::ForwardCards, record, forwardCode);
-    if (answered && record->count == 1) {
+    const bool answered = RunCardOp(CardOps::ForwardCards(record), forwardCode);
+    if (answered && record->result == 1) {
         Tell(this, LoadResText(kDoneText));
     } else {
         QStringList lines;
         if (answered) {
-            lines = record->ids;
+            lines = record->recipientCodes;
         } else {
             for (const QString& id : *recipients)
                 lines << id + u'=' + QString::number(kResultRequestFailed);

@@ -10,7 +10,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "work/threads/cardmethodthread.h"
+#include "work/operations/cardops.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,13 +124,13 @@ void TfmCardListPage::ShowFailure(int code)
 
 std::unique_ptr<tagDownCardNewParam> TfmCardListPage::DownloadCard(const QString& cardId)
 {
-    auto record = std::make_shared<getCardParam>();
-    record->cardid = cardId;
-    auto thread = std::make_shared<TCardMethodThread>(CardOp::Download, record, Id());
+    auto record = std::make_shared<tagDownloadCard>();
+    record->cardId = cardId;
+    auto thread = CardOps::Download(record);
     const bool done = RunOperation(thread, {LoadResText(kCardListPageLoadingText), false, WaitLimit::TimesOut, {}});
     if (const int code = thread->ResultCode(); code != 0)
         ShowFailure(code);
-    return done ? std::move(record->card) : nullptr;
+    return done ? std::move(record->result) : nullptr;
 }
 
 QString TfmCardListPage::ShowCard(const QString& cardId, const QString& xml, int cardType)

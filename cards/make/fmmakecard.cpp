@@ -9,7 +9,7 @@
 #include "shell/areas/mainrequest.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/controls/buttonlabel.h"
-#include "work/threads/makecardmethodthread.h"
+#include "work/operations/cardops.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -125,11 +125,11 @@ void TfmMakecard::DoneClick()
 
 QString TfmMakecard::Upload(const QString& xml, const QString& name, int& code)
 {
-    auto record = std::make_shared<tagmakecardparam>();
-    record->cardxml = xml;
+    auto record = std::make_shared<tagUploadMadeCard>();
+    record->cardXml = xml;
     record->alias = name;
-    record->cardkind = CardMode;
-    auto thread = std::make_shared<TMakeCardMethodThread>(0, record, Id());
+    record->ownCard = CardMode == kOwnCard;
+    auto thread = CardOps::Upload(record);
     WaitBoxRun run;
     run.text = LoadResText(110);
     // An upload waits for its real outcome: a slow success must not read as a failure that

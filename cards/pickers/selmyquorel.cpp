@@ -8,7 +8,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
-#include "work/threads/cardmethodthread.h"
+#include "work/operations/cardops.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -106,15 +106,15 @@ void TfrmSelMyquorel::LoadOnOpen()
 
 void TfrmSelMyquorel::LoadMyCards()
 {
-    auto record = std::make_shared<getCardListParam>();
-    auto thread = std::make_shared<TCardMethodThread>(CardOp::OwnCards, record);
+    auto record = std::make_shared<tagOwnCards>();
+    auto thread = CardOps::OwnCards(record);
     const bool ended = RunOperation(thread, Loading());
     ReloginIfSessionExpired(thread->ResultCode());
-    if (!ended || !record->owncards)
+    if (!ended || !record->result)
         return;
     cardList_->clear();
     rows_.clear();
-    for (const auto& card : *record->owncards) {
+    for (const auto& card : *record->result) {
         rows_.push_back(*card);
         auto* item = new QListWidgetItem(card->alias, cardList_);
         item->setToolTip(PlainToolTip(card->alias));
@@ -134,15 +134,15 @@ int TfrmSelMyquorel::RowOf(const QString& cardid) const
 
 void TfrmSelMyquorel::DownloadCard(const QString& cardid)
 {
-    auto record = std::make_shared<getCardParam>();
-    record->cardid = cardid;
-    auto thread = std::make_shared<TCardMethodThread>(CardOp::Download, record);
+    auto record = std::make_shared<tagDownloadCard>();
+    record->cardId = cardid;
+    auto thread = CardOps::Download(record);
     const bool ended = RunOperation(thread, Loading());
     ReloginIfSessionExpired(thread->ResultCode());
-    if (!ended || !record->card || record->card->carddata.isEmpty())
+    if (!ended || !record->result || record->result->carddata.isEmpty())
         return;
-    QString xml = record->card->carddata;
-    if (record->card->cardtype & kSelMyquorelPictureCard)
+    QString xml = record->result->carddata;
+    if (record->result->cardtype & kSelMyquorelPictureCard)
         xml = ConvertImageCardXml(xml);
     // The rows may have changed while the wait box was up.
     const int row = RowOf(cardid);

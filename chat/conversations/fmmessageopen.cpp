@@ -19,7 +19,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "work/threads/cardmethodthread.h"
+#include "work/operations/cardops.h"
 
 #include <QListView>
 #include <QStackedWidget>
@@ -323,8 +323,8 @@ void TfmMessage::ConversationDblClick(const QModelIndex& index)
     const QString cardId = model_->Row(row).record.senderid;
     QString xml = model_->Row(row).cardXml;
     if (xml.isEmpty()) {
-        auto record = std::make_shared<getCardParam>();
-        record->cardid = cardId;
+        auto record = std::make_shared<tagDownloadCard>();
+        record->cardId = cardId;
         WaitBoxRun run;
         run.text = LoadResText(109);
         const QPointer<TfmMessage> alive(this);
@@ -332,10 +332,10 @@ void TfmMessage::ConversationDblClick(const QModelIndex& index)
         // such as a photo fetch of a row a reload added. A wait that gave up is a network
         // failure.
         int code = kResultRequestFailed;
-        if (RunOperation(std::make_shared<TCardMethodThread>(CardOp::Download, record), run)) {
+        if (RunOperation(CardOps::Download(record), run)) {
             code = record->code;
-            if (record->card)
-                xml = record->card->carddata;
+            if (record->result)
+                xml = record->result->carddata;
         }
         // The area may have gone with the main window while the box waited.
         if (!alive)

@@ -13,9 +13,9 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/hotrow.h"
+#include "work/operations/cardops.h"
 #include "work/operations/exchangeops.h"
 #include "work/operations/groupops.h"
-#include "work/threads/cardmethodthread.h"
 
 #include <QListView>
 #include <QMouseEvent>
@@ -152,15 +152,15 @@ void TfmSetGrpCard::SelectCard(int row)
     model_->Tick(row);
     const QString cardid = at->card.cardid;
     if (at->card.cardxml.isEmpty()) {
-        auto record = std::make_shared<getCardParam>();
-        record->cardid = cardid;
-        const auto thread = std::make_shared<TCardMethodThread>(CardOp::Download, record);
+        auto record = std::make_shared<tagDownloadCard>();
+        record->cardId = cardid;
+        const auto thread = CardOps::Download(record);
         const bool ended = RunOperation(thread, Loading());
         if (!ended || thread->ResultCode() != 0)
             ShowError(this, thread->ResultCode());
         // The list may have changed while the wait box was up.
-        if (ended && record->card)
-            model_->SetCard(model_->RowOf(cardid), record->card->carddata, record->card->cardtype);
+        if (ended && record->result)
+            model_->SetCard(model_->RowOf(cardid), record->result->carddata, record->result->cardtype);
     }
     const TGrpCardRow* shown = model_->Row(model_->RowOf(cardid));
     if (!shown || shown->card.cardxml.isEmpty() || !cardView_)
