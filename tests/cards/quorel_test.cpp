@@ -456,8 +456,7 @@ TEST_F(CollectionPage, KeysBringTheCurrentRowIntoView)
 
 TEST(CollectionPageOnX, ClickedRowPaintsWithTheClickOnly)
 {
-    if (!testsupport::HaveTool("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is needed";
+    TESV_NEED_TOOL("xvfb-run");
     const auto r = testsupport::Run("xvfb-run",
                                     {"-a", "-s", "-screen 0 1280x900x24", "env", "QT_QPA_PLATFORM=xcb",
                                      QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
