@@ -134,7 +134,7 @@ TEST_F(GroupFacadeLists, ListsAndCreationAsTheServiceSeesThem)
         {"admin groups without a parent", "enumadmingroup", R"({"returnCode":-3})",
          [] { EXPECT_FALSE(CtrlEnumAdminGroup("", 1, 20)); }, R"({"countperpage":20,"pageno":1})", -3},
         {"search sends only the text", "searchgroup",
-         R"({"returnCode":0,"returnValue":{"groups":[{"groupid":"G1","groupno":"1","groupname":"读书"}]}})",
+         R"({"returnCode":0,"returnValue":{"groups":[{"groupid":"G1","groupno":"1","groupname":"读书","groupremark":""}]}})",
          [] {
              auto l = CtrlSearchGroup("读");
              ASSERT_TRUE(l);

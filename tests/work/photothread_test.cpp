@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -110,13 +112,23 @@ TEST_F(PhotoThreadTest, ReloadWhileFetchingDropsThumbnail)
     EXPECT_TRUE(page.seen.empty());
 }
 
+// The group information of `groupid` as the service answers it, its logo `picture`.
+QByteArray GroupReply(const QString& groupid, const QByteArray& picture)
+{
+    QJsonObject info{{"groupid", groupid}, {"grouplogo", QString::fromLatin1(picture.toBase64())}};
+    for (const char* text : {"groupname", "groupremark", "groupno", "createname", "cardalias", "mycardid"})
+        info[text] = "";
+    for (const char* number : {"memlevel", "grouptype", "memtype", "addmode", "cansearch", "memvisual", "inviteauth",
+                               "autoex", "contact", "contactcount", "config", "ismember", "memcount", "status"})
+        info[number] = 0;
+    return QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", info}}).toJson(QJsonDocument::Compact);
+}
+
 TEST_F(PhotoThreadTest, GroupLogoComesFromGroupInformation)
 {
     const QByteArray picture = PngBytes(30, 30);
     for (int kind : {2, 3}) {
-        http.PushText(QStringLiteral(R"({"returnCode":0,"returnValue":{"groupid":"G%1","grouplogo":"%2"}})")
-                          .arg(kind)
-                          .arg(QString::fromLatin1(picture.toBase64())));
+        http.Push({200, GroupReply(QString("G%1").arg(kind), picture)});
         FetchLogo(QString("G%1").arg(kind), kind);
         EXPECT_EQ(testsupport::ReadFile(LogoCachePath(QString("G%1").arg(kind))), picture);
     }
@@ -169,13 +181,6 @@ QByteArray PhotoReply(const QByteArray& picture, std::int64_t addtime)
         .toUtf8();
 }
 
-QByteArray GroupReply(const QByteArray& picture)
-{
-    return QStringLiteral(R"({"returnCode":0,"returnValue":{"groupid":"G1","grouplogo":"%1"}})")
-        .arg(QString::fromLatin1(picture.toBase64()))
-        .toUtf8();
-}
-
 class PhotoThreadAnswer : public PhotoThreadTest, public ::testing::WithParamInterface<LogoAnswerCase> {};
 
 TEST_P(PhotoThreadAnswer, KeepsOrReplacesTheCachedLogoByItsVersion)
@@ -192,7 +197,7 @@ TEST_P(PhotoThreadAnswer, KeepsOrReplacesTheCachedLogoByItsVersion)
     const QByteArray other = PngBytes(44, 44);
     const QByteArray body = c.body ? QByteArray(c.body)
         : c.kind == 0              ? PhotoReply(other, c.addtime)
-                                   : GroupReply(other);
+                                   : GroupReply("G1", other);
     http.Push({c.status, body});
 
     FetchLogo(id, c.kind);
@@ -233,19 +238,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PhotoThreadTest, AGroupLogoOfTheVersionCachedIsNotStoredAgain)
 {
     const QByteArray picture = PngBytes(30, 30);
-    http.Push({200, GroupReply(picture)});
+    http.Push({200, GroupReply("G1", picture)});
     FetchLogo(QStringLiteral("G1"), 2);
     ASSERT_EQ(page.seen.size(), 1u);
     const tagLogoCheck first = ReadLogoCheck(QStringLiteral("G1"));
     EXPECT_TRUE(first.version.startsWith(QLatin1Char('h'))) << first.version.toStdString();
 
     ASSERT_TRUE(SaveLogoCache(QStringLiteral("G1"), "kept bytes"));
-    http.Push({200, GroupReply(picture)});
+    http.Push({200, GroupReply("G1", picture)});
     FetchLogo(QStringLiteral("G1"), 2);
     EXPECT_EQ(page.seen.size(), 1u);
     EXPECT_EQ(testsupport::ReadFile(LogoCachePath(QStringLiteral("G1"))), QByteArray("kept bytes"));
 
-    http.Push({200, GroupReply(PngBytes(31, 31))});
+    http.Push({200, GroupReply("G1", PngBytes(31, 31))});
     FetchLogo(QStringLiteral("G1"), 2);
     EXPECT_EQ(page.seen.size(), 2u) << "another logo shows";
     EXPECT_EQ(testsupport::ReadFile(LogoCachePath(QStringLiteral("G1"))), PngBytes(31, 31));
