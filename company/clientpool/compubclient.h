@@ -31,9 +31,6 @@ public:
     void SwitchView(int view);
     void FilterClick();
     void PrepareViewMenu();
-    void AllCardsClick() { SwitchView(kAllCards); }
-    void ByClientClick() { SwitchView(kByClient); }
-    void MyUploadsClick() { SwitchView(kMyUploads); }
     // Loads the current view again from its first page (or the top folder).
     void RefreshClick();
     // "上传", enabled while an upload is registered: runs it and, when cards went up, reloads.

@@ -43,7 +43,7 @@ protected:
         pool->resize(1000, 640);
         pool->show();
         pool->SetCompany("CO1", "DP1");
-        pool->MyUploadsClick();
+        pool->MenuItem(TfmComPubClient::kMyUploads)->trigger();
         ClearRequests();
     }
     void TearDown() override
@@ -232,9 +232,9 @@ TEST_F(ClientUpload, FreshCardsGoUpAndOnlyTheCurrentViewReloadsAtOnce)
     EXPECT_FALSE(pool->Loaded(TfmComPubClient::kByClient));
 
     ClearRequests();
-    pool->AllCardsClick();
-    pool->ByClientClick();
-    pool->MyUploadsClick();
+    pool->MenuItem(TfmComPubClient::kAllCards)->trigger();
+    pool->MenuItem(TfmComPubClient::kByClient)->trigger();
+    pool->MenuItem(TfmComPubClient::kMyUploads)->trigger();
     QList<int> flags;
     for (const QJsonObject& b : Bodies("enumclientcard"))
         flags << b["flag"].toInt();
@@ -243,7 +243,7 @@ TEST_F(ClientUpload, FreshCardsGoUpAndOnlyTheCurrentViewReloadsAtOnce)
 
 TEST_F(ClientUpload, PairsAreMergedAsTheRowsSayAndThePoolReloads)
 {
-    pool->AllCardsClick();
+    pool->MenuItem(TfmComPubClient::kAllCards)->trigger();
     ChooseFolder();
     ChooseCards({"C900=孙八", "C901=周九", "S0004=d"});
     AnswerMerge([](TfrmUnitpubcard& d) {
@@ -273,7 +273,7 @@ TEST_F(ClientUpload, PairsAreMergedAsTheRowsSayAndThePoolReloads)
 
 TEST_F(ClientUpload, RowsLeftAsShownKeepTheUploadedCards)
 {
-    pool->AllCardsClick();
+    pool->MenuItem(TfmComPubClient::kAllCards)->trigger();
     ChooseFolder();
     ChooseCards({"C900=孙八", "C901=周九"});
     AnswerMerge([](TfrmUnitpubcard&) {});

@@ -89,9 +89,9 @@ TEST_F(ClientPool, EachViewLoadsOnItsFirstShowAndAgainOnlyOnRefreshOrAfterAnUplo
     for (const auto& s : steps) {
         ClearRequests();
         switch (s.act) {
-        case kAll: pool.AllCardsClick(); break;
-        case kClient: pool.ByClientClick(); break;
-        case kMine: pool.MyUploadsClick(); break;
+        case kAll: pool.MenuItem(TfmComPubClient::kAllCards)->trigger(); break;
+        case kClient: pool.MenuItem(TfmComPubClient::kByClient)->trigger(); break;
+        case kMine: pool.MenuItem(TfmComPubClient::kMyUploads)->trigger(); break;
         case kRefresh: pool.RefreshButton()->click(); break;
         case kUpload:
             uploaded = true;

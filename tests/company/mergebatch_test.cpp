@@ -152,7 +152,7 @@ TEST_F(MergeBatch, AServiceThatStopsInTheMiddleEndsTheBatchThere)
 // box says so, and the pair is not offered again.
 TEST_F(MergeBatch, ACutAnswerIsReadAgainToldAsUnknownAndNotOfferedAgain)
 {
-    pool.MyUploadsClick();
+    pool.MenuItem(TfmComPubClient::kMyUploads)->trigger();
     counting.started = 0;
     Answer({Reply(0), {{"dropafter", true}}});
     ClearRequests();
