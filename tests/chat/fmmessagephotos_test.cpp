@@ -60,7 +60,11 @@ QByteArray LogoReply(Qt::GlobalColor colour = Qt::darkCyan, std::int64_t addtime
 
 QByteArray GroupLogoReply(Qt::GlobalColor colour)
 {
-    return QStringLiteral(R"({"returnCode":0,"returnValue":{"groupid":"g","grouplogo":"%1"}})")
+    return QStringLiteral(R"({"returnCode":0,"returnValue":{"groupid":"g","grouplogo":"%1","groupname":"",)"
+                          R"("groupremark":"","groupno":"","createname":"","cardalias":"","mycardid":"",)"
+                          R"("memlevel":0,"grouptype":0,"memtype":0,"addmode":0,"cansearch":0,"memvisual":0,)"
+                          R"("inviteauth":0,"autoex":0,"contact":0,"contactcount":0,"config":0,"ismember":1,)"
+                          R"("memcount":0,"status":1}})")
         .arg(LogoText(colour))
         .toUtf8();
 }

@@ -367,7 +367,7 @@ TEST_P(ConversationDoubleClickWait, TheCardOfTheSameRowOrNothing)
         if (!works)
             return testsupport::FakeHttpTransport::Reply{0, {}};
         return testsupport::FakeHttpTransport::Reply{
-            200, R"({"returnCode":0,"returnValue":{"carddata":"<card/>","cardtype":0}})"};
+            200, R"({"returnCode":0,"returnValue":{"carddata":"<card/>","cardtype":0,"hasex":0,"signcount":0}})"};
     });
 
     testsupport::ModalDriver driver;
