@@ -78,7 +78,10 @@ function(tesv_test layer)
   target_compile_options(${bin} PRIVATE ${TESV_TEST_FLAGS})
   set_target_properties(${bin} PROPERTIES AUTOMOC ON AUTORCC ON)
   target_precompile_headers(${bin} REUSE_FROM tesv_test_pch)
+  # A DISABLED_ case is the body of the case beside it, which runs it as a child under Xvfb or
+  # at large fonts; listed on its own, ctest would only ever report it as not run.
   gtest_discover_tests(${bin}
+    TEST_FILTER "-*DISABLED_*"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${layer};${A_LABELS}" TIMEOUT 300)

@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr int kLoadingText = 109;
-constexpr int kSubmittingText = 110;
+constexpr int kUserInfoLoadingText = 109;
+constexpr int kUserInfoSubmittingText = 110;
 constexpr int kUnbindMobileText = 5099;
 constexpr int kUnbindMailText = 5092;
 constexpr int kPhotoSide = 110;
@@ -225,7 +225,7 @@ bool TfmUserinfo::Submit(std::shared_ptr<TThreadBase> (*start)(std::shared_ptr<R
     auto record = std::make_shared<R>();
     record->request = std::move(request);
     int code = kResultRequestFailed;
-    if (RunUserOp(start(record), kSubmittingText, code) && record->result != 0)
+    if (RunUserOp(start(record), kUserInfoSubmittingText, code) && record->result != 0)
         return true;
     Box(ErrorCodeText(code));
     ReloginIfSessionExpired(code);
@@ -241,7 +241,7 @@ void TfmUserinfo::LoadUserInfo()
 {
     auto record = std::make_shared<tagReadUserInfo>();
     int code = kResultRequestFailed;
-    if (!RunUserOp(UserInfoOps::Read(record), kLoadingText, code) || !record->result) {
+    if (!RunUserOp(UserInfoOps::Read(record), kUserInfoLoadingText, code) || !record->result) {
         Box(LoadResText(575));
         ReloginIfSessionExpired(code);
         return;
