@@ -106,7 +106,8 @@ int DbMarkOlderRead(const TOlderUnread& rows, int most)
 QList<tagSystemMsgParam> DbOpenNotices(bool system, bool boxOpen, const QString& systemPartnerId)
 {
     std::lock_guard lock(g_StoreLock);
-    QList<tagSystemMsgParam> found = DbSystemMsgList(system ? (boxOpen ? 1 : -1) : (boxOpen ? 2 : -2));
+    QList<tagSystemMsgParam> found = DbSystemMsgList(system ? NoticeClass::System : NoticeClass::Company,
+                                                     boxOpen ? NoticeRows::New : NoticeRows::NewAndListed);
     if (!system)
         return found;
     const auto chats = DbMsgPage(systemPartnerId, 0, boxOpen ? PageRows::Unread : PageRows::All, -1);

@@ -8,8 +8,6 @@
 #include "core/store/localdb.h"
 #include "core/store/storelock.h"
 
-#include <cstdlib>
-
 int DbSystemMsgSave(int type, const QString& firstId, int status, std::int64_t time, const QString& secondId)
 {
     if (time <= 0)
@@ -36,10 +34,10 @@ void DbSystemMsgExpire()
     LocalDb().Write("update tbsystemmsg set fsStatus=-1 where fsStatus=0", {});
 }
 
-QList<tagSystemMsgParam> DbSystemMsgList(int messageClass)
+QList<tagSystemMsgParam> DbSystemMsgList(NoticeClass noticeClass, NoticeRows rows)
 {
     const QString localUser = g_UserInfo.UserId();
-    const int newStatus = std::abs(messageClass);
+    const int newStatus = static_cast<int>(noticeClass);
     QList<tagSystemMsgParam> notices;
     std::lock_guard lock(g_StoreLock);
     DbSystemMsgExpire();
@@ -54,14 +52,14 @@ QList<tagSystemMsgParam> DbSystemMsgList(int messageClass)
         notice.status = row.Int(4);
         notices.append(notice);
     };
-    if (messageClass < 0) {
+    if (rows == NoticeRows::NewAndListed) {
         db.Read("select fsUserid,fsId2,fsType,fsTime,fsStatus from tbsystemmsg where fsLocalUserid=?"
                 " and (fsStatus=? or fsStatus=?) order by fsTime desc",
-                {localUser, messageClass, -messageClass}, read);
+                {localUser, -newStatus, newStatus}, read);
     } else {
         db.Read("select fsUserid,fsId2,fsType,fsTime,fsStatus from tbsystemmsg where fsLocalUserid=?"
                 " and fsStatus=? order by fsTime desc",
-                {localUser, messageClass}, read);
+                {localUser, newStatus}, read);
     }
     if (!notices.isEmpty()) {
         db.Write("update tbsystemmsg set fsStatus=? where fsStatus=? and fsLocalUserid=?",

@@ -16,9 +16,13 @@
 int DbSystemMsgSave(int type, const QString& firstId, int status, std::int64_t time, const QString& secondId);
 // Turns status 0 into -1 for every local user.
 void DbSystemMsgExpire();
-// Class 1 or 2: the new notices of the class; -1 or -2: new and listed ones. Newest first;
-// the new ones of the class are marked listed.
-QList<tagSystemMsgParam> DbSystemMsgList(int messageClass);
+// The two classes of notice. Each value is the status its new notices are stored with; its
+// listed ones are stored with the value negated.
+enum class NoticeClass { System = 1, Company = 2 };
+// Which notices of a class a list reads.
+enum class NoticeRows { New, NewAndListed };
+// The class's notices of `rows`, newest first; the new ones of the class are marked listed.
+QList<tagSystemMsgParam> DbSystemMsgList(NoticeClass noticeClass, NoticeRows rows);
 // The local user's notices of the status; status 0 notices are expired first, so 0 counts none
 // and -1 counts them.
 int DbSystemMsgCount(int status);

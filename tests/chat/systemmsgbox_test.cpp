@@ -342,7 +342,7 @@ TEST_F(SystemMsgBoxStore, DeletingAndRemovingItemsDropsTheirStoredRows)
     ASSERT_EQ(DbMsgExists(conversation, QStringLiteral("c1")), 1);
 
     TfmSystemMsgBox box;
-    QList<tagSystemMsgParam> items = DbSystemMsgList(-1);
+    QList<tagSystemMsgParam> items = DbSystemMsgList(NoticeClass::System, NoticeRows::NewAndListed);
     items.append(SystemMessage(QStringLiteral("c1"), QStringLiteral("系统通知"), 6000));
     box.AddItems(items);
     QCoreApplication::processEvents();
@@ -350,9 +350,9 @@ TEST_F(SystemMsgBoxStore, DeletingAndRemovingItemsDropsTheirStoredRows)
 
     auto rows = [&] {
         QStringList out;
-        for (const tagSystemMsgParam& row : DbSystemMsgList(-1))
+        for (const tagSystemMsgParam& row : DbSystemMsgList(NoticeClass::System, NoticeRows::NewAndListed))
             out << row.userid;
-        for (const tagSystemMsgParam& row : DbSystemMsgList(-2))
+        for (const tagSystemMsgParam& row : DbSystemMsgList(NoticeClass::Company, NoticeRows::NewAndListed))
             out << row.userid;
         out.sort();
         return out;
@@ -382,7 +382,7 @@ TEST_F(SystemMsgBoxStore, DeletingAndRemovingItemsDropsTheirStoredRows)
     // The company box drops a document's notice on message 1128.
     TfmSystemMsgBox company;
     company.SetMode(-2);
-    company.AddItems(DbSystemMsgList(-2));
+    company.AddItems(DbSystemMsgList(NoticeClass::Company, NoticeRows::NewAndListed));
     QCoreApplication::processEvents();
     ASSERT_EQ(company.Panels().size(), 1);
     company.RemoveItem(QStringLiteral("doc1"), 71);

@@ -20,7 +20,7 @@ protected:
 TEST_F(LocalStoreSystemMsgTest, ASecondSaveOfTheSameNoticeReplacesTheFirst)
 {
     EXPECT_EQ(DbSystemMsgSave(2, "s1", 1, 1000, "first"), 1);
-    DbSystemMsgList(1);
+    DbSystemMsgList(NoticeClass::System, NoticeRows::New);
     EXPECT_EQ(DbSystemMsgSave(2, "s1", 1, 2000, "second"), 1);
     EXPECT_EQ(Shell("select count(*)||'|'||fsStatus||'|'||fsTime||'|'||fsId2 from tbsystemmsg"), "1|1|2000|second");
     EXPECT_EQ(DbSystemMsgSave(3, "s1", 1, 2000, ""), 1);
@@ -41,24 +41,24 @@ TEST_F(LocalStoreSystemMsgTest, ListingAClassReturnsItsNewNoticesOnce)
     DbSystemMsgSave(3, "new", 1, 300, "");
     DbSystemMsgSave(5, "mid", 1, 200, "id2");
     DbSystemMsgSave(70, "other", 2, 400, "");
-    const auto first = DbSystemMsgList(1);
+    const auto first = DbSystemMsgList(NoticeClass::System, NoticeRows::New);
     EXPECT_EQ(Senders(first), (QStringList{"new", "mid", "old"}));
     EXPECT_EQ(first[1].msgtype, 5);
     EXPECT_EQ(first[1].time, 200);
     EXPECT_EQ(first[1].status, 1);
     EXPECT_EQ(first[1].id2, "id2");
     EXPECT_EQ(first[1].fromchat, 0);
-    EXPECT_TRUE(DbSystemMsgList(1).isEmpty());
-    EXPECT_EQ(DbSystemMsgCount(2), 1) << "class 2 untouched";
+    EXPECT_TRUE(DbSystemMsgList(NoticeClass::System, NoticeRows::New).isEmpty());
+    EXPECT_EQ(DbSystemMsgCount(2), 1) << "the company class untouched";
 }
 
-TEST_F(LocalStoreSystemMsgTest, ANegativeClassListsNewAndSeenTogether)
+TEST_F(LocalStoreSystemMsgTest, NewAndListedNoticesComeTogether)
 {
     DbSystemMsgSave(70, "a", 2, 100, "");
-    DbSystemMsgList(2);
+    DbSystemMsgList(NoticeClass::Company, NoticeRows::New);
     DbSystemMsgSave(71, "b", 2, 200, "");
     DbSystemMsgSave(2, "c", 1, 300, "");
-    const auto list = DbSystemMsgList(-2);
+    const auto list = DbSystemMsgList(NoticeClass::Company, NoticeRows::NewAndListed);
     EXPECT_EQ(Senders(list), (QStringList{"b", "a"}));
     EXPECT_EQ(list[0].status, 2);
     EXPECT_EQ(list[1].status, -2);
@@ -80,7 +80,7 @@ TEST_F(LocalStoreSystemMsgTest, CountsAndListsSeeOnlyTheLocalUser)
     EXPECT_EQ(DbSystemMsgCount(0), 0) << "status 0 turns into -1 before counting";
     EXPECT_EQ(Shell("select count(*) from tbsystemmsg where fsStatus=0"), "0") << "for every local user";
     EXPECT_EQ(DbSystemMsgCount(-1), 1);
-    EXPECT_EQ(Senders(DbSystemMsgList(-1)), (QStringList{"mine", "zero"}));
+    EXPECT_EQ(Senders(DbSystemMsgList(NoticeClass::System, NoticeRows::NewAndListed)), (QStringList{"mine", "zero"}));
     EXPECT_EQ(DbSystemMsgDelete("mine", 2), 1);
     EXPECT_EQ(DbSystemMsgDelete("mine", 2), 0);
     LogInAs("u2");
@@ -91,7 +91,7 @@ TEST_F(LocalStoreSystemMsgTest, SecondIdComesBackWithoutPadding)
 {
     DbSystemMsgSave(2, "s", 1, 1, "abc");
     Shell("update tbsystemmsg set fsId2='  abc' || substr('                                        ', 1, 35)");
-    EXPECT_EQ(DbSystemMsgList(1).value(0).id2, "abc");
+    EXPECT_EQ(DbSystemMsgList(NoticeClass::System, NoticeRows::New).value(0).id2, "abc");
 }
 
 TEST_F(LocalStoreSystemMsgTest, TwoThreadsSavingTheSameNoticeMakeOneRow)
