@@ -1,6 +1,7 @@
 #pragma once
 #include "core/base/globals.h"
 #include "core/text/resultcodes.h"
+#include "service/base/basemethod.h"
 
 #include <QString>
 
@@ -23,28 +24,35 @@ namespace facade {
 
 // How a facade writes its code (SetMethodResult).
 enum class ResultWrite {
-    Always,     // the reply code, or -404505 when the request failed
+    Always,     // the reply code, or the failure's code (FailureCode) when the request failed
     OnReply,    // only when a reply came (a failed request leaves the value)
-    OnFailure,  // only -404505 when the request failed
+    OnFailure,  // only the failure's code when the request failed
     Never,
 };
 
 struct Reply {
     bool performed = false;           // Execute succeeded
-    int code = kResultRequestFailed;  // reply code, or -404505 (-404506: outcome unknown)
+    int code = kResultRequestFailed;  // reply code, or the failure's code (FailureCode)
 };
 
 template <class M>
 using ItemPtr = decltype(std::declval<M&>().GetItem(0));
 
-// The code of a request that got no reply: unknown outcome when it may have been done.
+// The code of a request that got no usable reply: unknown outcome when it may have been done
+// (whatever else went wrong), an unreadable answer when one came that is no reply of the
+// method, else a failed request.
 template <class M>
 int FailureCode(const M& method)
 {
-    if constexpr (requires { method.OutcomeUnknown(); })
-        return method.OutcomeUnknown() ? kResultOutcomeUnknown : kResultRequestFailed;
-    else
-        return kResultRequestFailed;
+    if constexpr (requires { method.OutcomeUnknown(); }) {
+        if (method.OutcomeUnknown())
+            return kResultOutcomeUnknown;
+    }
+    if constexpr (requires { method.LastFailure(); }) {
+        if (method.LastFailure() == TBaseMethod::Failure::Unreadable)
+            return kResultUnreadableAnswer;
+    }
+    return kResultRequestFailed;
 }
 
 // Runs the method once and records its code as `write` says.

@@ -230,7 +230,7 @@ TEST_F(MakeCardPageTest, ReplyWithoutCardIdIsAFailureNotASuccess)
     page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
     AnswerName(driver, QString());
     page.DoneClick();
-    EXPECT_EQ(Boxes(), QStringList{LoadResText(147)});
+    EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(kResultUnreadableAnswer)});
     EXPECT_EQ(hostCalls, 0);
     EXPECT_EQ(CheckCodeOf(page), 0);
 }

@@ -4,6 +4,7 @@
 #include "cards/collection/remarkhtml.h"
 #include "core/base/timeutil.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/cards/collectionfixture.h"
@@ -20,6 +21,9 @@
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -191,6 +195,35 @@ TEST_F(RemarkAdding, EmptyFailedAndSuccessfulAdds)
     const QList<QJsonObject> reload = Bodies("viewcardremarknew");
     ASSERT_EQ(reload.size(), 1);
     EXPECT_FALSE(reload[0].contains("companyid"));
+}
+
+// An answer that came but cannot be read is told as such, not as a network that failed, and
+// the remark typed stays for another try.
+TEST_F(RemarkAdding, AnAnswerThatCannotBeReadIsToldAsUnreadable)
+{
+    const std::vector<std::pair<const char*, QJsonObject>> answers{
+        {"not JSON", {{"raw", "<html>busy</html>"}}},
+        {"a success without the remark's id",
+         {{"reply", QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{}}}}}},
+    };
+    for (const auto& [name, script] : answers) {
+        SCOPED_TRACE(name);
+        TfmRemark frame;
+        auto host = std::make_shared<QList<tagViewCardRemarknewParam>>();
+        frame.ShowRemarks(host, QStringLiteral("S0007"), QString(), QString());
+        QJsonObject once = script;
+        once["path"] = "addcardremarknew";
+        standin.Admin("script", QJsonDocument(once));
+        frame.Memo()->setPlainText(QStringLiteral("下周回访"));
+        prompter.asked.clear();
+
+        QTest::mouseClick(frame.AddButton(), Qt::LeftButton);
+
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(kResultUnreadableAnswer));
+        EXPECT_EQ(frame.Memo()->toPlainText(), QStringLiteral("下周回访"));
+        EXPECT_TRUE(host->isEmpty());
+    }
 }
 
 TEST(CardTab, TabsAndShownCard)

@@ -1,4 +1,5 @@
 #include "core/store/cardcache.h"
+#include "core/text/resultcodes.h"
 #include "tests/common/testsupport.h"
 #include "tests/work/facadecase.h"
 #include "work/facades/accountcard.h"
@@ -77,7 +78,7 @@ TEST_F(CardFacade, CardFacadesAsTheServiceSeesThem)
         {"new folder", "createfold", R"({"returnCode":0,"returnValue":{"foldid":"F77"}})",
          [] { EXPECT_EQ(CtrlCreatefold("客户"), "F77"); }, R"({"foldname":"客户"})", 0},
         {"new folder whose answer lacks its id fails unread", "createfold", R"({"returnCode":0,"returnValue":{}})",
-         [] { EXPECT_EQ(CtrlCreatefold("x"), ""); }, R"({"foldname":"x"})", kResultRequestFailed},
+         [] { EXPECT_EQ(CtrlCreatefold("x"), ""); }, R"({"foldname":"x"})", kResultUnreadableAnswer},
         {"own card deleted by its batch element", "deletecards_s", R"({"returns":[{"C5":{"returnCode":-9}}]})",
          [] { EXPECT_FALSE(CtrlDeleteCards_s("C5")); }, R"({"cardids":["C5"]})", -9},
         {"receive card reads the element of its card", "receivecard", R"({"returns":[{"C3":{"returnCode":0}}]})",

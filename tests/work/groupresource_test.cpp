@@ -1,3 +1,4 @@
+#include "core/text/resultcodes.h"
 #include "tests/work/facadecase.h"
 #include "work/facades/groupresource.h"
 
@@ -17,7 +18,7 @@ TEST_F(GroupFacadeResources, ResourceFacadesAsTheServiceSeesThem)
          R"({"attachcount":0,"attaches":["R1","R2"],"flag":1,"groupid":"G1","remark":"","restype":11,"title":"t"})", 0},
         {"resource whose answer lacks its id fails unread", "addresource", R"({"returnCode":0,"returnValue":{}})",
          [] { EXPECT_EQ(CtrlGroupAddResource("G1", "t", "", 10, nullptr), ""); },
-         R"({"attachcount":0,"flag":1,"groupid":"G1","remark":"","restype":10,"title":"t"})", kResultRequestFailed},
+         R"({"attachcount":0,"flag":1,"groupid":"G1","remark":"","restype":10,"title":"t"})", kResultUnreadableAnswer},
         {"department resources", "enumresource", R"({"returnCode":0,"returnValue":{"datums":[],"tcount":0}})",
          [] {
              int total = -1;

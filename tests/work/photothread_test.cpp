@@ -230,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         LogoAnswerCase{"PersonGarbledAnswer", 0, "t500", 200, "<html>busy</html>", 0, false, false, "t500"},
         LogoAnswerCase{"GroupChanged", 2, "h00", 200, nullptr, 0, true, true, ""},
         LogoAnswerCase{"GroupRefused", 3, "h00", 200, R"({"returnCode":-301})", 0, false, true, "h00"},
-        LogoAnswerCase{"GroupNoAnswer", 3, "h00", 0, "", 0, false, false, "h00"}),
+        LogoAnswerCase{"GroupNoAnswer", 3, "h00", 0, "", 0, false, false, "h00"},
+        LogoAnswerCase{"GroupGarbledAnswer", 3, "h00", 200, "<html>busy</html>", 0, false, false, "h00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A group logo has no stamp time: its digest is its version, and the same logo a day later is

@@ -22,12 +22,12 @@ bool CtrlUserNameCheck(const QString& username);
 bool CtrlModifyuser(const QString& username, const QString& password);
 bool CtrlModifyPwd(const QString& oldpass, const QString& newpass);
 // Whether the SMS of a registration (type 0), recovery (1) or binding (2) has arrived: the
-// service's code, -404505 when the request failed.
+// service's code, a failure code (facade::FailureCode) when no usable reply came.
 int CtrlGetMobileok(const QString& mobile, int type, const QString& authcode);
 std::unique_ptr<tagSendPassauthcodeParam> CtrlSendPassauthcode(const QString& aid, int authmode);
 bool CtrlAuthcodemodipass(const QString& aid, const QString& newpass);
 // Opens an account (or, kind 2, asks for an SMS code): the service's code (0 or more is
-// success), -404505 when the request failed. The reply's fields are copied into `p` whenever
+// success), a failure code when no usable reply came. The reply's fields are copied into `p` whenever
 // the reply holds an item.
 int CtrlRegister(tagRegisterParam& p);
 bool CtrlSetPhoto(const QString& photo);
@@ -97,7 +97,7 @@ bool CtrlReceiveCard(const QString& cardid, const QString& foldid, int action);
 bool CtrlReplyCard(const QString& cardid, const QString& pcardid);
 bool CtrlExcard(const QString& cardid, const QString& peercardid);
 bool CtrlRequestex(const QString& cardid, const QString& peercardid, int source);
-// The service's code (-404505 when the request failed).
+// The service's code (a failure code when no usable reply came).
 int CtrlSetCardPublic(const QString& cardid, int flag);
 
 // Chat history and chat files.
@@ -118,6 +118,6 @@ FacadeList<tagEnumGroupChatParam> CtrlEnumDepartChatHistory(int pageno, int coun
 FacadeList<tagEnumGroupChatParam> CtrlEnumFixgroupChatHistory(int pageno, int countperpage, int flag,
                                                               const QString& groupid, int startid);
 // Announces a chat file. `code` receives the reply code (203: the service holds the file
-// already) or -404505; LastMethodResult is left alone. The item whenever the reply holds one.
+// already) or a failure code; LastMethodResult is left alone. The item whenever the reply holds one.
 std::unique_ptr<tagUploadfileParam> CtrlUploadfile(int* code, const QString& filename, const QString& checkstr,
                                                    const QString& checkdata1, const QString& checkdata2);

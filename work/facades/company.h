@@ -20,7 +20,7 @@ FacadeList<tagEnumclientcardParam> CtrlEnumclientcard(int* total, int pageno, in
 // The pool card's XML; `cardtype` receives its type (0 unless the call succeeded).
 QString CtrlDownclientcard(int* cardtype, const QString& cardid, const QString& companyid, int type, int flag);
 // The added cards the pool already held in another form. `code` receives the reply code or
-// -404505.
+// a failure code.
 FacadeList<tagSamecardsParam> CtrlAddcardtopub(int* code, const QString& companyid, const QString& departid,
                                                const QString& clientid, const QStringList& cardids);
 bool CtrlUnitecompanycard(const QString& companyid, const QString& tocardid, const QStringList& fromcardids);

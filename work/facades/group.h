@@ -9,7 +9,7 @@
 // The facades of personal groups and company discussion groups, and the order of member lists.
 // Each writes LastMethodResult.
 
-// The service's code (-404505 when the request failed).
+// The service's code (a failure code when no usable reply came).
 int CtrlJointoGroup(const QString& groupid, const QString& cardid, const QString& remark);
 // Each line of `ids` becomes "id=code" (-911 for an id the reply does not name); 203 (already
 // invited) counts as success. LastMethodResult holds the last id's code.

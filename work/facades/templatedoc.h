@@ -27,7 +27,7 @@ bool CtrlUpdatecompanydoc(const tagAddcompanydocParam& request);
 // The document whenever the reply holds one, whatever the code (which LastMethodResult keeps).
 std::unique_ptr<tagEnumcompanydocResults> CtrlViewdocdetail(const tagAddcompanydocParam& request);
 // Announces an attachment. `code` receives the reply code (203: the service holds the file
-// already) or -404505; LastMethodResult is left alone. The item whenever the reply holds one.
+// already) or a failure code; LastMethodResult is left alone. The item whenever the reply holds one.
 std::unique_ptr<tagUploaddocfileParam> CtrlUploaddocfile(int* code, const tagUploaddocfileParam& request);
 bool CtrlDeldocattach(const tagDeldocattachParam& request);
 // With no list no ids are sent.

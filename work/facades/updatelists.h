@@ -12,7 +12,7 @@
 
 // The lists of cards changed or deleted on the service since a time, the card records behind
 // them, and the download of every card of the user as rows of the spreadsheet export.
-// The requesting functions write LastMethodResult (a failed request: -404505); the three
+// The requesting functions write LastMethodResult (a failure code when no usable reply came); the three
 // change lists also set g_ServerTimeOffsetMs from a successful reply's "currenttime".
 
 template <class T>

@@ -15,8 +15,9 @@ TVersionCheck CheckClientVersion()
     TGetConfigMethod method;
     method.Params = &request;
     TVersionCheck check;
-    check.code = facade::Perform(method).code;
-    if (check.code != kResultRequestFailed)
+    const facade::Reply reply = facade::Perform(method);
+    check.code = reply.code;
+    if (reply.performed)
         check.item = method.GetItem(0);
     return check;
 }

@@ -6,7 +6,7 @@
 #include <memory>
 
 // The service's answer to "is there a newer client than this one": its code (0 up to date,
-// -404505 when the request failed) and the configuration item when the reply carries one.
+// a failure code when no usable reply came) and the configuration item when the reply carries one.
 // Runs on the calling thread; the transport's time-outs bound it. Writes LastMethodResult.
 struct TVersionCheck {
     int code = -404505;

@@ -1,5 +1,6 @@
 #include "work/threads/carddownloadsthread.h"
 
+#include "core/text/resultcodes.h"
 #include "work/facades/accountcard.h"
 
 namespace {
@@ -16,7 +17,7 @@ TCardDownloadsThread::TCardDownloadsThread(std::shared_ptr<tagCardDownloads> rec
 
 bool TCardDownloadsThread::EndsBatch(int code)
 {
-    return code == kResultRequestFailed || code == kSessionExpired;
+    return code == kResultRequestFailed || code == kSessionExpired || code == kResultUnreadableAnswer;
 }
 
 void TCardDownloadsThread::Execute()

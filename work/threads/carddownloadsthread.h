@@ -27,8 +27,8 @@ struct tagCardDownloads {
 };
 
 // Downloads the cards of a batch one after another behind one wait box. A refusal of one card
-// is that card's; a failure that every later card would meet as well (no answer or an HTTP
-// error page, an expired session) ends the batch and leaves the rest unasked, as does stopping the
+// is that card's; a failure that every later card would meet as well (no answer, an HTTP error
+// page or an answer that could not be read, an expired session) ends the batch and leaves the rest unasked, as does stopping the
 // thread (its wait box closed). The thread's result code is the batch's stop code.
 class TCardDownloadsThread final : public TThreadBase {
 public:

@@ -56,7 +56,9 @@ void TThreadGetPhoto::Logo()
     QString version;
     if (kind_ == 2 || kind_ == 3) {
         const auto info = CtrlGetGroupInfo(id_, 1);
-        answered = info || (ThreadMethodResult != kResultRequestFailed && ThreadMethodResult != kResultOutcomeUnknown);
+        answered = info
+            || (ThreadMethodResult != kResultRequestFailed && ThreadMethodResult != kResultOutcomeUnknown
+                && ThreadMethodResult != kResultUnreadableAnswer);
         if (info)
             logo = info->grouplogo;
     } else if (kind_ == 0) {
