@@ -70,7 +70,7 @@ TEST(InstanceLock, AHolderThatLetsGoLeavesNoFile)
 
 // Run as a child of ContendingProcessesNeverHoldItTogether: takes and lets go of the lock again
 // and again, and while it holds it marks that with a file no second holder could also create.
-TEST(InstanceLock, ChildContends)
+TEST(InstanceLock, DISABLED_ChildContends)
 {
     const QString path = qEnvironmentVariable("TESV_LOCK_CONTEND");
     if (path.isEmpty())
@@ -98,8 +98,9 @@ TEST(InstanceLock, ContendingProcessesNeverHoldItTogether)
     for (int i = 0; i < 4; ++i) {
         children.push_back(std::make_unique<ChildProcess>());
         const QString log = dir.filePath(QStringLiteral("child%1.log").arg(i));
-        ASSERT_TRUE(children.back()->Start(QCoreApplication::applicationFilePath(),
-                                           {"--gtest_filter=InstanceLock.ChildContends"}, {}, log));
+        ASSERT_TRUE(children.back()->Start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=InstanceLock.DISABLED_ChildContends"}, {}, log));
     }
     qunsetenv("TESV_LOCK_CONTEND");
     for (int i = 0; i < 4; ++i) {

@@ -220,7 +220,7 @@ TEST(FirstStart, MimeAppsKeepsOtherLines)
 }
 
 // Run as a child with its own XDG_DATA_HOME: what a fresh mime database makes of card files.
-TEST(FirstStart, ChildMimeProbe)
+TEST(FirstStart, DISABLED_ChildMimeProbe)
 {
     if (qEnvironmentVariableIsEmpty("TESV_MIME_PROBE"))
         GTEST_SKIP() << "runs only as the child of MimeDatabaseKnowsCardFilesInAnyCase";
@@ -247,7 +247,8 @@ TEST(FirstStart, MimeDatabaseKnowsCardFilesInAnyCase)
     qputenv("XDG_DATA_HOME", p.places.dataHome.toUtf8());
     qputenv("TESV_MIME_PROBE", "1");
     const auto probe =
-        testsupport::Run(QCoreApplication::applicationFilePath(), {"--gtest_filter=FirstStart.ChildMimeProbe"});
+        testsupport::Run(QCoreApplication::applicationFilePath(),
+                         {"--gtest_also_run_disabled_tests", "--gtest_filter=FirstStart.DISABLED_ChildMimeProbe"});
     qunsetenv("TESV_MIME_PROBE");
     if (hadData)
         qputenv("XDG_DATA_HOME", oldData);
