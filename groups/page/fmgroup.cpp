@@ -271,7 +271,6 @@ void TfmGroup::BuildRight(QWidget* side)
                          [this](const QPoint&) { MemberDoubleClick(); }});
     memberList_->installEventFilter(this);
     memberHot_ = new THotRow(memberList_);
-    memberHot_->Clear(kNoMemberSpot);
     auto* bar = ColourPanel(listColumn, Qt::white);
     bar->setFixedHeight(42);
     auto* barBox = new QVBoxLayout(bar);

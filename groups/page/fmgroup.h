@@ -1,6 +1,7 @@
 #pragma once
 #include "groups/page/avatarstarter.h"
 #include "groups/page/groupentry.h"
+#include "groups/page/memberrows.h"
 #include "records/mainwindowrecords.h"
 #include "shell/base/framebase.h"
 
@@ -127,8 +128,8 @@ public:
     // key or Shift+F10 opens the member menu, which holds the row's action icons. False for
     // other keys.
     bool MemberKey(const QKeyEvent& e);
-    // The row under `pos` and its spot, -1 when none.
-    int MemberHit(const QPoint& pos) const;
+    // The spot of the row under `pos`.
+    MemberRowSpot MemberHit(const QPoint& pos) const;
 
     TMemberRowHandlers MemberHandlers;
 
@@ -232,7 +233,8 @@ private:
     QPixmap companyPicture_;
     std::optional<QList<tagEnumApplyParam>> applications_;
     std::optional<QList<tagEnumApplyParam>> invitations_;
-    // The member row under the mouse; its spot is MemberHit's answer.
+    // The member row under the mouse and MemberHit's answer there; the hot row holds the spot
+    // too, so that a move to another spot of the row paints it again.
     THotRow* memberHot_ = nullptr;
-    static constexpr int kNoMemberSpot = -1;
+    MemberRowSpot memberSpot_ = MemberRowSpot::None;
 };

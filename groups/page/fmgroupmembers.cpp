@@ -24,6 +24,8 @@
 #include <QKeyEvent>
 #include <QListView>
 
+#include <utility>
+
 namespace {
 
 constexpr int kCompanyType = 1;
@@ -41,6 +43,21 @@ QPixmap Keyed(const QImage& thumbnail)
                 line[x] = 0;
     }
     return QPixmap::fromImage(std::move(argb));
+}
+
+// The list's hint over a spot; the more spot, which detail mode shows instead of the action
+// icons, shares the message icon's hint.
+QString SpotHint(MemberRowSpot spot)
+{
+    switch (spot) {
+    case MemberRowSpot::More:
+    case MemberRowSpot::Message: return LoadResText(141);
+    case MemberRowSpot::Exchange: return LoadResText(129);
+    case MemberRowSpot::Remove: return LoadResText(125);
+    case MemberRowSpot::None:
+    case MemberRowSpot::Name: break;
+    }
+    return QString();
 }
 
 }  // namespace
@@ -149,24 +166,23 @@ void TfmGroup::Dispatch(WinMsgEvent& msg)
     TfmBaseP::Dispatch(msg);
 }
 
-int TfmGroup::MemberHit(const QPoint& pos) const
+MemberRowSpot TfmGroup::MemberHit(const QPoint& pos) const
 {
     const QModelIndex at = memberList_->indexAt(pos);
     if (!at.isValid())
-        return -1;
+        return MemberRowSpot::None;
     return delegate_->Hit(at.row(), memberList_->visualRect(at), pos);
 }
 
 void TfmGroup::MemberMouseMove(const QPoint& pos)
 {
-    const int hit = MemberHit(pos);
-    const int before = memberHot_->Spot();
-    memberHot_->Set(memberList_->indexAt(pos), hit);
+    const MemberRowSpot hit = MemberHit(pos);
+    const MemberRowSpot before = std::exchange(memberSpot_, hit);
+    memberHot_->Set(memberList_->indexAt(pos), static_cast<int>(hit));
     delegate_->SetMouse(pos, memberHot_->Row());
     if (hit != before) {
-        static const int hints[] = {0, 141, 129, 125};
-        memberList_->viewport()->setToolTip(hit >= 1 && hit <= 3 ? LoadResText(hints[hit]) : QString());
-        if (hit >= 0)
+        memberList_->viewport()->setToolTip(SpotHint(hit));
+        if (hit != MemberRowSpot::None)
             memberList_->viewport()->setCursor(Qt::PointingHandCursor);
         else
             memberList_->viewport()->unsetCursor();
@@ -175,7 +191,8 @@ void TfmGroup::MemberMouseMove(const QPoint& pos)
 
 void TfmGroup::MemberMouseLeave()
 {
-    memberHot_->Clear(kNoMemberSpot);
+    memberHot_->Clear();
+    memberSpot_ = MemberRowSpot::None;
     memberList_->viewport()->setToolTip(QString());
     memberList_->viewport()->unsetCursor();
     delegate_->SetMouse(QPoint(-1, -1), -1);
@@ -183,25 +200,20 @@ void TfmGroup::MemberMouseLeave()
 
 void TfmGroup::MemberClick(const QPoint& pos)
 {
-    const int hit = MemberHit(pos);
     const auto call = [](const std::function<void()>& f) {
         if (f)
             f();
     };
-    switch (hit) {
-    case -1: CompanyToggle(); break;
-    case 0: call(MemberHandlers.showDetail); break;
-    case 1:
-        if (delegate_->DetailMode()) {
-            if (MemberHandlers.menu)
-                MemberHandlers.menu(memberList_->viewport()->mapToGlobal(pos));
-        } else {
-            call(MemberHandlers.message);
-        }
+    switch (MemberHit(pos)) {
+    case MemberRowSpot::None: CompanyToggle(); break;
+    case MemberRowSpot::Name: call(MemberHandlers.showDetail); break;
+    case MemberRowSpot::More:
+        if (MemberHandlers.menu)
+            MemberHandlers.menu(memberList_->viewport()->mapToGlobal(pos));
         break;
-    case 2: call(MemberHandlers.exchange); break;
-    case 3: call(MemberHandlers.remove); break;
-    default: break;
+    case MemberRowSpot::Message: call(MemberHandlers.message); break;
+    case MemberRowSpot::Exchange: call(MemberHandlers.exchange); break;
+    case MemberRowSpot::Remove: call(MemberHandlers.remove); break;
     }
 }
 

@@ -75,11 +75,11 @@ int TMemberRowDelegate::NameLineWidth(const TMemberRow& row, const QRect& rect) 
     return m.width;
 }
 
-int TMemberRowDelegate::Hit(int row, const QRect& rect, const QPoint& pos) const
+MemberRowSpot TMemberRowDelegate::Hit(int row, const QRect& rect, const QPoint& pos) const
 {
     const TMemberRow* r = model_.Row(row);
     if (!r)
-        return -1;
+        return MemberRowSpot::None;
     return HitTestRow(rect, r->Kind(), r->MyLevel(), r->MemberLevel(), detailMode_, NameLineWidth(*r, rect), metrics_,
                       pos);
 }

@@ -28,8 +28,8 @@ public:
     const TMemberRowMetrics& Metrics() const { return metrics_; }
     const QFont& Font() const { return font_; }
 
-    // The spot of row `row` (drawn in `rect`) under `pos`, -1 for none.
-    int Hit(int row, const QRect& rect, const QPoint& pos) const;
+    // The spot of row `row` (drawn in `rect`) under `pos`.
+    MemberRowSpot Hit(int row, const QRect& rect, const QPoint& pos) const;
 
     void SetMouse(const QPoint& pos, int hotRow);
     int HotRow() const { return hotRow_; }

@@ -1,9 +1,17 @@
 #include "groups/page/memberrows.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kMemberRowsManager = 10;
 constexpr std::array<int, 3> kActionOffsets{346, 318, 290};
+// The action of each icon of TMemberRowSpots::actions and the spot it is.
+constexpr std::array<std::pair<TMemberAction, MemberRowSpot>, 3> kActionSpots{{
+    {kActionMessage, MemberRowSpot::Message},
+    {kActionExchange, MemberRowSpot::Exchange},
+    {kActionRemove, MemberRowSpot::Remove},
+}};
 
 }  // namespace
 
@@ -45,19 +53,19 @@ TMemberRowSpots RowSpots(const QRect& row, TMemberRowKind kind, int nameWidth, c
     return s;
 }
 
-int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode, int nameWidth,
-               const TMemberRowMetrics& m, const QPoint& p)
+MemberRowSpot HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode,
+                         int nameWidth, const TMemberRowMetrics& m, const QPoint& p)
 {
     if (!row.isValid())
-        return -1;
+        return MemberRowSpot::None;
     const TMemberRowSpots s = RowSpots(row, kind, nameWidth, m);
     if (s.name.contains(p))
-        return 0;
+        return MemberRowSpot::Name;
     if (detailMode)
-        return s.more.contains(p) ? 1 : -1;
+        return s.more.contains(p) ? MemberRowSpot::More : MemberRowSpot::None;
     const unsigned offered = OfferedActions(kind, myLevel, memberLevel);
-    for (int i = 0; i < 3; ++i)
-        if (s.actions[size_t(i)].contains(p))
-            return offered & (1u << (i + 1)) ? i + 1 : -1;
-    return -1;
+    for (size_t i = 0; i < kActionSpots.size(); ++i)
+        if (s.actions[i].contains(p))
+            return offered & kActionSpots[i].first ? kActionSpots[i].second : MemberRowSpot::None;
+    return MemberRowSpot::None;
 }

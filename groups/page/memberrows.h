@@ -10,7 +10,7 @@
 
 enum class TMemberRowKind { Person, Company, Contact };
 
-// The actions a row offers in list mode, as spot indexes 1-3.
+// The actions a row offers in list mode.
 enum TMemberAction : unsigned { kActionMessage = 1u << 1, kActionExchange = 1u << 2, kActionRemove = 1u << 3 };
 
 // Person rows of ordinary members offer message and exchange; managers may also remove
@@ -24,10 +24,14 @@ struct TMemberRowMetrics {
     std::array<QSize, 3> actionIcons{};  // message, exchange, remove
 };
 
+// The part of a member row a point falls on: the more spot in detail mode, the action icons in
+// list mode.
+enum class MemberRowSpot { None, Name, More, Message, Exchange, Remove };
+
 struct TMemberRowSpots {
-    QRect name;                      // spot 0
-    QRect more;                      // spot 1 in detail mode
-    std::array<QRect, 3> actions{};  // spots 1-3 in list mode
+    QRect name;
+    QRect more;
+    std::array<QRect, 3> actions{};  // message, exchange, remove
 };
 
 inline constexpr int kMemberRowHeight = 52;
@@ -40,7 +44,6 @@ int RowTextLeft(const QRect& row, TMemberRowKind kind);
 
 TMemberRowSpots RowSpots(const QRect& row, TMemberRowKind kind, int nameWidth, const TMemberRowMetrics& m);
 
-// The spot under `p`: 0 the name, 1 the more spot (detail mode) or 1-3 an action the row
-// offers (list mode), -1 anywhere else.
-int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode, int nameWidth,
-               const TMemberRowMetrics& m, const QPoint& p);
+// The spot under `p`; an action the row does not offer is no spot.
+MemberRowSpot HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode,
+                         int nameWidth, const TMemberRowMetrics& m, const QPoint& p);

@@ -529,6 +529,44 @@ TEST_F(GroupPage, SpotsCallTheirHandlersAndAClickBesideThemOnlyToggles)
     EXPECT_EQ(Count("enumgroupcontact"), 0);
 }
 
+TEST_F(GroupPage, TheMouseOverASpotShowsItsHintAndAHand)
+{
+    Seed({CompanyGroup()});
+    auto page = MakePage();
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    const int person = RowNamed(*page, "成员JP000");
+    const QRect r = page->MemberList()->visualRect(page->Members()->index(person));
+    const TMemberRowSpots spots =
+        RowSpots(r, TMemberRowKind::Person, page->MemberDelegate()->NameLineWidth(*page->Members()->Row(person), r),
+                 page->MemberDelegate()->Metrics());
+    QWidget* viewport = page->MemberList()->viewport();
+    struct Case {
+        const char* spot;
+        bool detailMode;
+        QPoint at;
+        QString hint;
+        bool hand;
+    };
+    const Case cases[] = {
+        {"name", false, spots.name.center(), QString(), true},
+        {"message", false, spots.actions[0].center(), LoadResText(141), true},
+        {"exchange", false, spots.actions[1].center(), LoadResText(129), true},
+        {"remove not offered", false, spots.actions[2].center(), QString(), false},
+        {"beside the spots", false, r.topLeft() + QPoint(3, 3), QString(), false},
+        {"more", true, spots.more.center(), LoadResText(141), true},
+        {"icon in detail mode", true, spots.actions[1].center(), QString(), false},
+    };
+    for (const Case& c : cases) {
+        page->MemberDelegate()->SetDetailMode(c.detailMode);
+        page->MemberMouseLeave();
+        QTest::mouseMove(viewport, c.at);
+        EXPECT_EQ(viewport->toolTip(), c.hint) << c.spot;
+        EXPECT_EQ(viewport->testAttribute(Qt::WA_SetCursor) && viewport->cursor().shape() == Qt::PointingHandCursor,
+                  c.hand)
+            << c.spot;
+    }
+}
+
 TEST_F(GroupPage, KeysOnTheCurrentMemberRowDoWhatItsSpotsDo)
 {
     Seed({CompanyGroup()});

@@ -26,7 +26,7 @@ struct HitCase {
     int memberLevel;
     bool detail;
     QPoint at;
-    int hit;
+    MemberRowSpot hit;
 };
 
 class RowHit : public ::testing::TestWithParam<HitCase> {};
@@ -39,45 +39,46 @@ TEST_P(RowHit, FindsTheSpotUnderThePoint)
 }
 
 using K = TMemberRowKind;
+using S = MemberRowSpot;
 
 INSTANTIATE_TEST_SUITE_P(
     Spots, RowHit,
-    ::testing::Values(HitCase{"name_centre", K::Person, 0, 0, false, {100, 10}, 0},
-                      HitCase{"name_left_top_inclusive", K::Person, 0, 0, false, {80, 4}, 0},
-                      HitCase{"name_right_exclusive", K::Person, 0, 0, false, {140, 10}, -1},
-                      HitCase{"name_bottom_exclusive", K::Person, 0, 0, false, {100, 22}, -1},
-                      HitCase{"contact_name_indented", K::Contact, 0, 0, false, {130, 10}, 0},
-                      HitCase{"contact_left_of_its_name", K::Contact, 0, 0, false, {100, 10}, -1},
-                      HitCase{"person_message", K::Person, 0, 0, false, {210, 20}, 1},
-                      HitCase{"person_exchange", K::Person, 0, 0, false, {240, 20}, 2},
-                      HitCase{"ordinary_removes_nobody", K::Person, 0, 0, false, {265, 20}, -1},
-                      HitCase{"manager_removes_a_member", K::Person, 10, 0, false, {265, 20}, 3},
-                      HitCase{"manager_keeps_a_manager", K::Person, 10, 10, false, {265, 20}, -1},
-                      HitCase{"between_icons", K::Person, 10, 0, false, {229, 20}, -1},
-                      HitCase{"company_message_for_ordinary", K::Company, 0, 0, false, {210, 20}, 1},
-                      HitCase{"company_no_exchange", K::Company, 0, 0, false, {240, 20}, -1},
-                      HitCase{"company_no_message_for_manager", K::Company, 10, 0, false, {210, 20}, -1},
-                      HitCase{"company_removed_by_manager", K::Company, 10, 0, false, {265, 20}, 3},
-                      HitCase{"company_manager_kept", K::Company, 10, 10, false, {265, 20}, -1},
-                      HitCase{"contact_exchange_only", K::Contact, 10, 0, false, {240, 20}, 2},
-                      HitCase{"contact_no_message", K::Contact, 10, 0, false, {210, 20}, -1},
-                      HitCase{"detail_more", K::Person, 0, 0, true, {515, 20}, 1},
-                      HitCase{"detail_more_right_exclusive", K::Person, 0, 0, true, {531, 20}, -1},
-                      HitCase{"detail_no_actions", K::Person, 10, 0, true, {210, 20}, -1},
-                      HitCase{"detail_name", K::Company, 10, 0, true, {100, 10}, 0},
-                      HitCase{"nowhere", K::Person, 10, 0, false, {400, 45}, -1}),
+    ::testing::Values(HitCase{"name_centre", K::Person, 0, 0, false, {100, 10}, S::Name},
+                      HitCase{"name_left_top_inclusive", K::Person, 0, 0, false, {80, 4}, S::Name},
+                      HitCase{"name_right_exclusive", K::Person, 0, 0, false, {140, 10}, S::None},
+                      HitCase{"name_bottom_exclusive", K::Person, 0, 0, false, {100, 22}, S::None},
+                      HitCase{"contact_name_indented", K::Contact, 0, 0, false, {130, 10}, S::Name},
+                      HitCase{"contact_left_of_its_name", K::Contact, 0, 0, false, {100, 10}, S::None},
+                      HitCase{"person_message", K::Person, 0, 0, false, {210, 20}, S::Message},
+                      HitCase{"person_exchange", K::Person, 0, 0, false, {240, 20}, S::Exchange},
+                      HitCase{"ordinary_removes_nobody", K::Person, 0, 0, false, {265, 20}, S::None},
+                      HitCase{"manager_removes_a_member", K::Person, 10, 0, false, {265, 20}, S::Remove},
+                      HitCase{"manager_keeps_a_manager", K::Person, 10, 10, false, {265, 20}, S::None},
+                      HitCase{"between_icons", K::Person, 10, 0, false, {229, 20}, S::None},
+                      HitCase{"company_message_for_ordinary", K::Company, 0, 0, false, {210, 20}, S::Message},
+                      HitCase{"company_no_exchange", K::Company, 0, 0, false, {240, 20}, S::None},
+                      HitCase{"company_no_message_for_manager", K::Company, 10, 0, false, {210, 20}, S::None},
+                      HitCase{"company_removed_by_manager", K::Company, 10, 0, false, {265, 20}, S::Remove},
+                      HitCase{"company_manager_kept", K::Company, 10, 10, false, {265, 20}, S::None},
+                      HitCase{"contact_exchange_only", K::Contact, 10, 0, false, {240, 20}, S::Exchange},
+                      HitCase{"contact_no_message", K::Contact, 10, 0, false, {210, 20}, S::None},
+                      HitCase{"detail_more", K::Person, 0, 0, true, {515, 20}, S::More},
+                      HitCase{"detail_more_right_exclusive", K::Person, 0, 0, true, {531, 20}, S::None},
+                      HitCase{"detail_no_actions", K::Person, 10, 0, true, {210, 20}, S::None},
+                      HitCase{"detail_name", K::Company, 10, 0, true, {100, 10}, S::Name},
+                      HitCase{"nowhere", K::Person, 10, 0, false, {400, 45}, S::None}),
     [](const auto& i) { return testsupport::CaseName(i.param.name); });
 
 TEST(RowHitEdge, ARowWithoutExtentHasNoSpots)
 {
-    EXPECT_EQ(HitTestRow(QRect(), K::Person, 10, 0, false, kNameWidth, Metrics(), QPoint(0, 0)), -1);
+    EXPECT_EQ(HitTestRow(QRect(), K::Person, 10, 0, false, kNameWidth, Metrics(), QPoint(0, 0)), S::None);
 }
 
 TEST(RowHitEdge, SpotsFollowTheRowsPosition)
 {
     const QRect row(0, 104, 551, 52);
-    EXPECT_EQ(HitTestRow(row, K::Person, 0, 0, false, kNameWidth, Metrics(), QPoint(210, 124)), 1);
-    EXPECT_EQ(HitTestRow(row, K::Person, 0, 0, false, kNameWidth, Metrics(), QPoint(210, 20)), -1);
+    EXPECT_EQ(HitTestRow(row, K::Person, 0, 0, false, kNameWidth, Metrics(), QPoint(210, 124)), S::Message);
+    EXPECT_EQ(HitTestRow(row, K::Person, 0, 0, false, kNameWidth, Metrics(), QPoint(210, 20)), S::None);
 }
 
 }  // namespace
