@@ -279,7 +279,7 @@ void TfmMessage::AskShownLogos()
             continue;
         *asked = now;
         auto photo = std::make_shared<TThreadGetPhoto>();
-        photo->SetRequest(peerId, 1, kind);
+        photo->SetRequest(peerId, PhotoRequest::ConversationLogo, kind);
         photo->SetTarget(Id(), item.picture);
         photo->SetGeneration(g_MessageImgGeneration.Current());
         // A page of rows queues its logos instead of starting a thread each.

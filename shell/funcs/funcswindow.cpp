@@ -771,7 +771,7 @@ void TfrmFuncsWindow::AfterLogin()
     if (!user.userid.isEmpty()) {
         auto photo = std::make_shared<TThreadGetPhoto>();
         photo->SetTarget(Id(), 0);
-        photo->SetRequest(user.aid, 0, 0);
+        photo->SetRequest(user.aid, PhotoRequest::OwnPhoto, 0);
         photo->Resume();
     }
     // A refusal that came while the login window still showed is told now.

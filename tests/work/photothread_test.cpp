@@ -63,7 +63,7 @@ protected:
     void FetchLogo(const QString& id, int kind)
     {
         auto thread = std::make_shared<TThreadGetPhoto>();
-        thread->SetRequest(id, 1, kind);
+        thread->SetRequest(id, PhotoRequest::ConversationLogo, kind);
         thread->SetTarget(page.Id(), 7);
         thread->SetGeneration(g_MessageImgGeneration.Current());
         thread->Resume();
@@ -104,7 +104,7 @@ TEST_F(PhotoThreadTest, ReloadWhileFetchingDropsThumbnail)
                 .toUtf8()};
     });
     auto thread = std::make_shared<TThreadGetPhoto>();
-    thread->SetRequest("10002", 1, 0);
+    thread->SetRequest("10002", PhotoRequest::ConversationLogo, 0);
     thread->SetTarget(page.Id(), 1);
     thread->SetGeneration(g_MessageImgGeneration.Current());
     thread->Resume();

@@ -16,10 +16,10 @@
 
 #include <QFileInfo>
 
-void TThreadGetPhoto::SetRequest(const QString& id, int mode, int kind)
+void TThreadGetPhoto::SetRequest(const QString& id, PhotoRequest request, int kind)
 {
     id_ = id;
-    mode_ = mode;
+    request_ = request;
     kind_ = kind;
 }
 
@@ -36,10 +36,10 @@ void TThreadGetPhoto::Resume()
 
 void TThreadGetPhoto::Execute()
 {
-    if (mode_ == 0)
-        OwnPhoto();
-    else
-        Logo();
+    switch (request_) {
+    case PhotoRequest::OwnPhoto: OwnPhoto(); break;
+    case PhotoRequest::ConversationLogo: Logo(); break;
+    }
 }
 
 void TThreadGetPhoto::OwnPhoto()

@@ -3,16 +3,19 @@
 
 #include <QString>
 
-// Fetches a photo the service keeps as base64 text. Mode 0: the logged-in user's own photo,
+// What a photo thread fetches.
+enum class PhotoRequest { OwnPhoto, ConversationLogo };
+
+// Fetches a photo the service keeps as base64 text. OwnPhoto: the logged-in user's own photo,
 // stored in the local user table of `id`, then WM_FUNCS_MSGBOXTHREAD (1029) to the target.
-// Mode 1: the logo of a person (kind 0) or a group (kind 2 or 3) for the conversation list,
+// ConversationLogo: the logo of a person (kind 0) or a group (kind 2 or 3) for the conversation list,
 // stored in the logo cache and handed to the target as a thumbnail (1025, lParam = tag) while
 // g_MessageImgGeneration still has the creator's generation; an answer of the version the
 // cache already holds is not stored or handed over again. Each answer is noted with its time
 // (logocheck.h), so the list asks again after a day, not at each start. Every failure is silent.
 class TThreadGetPhoto final : public WorkerThread {
 public:
-    void SetRequest(const QString& id, int mode, int kind);
+    void SetRequest(const QString& id, PhotoRequest request, int kind);
     void SetTarget(WinId window, int tag);
     // The value of g_MessageImgGeneration when the creator started the thread.
     void SetGeneration(int generation) { generation_ = generation; }
@@ -28,7 +31,7 @@ private:
 
     WinId target_ = 0;
     QString id_;
-    int mode_ = 0;
+    PhotoRequest request_ = PhotoRequest::OwnPhoto;
     int kind_ = 0;
     int tag_ = 0;
     int generation_ = 0;
