@@ -85,8 +85,8 @@ QList<QWidget*> TabStopsIn(QWidget* box)
 
 }  // namespace
 
-TfmComdocAdd::TfmComdocAdd(QWidget* owner, int mode, const QString& companyName, const QString& companyId)
-    : TfmBaseP(owner), mode_(mode), companyName_(companyName), companyId_(companyId)
+TfmComdocAdd::TfmComdocAdd(QWidget* owner, DocumentEdit edit, const QString& companyName, const QString& companyId)
+    : TfmBaseP(owner), edit_(edit), companyName_(companyName), companyId_(companyId)
 {
     resize(kClientSize);
     setFont(boxlook::YaHei(13));
@@ -97,7 +97,7 @@ TfmComdocAdd::TfmComdocAdd(QWidget* owner, int mode, const QString& companyName,
     firstLoadTimer_->setSingleShot(true);
     firstLoadTimer_->setInterval(kFirstLoadMs);
     connect(firstLoadTimer_, &QTimer::timeout, this, &TfmComdocAdd::LoadDocTypes);
-    if (mode_ == 1)
+    if (edit_ == DocumentEdit::Change)
         typeCombo_->setEnabled(false);
     else
         firstLoadTimer_->start();
@@ -383,7 +383,7 @@ bool TfmComdocAdd::RemoveRow(const TImageButton* deleteImage)
         return false;
     // A file uploaded for this document is attached to it already, as an existing one is.
     const tagAttPanelDataParam& row = **it;
-    if (!row.resid.isEmpty() && (row.existing == 1 || mode_ == 1))
+    if (!row.resid.isEmpty() && (row.existing == 1 || edit_ == DocumentEdit::Change))
         removed_.append(row.resid);
     // The click that asks for the removal is still being delivered to the row.
     row.outer->hide();
@@ -420,7 +420,7 @@ void TfmComdocAdd::OkClick()
     QString values;
     if (!itemAutoGen_->CollectValues(&values))
         return;
-    const QString docid = mode_ == 1 && doc_ ? doc_->docid : QString();
+    const QString docid = edit_ == DocumentEdit::Change && doc_ ? doc_->docid : QString();
     // The type list may be reloaded under a nested box: keep what the save needs.
     const int doctype = type->doctype;
     if (!UploadNewAttachments(*this, rows_, docid))
@@ -434,7 +434,7 @@ void TfmComdocAdd::OkClick()
     doc.docid = docid;
     QString savedId;
     int code = 0;
-    if (mode_ == 1) {
+    if (edit_ == DocumentEdit::Change) {
         savedId = SaveChanged(doc, code);
     } else {
         QStringList resids;

@@ -27,19 +27,22 @@ enum class DocumentSaveRequest {
     OutcomeUnknown,
 };
 
+// Whether the document editor writes a new document or changes the one given with SetDoc.
+enum class DocumentEdit { New, Change };
+
 // The form of a company document being written: its type, approver, reason, the fields of
 // its type and its attachments. "确定" uploads the files the user added, then saves the
-// document (mode 0 new, mode 1 modify) and tells how the save ended; submitting is the
-// caller's. Nothing reaches the service before "确定".
+// document (new or changed) and tells how the save ended; submitting is the caller's. Nothing
+// reaches the service before "确定".
 class TfmComdocAdd final : public TfmBaseP {
     Q_OBJECT
 public:
     static constexpr QSize kClientSize{690, 445};
 
-    TfmComdocAdd(QWidget* owner, int mode, const QString& companyName, const QString& companyId);
+    TfmComdocAdd(QWidget* owner, DocumentEdit edit, const QString& companyName, const QString& companyId);
     ~TfmComdocAdd() override;
 
-    // Fills the editor from a document (mode 1). The editor keeps its own copy, so the caller's
+    // Fills the editor from a document (DocumentEdit::Change). The editor keeps its own copy, so the caller's
     // record may go while the dialog is up.
     void SetDoc(const tagEnumcompanydocResults& doc);
 
@@ -55,7 +58,6 @@ public:
     // the reason, a field's text, the attachments or the approver.
     bool HasUnsavedInput() const;
 
-    int Mode() const { return mode_; }
     QString ApproverId() const { return approverId_; }
     const std::vector<std::unique_ptr<tagSetdoctypeParam>>& DocTypes() const { return docTypes_; }
     const std::vector<std::unique_ptr<tagAttPanelDataParam>>& Rows() const { return rows_; }
@@ -86,12 +88,12 @@ private:
     void PlaceAttachPanel();
     void ScrollFormTo(bool bottom);
     const tagSetdoctypeParam* SelectedType() const;
-    // The saves of both modes; the document's id, or empty when the service refused (`code`
+    // The saves of a new and a changed document; the document's id, or empty when the service refused (`code`
     // then says why).
     QString SaveNew(const tagAddcompanydocParam& doc, int& code);
     QString SaveChanged(const tagAddcompanydocParam& doc, int& code);
 
-    int mode_;
+    DocumentEdit edit_;
     QString companyName_;
     QString companyId_;
     std::optional<tagEnumcompanydocResults> doc_;

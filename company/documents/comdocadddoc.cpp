@@ -15,18 +15,19 @@ constexpr int kChangeTitle = 909;
 constexpr int kDropInputQuestion = 5409;
 }  // namespace
 
-TfrmComdocAdddoc::TfrmComdocAdddoc(QWidget* owner, int mode, const QString& companyName, const QString& companyId)
-    : TBaseForm(owner), mode_(mode)
+TfrmComdocAdddoc::TfrmComdocAdddoc(QWidget* owner, DocumentEdit edit, const QString& companyName,
+                                   const QString& companyId)
+    : TBaseForm(owner), edit_(edit)
 {
     resize(TfmComdocAdd::kClientSize);
     auto* panel = new QWidget(this);
     panel->setGeometry(QRect(QPoint(0, 0), TfmComdocAdd::kClientSize));
     boxlook::Paint(panel, Qt::white);
     SetTextColour(panel, QColor(37, 39, 37));
-    frame_ = new TfmComdocAdd(panel, mode, companyName, companyId);
+    frame_ = new TfmComdocAdd(panel, edit, companyName, companyId);
     frame_->setGeometry(panel->rect());
     frame_->OnRequestText = [this](const TFrameTextRequest& request) { FrameRequestText(request); };
-    setWindowTitle(LoadResText(mode == 1 ? kChangeTitle : kNewTitle));
+    setWindowTitle(LoadResText(edit == DocumentEdit::Change ? kChangeTitle : kNewTitle));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 }
@@ -45,7 +46,7 @@ void TfrmComdocAdddoc::showEvent(QShowEvent* e)
         return;
     shown_ = true;
     // The document is filled in behind wait boxes, which need the dialog up first.
-    if (mode_ == 1 && doc_) {
+    if (edit_ == DocumentEdit::Change && doc_) {
         QTimer::singleShot(0, frame_, [this] {
             if (doc_)
                 frame_->SetDoc(*doc_);
@@ -76,11 +77,11 @@ void TfrmComdocAdddoc::FrameRequestText(const TFrameTextRequest& request)
     done(1);
 }
 
-TComdocEditResult EditCompanyDocument(QWidget* owner, int mode, const QString& companyName, const QString& companyId,
-                                      const tagEnumcompanydocResults* doc)
+TComdocEditResult EditCompanyDocument(QWidget* owner, DocumentEdit edit, const QString& companyName,
+                                      const QString& companyId, const tagEnumcompanydocResults* doc)
 {
-    QPointer<TfrmComdocAdddoc> dialog = new TfrmComdocAdddoc(owner, mode, companyName, companyId);
-    if (mode == 1 && doc)
+    QPointer<TfrmComdocAdddoc> dialog = new TfrmComdocAdddoc(owner, edit, companyName, companyId);
+    if (edit == DocumentEdit::Change && doc)
         dialog->SetDoc(*doc);
     const int result = dialog->exec();
     TComdocEditResult out;

@@ -1,24 +1,24 @@
 #pragma once
+#include "company/documents/comdocadd.h"
 #include "records/companydocrecords.h"
 #include "shell/base/baseform.h"
 
 #include <optional>
 
-class TfmComdocAdd;
 struct TFrameTextRequest;
 
-// The document editor's dialog: mode 0 writes a new document of the company, mode 1 changes
-// the document given with SetDoc. Result 1 once the document is saved, with DocId and the
+// The document editor's dialog: a new document of the company, or a change of the document
+// given with SetDoc. Result 1 once the document is saved, with DocId and the
 // approver chosen in it (ApproverId); any other result leaves both empty, and OutcomeUnknown
 // tells a save whose answer was cut (the document may be saved or not). Submitting the
 // document to the approver is the caller's.
 class TfrmComdocAdddoc final : public TBaseForm {
     Q_OBJECT
 public:
-    TfrmComdocAdddoc(QWidget* owner, int mode, const QString& companyName, const QString& companyId);
+    TfrmComdocAdddoc(QWidget* owner, DocumentEdit edit, const QString& companyName, const QString& companyId);
     ~TfrmComdocAdddoc() override;
 
-    // The document to change (mode 1), copied; call it before the dialog is shown.
+    // The document to change, copied; call it before the dialog is shown.
     void SetDoc(const tagEnumcompanydocResults& doc);
 
     QString DocId;
@@ -36,7 +36,7 @@ protected:
 private:
     void FrameRequestText(const TFrameTextRequest& request);
 
-    int mode_;
+    DocumentEdit edit_;
     std::optional<tagEnumcompanydocResults> doc_;
     bool shown_ = false;
     TfmComdocAdd* frame_;
@@ -51,7 +51,7 @@ struct TComdocEditResult {
     QString ApproverId;
 };
 
-// Runs the editor modally: a new document of the company (mode 0, `doc` unused), or changes
-// `doc` (mode 1, read before the call returns to the event loop; the editor works on a copy).
-TComdocEditResult EditCompanyDocument(QWidget* owner, int mode, const QString& companyName, const QString& companyId,
-                                      const tagEnumcompanydocResults* doc = nullptr);
+// Runs the editor modally: a new document of the company (`doc` unused), or changes `doc` (read
+// before the call returns to the event loop; the editor works on a copy).
+TComdocEditResult EditCompanyDocument(QWidget* owner, DocumentEdit edit, const QString& companyName,
+                                      const QString& companyId, const tagEnumcompanydocResults* doc = nullptr);

@@ -476,7 +476,8 @@ void TfmComdocDetails::ModifyClick()
     if (!document)
         return;
     QPointer<TfmComdocDetails> alive(this);
-    const TComdocEditResult edited = EditCompanyDocument(this, 1, companyName_, companyId_, document.get());
+    const TComdocEditResult edited =
+        EditCompanyDocument(this, DocumentEdit::Change, companyName_, companyId_, document.get());
     if (alive && edited.outcomeUnknown)
         Report(kOutcomeUnknown, document);
     if (!alive || !edited.saved)

@@ -345,7 +345,7 @@ void TfmComdocViewPanel::TakeDetailsRequest(int code, const QString& docid)
 TComdocAddResult TfmComdocViewPanel::AddDocument()
 {
     const QPointer<TfmComdocViewPanel> self(this);
-    const TComdocEditResult edited = EditCompanyDocument(this, 0, companyName_, companyId_, nullptr);
+    const TComdocEditResult edited = EditCompanyDocument(this, DocumentEdit::New, companyName_, companyId_, nullptr);
     TComdocAddResult out;
     out.outcomeUnknown = edited.outcomeUnknown;
     if (!self || !edited.saved)

@@ -105,7 +105,7 @@ protected:
     // A new-document editor with the company's types loaded.
     std::unique_ptr<TfrmComdocAdddoc> NewEditor()
     {
-        auto editor = std::make_unique<TfrmComdocAdddoc>(nullptr, 0, "演示公司", "CO1");
+        auto editor = std::make_unique<TfrmComdocAdddoc>(nullptr, DocumentEdit::New, "演示公司", "CO1");
         editor->show();
         editor->Frame()->LoadDocTypes();
         EXPECT_EQ(Paths(), "enumdoctype");
@@ -115,7 +115,7 @@ protected:
     // An editor of `doc`, filled as the dialog fills it once it is up.
     std::unique_ptr<TfrmComdocAdddoc> ChangeEditor(const tagEnumcompanydocResults& doc)
     {
-        auto editor = std::make_unique<TfrmComdocAdddoc>(nullptr, 1, "演示公司", "CO1");
+        auto editor = std::make_unique<TfrmComdocAdddoc>(nullptr, DocumentEdit::Change, "演示公司", "CO1");
         editor->SetDoc(doc);
         editor->show();
         TfmComdocAdd* frame = editor->Frame();
@@ -617,7 +617,7 @@ TEST_F(ComdocEditor, TheChecksComeInTheirOrderAndSendNothing)
 TEST_F(ComdocEditor, ATypeListThatFailedIsToldBeforeTheMissingType)
 {
     standin.Script("enumdoctype", R"({"returnCode":-3001})");
-    TfrmComdocAdddoc editor(nullptr, 0, "演示公司", "CO1");
+    TfrmComdocAdddoc editor(nullptr, DocumentEdit::New, "演示公司", "CO1");
     editor.show();
     TfmComdocAdd& frame = *editor.Frame();
     frame.LoadDocTypes();
@@ -642,33 +642,33 @@ TEST_F(ComdocEditor, AnOwnerClosedDuringAWaitTakesTheEditorAndNothingIsToldOnIt)
     const auto none = [](TfmComdocAdd&) {};
     const struct {
         const char* name;
-        int mode;
+        DocumentEdit edit;
         std::function<void(TfmComdocAdd&)> prepare;  // run before the answers are delayed
         const char* delayed;
         std::function<void(TfmComdocAdd&)> act;
     } cases[] = {
-        {"the types loading", 0, none, "enumdoctype", load},
-        {"the document filling", 1, none, "enumdoctype", fill},
-        {"a file uploading", 0,
+        {"the types loading", DocumentEdit::New, none, "enumdoctype", load},
+        {"the document filling", DocumentEdit::Change, none, "enumdoctype", fill},
+        {"a file uploading", DocumentEdit::New,
          [&](TfmComdocAdd& f) {
              load(f);
              Choose(f, {file});
              Ready(f);
          },
          "uploaddocfile", save},
-        {"a new document saving", 0,
+        {"a new document saving", DocumentEdit::New,
          [&](TfmComdocAdd& f) {
              load(f);
              Ready(f);
          },
          "addcompanydoc", save},
-        {"a change saving", 1,
+        {"a change saving", DocumentEdit::Change,
          [&](TfmComdocAdd& f) {
              fill(f);
              Ready(f);
          },
          "updatecompanydoc", save},
-        {"attachments being removed", 1,
+        {"attachments being removed", DocumentEdit::Change,
          [&](TfmComdocAdd& f) {
              fill(f);
              f.Rows()[0]->deleteImage->click();
@@ -682,7 +682,7 @@ TEST_F(ComdocEditor, AnOwnerClosedDuringAWaitTakesTheEditorAndNothingIsToldOnIt)
         SetOperationRunner(&sync);
         QPointer<QWidget> owner = new QWidget;
         owner->show();
-        QPointer<TfrmComdocAdddoc> editor = new TfrmComdocAdddoc(owner, c.mode, "演示公司", "CO1");
+        QPointer<TfrmComdocAdddoc> editor = new TfrmComdocAdddoc(owner, c.edit, "演示公司", "CO1");
         editor->show();
         QPointer<TfmComdocAdd> frame = editor->Frame();
         c.prepare(*frame);
@@ -800,7 +800,7 @@ TEST_F(ComdocEditor, TheEntryCopiesTheDocumentAndGivesNothingWhenClosed)
     });
     const tagEnumcompanydocResults* shown = doc.get();
     QTimer::singleShot(0, [&doc] { doc.reset(); });  // the caller's record goes while the dialog is up
-    const TComdocEditResult r = EditCompanyDocument(nullptr, 1, "演示公司", "CO1", shown);
+    const TComdocEditResult r = EditCompanyDocument(nullptr, DocumentEdit::Change, "演示公司", "CO1", shown);
     EXPECT_TRUE(filled);
     EXPECT_FALSE(r.saved);
     EXPECT_TRUE(r.DocId.isEmpty());

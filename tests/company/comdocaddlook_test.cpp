@@ -57,7 +57,7 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
     for (const QString& language : testsupport::WindowLanguages()) {
         SCOPED_TRACE(language.toStdString());
         testsupport::LanguageScope scope(language);
-        TfrmComdocAdddoc editor(nullptr, 1, "演示公司", "CO1");
+        TfrmComdocAdddoc editor(nullptr, DocumentEdit::Change, "演示公司", "CO1");
         editor.SetDoc(Document());
         editor.show();
         TfmComdocAdd& frame = *editor.Frame();
@@ -173,7 +173,7 @@ TEST_F(ComdocEditorLook, DISABLED_TheTextFieldsKeepTheirFramesAtLargeFonts)
     for (const QString& language : testsupport::WindowLanguages()) {
         SCOPED_TRACE(language.toStdString());
         testsupport::LanguageScope scope(language);
-        TfrmComdocAdddoc editor(nullptr, 0, "演示公司", "CO1");
+        TfrmComdocAdddoc editor(nullptr, DocumentEdit::New, "演示公司", "CO1");
         editor.show();
         editor.Frame()->LoadDocTypes();
         const QList<QPlainTextEdit*> memos = editor.findChildren<QPlainTextEdit*>();
