@@ -210,7 +210,7 @@ void AfterChange(benchmark::State& state, int count, bool remove)
         data.cache->InsertCards(one);
         if (remove) {
             data.cache->SearchCards(total, 1, kPageSize, query);
-            data.cache->DeleteCardsByIds({card.cardid}, 0);
+            data.cache->DeleteCardsByIds({card.cardid}, CardKey::CardId);
         }
         state.ResumeTiming();
         auto cards = data.cache->SearchCards(total, 1, kPageSize, query);

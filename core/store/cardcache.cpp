@@ -215,11 +215,11 @@ void TSqliteMethod::ClearCards()
     SearchIndexStale();
 }
 
-void TSqliteMethod::DeleteCardsByIds(const QStringList& ids, int mode)
+void TSqliteMethod::DeleteCardsByIds(const QStringList& ids, CardKey key)
 {
     if (!connection_ || ids.isEmpty())
         return;
-    const QString column = mode == 0 ? QStringLiteral("fsCardID") : QStringLiteral("fsExtID");
+    const QString column = key == CardKey::CardId ? QStringLiteral("fsCardID") : QStringLiteral("fsExtID");
     std::lock_guard lock(g_StoreLock);
     // Long lists go in slices, each far below SQLite's limit of bound values.
     for (qsizetype start = 0; start < ids.size(); start += kIdsPerStatement) {
@@ -234,13 +234,13 @@ void TSqliteMethod::DeleteCardsByIds(const QStringList& ids, int mode)
     }
 }
 
-void TSqliteMethod::DeleteCardsOfList(const QList<tagGetdeletelistParam>& list, int mode)
+void TSqliteMethod::DeleteCardsOfList(const QList<tagGetdeletelistParam>& list, CardKey key)
 {
     QStringList ids;
     ids.reserve(list.size());
     for (const tagGetdeletelistParam& item : list)
         ids.append(item.id);
-    DeleteCardsByIds(ids, mode);
+    DeleteCardsByIds(ids, key);
 }
 
 void TSqliteMethod::DeleteListedCards(const QList<tagBrowcard_oParam>& list)
@@ -249,7 +249,7 @@ void TSqliteMethod::DeleteListedCards(const QList<tagBrowcard_oParam>& list)
     ids.reserve(list.size());
     for (const tagBrowcard_oParam& card : list)
         ids.append(card.cardid);
-    DeleteCardsByIds(ids, 0);
+    DeleteCardsByIds(ids, CardKey::CardId);
 }
 
 int TSqliteMethod::InsertCards(QList<tagBrowcard_oParam>& list)

@@ -12,6 +12,9 @@
 #include <mutex>
 #include <optional>
 
+// The id a card is deleted by: its own card id, or the id of the exchange it came with.
+enum class CardKey { CardId, ExchangeId };
+
 // The local copy of one user's card collection: an in-memory SQLite database loaded from
 // db/<user id>.db in the data folder when the cache is made at login and written back
 // to that file when it is destroyed. Nothing reaches the file in between. A cache that
@@ -34,9 +37,8 @@ public:
     QString FilePath() const;
 
     void ClearCards();
-    // Mode 0 deletes by card id, any other mode by exchange id.
-    void DeleteCardsByIds(const QStringList& ids, int mode);
-    void DeleteCardsOfList(const QList<tagGetdeletelistParam>& list, int mode);
+    void DeleteCardsByIds(const QStringList& ids, CardKey key);
+    void DeleteCardsOfList(const QList<tagGetdeletelistParam>& list, CardKey key);
     void DeleteListedCards(const QList<tagBrowcard_oParam>& list);
     // Replaces or adds the cards in one transaction; fills their pinyin keys in `list`.
     // 1, or 0 when not ready or the list is empty.

@@ -301,15 +301,15 @@ TEST_F(CardCacheTest, DeletesByCardIdOrExchangeId)
     cache.InsertCards(cards);
     int total = 0;
 
-    cache.DeleteCardsByIds({}, 0);
+    cache.DeleteCardsByIds({}, CardKey::CardId);
     cache.SearchCards(total, 1, 1, "");
     EXPECT_EQ(total, 1200);
 
-    cache.DeleteCardsByIds({"c1", "ex-c2", "c' OR 1=1 --"}, 0);
+    cache.DeleteCardsByIds({"c1", "ex-c2", "c' OR 1=1 --"}, CardKey::CardId);
     cache.SearchCards(total, 1, 1, "");
-    EXPECT_EQ(total, 1199) << "mode 0 matches card ids only";
+    EXPECT_EQ(total, 1199) << "the card id key matches card ids only";
 
-    cache.DeleteCardsOfList({{"ex-c2", 0}, {"ex-c3", 0}}, 3);
+    cache.DeleteCardsOfList({{"ex-c2", 0}, {"ex-c3", 0}}, CardKey::ExchangeId);
     cache.SearchCards(total, 1, 1, "");
     EXPECT_EQ(total, 1197);
 
@@ -513,8 +513,8 @@ TEST_F(CardCacheTest, SearchAfterChangesFindsWhatLikeFinds)
                 byId << QStringLiteral("c%1").arg(random() % 260);
                 byExchange << QStringLiteral("ex-c%1").arg(random() % 260);
             }
-            cache.DeleteCardsByIds(byId, 0);
-            cache.DeleteCardsByIds(byExchange, 1);
+            cache.DeleteCardsByIds(byId, CardKey::CardId);
+            cache.DeleteCardsByIds(byExchange, CardKey::ExchangeId);
             cache.SearchCards(total, 1, 20, queries[round]);
         }
         for (const QString& q : queries) {
@@ -542,9 +542,9 @@ TEST_F(CardCacheTest, SearchFollowsEveryChangeOfTheCards)
     cache.InsertCards(replaced);
     EXPECT_EQ(find("acme"), (QStringList{"b", "c"}));
     EXPECT_EQ(find("other"), (QStringList{"a"}));
-    cache.DeleteCardsByIds({"b"}, 0);
+    cache.DeleteCardsByIds({"b"}, CardKey::CardId);
     EXPECT_EQ(find("acme"), (QStringList{"c"}));
-    cache.DeleteCardsByIds({"ex-c"}, 1);
+    cache.DeleteCardsByIds({"ex-c"}, CardKey::ExchangeId);
     EXPECT_TRUE(find("acme").isEmpty());
     cache.ClearCards();
     EXPECT_TRUE(find("alpha").isEmpty());

@@ -439,9 +439,8 @@ void SetBrowseCardCache(TSqliteMethod* cache)
 
 void DeleteBrowseCardCacheIds(const QStringList& cardids)
 {
-    constexpr int kByCardId = 0;
     if (TSqliteMethod* cache = g_BrowseCardCache; cache && !cardids.isEmpty())
-        cache->DeleteCardsByIds(cardids, kByCardId);
+        cache->DeleteCardsByIds(cardids, CardKey::CardId);
 }
 
 void AddBrowseCardCacheCards(QList<tagBrowcard_oParam> cards)

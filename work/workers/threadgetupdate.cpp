@@ -66,9 +66,9 @@ void UpdateCards(WinId mainWindow, TSqliteMethod& cache)
     auto deleted = ToList(CtrlGetDeleteList(since, 2));
     auto deletedEx = ToList(CtrlGetDeleteList(since, 3));
     if (deleted)
-        cache.DeleteCardsOfList(*deleted, 0);
+        cache.DeleteCardsOfList(*deleted, CardKey::CardId);
     if (deletedEx)
-        cache.DeleteCardsOfList(*deletedEx, 1);
+        cache.DeleteCardsOfList(*deletedEx, CardKey::ExchangeId);
 
     auto changed = ToList(CtrlGetReupdateList(since, 102));
     auto changedOther = ToList(CtrlGetReupdateOther(since));
