@@ -9,6 +9,18 @@
 
 // Records of the company document methods.
 
+// What an action of the document details did to its document, told to the details' host.
+enum class DocumentAction {
+    Deleted,
+    Submitted,
+    Rejected,
+    Passed,
+    ModifiedAndSubmitted,
+    ModifiedOnly,
+    // The answer to a change was cut: the service may or may not have made it.
+    OutcomeUnknown,
+};
+
 // A document's `status` as the service gives it. An approval step's `status` uses the values
 // 1 to 3 for the step: waiting for its approver, passed, returned.
 enum ComdocStatus : int {

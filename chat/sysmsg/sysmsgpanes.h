@@ -31,9 +31,8 @@ public:
     virtual ~ISysMsgDocumentPane() = default;
     virtual QWidget* Widget() = 0;
     virtual void ShowDoc(std::shared_ptr<tagEnumcompanydocResults> document) = 0;
-    // Raised by the frame after an action on the shown document: 1 it is gone, 5 close the
-    // pane, other codes nothing for the box.
-    std::function<void(int code, const QString& docid)> OnRequestText;
+    // Raised by the frame after an action on the shown document.
+    std::function<void(DocumentAction action, const QString& docid)> OnDocumentAction;
 };
 
 using SysMsgRequestPaneFactory = std::function<std::unique_ptr<ISysMsgRequestPane>(QWidget* parent)>;

@@ -130,7 +130,9 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
     }
     if (const SysMsgDocumentPaneFactory& make = SysMsgDocumentPaneMaker()) {
         documentPane_ = make(detailPane_);
-        documentPane_->OnRequestText = [this](int code, const QString& docid) { DocumentActionDone(code, docid); };
+        documentPane_->OnDocumentAction = [this](DocumentAction action, const QString& docid) {
+            DocumentActionDone(action, docid);
+        };
         pages_->addWidget(documentPane_->Widget());
     }
     detailPane_->hide();
@@ -403,9 +405,9 @@ void TfmSystemMsgBox::GroupRequestsChanged(QObject* sender, int mode)
     ReloadRequests(mode);
 }
 
-void TfmSystemMsgBox::DocumentActionDone(int code, const QString& docid)
+void TfmSystemMsgBox::DocumentActionDone(DocumentAction action, const QString& docid)
 {
-    if (code == 1) {
+    if (action == DocumentAction::Submitted) {
         for (TSysMsgItemPanel* panel : Panels()) {
             if (panel->Document && panel->Document->docid == docid) {
                 RemovePanel(panel);
@@ -413,7 +415,7 @@ void TfmSystemMsgBox::DocumentActionDone(int code, const QString& docid)
             }
         }
         detailPane_->hide();
-    } else if (code == 5) {
+    } else if (action == DocumentAction::ModifiedOnly) {
         detailPane_->hide();
     }
 }

@@ -48,7 +48,7 @@ public:
 
     // Reports of the pane frames.
     void GroupRequestsChanged(QObject* sender, int mode);
-    void DocumentActionDone(int code, const QString& docid);
+    void DocumentActionDone(DocumentAction action, const QString& docid);
 
     // The item panels from the top.
     QList<TSysMsgItemPanel*> Panels() const;

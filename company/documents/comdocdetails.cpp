@@ -361,10 +361,11 @@ bool TfmComdocDetails::eventFilter(QObject* obj, QEvent* e)
     return TfmBaseP::eventFilter(obj, e);
 }
 
-void TfmComdocDetails::Report(int code, const std::shared_ptr<tagEnumcompanydocResults>& document, const QString& text)
+void TfmComdocDetails::Report(DocumentAction action, const std::shared_ptr<tagEnumcompanydocResults>& document,
+                              const QString& text)
 {
     if (OnDocumentRequest)
-        OnDocumentRequest(code, document, text);
+        OnDocumentRequest(action, document, text);
 }
 
 bool TfmComdocDetails::SubmitDocument(const QString& docid, const QString& approverId, bool* outcomeUnknown)
@@ -419,7 +420,7 @@ void TfmComdocDetails::PassClick()
     int failure = 0;
     const bool done = CheckDocument(Verdict::Pass, document->docid, QString(), next, failure);
     if (alive)
-        DecisionAnswered(done, failure, document, kPassed);
+        DecisionAnswered(done, failure, document, DocumentAction::Passed);
 }
 
 void TfmComdocDetails::RejectClick()
@@ -448,15 +449,15 @@ void TfmComdocDetails::RejectClick()
     int failure = 0;
     const bool done = CheckDocument(Verdict::Return, document->docid, reason, QString(), failure);
     if (alive)
-        DecisionAnswered(done, failure, document, kRejected, reason);
+        DecisionAnswered(done, failure, document, DocumentAction::Rejected, reason);
 }
 
 void TfmComdocDetails::DecisionAnswered(bool taken, int failure,
-                                        const std::shared_ptr<tagEnumcompanydocResults>& document, int code,
-                                        const QString& reason)
+                                        const std::shared_ptr<tagEnumcompanydocResults>& document,
+                                        DocumentAction action, const QString& reason)
 {
     if (!taken && failure == kResultOutcomeUnknown) {
-        Report(kOutcomeUnknown, document);
+        Report(DocumentAction::OutcomeUnknown, document);
         return;
     }
     if (!taken) {
@@ -467,7 +468,7 @@ void TfmComdocDetails::DecisionAnswered(bool taken, int failure,
     QPointer<TfmComdocDetails> alive(this);
     ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
     if (alive)
-        Report(code, document, reason);
+        Report(action, document, reason);
 }
 
 void TfmComdocDetails::ModifyClick()
@@ -479,7 +480,7 @@ void TfmComdocDetails::ModifyClick()
     const TComdocEditResult edited =
         EditCompanyDocument(this, DocumentEdit::Change, companyName_, companyId_, document.get());
     if (alive && edited.outcomeUnknown)
-        Report(kOutcomeUnknown, document);
+        Report(DocumentAction::OutcomeUnknown, document);
     if (!alive || !edited.saved)
         return;
     bool unknown = false;
@@ -487,12 +488,12 @@ void TfmComdocDetails::ModifyClick()
     if (!alive)
         return;
     if (unknown) {
-        Report(kOutcomeUnknown, document);
+        Report(DocumentAction::OutcomeUnknown, document);
     } else if (submitted) {
         DropDocumentNotice(edited.DocId, kDocumentReturnedNotice);
-        Report(kModifiedAndSubmitted, document);
+        Report(DocumentAction::ModifiedAndSubmitted, document);
     } else {
-        Report(kModifiedOnly, document);
+        Report(DocumentAction::ModifiedOnly, document);
     }
 }
 
@@ -505,7 +506,7 @@ void TfmComdocDetails::SubmitClick()
     bool unknown = false;
     const bool submitted = SubmitDocument(document->docid, QString(), &unknown);
     if (alive && (submitted || unknown))
-        Report(submitted ? kSubmitted : kOutcomeUnknown, document);
+        Report(submitted ? DocumentAction::Submitted : DocumentAction::OutcomeUnknown, document);
 }
 
 void TfmComdocDetails::DeleteClick()
@@ -523,7 +524,7 @@ void TfmComdocDetails::DeleteClick()
     if (!alive)
         return;
     if (!done && thread->ResultCode() == kResultOutcomeUnknown) {
-        Report(kOutcomeUnknown, document);
+        Report(DocumentAction::OutcomeUnknown, document);
         return;
     }
     if (!done) {
@@ -531,5 +532,5 @@ void TfmComdocDetails::DeleteClick()
         return;
     }
     DropDocumentNotice(document->docid, kDocumentReturnedNotice);
-    Report(kDeleted, document);
+    Report(DocumentAction::Deleted, document);
 }

@@ -26,23 +26,13 @@ class TfmComdocItemAutoGen;
 class TfmComdocDetails final : public TfmBaseP {
     Q_OBJECT
 public:
-    enum RequestCode {
-        kDeleted = 0,
-        kSubmitted = 1,
-        kRejected = 2,
-        kPassed = 3,
-        kModifiedAndSubmitted = 4,
-        kModifiedOnly = 5,
-        // The answer to a change was cut: the service may or may not have made it.
-        kOutcomeUnknown = 6,
-    };
-
     explicit TfmComdocDetails(QWidget* owner = nullptr);
     ~TfmComdocDetails() override;
 
-    // Raised after an action: its code, the record it concerned (which the frame may no
+    // Raised after an action: what it did, the record it concerned (which the frame may no
     // longer show) and, for a return, the reason.
-    std::function<void(int code, const std::shared_ptr<tagEnumcompanydocResults>& document, const QString& text)>
+    std::function<void(DocumentAction action, const std::shared_ptr<tagEnumcompanydocResults>& document,
+                       const QString& text)>
         OnDocumentRequest;
 
     // Shows `document`. The form's field list is fetched once and kept in the record.
@@ -94,12 +84,13 @@ private:
     void ElideAttachmentNames();
     void PlaceButtons();
     QString FetchFieldList();
-    void Report(int code, const std::shared_ptr<tagEnumcompanydocResults>& document, const QString& text = QString());
+    void Report(DocumentAction action, const std::shared_ptr<tagEnumcompanydocResults>& document,
+                const QString& text = QString());
     // The service's answer to a pass or a return: a refusal is told (the operation's code
     // `failure`); a decision taken drops the document's request notice, says so and reports
-    // `code` (with the return's reason).
-    void DecisionAnswered(bool taken, int failure, const std::shared_ptr<tagEnumcompanydocResults>& document, int code,
-                          const QString& reason = QString());
+    // `action` (with the return's reason).
+    void DecisionAnswered(bool taken, int failure, const std::shared_ptr<tagEnumcompanydocResults>& document,
+                          DocumentAction action, const QString& reason = QString());
 
     std::shared_ptr<tagEnumcompanydocResults> document_;
     QString companyId_;

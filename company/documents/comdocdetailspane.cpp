@@ -5,13 +5,13 @@
 
 TComdocDetailsPane::TComdocDetailsPane(QWidget* parent) : frame_(new TfmComdocDetails(parent))
 {
-    frame_->OnDocumentRequest = [this](int code, const std::shared_ptr<tagEnumcompanydocResults>& document,
+    frame_->OnDocumentRequest = [this](DocumentAction action, const std::shared_ptr<tagEnumcompanydocResults>& document,
                                        const QString&) {
         // This box has no list to read again: the user is told to look before trying again.
-        if (code == TfmComdocDetails::kOutcomeUnknown)
+        if (action == DocumentAction::OutcomeUnknown)
             ReportFailure(frame_, kResultOutcomeUnknown);
-        else if (OnRequestText)
-            OnRequestText(code, document ? document->docid : QString());
+        else if (OnDocumentAction)
+            OnDocumentAction(action, document ? document->docid : QString());
     };
 }
 

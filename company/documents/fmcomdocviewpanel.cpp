@@ -108,11 +108,11 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     // Queued: a reload waits behind a box, and the company page may drop this panel in that
     // wait; the action that reported, its button and this very callback must then no longer be
     // running.
-    details_->OnDocumentRequest = [this](int code, const std::shared_ptr<tagEnumcompanydocResults>& doc,
+    details_->OnDocumentRequest = [this](DocumentAction action, const std::shared_ptr<tagEnumcompanydocResults>& doc,
                                          const QString&) {
         if (doc)
             QMetaObject::invokeMethod(
-                this, [this, code, docid = doc->docid] { OnDetailsRequest(code, docid); }, Qt::QueuedConnection);
+                this, [this, action, docid = doc->docid] { OnDetailsRequest(action, docid); }, Qt::QueuedConnection);
     };
     pane->addWidget(details_, 1);
     detailPane_->hide();
@@ -299,22 +299,22 @@ void TfmComdocViewPanel::FocusRowOf(const QString& docid, int formerRow)
     documentList_->setFocus(Qt::OtherFocusReason);
 }
 
-void TfmComdocViewPanel::OnDetailsRequest(int code, const QString& docid)
+void TfmComdocViewPanel::OnDetailsRequest(DocumentAction action, const QString& docid)
 {
     // The action was taken in the details, which close now: the keyboard goes back to the
     // document's row, not to whatever control follows the pane.
     const bool focusHere = isAncestorOf(QApplication::focusWidget());
     const int formerRow = model_->RowOfDoc(docid);
     const QPointer<TfmComdocViewPanel> self(this);
-    TakeDetailsRequest(code, docid);
+    TakeDetailsRequest(action, docid);
     if (self && focusHere)
         FocusRowOf(docid, formerRow);
 }
 
-void TfmComdocViewPanel::TakeDetailsRequest(int code, const QString& docid)
+void TfmComdocViewPanel::TakeDetailsRequest(DocumentAction action, const QString& docid)
 {
-    switch (code) {
-    case DocDeleted: {
+    switch (action) {
+    case DocumentAction::Deleted: {
         const QModelIndexList selected = documentList_->selectionModel()->selectedRows();
         const TComdocRow* current = selected.isEmpty() ? nullptr : model_->Row(selected.first().row());
         const int row = current && current->doc->docid == docid ? selected.first().row() : model_->RowOfDoc(docid);
@@ -325,12 +325,12 @@ void TfmComdocViewPanel::TakeDetailsRequest(int code, const QString& docid)
             LoadPage(pagebar_->CurrentPage() - 1);
         break;
     }
-    case DocSubmitted:
-    case DocRejected:
-    case DocPassed:
-    case DocModifiedSubmitted:
-    case DocModified: LoadPage(1); break;
-    case DocOutcomeUnknown: {
+    case DocumentAction::Submitted:
+    case DocumentAction::Rejected:
+    case DocumentAction::Passed:
+    case DocumentAction::ModifiedAndSubmitted:
+    case DocumentAction::ModifiedOnly: LoadPage(1); break;
+    case DocumentAction::OutcomeUnknown: {
         // The user's retry could do the change twice: the list shows first what the service holds.
         const QPointer<TfmComdocViewPanel> self(this);
         LoadPage(1);
@@ -338,7 +338,6 @@ void TfmComdocViewPanel::TakeDetailsRequest(int code, const QString& docid)
             ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
         break;
     }
-    default: break;
     }
 }
 

@@ -38,17 +38,6 @@ public:
     // The strip with the arrow and the details frame inside the pane.
     static constexpr QColor kDetailsColour{240, 240, 240};
 
-    // What the details frame reports after an action on its document.
-    enum DetailsCode : int {
-        DocDeleted = 0,
-        DocSubmitted = 1,
-        DocRejected = 2,
-        DocPassed = 3,
-        DocModifiedSubmitted = 4,
-        DocModified = 5,
-        DocOutcomeUnknown = 6,
-    };
-
     explicit TfmComdocViewPanel(QWidget* owner = nullptr);
     ~TfmComdocViewPanel() override;
 
@@ -71,7 +60,7 @@ public:
 
     // What the details frame reported about `docid`; a keyboard that was in this list or its
     // details is on the document's row after it (or on the row in its place).
-    void OnDetailsRequest(int code, const QString& docid);
+    void OnDetailsRequest(DocumentAction action, const QString& docid);
 
     // A new document of the company through the editor, then submitted to the approver chosen
     // there (or in the picker).
@@ -103,7 +92,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    void TakeDetailsRequest(int code, const QString& docid);
+    void TakeDetailsRequest(DocumentAction action, const QString& docid);
     // Opens the current row's document, as a click on it does.
     void OpenCurrentDocument();
     // Makes the row of `docid`, else the row at `formerRow` (or the last), current and gives it

@@ -450,7 +450,7 @@ TEST_F(SystemMsgBoxService, DocumentItemsFetchTheDocumentEveryTime)
     ASSERT_EQ(box.Panels().size(), 1);
 
     // Submitting the shown document removes its item and closes the pane.
-    box.DocumentPane()->OnRequestText(1, QStringLiteral("DOC1"));
+    box.DocumentPane()->OnDocumentAction(DocumentAction::Submitted, QStringLiteral("DOC1"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(box.Panels().isEmpty());
     EXPECT_FALSE(box.DetailPane()->isVisible());

@@ -69,7 +69,7 @@ TEST_F(ComdocActions, ReturnAsksUntilAReasonIsGivenThenSendsIt)
     EXPECT_EQ(sent[0]["companyid"].toString(), "CO1");
     EXPECT_EQ(StoredDoc("DOC1")["status"].toInt(), 3);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].code, TfmComdocDetails::kRejected);
+    EXPECT_EQ(reports[0].action, DocumentAction::Rejected);
     EXPECT_EQ(reports[0].docid, "DOC1");
     EXPECT_EQ(reports[0].text, "金额不对");
     EXPECT_EQ(mainWindow->dropped, (Dropped{{"DOC1", 70}}));
@@ -104,7 +104,7 @@ TEST_F(ComdocActions, PassThatEndsTheApprovalSendsNoNextApprover)
     EXPECT_EQ(sent[0]["remark"].toString(), "");
     EXPECT_EQ(StoredDoc("DOC1")["status"].toInt(), 2);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].code, TfmComdocDetails::kPassed);
+    EXPECT_EQ(reports[0].action, DocumentAction::Passed);
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(146)});
     EXPECT_EQ(mainWindow->dropped, (Dropped{{"DOC1", 70}}));
 }
@@ -136,7 +136,7 @@ TEST_F(ComdocActions, PassOnGoesToTheChosenApproverOrNowhere)
     EXPECT_EQ(stored["status"].toInt(), 1) << "still under approval";
     EXPECT_EQ(stored["checker"].toString(), "CP5") << "approvers are matched by their company card";
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].code, TfmComdocDetails::kPassed);
+    EXPECT_EQ(reports[0].action, DocumentAction::Passed);
 }
 
 TEST_F(ComdocActions, RefusedDecisionShowsTheServicesReasonAndChangesNothing)
@@ -178,7 +178,7 @@ TEST_F(ComdocActions, DeleteAsksFirstAndReportsCodeZeroWithoutABox)
     EXPECT_TRUE(StoredDoc(docid).isEmpty());
     EXPECT_EQ(InfoTexts(), (QStringList{LoadResText(544), LoadResText(544)})) << "no box after the delete";
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].code, TfmComdocDetails::kDeleted);
+    EXPECT_EQ(reports[0].action, DocumentAction::Deleted);
     EXPECT_EQ(reports[0].docid, docid);
     EXPECT_EQ(mainWindow->dropped, (Dropped{{docid, 72}}));
 }
@@ -217,7 +217,7 @@ TEST_F(ComdocActions, SubmitPicksAnApproverAndRetriesAfterARefusal)
     EXPECT_EQ(stored["status"].toInt(), 1);
     EXPECT_EQ(stored["checker"].toString(), "CP3");
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].code, TfmComdocDetails::kSubmitted);
+    EXPECT_EQ(reports[0].action, DocumentAction::Submitted);
     EXPECT_TRUE(mainWindow->dropped.empty()) << "a submission drops no notice";
 }
 
@@ -294,7 +294,7 @@ TEST_F(ComdocActions, ASlowChangeIsWaitedForAndToldOnceAsDone)
         int self;
         int status;
         std::function<void(TfmComdocDetails&)> act;
-        int code;
+        DocumentAction action;
         QStringList infos;
     } cases[] = {
         {"a pass",
@@ -305,7 +305,7 @@ TEST_F(ComdocActions, ASlowChangeIsWaitedForAndToldOnceAsDone)
              AnswerPassChoice(false);
              f.PassClick();
          },
-         TfmComdocDetails::kPassed,
+         DocumentAction::Passed,
          {LoadResText(146)}},
         {"a submission",
          "submitcompanydoc",
@@ -315,7 +315,7 @@ TEST_F(ComdocActions, ASlowChangeIsWaitedForAndToldOnceAsDone)
              AnswerApprover("P3");
              f.SubmitClick();
          },
-         TfmComdocDetails::kSubmitted,
+         DocumentAction::Submitted,
          {LoadResText(146)}},
         {"a delete",
          "delcompanydoc",
@@ -325,7 +325,7 @@ TEST_F(ComdocActions, ASlowChangeIsWaitedForAndToldOnceAsDone)
              prompter.infoAnswers = {1};
              f.DeleteClick();
          },
-         TfmComdocDetails::kDeleted,
+         DocumentAction::Deleted,
          {LoadResText(544)}},
     };
     for (const auto& c : cases) {
@@ -343,7 +343,7 @@ TEST_F(ComdocActions, ASlowChangeIsWaitedForAndToldOnceAsDone)
         EXPECT_EQ(Requests(QString::fromLatin1(c.path)).size(), 1) << "sent once";
         EXPECT_EQ(InfoTexts(), c.infos);
         ASSERT_EQ(reports.size(), 1u);
-        EXPECT_EQ(reports[0].code, c.code);
+        EXPECT_EQ(reports[0].action, c.action);
         ClearRequests();
     }
     TfrmShowInfo::SetDefaultTimeoutMs(savedTimeout);
@@ -393,7 +393,9 @@ TEST_F(ComdocActions, AnOwnerClosedDuringAWaitTakesThePageAndNothingIsToldOnIt)
         QPointer<QWidget> owner = new QWidget;
         owner->show();
         QPointer<TfmComdocDetails> frame = new TfmComdocDetails(owner);
-        frame->OnDocumentRequest = [this](int code, const auto&, const QString&) { reports.push_back({code}); };
+        frame->OnDocumentRequest = [this](DocumentAction action, const auto&, const QString&) {
+            reports.push_back({action});
+        };
         prompter.asked.clear();
         reports.clear();
         relogins = 0;

@@ -348,8 +348,8 @@ TEST_F(ComdocDetails, SystemMessageBoxGetsTheFrameThroughItsHook)
     auto* frame = qobject_cast<TfmComdocDetails*>(pane->Widget());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->parentWidget(), &box);
-    std::vector<std::pair<int, QString>> told;
-    pane->OnRequestText = [&told](int code, const QString& docid) { told.emplace_back(code, docid); };
+    std::vector<std::pair<DocumentAction, QString>> told;
+    pane->OnDocumentAction = [&told](DocumentAction action, const QString& docid) { told.emplace_back(action, docid); };
 
     const QString docid = NewDoc(QStringLiteral("草稿"));
     auto doc = Doc(docid, 1, 0);
@@ -357,7 +357,7 @@ TEST_F(ComdocDetails, SystemMessageBoxGetsTheFrameThroughItsHook)
     EXPECT_EQ(frame->Document(), doc) << "the box's record is shared, not copied";
     prompter.infoAnswers = {1};
     frame->DeleteClick();
-    EXPECT_EQ(told, (std::vector<std::pair<int, QString>>{{TfmComdocDetails::kDeleted, docid}}));
+    EXPECT_EQ(told, (std::vector<std::pair<DocumentAction, QString>>{{DocumentAction::Deleted, docid}}));
 
     pane.reset();
     EXPECT_FALSE(frame->OnDocumentRequest) << "a frame outliving its pane reports to nobody";

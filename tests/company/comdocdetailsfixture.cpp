@@ -63,9 +63,9 @@ std::unique_ptr<TfmComdocDetails> ComdocDetailsFixture::Frame()
 {
     auto frame = std::make_unique<TfmComdocDetails>();
     frame->resize(576, 560);
-    frame->OnDocumentRequest = [this](int code, const std::shared_ptr<tagEnumcompanydocResults>& doc,
+    frame->OnDocumentRequest = [this](DocumentAction action, const std::shared_ptr<tagEnumcompanydocResults>& doc,
                                       const QString& text) {
-        reports.push_back({code, doc ? doc->docid : QString(), text});
+        reports.push_back({action, doc ? doc->docid : QString(), text});
     };
     frame->show();
     return frame;

@@ -26,7 +26,7 @@ protected:
 
 // What the details frame told its host.
 struct TDetailsReport {
-    int code = -1;
+    DocumentAction action = DocumentAction::Deleted;
     QString docid;
     QString text;
 };

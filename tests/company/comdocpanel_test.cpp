@@ -381,14 +381,20 @@ TEST_F(ComdocList, ClickBesideTheRowsHidesThePane)
 // What each report of the details frame does to the rows and the page.
 TEST_F(ComdocList, DetailsReportsRemoveTheRowOrReloadPageOne)
 {
+    using A = DocumentAction;
     const struct {
-        int code;
+        A action;
         QStringList rows;  // after the report
         int reloads;
-    } cases[] = {{0, {"A", "C"}, 0}, {1, {"R"}, 1}, {2, {"R"}, 1},           {3, {"R"}, 1},           {4, {"R"}, 1},
-                 {5, {"R"}, 1},      {6, {"R"}, 1}, {7, {"A", "B", "C"}, 0}, {-1, {"A", "B", "C"}, 0}};
+    } cases[] = {{A::Deleted, {"A", "C"}, 0},
+                 {A::Submitted, {"R"}, 1},
+                 {A::Rejected, {"R"}, 1},
+                 {A::Passed, {"R"}, 1},
+                 {A::ModifiedAndSubmitted, {"R"}, 1},
+                 {A::ModifiedOnly, {"R"}, 1},
+                 {A::OutcomeUnknown, {"R"}, 1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "code " << c.code);
+        SCOPED_TRACE(testing::Message() << "action " << static_cast<int>(c.action));
         standin.Script("enumcompanydoc", DocsReply({{"A", 0}, {"B", 0}, {"C", 0}}, 40));
         auto list = List(0);
         list->ReloadFirstPage();
@@ -401,19 +407,18 @@ TEST_F(ComdocList, DetailsReportsRemoveTheRowOrReloadPageOne)
         // Scripted only where a reload is due: a script left over would answer the next case.
         if (c.reloads)
             standin.Script("enumcompanydoc", DocsReply({{"R", 1}}, 1));
-        list->OnDetailsRequest(c.code, "B");
+        list->OnDetailsRequest(c.action, "B");
         EXPECT_EQ(Docids(*list), c.rows);
         const QList<QJsonObject> asked = Bodies("enumcompanydoc");
         ASSERT_EQ(asked.size(), c.reloads);
         if (c.reloads) {
             EXPECT_EQ(asked[0]["pageno"].toInt(), 1);
         }
-        const bool known = c.code >= 0 && c.code <= 6;
-        EXPECT_EQ(list->DetailPane()->isVisible(), !known);
+        EXPECT_FALSE(list->DetailPane()->isVisible());
         // An unknown outcome is told once the list is read again.
-        EXPECT_EQ(InfoTexts(), c.code == 6 ? QStringList{UnknownOutcomeText(true)} : QStringList{});
+        EXPECT_EQ(InfoTexts(), c.action == A::OutcomeUnknown ? QStringList{UnknownOutcomeText(true)} : QStringList{});
         // A deletion leaves the bar as it was.
-        if (c.code == 0) {
+        if (c.action == A::Deleted) {
             EXPECT_EQ(list->PageBar()->CurrentPage(), 2);
         }
     }
@@ -426,9 +431,9 @@ TEST_F(ComdocList, DeletionFindsItsRowById)
     auto list = List(0);
     list->ReloadFirstPage();
     Select(*list, 0);
-    list->OnDetailsRequest(TfmComdocViewPanel::DocDeleted, "C");
+    list->OnDetailsRequest(DocumentAction::Deleted, "C");
     EXPECT_EQ(Docids(*list), (QStringList{"A", "B"}));
-    list->OnDetailsRequest(TfmComdocViewPanel::DocDeleted, "GONE");
+    list->OnDetailsRequest(DocumentAction::Deleted, "GONE");
     EXPECT_EQ(Docids(*list), (QStringList{"A", "B"}));
 }
 
@@ -444,7 +449,7 @@ TEST_F(ComdocList, DeletingTheLastRowOfALaterPageShowsThePageBefore)
     ASSERT_EQ(list->PageBar()->CurrentPage(), 2);
     ClearRequests();
     standin.Script("enumcompanydoc", DocsReply({{"A", 0}}, 15));
-    list->OnDetailsRequest(TfmComdocViewPanel::DocDeleted, "P");
+    list->OnDetailsRequest(DocumentAction::Deleted, "P");
     const QList<QJsonObject> asked = Bodies("enumcompanydoc");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0]["pageno"].toInt(), 1);
@@ -453,7 +458,7 @@ TEST_F(ComdocList, DeletingTheLastRowOfALaterPageShowsThePageBefore)
     EXPECT_EQ(list->PageBar()->PageCount(), 1);
 
     ClearRequests();
-    list->OnDetailsRequest(TfmComdocViewPanel::DocDeleted, "A");
+    list->OnDetailsRequest(DocumentAction::Deleted, "A");
     EXPECT_TRUE(Docids(*list).isEmpty());
     EXPECT_TRUE(Requests("enumcompanydoc").isEmpty());
     EXPECT_EQ(list->PageBar()->CurrentPage(), 1);
@@ -606,7 +611,7 @@ TEST_F(ComdocList, AListClosedDuringAWaitTouchesNothingAfterIt)
     } cases[] = {
         {"a page loading", "enumcompanydoc", [](TfmComdocViewPanel& l) { l.ReloadFirstPage(); }},
         {"a reload after an action", "enumcompanydoc",
-         [](TfmComdocViewPanel& l) { l.OnDetailsRequest(TfmComdocViewPanel::DocPassed, "DOC1"); }},
+         [](TfmComdocViewPanel& l) { l.OnDetailsRequest(DocumentAction::Passed, "DOC1"); }},
         {"an approval record loading", "enumcompanydocflow", [](TfmComdocViewPanel& l) { l.SelectDocument(1); }},
         // A draft has no approval record: its form's field list is the only wait.
         {"a field list loading", "getdoctypeinfo", [](TfmComdocViewPanel& l) { l.SelectDocument(0); }},
