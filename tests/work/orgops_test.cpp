@@ -1,4 +1,4 @@
-#include "tests/work/operationthreadtest.h"
+#include "tests/work/operationcase.h"
 #include "work/operations/orgops.h"
 
 #include <QTest>
@@ -8,59 +8,13 @@
 
 namespace {
 
-// A case of the table: `make` fills the operation's record as the window does and gives back
-// the thread and the check of the record afterwards.
-struct OrgCase {
-    const char* name;
-    std::function<std::pair<Operation, std::function<void()>>()> make;
-    ScriptedReplies scripts;
-    std::vector<ExpectedRequest> requests;
-    int lastResult;
-};
-
-template <class R>
-OrgCase Case(const char* name, Operation (*operation)(std::shared_ptr<R>),
-             std::type_identity_t<std::function<void(R&)>> in, ScriptedReplies scripts,
-             std::vector<ExpectedRequest> requests, std::type_identity_t<std::function<void(const R&)>> out,
-             int lastResult)
-{
-    auto make = [operation, in, out] {
-        auto record = std::make_shared<R>();
-        if (in)
-            in(*record);
-        std::function<void()> check = [record, out] {
-            if (out)
-                out(*record);
-        };
-        return std::make_pair(operation(record), check);
-    };
-    return {name, make, std::move(scripts), std::move(requests), lastResult};
-}
-
-class OrgOpsTest : public OperationThreadTest {
-protected:
-    void RunCases(const std::vector<OrgCase>& cases)
-    {
-        for (const OrgCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            ClearRequests();
-            Script(c.scripts);
-            LastMethodResult = kUntouched;
-            const auto [thread, check] = c.make();
-            thread->SetReplyWindow(box.Id());
-            RunReported(thread);
-            ExpectRequests(c.requests);
-            check();
-            EXPECT_EQ(LastMethodResult, c.lastResult);
-        }
-    }
-};
+class OrgOpsTest : public OperationCaseTest {};
 
 TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
 {
     const auto request = [](auto r) { return [=](auto& p) { p.request = r; }; };
-    const std::vector<OrgCase> cases = {
-        Case(
+    const std::vector<ExactOperationCase> cases = {
+        ExactOperationRow(
             "EnumMyCompanies companies, each with its discussion groups", OrgOps::EnumMyCompanies, nullptr, {},
             {{"enummycompany", "{}"},
              {"enumcompanygroup", R"({"companyid":"CO1"})"},
@@ -75,7 +29,7 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
                 EXPECT_EQ((*companies)[1]->companygroups[0].groupid, "CG2");
             },
             0),
-        Case(
+        ExactOperationRow(
             "EnumMyCompanies asks every company in order; one without groups keeps none", OrgOps::EnumMyCompanies,
             nullptr,
             {{"enummycompany",
@@ -92,11 +46,11 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
                 EXPECT_EQ((*companies)[1]->companygroups.size(), 2);
             },
             0),
-        Case(
+        ExactOperationRow(
             "EnumMyCompanies failed asks for no groups", OrgOps::EnumMyCompanies, nullptr,
             {{"enummycompany", R"({"returnCode":-903})"}}, {{"enummycompany"}},
             [](const tagEnumMyCompanies& p) { EXPECT_FALSE(p.result); }, -903),
-        Case(
+        ExactOperationRow(
             "EnumDepartMembers a whole department", OrgOps::EnumDepartMembers,
             [](tagEnumDepartMembers& p) { p.departId = "DP1"; }, {},
             {{"enumdepartmember", R"({"countperpage":0,"departid":"DP1","like":"","pageno":0})"}},
@@ -106,7 +60,7 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
                     << "the user's own entry is the own company card";
             },
             0),
-        Case(
+        ExactOperationRow(
             "DownCard a card of the class asked", OrgOps::DownCard,
             [](tagOrgDownCard& p) {
                 p.where = "CO1";
@@ -115,7 +69,7 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
             },
             {}, {{"downcard", R"({"addtioninfo":"CO1","cardclass":10,"cardid":"C10002","flag":1,"type":0})"}},
             [](const tagOrgDownCard& p) { EXPECT_TRUE(p.result); }, 0),
-        Case(
+        ExactOperationRow(
             "DownClientCard a pool card and its remarks", OrgOps::DownClientCard,
             request(tagDownclientcardParam{.cardid = "PC2", .flag = 0, .type = 1, .companyid = "CO1"}), {},
             {{"downclientcard", R"({"cardid":"PC2","companyid":"CO1","flag":0,"type":1})"},
@@ -126,7 +80,7 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
                 EXPECT_EQ(p.cardType, 16);
             },
             0),
-        Case(
+        ExactOperationRow(
             "DownClientCard remarks are asked also without the card", OrgOps::DownClientCard,
             request(tagDownclientcardParam{.cardid = "PC9", .companyid = "CO1"}),
             {{"viewcardremarknew", R"({"returnCode":-7})"}},
@@ -138,7 +92,7 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
                 EXPECT_FALSE(p.result);
             },
             -7),
-        Case(
+        ExactOperationRow(
             "RequestExchange asks an exchange from the given source (before ExchangeCard exchanges the same cards)",
             OrgOps::RequestExchange,
             [](tagRequestExchange& p) {
@@ -148,7 +102,7 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
             },
             {}, {{"requestex", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002","remark":"","source":3})"}},
             [](const tagRequestExchange& p) { EXPECT_EQ(p.result, 1); }, 0),
-        Case(
+        ExactOperationRow(
             "ExchangeCard exchanges the own card for the peer's", OrgOps::ExchangeCard,
             [](tagExchangeCard& p) {
                 p.request.peercardid = "C10002";
@@ -156,7 +110,7 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
             },
             {}, {{"excard", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002"})"}},
             [](const tagExchangeCard& p) { EXPECT_EQ(p.result, 1); }, 0),
-        Case(
+        ExactOperationRow(
             "EnumClientCards cards of a client folder", OrgOps::EnumClientCards,
             request(tagEnumclientcardParam{
                 .companyid = "CO1", .pclientid = "K1", .flag = 1, .pageno = 1, .countperpage = 1}),
@@ -168,14 +122,14 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
                 EXPECT_EQ(p.result->size(), 1u);
             },
             0),
-        Case(
+        ExactOperationRow(
             "EnumClients client folders below the top", OrgOps::EnumClients,
             request(tagEnumclientcardParam{.companyid = "CO1"}), {}, {{"enumclient", R"({"companyid":"CO1"})"}},
             [](const tagEnumClientCards& p) {
                 EXPECT_EQ(IdsOf(p.result, [](const auto& c) { return c.clientid; }), QStringList{"K1"});
             },
             0),
-        Case(
+        ExactOperationRow(
             "AddCardsToPool cards into the pool, one held already", OrgOps::AddCardsToPool,
             request(tagAddcardtopubParam{
                 .companyid = "CO1", .clientid = "K1", .cardids = {"C900", "C777"}, .departid = "DP1"}),
@@ -186,24 +140,24 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
                 EXPECT_EQ(IdsOf(p.result, [](const auto& c) { return c.scardid; }), QStringList{"PC1"});
             },
             0),
-        Case(
+        ExactOperationRow(
             "AddCardsToPool keeps the service's refusal", OrgOps::AddCardsToPool,
             request(tagAddcardtopubParam{.companyid = "CO9", .cardids = {"C1"}}), {},
             {{"addcardtocompany", R"({"cardids":["C1"],"companyid":"CO9","departid":""})"}},
             [](const tagAddCardsToPool& p) { EXPECT_EQ(p.code, -2501); }, -2501),
-        Case(
+        ExactOperationRow(
             "UniteCards unites pool cards", OrgOps::UniteCards,
             request(tagUnitecompanycardParam{.companyid = "CO1", .tocardid = "PC1", .fromcardids = {"PC2"}}), {},
             {{"unitecompanycard", R"({"companyid":"CO1","fromcardids":["PC2"],"tocardid":"PC1"})"}},
             [](const tagUniteCards& p) { EXPECT_EQ(p.result, 1); }, 0),
-        Case(
+        ExactOperationRow(
             "EnumCompanyGroups a company's discussion groups", OrgOps::EnumCompanyGroups,
             [](tagEnumCompanyGroups& p) { p.companyId = "CO1"; }, {}, {{"enumcompanygroup", R"({"companyid":"CO1"})"}},
             [](const tagEnumCompanyGroups& p) {
                 EXPECT_EQ(IdsOf(p.result, [](const auto& g) { return g.groupid; }), (QStringList{"CG1", "CG3"}));
             },
             0),
-        Case(
+        ExactOperationRow(
             "CreateCompanyGroup a new discussion group", OrgOps::CreateCompanyGroup,
             request(tagCreateCompanygroupParam{
                 .groupname = "新组", .groupremark = "r", .grouplogo = "L", .companyid = "CO1"}),
@@ -214,13 +168,13 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
                 EXPECT_FALSE(g->groupid.isEmpty());
             },
             0),
-        Case(
+        ExactOperationRow(
             "AddGroupMembers members in, one there already", OrgOps::AddGroupMembers,
             request(tagAddGroupMemberParam{"CO1", "CG1", {{"P5", 0}, {"P3", 1}}}), {},
             {{"addgroupmember",
               R"({"companyid":"CO1","groupid":"CG1","ids":[{"generalid":"P5","type":0},{"generalid":"P3","type":1}]})"}},
             [](const tagAddGroupMembers& p) { EXPECT_EQ(p.result, 1); }, -2318),
-        Case(
+        ExactOperationRow(
             "DefaultCard the default card", OrgOps::DefaultCard, nullptr, {}, {{"getdefaultcard", "{}"}},
             [](const tagDefaultCard& p) {
                 const auto& card = p.result;
