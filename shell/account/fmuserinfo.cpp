@@ -320,7 +320,7 @@ void TfmUserinfo::BindMobile()
 std::optional<QString> TfmUserinfo::AskPassword()
 {
     TfrmInputBox box(this);
-    box.SetPasswordMode(1);
+    box.SetPasswordMode(InputEcho::Masked);
     box.SetTexts(LoadResText(460), QString());
     if (box.exec() != 1)
         return std::nullopt;
@@ -384,7 +384,7 @@ void TfmUserinfo::ChooseUserName()
     {
         TfrmMultInputBox box(this);
         box.SetTexts(LoadResText(584), LoadResText(585));
-        box.SetPasswordMode(1);
+        box.SetPasswordMode(InputEcho::Masked);
         if (box.exec() != 1)
             return;
         name = box.FirstText();

@@ -58,11 +58,11 @@ QFrame* FrameEdit(QWidget* parent, QWidget* edit, const QRect& at, const QColor&
     return frame;
 }
 
-void SetMasked(QLineEdit* edit, int mode)
+void SetMasked(QLineEdit* edit, InputEcho echo)
 {
-    edit->setEchoMode(mode == 1 ? QLineEdit::Password : QLineEdit::Normal);
+    edit->setEchoMode(echo == InputEcho::Masked ? QLineEdit::Password : QLineEdit::Normal);
     // The style's own mask character is a bullet; the boxes mask with "*".
-    edit->setStyleSheet(mode == 1 ? QStringLiteral("lineedit-password-character: 42;") : QString());
+    edit->setStyleSheet(echo == InputEcho::Masked ? QStringLiteral("lineedit-password-character: 42;") : QString());
 }
 
 }  // namespace boxlook

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/boxes/inputecho.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -36,7 +38,6 @@ inline constexpr QColor kEditFrame{186, 186, 186};
 // its text smaller than the captions beside it.
 QFrame* FrameEdit(QWidget* parent, QWidget* edit, const QRect& at, const QColor& line = kEditFrame);
 
-// Masks `edit` with "*" (mode 1) or shows its text (any other mode).
-void SetMasked(QLineEdit* edit, int mode);
+void SetMasked(QLineEdit* edit, InputEcho echo);
 
 }  // namespace boxlook

@@ -68,9 +68,9 @@ void TfrmInputBox::SetTexts(const QString& prompt, const QString& initial)
     boxlook::CentreOn(this, parentWidget(), size() + (TitleBarBuilt() ? QSize() : QSize(2, 42)));
 }
 
-void TfrmInputBox::SetPasswordMode(int mode)
+void TfrmInputBox::SetPasswordMode(InputEcho echo)
 {
-    boxlook::SetMasked(edit_, mode);
+    boxlook::SetMasked(edit_, echo);
 }
 
 QString TfrmInputBox::GetText() const

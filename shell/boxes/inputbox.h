@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/base/baseform.h"
+#include "shell/boxes/inputecho.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,8 +15,8 @@ public:
     ~TfrmInputBox() override;
 
     void SetTexts(const QString& prompt, const QString& initial);
-    // 1 masks the input with "*"; any other value shows it.
-    void SetPasswordMode(int mode);
+    // Whether the input is masked with "*".
+    void SetPasswordMode(InputEcho echo);
     // The input without leading and trailing blanks.
     QString GetText() const;
 

@@ -99,9 +99,9 @@ void TfrmMultInputBox::SetTexts(const QString& firstText, const QString& secondT
     boxlook::CentreOn(this, parentWidget(), size() + (TitleBarBuilt() ? QSize() : QSize(2, 42)));
 }
 
-void TfrmMultInputBox::SetPasswordMode(int mode)
+void TfrmMultInputBox::SetPasswordMode(InputEcho echo)
 {
-    boxlook::SetMasked(secondEdit_, mode);
+    boxlook::SetMasked(secondEdit_, echo);
 }
 
 QString TfrmMultInputBox::FirstText() const

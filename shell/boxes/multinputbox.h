@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/base/baseform.h"
+#include "shell/boxes/inputecho.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,8 +15,8 @@ public:
     ~TfrmMultInputBox() override;
 
     void SetTexts(const QString& firstText, const QString& secondText);
-    // 1 masks the second field with "*"; any other value shows it.
-    void SetPasswordMode(int mode);
+    // Whether the second field is masked with "*".
+    void SetPasswordMode(InputEcho echo);
     // The fields without leading and trailing blanks.
     QString FirstText() const;
     QString SecondText() const;

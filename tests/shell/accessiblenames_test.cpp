@@ -49,7 +49,7 @@ const WindowCase kWindows[] = {
     {"password box",
      [] {
          auto box = std::make_unique<TfrmInputBox>();
-         box->SetPasswordMode(1);
+         box->SetPasswordMode(InputEcho::Masked);
          box->SetTexts(LoadResText(460), QString());
          return std::unique_ptr<QWidget>(std::move(box));
      }},

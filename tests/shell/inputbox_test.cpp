@@ -83,12 +83,13 @@ TEST(InputBox, ClosingWithoutConfirmingIsNotOk)
 
 TEST(InputBox, PasswordModeMasksWithStars)
 {
-    for (int mode : {1, 0, 2}) {
+    for (InputEcho echo : {InputEcho::Masked, InputEcho::Shown}) {
+        const bool masked = echo == InputEcho::Masked;
         TfrmInputBox box;
-        box.SetPasswordMode(mode);
+        box.SetPasswordMode(echo);
         box.SetTexts(QStringLiteral("密码"), QStringLiteral("abc"));
-        EXPECT_EQ(box.Edit()->echoMode(), mode == 1 ? QLineEdit::Password : QLineEdit::Normal) << mode;
-        EXPECT_EQ(box.Edit()->displayText(), mode == 1 ? QStringLiteral("***") : QStringLiteral("abc")) << mode;
+        EXPECT_EQ(box.Edit()->echoMode(), masked ? QLineEdit::Password : QLineEdit::Normal) << masked;
+        EXPECT_EQ(box.Edit()->displayText(), masked ? QStringLiteral("***") : QStringLiteral("abc")) << masked;
         EXPECT_EQ(box.GetText(), "abc");
     }
 }
@@ -97,7 +98,7 @@ TEST(MultInputBox, TwoFieldsTrimmedSecondMasked)
 {
     TfrmMultInputBox box;
     box.SetTexts(QStringLiteral("帐号："), QStringLiteral("密码："));
-    box.SetPasswordMode(1);
+    box.SetPasswordMode(InputEcho::Masked);
     EXPECT_EQ(box.FirstEdit()->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(box.SecondEdit()->displayText(), QString());
     ModalDriver driver;
