@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -12,6 +13,11 @@ constexpr int kDragThreshold = 4;
 bool Near(int x, int y, int hx, int hy)
 {
     return std::abs(x - hx) <= TSelectedItem::kHandleHalfSize && std::abs(y - hy) <= TSelectedItem::kHandleHalfSize;
+}
+
+bool AnyOf(FrameSpot spot, std::initializer_list<FrameSpot> spots)
+{
+    return std::ranges::find(spots, spot) != spots.end();
 }
 
 }  // namespace
@@ -45,21 +51,29 @@ void TSelectedItem::Draw(QPainter& painter)
     painter.restore();
 }
 
-int TSelectedItem::HitTest(int x, int y)
+FrameSpot TSelectedItem::HitTest(int x, int y)
 {
     const int l = frame_.Left, t = frame_.Top, r = frame_.Right, b = frame_.Bottom;
     const int mx = (l + r) / 2;
     const int my = (t + b) / 2;
-    const QPoint handles[] = {{l, t}, {l, my}, {l, b}, {mx, t}, {mx, b}, {r, t}, {r, my}, {r, b}};
-    lastHit_ = -1;
-    for (int i = 0; i < 8; ++i) {
-        if (Near(x, y, handles[i].x(), handles[i].y())) {
-            lastHit_ = i + 1;
+    struct Handle {
+        QPoint at;
+        FrameSpot spot;
+    };
+    const Handle handles[] = {
+        {{l, t}, FrameSpot::TopLeft}, {{l, my}, FrameSpot::Left},       {{l, b}, FrameSpot::BottomLeft},
+        {{mx, t}, FrameSpot::Top},    {{mx, b}, FrameSpot::Bottom},     {{r, t}, FrameSpot::TopRight},
+        {{r, my}, FrameSpot::Right},  {{r, b}, FrameSpot::BottomRight},
+    };
+    lastHit_ = FrameSpot::Outside;
+    for (const Handle& h : handles) {
+        if (Near(x, y, h.at.x(), h.at.y())) {
+            lastHit_ = h.spot;
             return lastHit_;
         }
     }
     if (Left <= x && x <= Left + Width && Top <= y && y <= Top + Height)
-        lastHit_ = 0;
+        lastHit_ = FrameSpot::Inside;
     return lastHit_;
 }
 
@@ -109,31 +123,32 @@ void TSelectedItem::ResizeHeight(int d)
         Height = MinimumSide();
 }
 
-TDragMoved DragStep(TSelectedItem& frame, int mode, int dx, int dy)
+TDragMoved DragStep(TSelectedItem& frame, FrameSpot grip, int dx, int dy)
 {
+    using enum FrameSpot;
     TDragMoved moved;
-    if (mode >= 0 && mode <= 3 && std::abs(dx) >= kDragThreshold) {
+    if (AnyOf(grip, {Inside, TopLeft, Left, BottomLeft}) && std::abs(dx) >= kDragThreshold) {
         moved.x = true;
         frame.MoveX(dx);
-        if (mode != 0) {
+        if (grip != Inside) {
             frame.ResizeWidth(-dx);
             frame.Height = frame.Width;
         }
     }
-    if ((mode == 0 || mode == 1 || mode == 4 || mode == 6) && std::abs(dy) >= kDragThreshold) {
+    if (AnyOf(grip, {Inside, TopLeft, Top, TopRight}) && std::abs(dy) >= kDragThreshold) {
         moved.y = true;
         frame.MoveY(dy);
-        if (mode != 0) {
+        if (grip != Inside) {
             frame.ResizeHeight(-dy);
             frame.Width = frame.Height;
         }
     }
-    if (mode == 3 || mode == 5 || mode == 8) {
+    if (AnyOf(grip, {BottomLeft, Bottom, BottomRight})) {
         moved.y = true;
         frame.ResizeHeight(dy);
         frame.Width = frame.Height;
     }
-    if (mode == 6 || mode == 7 || mode == 8) {
+    if (AnyOf(grip, {TopRight, Right, BottomRight})) {
         moved.x = true;
         frame.ResizeWidth(dx);
         frame.Height = frame.Width;

@@ -5,6 +5,10 @@
 
 class QPainter;
 
+// Where a point lies on the crop frame: outside it, inside it or on one of its eight handles. A
+// drag moves or resizes the frame by the spot the mouse went down on.
+enum class FrameSpot { Outside, Inside, TopLeft, Left, BottomLeft, Top, Bottom, TopRight, Right, BottomRight };
+
 // The square crop frame on the set-photo canvas: a geometry holder the canvas draws into its
 // back buffer, with eight handles, a hit test and the clamped moves and resizes. The limit is
 // the canvas size; the frame is kept inside it and square.
@@ -28,9 +32,9 @@ public:
     void Draw(QPainter& painter);
     void Layout();
 
-    // 1..8 a handle (tried in that order), 0 inside, -1 outside; kept as LastHit.
-    int HitTest(int x, int y);
-    int LastHit() const { return lastHit_; }
+    // A handle (tried in the order of FrameSpot), else inside or outside; kept as LastHit.
+    FrameSpot HitTest(int x, int y);
+    FrameSpot LastHit() const { return lastHit_; }
 
     void MoveX(int d);
     void MoveY(int d);
@@ -40,7 +44,7 @@ public:
 private:
     QSize limit_;
     TRect frame_;
-    int lastHit_ = -1;
+    FrameSpot lastHit_ = FrameSpot::Outside;
 };
 
 // Which axes of the mouse movement a drag step used.
@@ -49,8 +53,8 @@ struct TDragMoved {
     bool y = false;
 };
 
-// One mouse movement (dx, dy) applied to the frame by the drag mode (the hit at mouse down).
+// One mouse movement (dx, dy) applied to the frame by the spot the mouse went down on.
 // Moves and the left and top sides follow only movements of 4 pixels or more (the caller keeps
 // its last point for the axis that did not move, so small movements add up); the right and
 // bottom sides follow every movement.
-TDragMoved DragStep(TSelectedItem& frame, int mode, int dx, int dy);
+TDragMoved DragStep(TSelectedItem& frame, FrameSpot grip, int dx, int dy);

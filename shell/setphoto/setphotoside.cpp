@@ -6,20 +6,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-Qt::CursorShape CursorForHit(int hit)
+Qt::CursorShape CursorForHit(FrameSpot hit)
 {
     switch (hit) {
-    case 0: return Qt::SizeAllCursor;
-    case 1:
-    case 8: return Qt::SizeFDiagCursor;
-    case 3:
-    case 6: return Qt::SizeBDiagCursor;
-    case 2:
-    case 7: return Qt::SizeHorCursor;
-    case 4:
-    case 5: return Qt::SizeVerCursor;
-    default: return Qt::ArrowCursor;
+    case FrameSpot::Inside: return Qt::SizeAllCursor;
+    case FrameSpot::TopLeft:
+    case FrameSpot::BottomRight: return Qt::SizeFDiagCursor;
+    case FrameSpot::BottomLeft:
+    case FrameSpot::TopRight: return Qt::SizeBDiagCursor;
+    case FrameSpot::Left:
+    case FrameSpot::Right: return Qt::SizeHorCursor;
+    case FrameSpot::Top:
+    case FrameSpot::Bottom: return Qt::SizeVerCursor;
+    case FrameSpot::Outside: break;
     }
+    return Qt::ArrowCursor;
 }
 
 TSetPhotoSide::TSetPhotoSide(QWidget* parent)
@@ -58,7 +59,7 @@ TDragMoved TSetPhotoSide::DragStep(int dx, int dy)
 {
     if (!frame_)
         return {};
-    const TDragMoved moved = ::DragStep(*frame_, dragMode_, dx, dy);
+    const TDragMoved moved = ::DragStep(*frame_, grip_, dx, dy);
     if (OnSelChange)
         OnSelChange(frame_->Left, frame_->Top, frame_->Left + frame_->Width, frame_->Top + frame_->Height);
     return moved;
@@ -84,7 +85,7 @@ void TSetPhotoSide::paintEvent(QPaintEvent*)
 
 void TSetPhotoSide::mousePressEvent(QMouseEvent* e)
 {
-    dragMode_ = hoverHit_;
+    grip_ = hoverHit_;
     dragging_ = true;
     lastX_ = e->position().toPoint().x();
     lastY_ = e->position().toPoint().y();
@@ -93,7 +94,7 @@ void TSetPhotoSide::mousePressEvent(QMouseEvent* e)
 void TSetPhotoSide::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint pos = e->position().toPoint();
-    hoverHit_ = frame_ ? frame_->HitTest(pos.x(), pos.y()) : -1;
+    hoverHit_ = frame_ ? frame_->HitTest(pos.x(), pos.y()) : FrameSpot::Outside;
     if (!dragging_) {
         setCursor(CursorForHit(hoverHit_));
         return;

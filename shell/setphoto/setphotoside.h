@@ -25,7 +25,7 @@ public:
     // The frame's new rectangle (left, top, right, bottom) after every drag step.
     std::function<void(int, int, int, int)> OnSelChange;
 
-    // Applies one mouse movement in the current drag mode and reports the frame.
+    // Applies one mouse movement by the spot the mouse went down on and reports the frame.
     TDragMoved DragStep(int dx, int dy);
     // Draws the picture and the frame into the back buffer.
     void PaintBuffer();
@@ -43,8 +43,9 @@ protected:
 private:
     QImage buffer_;
     bool dragging_ = false;
-    int hoverHit_ = -1;
-    int dragMode_ = -1;
+    FrameSpot hoverHit_ = FrameSpot::Outside;
+    // The spot the mouse went down on.
+    FrameSpot grip_ = FrameSpot::Outside;
     int lastX_ = 0;
     int lastY_ = 0;
     std::unique_ptr<TSelectedItem> frame_;
@@ -52,4 +53,4 @@ private:
 };
 
 // Cursor of the canvas for a hit-test result.
-Qt::CursorShape CursorForHit(int hit);
+Qt::CursorShape CursorForHit(FrameSpot hit);

@@ -9,6 +9,11 @@ namespace {
 
 using namespace photogeometry;
 
+constexpr FrameSpot kAllSpots[] = {
+    FrameSpot::Outside, FrameSpot::Inside, FrameSpot::TopLeft,  FrameSpot::Left,  FrameSpot::BottomLeft,
+    FrameSpot::Top,     FrameSpot::Bottom, FrameSpot::TopRight, FrameSpot::Right, FrameSpot::BottomRight,
+};
+
 TSelectedItem FrameAt(int left, int top, int side, QSize canvas)
 {
     TSelectedItem f;
@@ -74,14 +79,17 @@ TEST(SetPhotoGeometry, HitTestFindsHandlesInOrderThenInsideThenOutside)
 {
     TSelectedItem f = FrameAt(100, 100, 110, {400, 400});
     // Frame rectangle 100..209; the middles are at 154.
+    using enum FrameSpot;
     struct Case {
         QPoint at;
-        int hit;
+        FrameSpot hit;
     };
     const Case cases[] = {
-        {{100, 100}, 1}, {{98, 98}, 1},   {{102, 102}, 1},  {{97, 100}, -1}, {{103, 103}, 0}, {{100, 154}, 2},
-        {{98, 156}, 2},  {{100, 209}, 3}, {{154, 100}, 4},  {{154, 211}, 5}, {{209, 100}, 6}, {{209, 154}, 7},
-        {{209, 209}, 8}, {{211, 211}, 8}, {{212, 212}, -1}, {{210, 180}, 0}, {{150, 150}, 0}, {{300, 300}, -1},
+        {{100, 100}, TopLeft},     {{98, 98}, TopLeft},       {{102, 102}, TopLeft},  {{97, 100}, Outside},
+        {{103, 103}, Inside},      {{100, 154}, Left},        {{98, 156}, Left},      {{100, 209}, BottomLeft},
+        {{154, 100}, Top},         {{154, 211}, Bottom},      {{209, 100}, TopRight}, {{209, 154}, Right},
+        {{209, 209}, BottomRight}, {{211, 211}, BottomRight}, {{212, 212}, Outside},  {{210, 180}, Inside},
+        {{150, 150}, Inside},      {{300, 300}, Outside},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
@@ -94,9 +102,9 @@ TEST(SetPhotoGeometry, HitTestUsesTheRectangleOfTheLastDrawing)
 {
     TSelectedItem f = FrameAt(100, 100, 110, {400, 400});
     f.MoveX(50);
-    EXPECT_EQ(f.HitTest(100, 100), 1) << "not laid out again yet";
+    EXPECT_EQ(f.HitTest(100, 100), FrameSpot::TopLeft) << "not laid out again yet";
     f.Layout();
-    EXPECT_EQ(f.HitTest(150, 100), 1);
+    EXPECT_EQ(f.HitTest(150, 100), FrameSpot::TopLeft);
 }
 
 TEST(SetPhotoGeometry, MovesAndResizesKeepTheFrameSquareInsideAndLargeEnough)
@@ -108,16 +116,16 @@ TEST(SetPhotoGeometry, MovesAndResizesKeepTheFrameSquareInsideAndLargeEnough)
         const QRect start = InitialFrame(canvas);
         TSelectedItem f = FrameAt(start.left(), start.top(), start.width(), canvas);
         for (int step = 0; step < 3000; ++step) {
-            const int mode = random.bounded(-1, 9);
+            const int spot = random.bounded(int(std::size(kAllSpots)));
             const int dx = random.bounded(-60, 61);
             const int dy = random.bounded(-60, 61);
-            DragStep(f, mode, dx, dy);
-            ASSERT_EQ(f.Width, f.Height) << "step " << step << " mode " << mode;
+            DragStep(f, kAllSpots[spot], dx, dy);
+            ASSERT_EQ(f.Width, f.Height) << "step " << step << " spot " << spot;
             ASSERT_GE(f.Width, f.MinimumSide()) << "step " << step;
             ASSERT_GE(f.Left, 0) << "step " << step;
             ASSERT_GE(f.Top, 0) << "step " << step;
-            ASSERT_LE(f.Left + f.Width, canvas.width()) << "step " << step << " mode " << mode;
-            ASSERT_LE(f.Top + f.Height, canvas.height()) << "step " << step << " mode " << mode;
+            ASSERT_LE(f.Left + f.Width, canvas.width()) << "step " << step << " spot " << spot;
+            ASSERT_LE(f.Top + f.Height, canvas.height()) << "step " << step << " spot " << spot;
         }
     }
 }
@@ -138,7 +146,7 @@ TEST(SetPhotoGeometry, ResizeStopsAtTheCanvasAndAtTheMinimum)
 TEST(SetPhotoGeometry, LeftEdgeStoppedAtTheBorderWidensTheFrameToTheRight)
 {
     TSelectedItem f = FrameAt(0, 100, 110, {400, 400});
-    const TDragMoved moved = DragStep(f, 2, -10, 0);
+    const TDragMoved moved = DragStep(f, FrameSpot::Left, -10, 0);
     EXPECT_TRUE(moved.x);
     EXPECT_EQ(f.Left, 0);
     EXPECT_EQ(f.Width, 120);
@@ -150,25 +158,26 @@ TEST(SetPhotoGeometry, LeftAndTopFollowInStepsRightAndBottomAtOnce)
 {
     struct Case {
         const char* name;
-        int mode, dx, dy;
+        FrameSpot grip;
+        int dx, dy;
         QRect after;  // left, top, side, side
         bool movedX, movedY;
     };
     const Case cases[] = {
-        {"move under threshold", 0, 3, -3, {100, 100, 110, 110}, false, false},
-        {"move at threshold", 0, 4, -4, {104, 96, 110, 110}, true, true},
-        {"bottom-left: bottom at once, left waits", 3, -2, 2, {100, 100, 112, 112}, false, true},
-        {"top-right: right at once, top waits", 6, 2, -2, {100, 100, 112, 112}, true, false},
-        {"top-left by 4", 1, -4, -4, {96, 96, 118, 118}, true, true},
-        {"bottom-right by 1 grows by 1 for each axis", 8, 1, 1, {100, 100, 112, 112}, true, true},
-        {"top side by 5", 4, 0, -5, {100, 95, 115, 115}, false, true},
-        {"right side by -1", 7, -1, 0, {100, 100, 109, 109}, true, false},
-        {"outside", -1, 30, 30, {100, 100, 110, 110}, false, false},
+        {"move under threshold", FrameSpot::Inside, 3, -3, {100, 100, 110, 110}, false, false},
+        {"move at threshold", FrameSpot::Inside, 4, -4, {104, 96, 110, 110}, true, true},
+        {"bottom-left: bottom at once, left waits", FrameSpot::BottomLeft, -2, 2, {100, 100, 112, 112}, false, true},
+        {"top-right: right at once, top waits", FrameSpot::TopRight, 2, -2, {100, 100, 112, 112}, true, false},
+        {"top-left by 4", FrameSpot::TopLeft, -4, -4, {96, 96, 118, 118}, true, true},
+        {"bottom-right by 1 grows by 1 for each axis", FrameSpot::BottomRight, 1, 1, {100, 100, 112, 112}, true, true},
+        {"top side by 5", FrameSpot::Top, 0, -5, {100, 95, 115, 115}, false, true},
+        {"right side by -1", FrameSpot::Right, -1, 0, {100, 100, 109, 109}, true, false},
+        {"outside", FrameSpot::Outside, 30, 30, {100, 100, 110, 110}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TSelectedItem f = FrameAt(100, 100, 110, {400, 400});
-        const TDragMoved moved = DragStep(f, c.mode, c.dx, c.dy);
+        const TDragMoved moved = DragStep(f, c.grip, c.dx, c.dy);
         EXPECT_EQ(QRect(f.Left, f.Top, f.Width, f.Height), c.after);
         EXPECT_EQ(moved.x, c.movedX);
         EXPECT_EQ(moved.y, c.movedY);
