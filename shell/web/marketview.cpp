@@ -306,7 +306,7 @@ void TfmMarketView::InitLists()
         listModel_->appendRow(item);
     }
     content_->setCurrentWidget(mainPanel_);
-    supplyMode_ = 1;
+    offers_ = MarketOffers::Supply;
     currentTab_ = -1;
     tabs_->SelectTabByIndex(0);
     LoadTab(0);
@@ -318,14 +318,14 @@ void TfmMarketView::LoadTab(int index)
         return;
     ShowSidePanel(false);
     currentTab_ = index;
-    offerList_->LoadUrl(BuildProductUrl(MarketTabQuery(index, supplyMode_)));
+    offerList_->LoadUrl(BuildProductUrl(MarketTabQuery(index, offers_)));
 }
 
-void TfmMarketView::SelectSupplyRow(int mode, int captionId)
+void TfmMarketView::SelectSupplyRow(MarketOffers offers, int captionId)
 {
     content_->setCurrentWidget(mainPanel_);
     publishButton_->SetCaption(LoadResText(captionId));
-    supplyMode_ = mode;
+    offers_ = offers;
     currentTab_ = -1;
     tabs_->SelectTabByIndex(0);
     LoadTab(0);
@@ -339,8 +339,8 @@ void TfmMarketView::SectionClick(const QModelIndex& index)
     if (index.data(Qt::CheckStateRole).toInt() != Qt::Checked)
         CheckOnlyItem(sectionList_, index);
     switch (index.row()) {
-    case 0: SelectSupplyRow(1, kPublishSupply); break;
-    case 1: SelectSupplyRow(0, kPublishDemand); break;
+    case 0: SelectSupplyRow(MarketOffers::Supply, kPublishSupply); break;
+    case 1: SelectSupplyRow(MarketOffers::Demand, kPublishDemand); break;
     case 2:
         content_->setCurrentWidget(myPublishPanel_);
         publishingCentre_->Mode = 1;
@@ -374,8 +374,8 @@ void TfmMarketView::PublishOffer()
     const int count = RunOperation(ExchangeOps::OwnCardTotal(record), run) ? record->result : 0;
     if (count != 0) {
         sideBrowser_->Mode = 2;
-        sideBrowser_->LoadUrl(
-            BuildProductUrl(supplyMode_ == 1 ? QStringLiteral("?action=300") : QStringLiteral("?action=200")));
+        sideBrowser_->LoadUrl(BuildProductUrl(offers_ == MarketOffers::Supply ? QStringLiteral("?action=300")
+                                                                              : QStringLiteral("?action=200")));
         ShowSidePanel(true);
         return;
     }

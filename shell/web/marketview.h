@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/areas/areainterfaces.h"
 #include "shell/base/framebase.h"
+#include "shell/web/productaddress.h"
 
 class IWebModule;
 class QLabel;
@@ -37,7 +38,7 @@ public:
     void ShowSidePanel(bool visible);
     void CloseProductClick();
 
-    int SupplyMode() const { return supplyMode_; }
+    MarketOffers ListedOffers() const { return offers_; }
     int CurrentTab() const { return currentTab_; }
     bool SidePanelShown() const;
     QListView* SectionList() const { return sectionList_; }
@@ -61,7 +62,7 @@ protected:
 private:
     QWidget* MakeMarketPage();
     QWidget* MakeProductPage();
-    void SelectSupplyRow(int mode, int captionId);
+    void SelectSupplyRow(MarketOffers offers, int captionId);
 
     IWebModule& web_;
     QStackedWidget* pages_ = nullptr;
@@ -81,6 +82,6 @@ private:
     QLabel* productTitle_ = nullptr;
     TImageButton* productCloseButton_ = nullptr;
     QTimer* initTimer_ = nullptr;
-    int supplyMode_ = 1;
+    MarketOffers offers_ = MarketOffers::Supply;
     int currentTab_ = 0;
 };

@@ -40,13 +40,13 @@ QString BuildProductUrl(const QString& query)
     return AppendUserAndLang(ProductBaseUrl() + "route.html" + query);
 }
 
-QString MarketTabQuery(int tab, int supplyMode)
+QString MarketTabQuery(int tab, MarketOffers offers)
 {
     static const char* const kSupply[] = {"?action=304", "?action=302", "?action=303", "?action=301"};
     static const char* const kDemand[] = {"?action=204", "?action=202", "?action=203", "?action=201"};
     if (tab < 0 || tab > 3)
         return {};
-    return QString::fromLatin1(supplyMode == 1 ? kSupply[tab] : kDemand[tab]);
+    return QString::fromLatin1(offers == MarketOffers::Supply ? kSupply[tab] : kDemand[tab]);
 }
 
 bool IsBridgeOrigin(const QString& pageAddress)

@@ -11,9 +11,11 @@ QString AppendUserAndLang(const QString& address);
 // ProductBaseUrl() + "route.html" + `query`, then AppendUserAndLang.
 QString BuildProductUrl(const QString& query);
 
-// The market's offer-list query of a tab (0-3) in supply (1) or demand (0) mode; empty for
-// any other tab.
-QString MarketTabQuery(int tab, int supplyMode);
+// Which offers the market lists: what others demand or what they supply.
+enum class MarketOffers { Demand, Supply };
+
+// The market's offer-list query of a tab (0-3) for `offers`; empty for any other tab.
+QString MarketTabQuery(int tab, MarketOffers offers);
 
 // True when a page at `pageAddress` may use the tesvari:// bridge: its origin (scheme, host,
 // port) is the product pages' or the service's own.

@@ -266,11 +266,11 @@ TEST_F(ProductAddress, MarketQueries)
     const char* supply[] = {"?action=304", "?action=302", "?action=303", "?action=301"};
     const char* demand[] = {"?action=204", "?action=202", "?action=203", "?action=201"};
     for (int tab = 0; tab < 4; ++tab) {
-        EXPECT_EQ(MarketTabQuery(tab, 1), supply[tab]);
-        EXPECT_EQ(MarketTabQuery(tab, 0), demand[tab]);
+        EXPECT_EQ(MarketTabQuery(tab, MarketOffers::Supply), supply[tab]);
+        EXPECT_EQ(MarketTabQuery(tab, MarketOffers::Demand), demand[tab]);
     }
-    EXPECT_EQ(MarketTabQuery(4, 1), "");
-    EXPECT_EQ(MarketTabQuery(-1, 0), "");
+    EXPECT_EQ(MarketTabQuery(4, MarketOffers::Supply), "");
+    EXPECT_EQ(MarketTabQuery(-1, MarketOffers::Demand), "");
 }
 
 TEST_F(ProductAddress, BridgeOriginIsTheProductPagesOrTheService)

@@ -391,7 +391,7 @@ TEST_F(MarketTest, ListAndTabsChooseTheOffers)
     EXPECT_EQ(Offers()->loads.last(), Product("?action=204"));
     EXPECT_EQ(market->CurrentTab(), 0);
     EXPECT_EQ(market->Tabs()->CurrentTab(), market->Tabs()->TabLabel(0));
-    EXPECT_EQ(market->SupplyMode(), 0);
+    EXPECT_EQ(market->ListedOffers(), MarketOffers::Demand);
     EXPECT_EQ(market->PublishButton()->Caption(), LoadResText(873));
     EXPECT_EQ(Checked(), QList<int>{1});
     market->Tabs()->SelectTabByIndex(3);
