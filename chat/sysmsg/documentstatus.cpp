@@ -32,9 +32,9 @@ const StatusLook* LookOf(int status)
 
 }  // namespace
 
-DocumentStatusPlace DocumentListPlace(int mode)
+DocumentStatusPlace DocumentListPlace(DocumentListKind list)
 {
-    return mode == 1 ? DocumentStatusPlace::ApprovalList : DocumentStatusPlace::StartedList;
+    return list == DocumentListKind::Approval ? DocumentStatusPlace::ApprovalList : DocumentStatusPlace::StartedList;
 }
 
 QString DocumentStatusText(int status, DocumentStatusPlace place)

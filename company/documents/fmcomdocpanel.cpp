@@ -69,7 +69,7 @@ TfmComdocPanel::TfmComdocPanel(QWidget* owner) : TfmBaseP(owner)
     pages_ = new QStackedWidget(this);
     for (int tab : {ApprovalTab, StartedTab}) {
         lists_[tab] = new TfmComdocViewPanel(pages_);
-        lists_[tab]->SetMode(tab == ApprovalTab ? 1 : 0);
+        lists_[tab]->SetList(tab == ApprovalTab ? DocumentListKind::Approval : DocumentListKind::Started);
         pages_->addWidget(lists_[tab]);
     }
     column->addWidget(pages_, 1);

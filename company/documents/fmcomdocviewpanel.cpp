@@ -133,14 +133,9 @@ void TfmComdocViewPanel::SetCompanyName(const QString& name)
         model_->Row(i)->doc->companyname = name;
 }
 
-void TfmComdocViewPanel::SetMode(int mode)
+int TfmComdocViewPanel::RequestFlag(DocumentListKind list)
 {
-    mode_ = mode;
-}
-
-int TfmComdocViewPanel::RequestFlag(int mode)
-{
-    return mode == 1 ? 2 : 1;
+    return list == DocumentListKind::Approval ? 2 : 1;
 }
 
 int TfmComdocViewPanel::PageCountOf(int total)
@@ -158,7 +153,7 @@ void TfmComdocViewPanel::LoadPage(int page)
     HideDetails();
     auto record = std::make_shared<tagEnumDocs>();
     record->request.companyid = companyId_;
-    record->request.flag = RequestFlag(mode_);
+    record->request.flag = RequestFlag(list_);
     record->request.pageno = page;
     record->request.countperpage = pagebar_->PageSize;
     auto thread = ComdocOps::EnumDocs(record);
@@ -190,7 +185,7 @@ void TfmComdocViewPanel::LoadPage(int page)
     }
     pagebar_->SetPageCount(PageCountOf(total));
     pagebar_->SetCurrentPage(page);
-    const DocumentStatusPlace place = DocumentListPlace(mode_);
+    const DocumentStatusPlace place = DocumentListPlace(list_);
     std::vector<TComdocRow> rows;
     rows.reserve(found->size());
     for (std::unique_ptr<tagEnumcompanydocResults>& doc : *found) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "chat/sysmsg/documentstatus.h"
 #include "shell/base/framebase.h"
 
 #include <memory>
@@ -23,8 +24,7 @@ struct TComdocAddResult {
 };
 
 // One page of a company's documents: the painted rows, the page bar below them and, on the
-// right, the details pane that can be folded to its strip. Mode 0 lists the documents the user
-// started, mode 1 those given to the user to approve.
+// right, the details pane that can be folded to its strip, of one of the two document lists.
 class TfmComdocViewPanel final : public TfmBaseP {
     Q_OBJECT
 public:
@@ -46,10 +46,10 @@ public:
     void SetCompanyName(const QString& name);
     QString CompanyId() const { return companyId_; }
 
-    void SetMode(int mode);
-    int Mode() const { return mode_; }
-    // The request's flag for the list's mode: 1 the user's own documents, 2 those to approve.
-    static int RequestFlag(int mode);
+    void SetList(DocumentListKind list) { list_ = list; }
+    // The request's flag for a list, as the service reads it: 1 the user's own documents, 2
+    // those to approve.
+    static int RequestFlag(DocumentListKind list);
 
     void ReloadFirstPage();
     // Hides the details pane and shows page `page` as the service has it; a failure shows an
@@ -107,7 +107,7 @@ private:
 
     QString companyId_;
     QString companyName_;
-    int mode_ = 0;
+    DocumentListKind list_ = DocumentListKind::Started;
     bool expanded_ = true;
     std::shared_ptr<tagEnumcompanydocResults> shown_;
     TComdocListModel* model_;

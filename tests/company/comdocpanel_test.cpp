@@ -65,6 +65,7 @@
 namespace {
 
 constexpr std::int64_t kT0 = 1'700'000'000'000;
+constexpr DocumentListKind kBothLists[] = {DocumentListKind::Started, DocumentListKind::Approval};
 
 struct Doc {
     QString docid;
@@ -101,11 +102,11 @@ QByteArray DocsReply(const QList<Doc>& docs, int total)
 
 class ComdocList : public ComdocStandin {
 protected:
-    // A list of `mode` for company CO1, shown at a size that leaves the rows room.
-    std::unique_ptr<TfmComdocViewPanel> List(int mode)
+    // One of the lists of company CO1, shown at a size that leaves the rows room.
+    std::unique_ptr<TfmComdocViewPanel> List(DocumentListKind kind)
     {
         auto list = std::make_unique<TfmComdocViewPanel>();
-        list->SetMode(mode);
+        list->SetList(kind);
         list->SetCompanyId("CO1");
         list->SetCompanyName(QStringLiteral("演示公司"));
         list->resize(1000, 600);
@@ -194,9 +195,8 @@ TEST(ComdocStatus, TextAndColourByStatusAndPlace)
         EXPECT_EQ(DocumentStatusColour(c.status, c.place), c.colour);
     }
     // The approval list's "打回" is a text of its own (900), the same words as 897.
-    EXPECT_EQ(DocumentListPlace(1), P::ApprovalList);
-    EXPECT_EQ(DocumentListPlace(0), P::StartedList);
-    EXPECT_EQ(DocumentListPlace(7), P::StartedList);
+    EXPECT_EQ(DocumentListPlace(DocumentListKind::Approval), P::ApprovalList);
+    EXPECT_EQ(DocumentListPlace(DocumentListKind::Started), P::StartedList);
 }
 
 struct PagingCase {
@@ -212,7 +212,7 @@ TEST_P(ComdocPaging, TotalGivesPageCount)
     const PagingCase c = GetParam();
     EXPECT_EQ(TfmComdocViewPanel::PageCountOf(c.total), c.pages);
     standin.Script("enumcompanydoc", DocsReply({{"D1", 1}}, c.total));
-    auto list = List(0);
+    auto list = List(DocumentListKind::Started);
     list->ReloadFirstPage();
     EXPECT_EQ(list->Model()->Count(), c.total == 0 ? 0 : 1);
     EXPECT_EQ(list->PageBar()->PageCount(), c.pages);
@@ -225,22 +225,23 @@ INSTANTIATE_TEST_SUITE_P(Totals, ComdocPaging,
                              return testsupport::CaseName("total " + std::to_string(info.param.total));
                          });
 
-// The request of each list's mode, and a page chosen in the bar.
+// The request of each list, and a page chosen in the bar.
 TEST_F(ComdocList, RequestsThePageOfItsMode)
 {
-    for (int mode : {0, 1}) {
+    for (const DocumentListKind kind : kBothLists) {
+        const bool approval = kind == DocumentListKind::Approval;
         ClearRequests();
         standin.Script("enumcompanydoc", DocsReply({{"D1", 1}}, 40));
         standin.Script("enumcompanydoc", DocsReply({{"D16", 1}}, 40));
-        auto list = List(mode);
+        auto list = List(kind);
         list->ReloadFirstPage();
         list->PageBar()->OnPageRequest(2);
         const QList<QJsonObject> bodies = Bodies("enumcompanydoc");
         ASSERT_EQ(bodies.size(), 2);
         for (int i = 0; i < 2; ++i) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << " request " << i);
+            SCOPED_TRACE(testing::Message() << "approval " << approval << " request " << i);
             EXPECT_EQ(bodies[i]["companyid"].toString(), "CO1");
-            EXPECT_EQ(bodies[i]["flag"].toInt(), mode == 1 ? 2 : 1);
+            EXPECT_EQ(bodies[i]["flag"].toInt(), approval ? 2 : 1);
             EXPECT_EQ(bodies[i]["statuses"].toInt(-1), 0);
             EXPECT_EQ(bodies[i]["doctype"].toInt(-1), 0);
             EXPECT_EQ(bodies[i]["countperpage"].toInt(), 15);
@@ -253,15 +254,15 @@ TEST_F(ComdocList, RequestsThePageOfItsMode)
     }
 }
 
-// The rows carry the list's company, the date and the status of the list's mode.
+// The rows carry the list's company, the date and the status of the list.
 TEST_F(ComdocList, RowsTakeTheStatusTextsOfTheirList)
 {
-    for (int mode : {0, 1}) {
+    for (const DocumentListKind kind : kBothLists) {
         standin.Script("enumcompanydoc", DocsReply({{"D0", 0}, {"D1", 1}, {"D2", 2}, {"D3", 3}, {"D9", 9}}, 5));
-        auto list = List(mode);
+        auto list = List(kind);
         list->ReloadFirstPage();
         ASSERT_EQ(list->Model()->Count(), 5);
-        const DocumentStatusPlace place = DocumentListPlace(mode);
+        const DocumentStatusPlace place = DocumentListPlace(kind);
         for (int i = 0; i < 5; ++i) {
             const TComdocRow& row = *list->Model()->Row(i);
             SCOPED_TRACE(row.doc->docid.toStdString());
@@ -271,7 +272,8 @@ TEST_F(ComdocList, RowsTakeTheStatusTextsOfTheirList)
             EXPECT_EQ(row.doc->companyid, "CO1");
             EXPECT_EQ(row.doc->companyname, QStringLiteral("演示公司"));
         }
-        EXPECT_EQ(list->Model()->Row(1)->statusText, mode == 1 ? QStringLiteral("待审批") : QStringLiteral("审批中"));
+        EXPECT_EQ(list->Model()->Row(1)->statusText,
+                  kind == DocumentListKind::Approval ? QStringLiteral("待审批") : QStringLiteral("审批中"));
         EXPECT_TRUE(list->Model()->Row(4)->statusText.isEmpty());
     }
 }
@@ -281,7 +283,7 @@ TEST_F(ComdocList, RowsTakeTheStatusTextsOfTheirList)
 TEST_F(ComdocList, FailedLoadShowsAnEmptyFirstPageThatOffersARetry)
 {
     standin.Script("enumcompanydoc", DocsReply({{"D1", 1}, {"D2", 1}}, 40));
-    auto list = List(0);
+    auto list = List(DocumentListKind::Started);
     list->ReloadFirstPage();
     ASSERT_EQ(list->Model()->Count(), 2);
     const struct {
@@ -322,7 +324,7 @@ TEST_F(ComdocList, FlowsAreFetchedOncePerRecord)
 {
     // DOC1 has a record at the stand-in; NOPE does not, so its request fails.
     standin.Script("enumcompanydoc", DocsReply({{"DOC1", 1}, {"NEW", 0}, {"NOPE", 2}}, 3));
-    auto list = List(0);
+    auto list = List(DocumentListKind::Started);
     list->ReloadFirstPage();
     ClearRequests();
     const auto flowRequests = [this] { return int(Requests("enumcompanydocflow").size()); };
@@ -366,7 +368,7 @@ TEST_F(ComdocList, FlowsAreFetchedOncePerRecord)
 TEST_F(ComdocList, ClickBesideTheRowsHidesThePane)
 {
     standin.Script("enumcompanydoc", DocsReply({{"NEW", 0}}, 1));
-    auto list = List(0);
+    auto list = List(DocumentListKind::Started);
     list->ReloadFirstPage();
     Select(*list, 0);
     ASSERT_TRUE(list->DetailPane()->isVisible());
@@ -396,7 +398,7 @@ TEST_F(ComdocList, DetailsReportsRemoveTheRowOrReloadPageOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "action " << static_cast<int>(c.action));
         standin.Script("enumcompanydoc", DocsReply({{"A", 0}, {"B", 0}, {"C", 0}}, 40));
-        auto list = List(0);
+        auto list = List(DocumentListKind::Started);
         list->ReloadFirstPage();
         standin.Script("enumcompanydoc", DocsReply({{"A", 0}, {"B", 0}, {"C", 0}}, 40));
         list->PageBar()->OnPageRequest(2);
@@ -428,7 +430,7 @@ TEST_F(ComdocList, DetailsReportsRemoveTheRowOrReloadPageOne)
 TEST_F(ComdocList, DeletionFindsItsRowById)
 {
     standin.Script("enumcompanydoc", DocsReply({{"A", 0}, {"B", 0}, {"C", 0}}, 3));
-    auto list = List(0);
+    auto list = List(DocumentListKind::Started);
     list->ReloadFirstPage();
     Select(*list, 0);
     list->OnDetailsRequest(DocumentAction::Deleted, "C");
@@ -442,7 +444,7 @@ TEST_F(ComdocList, DeletionFindsItsRowById)
 TEST_F(ComdocList, DeletingTheLastRowOfALaterPageShowsThePageBefore)
 {
     standin.Script("enumcompanydoc", DocsReply({{"A", 0}}, 16));
-    auto list = List(0);
+    auto list = List(DocumentListKind::Started);
     list->ReloadFirstPage();
     standin.Script("enumcompanydoc", DocsReply({{"P", 0}}, 16));
     list->PageBar()->OnPageRequest(2);
@@ -469,7 +471,7 @@ TEST_F(ComdocList, DeletingTheLastRowOfALaterPageShowsThePageBefore)
 TEST_F(ComdocList, ADetailsActionsReloadRunsAfterTheActionAndMayLoseItsList)
 {
     const QString draft = NewDraft(QStringLiteral("草稿"));
-    auto owned = List(0);
+    auto owned = List(DocumentListKind::Started);
     owned->ReloadFirstPage();
     ASSERT_EQ(Docids(*owned).value(0), draft);
     Select(*owned, 0);
@@ -506,7 +508,7 @@ TEST_F(ComdocList, ADetailsActionsReloadRunsAfterTheActionAndMayLoseItsList)
 TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
 {
     const QString draft = NewDraft(QStringLiteral("草稿"));
-    auto list = List(0);
+    auto list = List(DocumentListKind::Started);
     list->ReloadFirstPage();
     // The new draft above the demo's own documents, newest first.
     ASSERT_EQ(Docids(*list), (QStringList{draft, "DOC1", "DOC2", "DOC3", "DOC4"}));
@@ -577,7 +579,7 @@ TEST_F(ComdocList, ADetailsChangeWhoseAnswerWasCutReadsTheListAgainBeforeSayingS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString draft = NewDraft(QStringLiteral("草稿"));
-        auto list = List(0);
+        auto list = List(DocumentListKind::Started);
         list->ReloadFirstPage();
         Select(*list, 0);
         ASSERT_EQ(list->DetailsFrame()->Document()->docid, draft);
@@ -625,7 +627,7 @@ TEST_F(ComdocList, AListClosedDuringAWaitTouchesNothingAfterIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetOperationRunner(&sync_);
-        auto owned = List(0);
+        auto owned = List(DocumentListKind::Started);
         owned->ReloadFirstPage();
         ASSERT_EQ(owned->Model()->Count(), 5) << "the draft and the demo's four";
         QPointer<TfmComdocViewPanel> list = owned.release();
@@ -770,7 +772,7 @@ TEST_F(ComdocList, ASecondNewDocumentClickWhileTheEditorIsUpOpensNoSecondEditor)
 // The list's own entry: saved and submitted are told apart.
 TEST_F(ComdocList, AddDocumentTellsSavedAndSubmittedApart)
 {
-    auto list = List(0);
+    auto list = List(DocumentListKind::Started);
     AnswerEditor(false);
     TComdocAddResult r = list->AddDocument();
     EXPECT_FALSE(r.saved || r.submitted);
@@ -790,7 +792,7 @@ TEST_F(ComdocList, AddDocumentTellsSavedAndSubmittedApart)
 // holding the test in its loop until the test run's time-out.
 TEST_F(ComdocList, AnEditorThatNeverGetsReadyFailsInsteadOfHanging)
 {
-    auto list = List(0);
+    auto list = List(DocumentListKind::Started);
     driver.AnswerWith<TfrmComdocAdddoc>([](TfrmComdocAdddoc& editor) {
         WhenEditorReady(
             *editor.Frame(), [](const TfmComdocAdd&) { return false; }, [](TfmComdocAdd&) {}, QDeadlineTimer(300));
@@ -805,7 +807,7 @@ TEST_F(ComdocList, AnEditorThatNeverGetsReadyFailsInsteadOfHanging)
 TEST_F(ComdocList, ArrowFoldsAndOpensThePane)
 {
     standin.Script("enumcompanydoc", DocsReply({{"A", 0}, {"B", 0}}, 2));
-    auto list = List(0);
+    auto list = List(DocumentListKind::Started);
     list->ReloadFirstPage();
     EXPECT_TRUE(list->Expanded());
     EXPECT_FALSE(list->DetailPane()->isVisible());
@@ -1012,7 +1014,7 @@ TEST_F(ComdocList, TheGreyTextsReadOnEveryRowAndInTheDetails)
         if (dark)
             palette.emplace(InstallSkinPalette);
         standin.Script("enumcompanydoc", DocsReply(docs, 3));
-        auto list = List(1);
+        auto list = List(DocumentListKind::Approval);
         list->ReloadFirstPage();
         ASSERT_EQ(list->Model()->Count(), 3);
         standin.Script("enumcompanydocflow", flowReply);
@@ -1067,9 +1069,11 @@ TEST_F(ComdocList, TheStatusTextsReadOnEveryRow)
             QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", 0}, {"flows", QJsonArray{}}}}})
             .toJson(QJsonDocument::Compact);
     constexpr int kStatuses = 4;
-    for (const int mode : {0, 1}) {
+    for (const DocumentListKind kind : kBothLists) {
+        const QString listName =
+            kind == DocumentListKind::Approval ? QStringLiteral("approval") : QStringLiteral("started");
         standin.Script("enumcompanydoc", DocsReply({{"D0", 0}, {"D1", 1}, {"D2", 2}, {"D3", 3}}, kStatuses));
-        auto list = List(mode);
+        auto list = List(kind);
         list->ReloadFirstPage();
         ASSERT_EQ(list->Model()->Count(), kStatuses);
         QListView* view = list->DocumentList();
@@ -1081,10 +1085,10 @@ TEST_F(ComdocList, TheStatusTextsReadOnEveryRow)
             Select(*list, selected);
             list->ListViewHotTrack(view, view->visualRect(list->Model()->index(hot)).center());
             const QImage shot =
-                testsupport::Screenshot(*list, QStringLiteral("comdoc_status_%1_%2").arg(mode).arg(selected));
+                testsupport::Screenshot(*list, QStringLiteral("comdoc_status_%1_%2").arg(listName).arg(selected));
             for (int row = 0; row < kStatuses; ++row) {
                 const TComdocRow& shown = *list->Model()->Row(row);
-                SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << shown.statusText.toStdString()
+                SCOPED_TRACE(testing::Message() << listName.toStdString() << ", " << shown.statusText.toStdString()
                                                 << (row == selected  ? " selected"
                                                         : row == hot ? " hot"
                                                                      : " plain"));
@@ -1107,7 +1111,7 @@ TEST_F(ComdocList, TheStatusTextsReadOnEveryRow)
 TEST_F(ComdocList, TheCurrentDocumentShowsTheFocusMark)
 {
     standin.Script("enumcompanydoc", DocsReply({{"D0", 0}, {"D1", 1}, {"D2", 2}}, 3));
-    auto list = List(0);
+    auto list = List(DocumentListKind::Started);
     list->ReloadFirstPage();
     ASSERT_EQ(list->Model()->Count(), 3);
     EXPECT_EQ(testsupport::RowFocusMarkFault(list->DocumentList()).toStdString(), "");
