@@ -764,7 +764,9 @@ void TfrmFuncsWindow::AfterLogin()
     cardCache_ = std::make_shared<TSqliteMethod>();
     SetBrowseCardCache(cardCache_.get());
     if (cardCache_->Ready())
-        std::make_shared<TThreadUpdateCard>(cardCache_->NewFile() ? 1 : 0, MainWindowId(), cardCache_)->Resume();
+        std::make_shared<TThreadUpdateCard>(cardCache_->NewFile() ? CardCacheFile::New : CardCacheFile::Existing,
+                                            MainWindowId(), cardCache_)
+            ->Resume();
     if (parts_.startConnection)
         parts_.startConnection(Id());
     TrayIcon(true);

@@ -72,9 +72,9 @@ protected:
         StandinFixture::TearDown();
     }
 
-    void Run(int mode = 0)
+    void Run(CardCacheFile cacheFile = CardCacheFile::Existing)
     {
-        std::make_shared<TThreadUpdateCard>(mode, main.Id(), cache)->Resume();
+        std::make_shared<TThreadUpdateCard>(cacheFile, main.Id(), cache)->Resume();
         QCoreApplication::sendPostedEvents();
     }
 
@@ -165,7 +165,7 @@ TEST_F(CardUpdateTest, NewCacheLoadsWholeCollectionWithoutDeletions)
     standin.Script("browcards_o",
                    R"({"returnCode":0,"returnValue":{"tcount":2,"cards":[)" + ListedCard("N1") + "," + ListedCard("N2")
                        + "]}}");
-    Run(1);
+    Run(CardCacheFile::New);
     EXPECT_FALSE(cache->SearchIndexCurrent());
     EXPECT_EQ(CachedIds(), (QStringList{"N1", "N2"}));
     EXPECT_TRUE(Bodies("getdeletelist").isEmpty());
@@ -176,7 +176,7 @@ TEST_F(CardUpdateTest, NewCacheLoadsWholeCollectionWithoutDeletions)
 TEST_F(CardUpdateTest, NewCacheKeepsOldRowsWhenCollectionCannotBeLoaded)
 {
     standin.Script("browcards_o", R"({"returnCode":-5})");
-    Run(1);
+    Run(CardCacheFile::New);
     EXPECT_EQ(CachedIds(), (QStringList{"A", "B", "X"}));
 }
 

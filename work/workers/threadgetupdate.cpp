@@ -104,8 +104,8 @@ void TThreadGetUpdate::Execute()
     UpdateCards(mainWindow_, *cache_);
 }
 
-TThreadUpdateCard::TThreadUpdateCard(int mode, WinId mainWindow, std::shared_ptr<TSqliteMethod> cache)
-    : mode_(mode), mainWindow_(mainWindow), cache_(std::move(cache))
+TThreadUpdateCard::TThreadUpdateCard(CardCacheFile cacheFile, WinId mainWindow, std::shared_ptr<TSqliteMethod> cache)
+    : cacheFile_(cacheFile), mainWindow_(mainWindow), cache_(std::move(cache))
 {}
 
 void TThreadUpdateCard::Resume()
@@ -115,7 +115,7 @@ void TThreadUpdateCard::Resume()
 
 void TThreadUpdateCard::Execute()
 {
-    if (mode_ == 0) {
+    if (cacheFile_ == CardCacheFile::Existing) {
         UpdateCards(mainWindow_, *cache_);
     } else {
         int total = 0;

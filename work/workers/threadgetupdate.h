@@ -32,21 +32,23 @@ private:
     std::shared_ptr<TSqliteMethod> cache_;
 };
 
-// Started once after login. Mode 0 (the cache file already existed): what TThreadGetUpdate
-// does, on this thread. Other modes (a new cache file): the whole collection is loaded from the
-// service into the cache, which is replaced only when the service gave cards; deletions are not
-// asked for. Either way the cache's word-search index is then brought up to date, so that the
+// Whether the card cache file was there before this login or has just been made.
+enum class CardCacheFile { Existing, New };
+
+// Started once after login. For an existing cache file: what TThreadGetUpdate does, on this
+// thread. For a new one: the whole collection is loaded from the service into the cache, which
+// is replaced only when the service gave cards; deletions are not asked for. Either way the cache's word-search index is then brought up to date, so that the
 // user's first word search is as quick as the later ones.
 class TThreadUpdateCard final : public WorkerThread {
 public:
-    TThreadUpdateCard(int mode, WinId mainWindow, std::shared_ptr<TSqliteMethod> cache);
+    TThreadUpdateCard(CardCacheFile cacheFile, WinId mainWindow, std::shared_ptr<TSqliteMethod> cache);
     void Resume();
 
 protected:
     void Execute() override;
 
 private:
-    int mode_;
+    CardCacheFile cacheFile_;
     WinId mainWindow_;
     std::shared_ptr<TSqliteMethod> cache_;
 };
