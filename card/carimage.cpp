@@ -120,7 +120,7 @@ bool TCarImage::LoadPicture(const QByteArray& bytes, bool fit, TPixelBudget* bud
     if (Picture.isNull())
         return false;
     if (fit)
-        FitPicture(2);
+        FitPicture(PictureFit::PictureProportions);
     return true;
 }
 
@@ -145,28 +145,30 @@ void TCarImage::DrawContent(QPainter& canvas)
     StretchDrawGraphic(canvas, left, top, left + GetPixelWidth(), top + GetPixelHeight(), Picture, background);
 }
 
-bool TCarImage::CanFit(int mode)
+bool TCarImage::CanFit()
 {
-    return mode != 0 && !Picture.isNull() && !PictureSize.isEmpty() && GetPixelWidth() != 0 && GetPixelHeight() != 0;
+    return !Picture.isNull() && !PictureSize.isEmpty() && GetPixelWidth() != 0 && GetPixelHeight() != 0;
 }
 
-void TCarImage::FitPicture(int mode)
+void TCarImage::FitPicture(PictureFit fit)
 {
-    if (!CanFit(mode))
+    if (!CanFit())
         return;
     Changed();
     const double pw = PictureSize.width();
     const double ph = PictureSize.height();
     const double bw = GetPixelWidth();
     const double bh = GetPixelHeight();
-    if (mode == 1) {
+    switch (fit) {
+    case PictureFit::FillSide:
         if (!Side())
             return;
         SetPixelLeft(0);
         SetPixelTop(0);
         SetPixelWidth(Side()->GetPixelWidth());
         SetPixelHeight(Side()->GetPixelHeight());
-    } else if (mode == 2) {
+        return;
+    case PictureFit::PictureProportions: {
         const double aspect = pw / ph;
         double width, height;
         if (ph > pw) {
@@ -186,7 +188,9 @@ void TCarImage::FitPicture(int mode)
         }
         SetPixelWidth(TruncToInt(width));
         SetPixelHeight(TruncToInt(height));
-    } else if (mode == 3) {
+        return;
+    }
+    case PictureFit::ReferenceProportions: {
         if (!Side())
             return;
         // Without a recorded reference (no corner drag began) the picture's own proportions
@@ -216,23 +220,25 @@ void TCarImage::FitPicture(int mode)
         }
         SetPixelWidth(TruncToInt(width));
         SetPixelHeight(TruncToInt(height));
+        return;
+    }
     }
 }
 
-bool TCarImage::CanFitPicture(int mode)
+bool TCarImage::CanFitPicture(PictureFit fit)
 {
-    if (!CanFit(mode))
+    if (!CanFit())
         return false;
-    if (mode == 1) {
+    if (fit == PictureFit::FillSide) {
         return Side()
             && (GetPixelLeft() != 0 || GetPixelTop() != 0 || GetPixelWidth() != Side()->GetPixelWidth()
                 || GetPixelHeight() != Side()->GetPixelHeight());
     }
-    if (mode == 2) {
+    if (fit == PictureFit::PictureProportions) {
         const int width = GetPixelWidth();
         const int height = GetPixelHeight();
         const TCardNotifyEvent saved = std::exchange(OnChange, nullptr);
-        FitPicture(2);
+        FitPicture(PictureFit::PictureProportions);
         const bool changed = width != GetPixelWidth() || height != GetPixelHeight();
         SetPixelWidth(width);
         SetPixelHeight(height);
@@ -244,7 +250,7 @@ bool TCarImage::CanFitPicture(int mode)
 
 void TCarImage::FitToSide(int)
 {
-    FitPicture(3);
+    FitPicture(PictureFit::ReferenceProportions);
 }
 
 void TCarImage::SetReferenceSize(int width, int height)

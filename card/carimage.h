@@ -7,6 +7,10 @@
 class QIODevice;
 class TPixelBudget;
 
+// How a picture's box is fitted: to fill its side, to the picture's proportions inside the box,
+// or to the reference proportions inside the side (after a corner drag).
+enum class PictureFit { FillSide, PictureProportions, ReferenceProportions };
+
 // A picture on a side: logo (202), background (203), picture (204) or avatar (205). It keeps
 // the file's bytes exactly as loaded (what card XML carries and the save limit weighs) and a
 // decoded graphic for painting, stretched to the item's box. The graphic is decoded no larger
@@ -37,11 +41,9 @@ public:
     // (for another picture type the previous graphic stays). With fit, keeps the proportions.
     bool LoadPicture(QIODevice& stream, bool fit);
     bool LoadPicture(const QByteArray& bytes, bool fit, TPixelBudget* budget = nullptr);
-    // 1 fill the side, 2 the picture's proportions inside the box, 3 the reference
-    // proportions inside the side (after a corner drag).
-    void FitPicture(int mode);
-    // Whether FitPicture(mode) would change the item; no menu greys its fit commands by it yet.
-    bool CanFitPicture(int mode);
+    void FitPicture(PictureFit fit);
+    // Whether FitPicture(fit) would change the item; no menu greys its fit commands by it yet.
+    bool CanFitPicture(PictureFit fit);
     void SetReferenceSize(int width, int height);
 
     int ReferenceWidth = 0;
@@ -54,6 +56,6 @@ public:
     bool PictureOverBudget = false;
 
 private:
-    // Whether the picture, the box and the mode allow a fit.
-    bool CanFit(int mode);
+    // Whether the picture and the box allow a fit.
+    bool CanFit();
 };

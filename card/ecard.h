@@ -53,8 +53,7 @@ public:
     // XML reader leaves further sides of a document unread.
     static constexpr int kMaxSides = 2;
 
-    // The designer and the viewer pass mode 0; no other mode is defined.
-    explicit TECard(int mode = 0) : Mode(mode) {}
+    TECard() = default;
     ~TECard() override;
 
     void SetDpi(int dpi);
@@ -101,7 +100,6 @@ public:
     // Marks the start of a new kind of edit; no undo exists yet.
     void PushUndoSnapshot(int) {}
 
-    const int Mode;
     int SideLayout = 0;
     int ErrorCode = 0;
     // What the last LoadFromXml left out.

@@ -49,7 +49,7 @@ QString CardXml(bool withPicture)
             TCarImage* back = side->AddItem(std::make_unique<TCarImage>());
             back->Kind = 203;
             back->LoadPicture(NoisyJpeg(150 * 1024), false);
-            back->FitPicture(1);
+            back->FitPicture(PictureFit::FillSide);
         }
         const int kinds[] = {101, 102, 103, 104, 131, 132, 133, 135, 179, 181};
         for (int i = 0; i < 10; ++i) {

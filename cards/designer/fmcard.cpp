@@ -279,13 +279,13 @@ void TfmCard::BuildMenus()
     };
     connect(fitItem, &QAction::triggered, this, [picture] {
         if (TCarImage* item = picture()) {
-            item->FitPicture(2);
+            item->FitPicture(PictureFit::PictureProportions);
             item->InvalidateSide();
         }
     });
     connect(fillItem, &QAction::triggered, this, [picture] {
         if (TCarImage* item = picture()) {
-            item->FitPicture(1);
+            item->FitPicture(PictureFit::FillSide);
             item->InvalidateSide();
         }
     });
@@ -346,7 +346,7 @@ void TfmCard::ClearCard()
 void TfmCard::NewCard()
 {
     ClearCard();
-    currentCard_ = std::make_unique<TECard>(0);
+    currentCard_ = std::make_unique<TECard>();
     currentCard_->SetDpi(dpi_);
     currentCard_->SetReadOnly(false);
     auto side = std::make_unique<TCardSide>();
@@ -362,7 +362,7 @@ void TfmCard::NewCard()
 void TfmCard::LoadCardXml(const QString& cardXml)
 {
     ClearCard();
-    currentCard_ = std::make_unique<TECard>(0);
+    currentCard_ = std::make_unique<TECard>();
     currentCard_->SetDpi(dpi_);
     currentCard_->SetReadOnly(false);
     currentCard_->SetHostPanel(scrollBox_->HostPanel());

@@ -25,8 +25,8 @@ TfmLogo::TfmLogo(QWidget* owner) : TfmP(owner, {245, 429})
     fitButton_ = WideButton(Content(), QStringLiteral("fitButton"), 10024, 142);
     fillButton_ = WideButton(Content(), QStringLiteral("fillButton"), 10025, 180);
     backgroundButton_ = WideButton(Content(), QStringLiteral("backgroundButton"), 10121, 217);
-    connect(fitButton_, &QPushButton::clicked, this, [this] { Fit(2); });
-    connect(fillButton_, &QPushButton::clicked, this, [this] { Fit(1); });
+    connect(fitButton_, &QPushButton::clicked, this, [this] { Fit(PictureFit::PictureProportions); });
+    connect(fillButton_, &QPushButton::clicked, this, [this] { Fit(PictureFit::FillSide); });
     connect(backgroundButton_, &QPushButton::clicked, this, [this] { ToggleBackground(); });
     AddCaption(QStringLiteral("kindCaption"), 10026, {16, 256}, 58);
     kindLabel_ = new QLabel(Content());
@@ -66,11 +66,11 @@ void TfmLogo::ItemMoved()
         ShowGeometry(fields_, *item_);
 }
 
-void TfmLogo::Fit(int mode)
+void TfmLogo::Fit(PictureFit fit)
 {
     if (!item_)
         return;
-    item_->FitPicture(mode);
+    item_->FitPicture(fit);
     item_->InvalidateSide();
     ItemMoved();
 }

@@ -26,7 +26,7 @@ public:
     QLabel* KindName() const { return kindLabel_; }
 
 private:
-    void Fit(int mode);
+    void Fit(PictureFit fit);
     void ToggleBackground();
     void ShowKind();
     void Unsubscribe();

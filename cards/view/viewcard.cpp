@@ -65,7 +65,7 @@ void TfmViewCard::SetZoom(double zoom)
 void TfmViewCard::ShowXml(const QString& cardXml, int layout)
 {
     ClearCard();
-    card_ = std::make_unique<TECard>(0);
+    card_ = std::make_unique<TECard>();
     card_->SetDpi(dpi_);
     card_->SetReadOnly(true);
     card_->SideLayout = layout;

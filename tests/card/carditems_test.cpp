@@ -218,7 +218,7 @@ TEST_F(ItemKinds, LargePicturesDecodeNoLargerThanASideAndWithinTheBudget)
     // The proportions a fit keeps are the picture's own, not those of its decoded copy.
     items[0]->SetPixelWidth(90);
     items[0]->SetPixelHeight(90);
-    items[0]->FitPicture(2);
+    items[0]->FitPicture(PictureFit::PictureProportions);
     EXPECT_EQ(items[0]->GetPixelWidth(), 90);
     EXPECT_EQ(items[0]->GetPixelHeight(), 30);
 
@@ -260,15 +260,16 @@ TEST_F(ItemKinds, LoadPictureOfOtherDataKeepsTheBytes)
     EXPECT_EQ(stream.pos(), 0);
 }
 
-TEST_F(ItemKinds, FitPictureModes)
+TEST_F(ItemKinds, FitPictureToItsProportions)
 {
     struct Case {
-        int mode, pw, ph, bw, bh, ew, eh;
+        int pw, ph, bw, bh, ew, eh;
     };
     const Case cases[] = {
-        {2, 400, 200, 100, 100, 100, 50}, {2, 200, 400, 100, 100, 50, 100},
-        {2, 50, 80, 100, 100, 100, 160},  // portrait smaller than the box: full width
-        {2, 100, 100, 60, 80, 60, 60},    {7, 400, 200, 100, 100, 100, 100},  // unknown mode: only the event
+        {400, 200, 100, 100, 100, 50},
+        {200, 400, 100, 100, 50, 100},
+        {50, 80, 100, 100, 100, 160},  // portrait smaller than the box: full width
+        {100, 100, 60, 80, 60, 60},
     };
     for (const Case& c : cases) {
         TCarImage* p = Add<TCarImage>();
@@ -278,9 +279,9 @@ TEST_F(ItemKinds, FitPictureModes)
         p->SetPixelWidth(c.bw);
         p->SetPixelHeight(c.bh);
         changes = 0;
-        p->FitPicture(c.mode);
-        EXPECT_EQ(p->GetPixelWidth(), c.ew) << c.mode << " " << c.pw << "x" << c.ph;
-        EXPECT_EQ(p->GetPixelHeight(), c.eh) << c.mode << " " << c.pw << "x" << c.ph;
+        p->FitPicture(PictureFit::PictureProportions);
+        EXPECT_EQ(p->GetPixelWidth(), c.ew) << c.pw << "x" << c.ph;
+        EXPECT_EQ(p->GetPixelHeight(), c.eh) << c.pw << "x" << c.ph;
         EXPECT_EQ(changes, 1);
     }
 }
@@ -293,30 +294,30 @@ TEST_F(ItemKinds, FitPictureFillsTheSideAndGuardsItsDivisions)
     p->LoadPicture(fixtures::Encode(fixtures::Filled(40, 20, Qt::red), "PNG"), false);
     p->SetPixelLeft(30);
     p->SetPixelTop(20);
-    EXPECT_TRUE(p->CanFitPicture(1));
-    p->FitPicture(1);
+    EXPECT_TRUE(p->CanFitPicture(PictureFit::FillSide));
+    p->FitPicture(PictureFit::FillSide);
     EXPECT_EQ(p->BoundsRect(), (TRect{0, 0, 407, 249}));
-    EXPECT_FALSE(p->CanFitPicture(1));
+    EXPECT_FALSE(p->CanFitPicture(PictureFit::FillSide));
 
-    // Mode 3 without a reference size takes the picture's own proportions.
+    // The reference fit without a reference size takes the picture's own proportions.
     p->SetPixelWidth(100);
     p->SetPixelHeight(100);
-    p->FitPicture(3);
+    p->FitPicture(PictureFit::ReferenceProportions);
     EXPECT_EQ(p->GetPixelWidth(), 200);
     EXPECT_EQ(p->GetPixelHeight(), 100);
 
     // A box or picture of no size fits nothing and fires nothing.
     TCarImage* empty = Add<TCarImage>();
     changes = 0;
-    for (int mode : {1, 2, 3})
-        empty->FitPicture(mode);
+    for (PictureFit fit : {PictureFit::FillSide, PictureFit::PictureProportions, PictureFit::ReferenceProportions})
+        empty->FitPicture(fit);
     p->SetPixelWidth(0);
-    p->FitPicture(2);
+    p->FitPicture(PictureFit::PictureProportions);
     EXPECT_EQ(changes, 0);
-    EXPECT_FALSE(empty->CanFitPicture(2));
+    EXPECT_FALSE(empty->CanFitPicture(PictureFit::PictureProportions));
 }
 
-TEST_F(ItemKinds, FitPictureMode3KeepsTheReferenceInsideTheSide)
+TEST_F(ItemKinds, FitPictureToTheReferenceKeepsItInsideTheSide)
 {
     side->SetPixelWidth(400);
     side->SetPixelHeight(240);
@@ -333,17 +334,17 @@ TEST_F(ItemKinds, FitPictureMode3KeepsTheReferenceInsideTheSide)
     EXPECT_EQ(p->GetPixelHeight(), 50);
 }
 
-TEST_F(ItemKinds, CanFitPictureMode2LeavesTheBoxAlone)
+TEST_F(ItemKinds, CanFitPictureToItsProportionsLeavesTheBoxAlone)
 {
     TCarImage* p = Add<TCarImage>();
     p->LoadPicture(fixtures::Encode(fixtures::Filled(400, 200, Qt::red), "PNG"), false);
     changes = 0;
-    EXPECT_TRUE(p->CanFitPicture(2));
+    EXPECT_TRUE(p->CanFitPicture(PictureFit::PictureProportions));
     EXPECT_EQ(p->GetPixelWidth(), 100);
     EXPECT_EQ(p->GetPixelHeight(), 100);
     EXPECT_EQ(changes, 0);
-    p->FitPicture(2);
-    EXPECT_FALSE(p->CanFitPicture(2));
+    p->FitPicture(PictureFit::PictureProportions);
+    EXPECT_FALSE(p->CanFitPicture(PictureFit::PictureProportions));
 }
 
 TEST_F(ItemKinds, HiddenPictureIsNotPaintedButWeighs)

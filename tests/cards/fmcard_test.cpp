@@ -424,7 +424,7 @@ TEST_F(Designer, ShiftRightClickOnAPictureShowsThePictureMenuThenTheRegionMenu)
     TCarImage* picture = side->AddItem(std::make_unique<TCarImage>());
     picture->Kind = kKindBackground;
     picture->LoadPicture(PngBytes({40, 40}, Qt::blue), false);
-    picture->FitPicture(1);
+    picture->FitPicture(PictureFit::FillSide);
     std::vector<QMenu*> shown;
     std::function<void(QMenu&)> record = [&](QMenu& menu) {
         shown.push_back(&menu);
@@ -459,7 +459,7 @@ TEST_F(Designer, RegionFieldsAndLogosFromShiftDrags)
     ab.open(QIODevice::WriteOnly);
     art.save(&ab, "PNG");
     background->LoadPicture(artBytes, false);
-    background->FitPicture(1);
+    background->FitPicture(PictureFit::FillSide);
     side->Paint();
     const QRect want(60, 40, 90, 50);
     const std::pair<QPoint, QPoint> drags[] = {
