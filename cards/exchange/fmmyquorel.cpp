@@ -432,7 +432,7 @@ void TfmMyquorel::SetDefaultCardClick()
 
 void TfmMyquorel::AddCardClick()
 {
-    TfrmMakeOtherCard dialog(this, 1);
+    TfrmMakeOtherCard dialog(this, MadeCardOwner::User);
     if (dialog.exec() == 1)
         LoadMyCards();
 }

@@ -92,7 +92,7 @@ void TfmMakecard::DoneClick()
         return;
     }
     QString name;
-    if (CardMode == kOwnCard) {
+    if (CardOwner == MadeCardOwner::User) {
         TfrmInputBox input(this);
         input.SetTexts(LoadResText(535), LoadResText(532));
         if (input.exec() != 1)
@@ -114,7 +114,7 @@ void TfmMakecard::DoneClick()
         uploadedXml_ = xml;
         StartNewCard();
         Box(LoadResText(146));
-        if (CardMode == kOwnCard)
+        if (CardOwner == MadeCardOwner::User)
             RaiseRequest(MainRequest::ShowMyCards, nullptr);
         else
             RaiseRequest(MakeCardRequest::OtherCardUploaded, nullptr);
@@ -128,7 +128,7 @@ QString TfmMakecard::Upload(const QString& xml, const QString& name, int& code)
     auto record = std::make_shared<tagUploadMadeCard>();
     record->cardXml = xml;
     record->alias = name;
-    record->ownCard = CardMode == kOwnCard;
+    record->ownCard = CardOwner == MadeCardOwner::User;
     auto thread = CardOps::Upload(record);
     WaitBoxRun run;
     run.text = LoadResText(110);

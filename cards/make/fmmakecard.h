@@ -10,15 +10,16 @@ enum class MakeCardRequest {
     OtherCardUploaded,
 };
 
-// The page on which the user designs a new card and uploads it: the user's own card (card
-// mode 1) or someone else's for the collection (any other mode). The main window's card
+// Whose card the card making page makes: the user's own, or someone else's for the collection.
+enum class MadeCardOwner { User, Other };
+
+// The page on which the user designs a new card and uploads it: the user's own card or someone
+// else's for the collection (CardOwner). The main window's card
 // making area, and the whole body of the make-card dialog. After an upload it asks for the
 // user's own cards (MainRequest::ShowMyCards) or reports the other card uploaded.
 class TfmMakecard : public TfmCardPage, public IMakeCardArea {
     Q_OBJECT
 public:
-    static constexpr int kOwnCard = 1;
-
     explicit TfmMakecard(QWidget* owner = nullptr);
     ~TfmMakecard() override;
 
@@ -37,7 +38,7 @@ public:
     QString UploadedCardId() const { return uploadedId_; }
     QString UploadedCardXml() const { return uploadedXml_; }
 
-    int CardMode = kOwnCard;
+    MadeCardOwner CardOwner = MadeCardOwner::User;
 
 private:
     // The upload's card id, empty when it failed; `code` receives the operation's code.

@@ -18,7 +18,7 @@ constexpr int kCloseWithCardText = 5172;
 
 }  // namespace
 
-TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, int mode) : TBaseForm(owner)
+TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, MadeCardOwner cardOwner) : TBaseForm(owner)
 {
     // A screen lower than the window (a laptop, larger fonts) gets a window inside its height,
     // title strip and border included: the page scrolls what it cannot show, down to the foot
@@ -29,9 +29,9 @@ TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, int mode) : TBaseForm(owner
     resize(room);
     page_ = new TfmMakecard(this);
     page_->setGeometry(QRect(QPoint(), room));
-    page_->CardMode = mode;
+    page_->CardOwner = cardOwner;
     page_->OnRequest = [this](TFrameRequest&) { done(1); };
-    setWindowTitle(LoadResText(mode != 0 ? 528 : 809));
+    setWindowTitle(LoadResText(cardOwner == MadeCardOwner::User ? 528 : 809));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner ? owner->window() : nullptr, size() + QSize(2, 42));
     PutTitleButtonsLast(*this);

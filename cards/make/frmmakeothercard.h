@@ -1,14 +1,13 @@
 #pragma once
+#include "cards/make/fmmakecard.h"
 #include "shell/base/baseform.h"
 
-class TfmMakecard;
-
 // The modal dialog whose whole body is a card making page; it ends with 1 as soon as the page
-// has uploaded a card. Mode 0 enters someone else's card, any other the user's own.
+// has uploaded a card of `owner`.
 class TfrmMakeOtherCard final : public TBaseForm {
     Q_OBJECT
 public:
-    TfrmMakeOtherCard(QWidget* owner, int mode);
+    TfrmMakeOtherCard(QWidget* owner, MadeCardOwner cardOwner);
     ~TfrmMakeOtherCard() override;
 
     TfmMakecard* Page() const { return page_; }

@@ -51,7 +51,7 @@ TfmText& AddName(TfmCard& designer, testsupport::ModalDriver& driver)
 // The colour grid of a text takes the focus by Tab, after the font box above it.
 TEST_F(DesignerKeys, TheColourGridIsInTheTabChain)
 {
-    TfrmMakeOtherCard dialog(nullptr, 0);
+    TfrmMakeOtherCard dialog(nullptr, MadeCardOwner::Other);
     TfmMakecard& page = *dialog.Page();
     page.NewCardTimeout();
     TfmText& text = AddName(*page.Designer(), driver);
@@ -98,14 +98,14 @@ TEST_F(DesignerKeys, EnterOnTheCustomSquareChoosesAColour)
 TEST_F(DesignerKeys, EscapeAsksBeforeDroppingACardThatHoldsSomething)
 {
     {
-        TfrmMakeOtherCard empty(nullptr, 0);
+        TfrmMakeOtherCard empty(nullptr, MadeCardOwner::Other);
         empty.Page()->NewCardTimeout();
         driver.AnswerWith<TfrmMakeOtherCard>(
             [](TfrmMakeOtherCard& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); });
         EXPECT_NE(empty.exec(), 1);
         EXPECT_TRUE(Boxes().isEmpty());
     }
-    TfrmMakeOtherCard dialog(nullptr, 0);
+    TfrmMakeOtherCard dialog(nullptr, MadeCardOwner::Other);
     dialog.Page()->NewCardTimeout();
     AddName(*dialog.Page()->Designer(), driver);
     bool keptOpen = false;
@@ -124,7 +124,7 @@ TEST_F(DesignerKeys, EscapeAsksBeforeDroppingACardThatHoldsSomething)
 // into the property panel, and Shift+Tab back to ">>更多", never to the title strip.
 TEST_F(DesignerKeys, TabFromTheCardGoesOnInReadingOrder)
 {
-    TfrmMakeOtherCard dialog(nullptr, 0);
+    TfrmMakeOtherCard dialog(nullptr, MadeCardOwner::Other);
     TfmMakecard& page = *dialog.Page();
     page.NewCardTimeout();
     dialog.show();
@@ -155,7 +155,7 @@ TEST_F(DesignerKeys, TabFromTheCardGoesOnInReadingOrder)
 // answered No by Escape, the focus is on the canvas again.
 TEST_F(DesignerKeys, TheCanvasIsOneMarkedTabStopAndTakesTheFocusBackAfterTheCloseQuestion)
 {
-    TfrmMakeOtherCard dialog(nullptr, 0);
+    TfrmMakeOtherCard dialog(nullptr, MadeCardOwner::Other);
     TfmMakecard& page = *dialog.Page();
     page.NewCardTimeout();
     dialog.show();
@@ -244,7 +244,7 @@ TEST_F(DesignerKeys, DISABLED_TheCardMakingWindowFitsALowScreenAndTabReachesTheP
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_LT(available.height(), 600 + 42) << "the screen is lower than the window";
-    TfrmMakeOtherCard dialog(nullptr, 0);
+    TfrmMakeOtherCard dialog(nullptr, MadeCardOwner::Other);
     dialog.Page()->NewCardTimeout();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -279,7 +279,7 @@ TEST(DesignerAtLargeFonts, TheCardMakingWindowFitsALowScreen)
 // close last. Frames (the page's scroll box, the canvas itself) hand the focus on or pass it by.
 TEST_F(DesignerKeys, TabReadsTheDialogInOrder)
 {
-    TfrmMakeOtherCard dialog(nullptr, 0);
+    TfrmMakeOtherCard dialog(nullptr, MadeCardOwner::Other);
     TfmMakecard& page = *dialog.Page();
     page.NewCardTimeout();
     dialog.show();

@@ -111,10 +111,10 @@ TEST_F(MakeCardPageTest, OwnCardIsUploadedWithItsNameAndTheDesignerStartsAfresh)
 
 TEST_F(MakeCardPageTest, SomeoneElsesCardInTheDialogIsConfirmedUploadedAndEndsTheDialog)
 {
-    TfrmMakeOtherCard dialog(nullptr, 0);
+    TfrmMakeOtherCard dialog(nullptr, MadeCardOwner::Other);
     TfmMakecard& page = *dialog.Page();
     EXPECT_EQ(dialog.windowTitle(), LoadResText(809));
-    EXPECT_EQ(page.CardMode, 0);
+    EXPECT_EQ(page.CardOwner, MadeCardOwner::Other);
     prompter.infoAnswers = {1, 1};
     QTimer::singleShot(0, &dialog, [&] {
         page.NewCardTimeout();
@@ -133,17 +133,17 @@ TEST_F(MakeCardPageTest, SomeoneElsesCardInTheDialogIsConfirmedUploadedAndEndsTh
     EXPECT_TRUE(Bodies(QStringLiteral("uploadcard_s")).isEmpty());
 }
 
-TEST_F(MakeCardPageTest, OwnCardDialogHasItsTitleAndModeOne)
+TEST_F(MakeCardPageTest, OwnCardDialogHasItsTitleAndMakesTheUsersCard)
 {
-    TfrmMakeOtherCard dialog(nullptr, 1);
+    TfrmMakeOtherCard dialog(nullptr, MadeCardOwner::User);
     EXPECT_EQ(dialog.windowTitle(), LoadResText(528));
-    EXPECT_EQ(dialog.Page()->CardMode, 1);
+    EXPECT_EQ(dialog.Page()->CardOwner, MadeCardOwner::User);
 }
 
 TEST_F(MakeCardPageTest, UploadDeclinedAtTheConfirmationSendsNothing)
 {
     TfmMakecard page;
-    page.CardMode = 0;
+    page.CardOwner = MadeCardOwner::Other;
     page.NewCardTimeout();
     page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
     prompter.infoAnswers = {2};

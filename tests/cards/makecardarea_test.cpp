@@ -37,7 +37,7 @@ TEST(MakeCardArea, MainWindowOpensACardFileOnTheMakingPage)
     EXPECT_EQ(main.CurrentArea(), area::kMakeCard);
     auto* page = dynamic_cast<TfmMakecard*>(main.AreaFrame(area::kMakeCard));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->CardMode, 1);
+    EXPECT_EQ(page->CardOwner, MadeCardOwner::User);
     QTest::qWait(50);  // a first tick left to come would replace the card in this while
     QString xml;
     ASSERT_EQ(page->Designer()->GetCardXml(0, xml), 0);

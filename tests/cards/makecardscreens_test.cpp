@@ -81,7 +81,7 @@ TEST_F(MakeCardScreens, PagesAndDialogsInEachLanguage)
         EXPECT_EQ(update.ToolButtons().size(), 6u);
         ExpectToolBarFits(update, updateShot);
 
-        TfrmMakeOtherCard other(nullptr, 0);
+        TfrmMakeOtherCard other(nullptr, MadeCardOwner::Other);
         other.Page()->NewCardTimeout();
         const QImage otherShot = testsupport::Screenshot(other, QStringLiteral("makeothercard_%1").arg(language));
         EXPECT_EQ(other.Page()->size(), QSize(1033, 600));
