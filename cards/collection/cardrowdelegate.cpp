@@ -131,7 +131,7 @@ void TCardRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->drawImage(fitted, thumb);
     x += kThumbnailSize;
 
-    const QString time = look_.listMode == 3 ? e.timetext : QString();
+    const QString time = look_.order == CardListOrder::ByTime ? e.timetext : QString();
     const RowTexts& t = TextsOf(e.cardid, time, e.name101, e.company102, r.width() - x);
     const int textLeft = r.left() + x + kTextGap;
     if (t.timeWidth > 0) {

@@ -7,9 +7,13 @@
 
 class TCardListModel;
 
+// The collection's order: by name from the service, or by receive time from the local card
+// cache, whose rows show that time.
+enum class CardListOrder { ByName, ByTime };
+
 // What the card rows are painted with, owned by the collection page.
 struct TCardRowLook {
-    int listMode = 0;         // 3: the receive time is shown
+    CardListOrder order = CardListOrder::ByName;
     bool checkBoxes = false;  // multi-select mode
     QImage defaultThumbnail;
     QImage newMark;

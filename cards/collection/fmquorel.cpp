@@ -62,7 +62,10 @@ constexpr int kSearchButtonName = 868;
 constexpr int kCardListName = 672;
 
 constexpr int kWholeCollection = 3;
-constexpr int kLocalMode = 3;
+// The browse modes of the card read: the service's (sent as its sort type, by name) and the
+// local card cache's.
+constexpr int kServiceBrowseMode = 0;
+constexpr int kCacheBrowseMode = 3;
 constexpr int kNoDefaultCardResult = -701;
 // The service's refusal of a card: for a card being shown, it was not there to be read.
 constexpr int kCardRefusedResult = -702;
@@ -516,12 +519,12 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
     std::vector<std::unique_ptr<tagBrowcard_oParam>> list;
     bool haveList = false;
     int total = 0;
-    if (listMode_ < 1) {
+    if (listOrder_ == CardListOrder::ByName) {
         auto record = std::make_shared<tagBrowseCards>();
         record->pageNo = page;
         record->foldId = folderId_;
         record->like = searchText_;
-        record->listMode = listMode_;
+        record->listMode = kServiceBrowseMode;
         record->pageSize = kPageSize;
         record->withDefault = withDefault;
         auto thread = CardOps::BrowseCards(record);
@@ -555,7 +558,7 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
             ShowMyDefaultCard(name);
     } else {
         FacadeList<tagBrowcard_oParam> cached =
-            CtrlBrowseCards_o(&total, page, kPageSize, kWholeCollection, {}, {}, kLocalMode);
+            CtrlBrowseCards_o(&total, page, kPageSize, kWholeCollection, {}, {}, kCacheBrowseMode);
         if (cached) {
             list = std::move(*cached);
             haveList = true;
@@ -575,7 +578,7 @@ QImage TfmQuorel::CachedThumbnail(const tagBrowcard_oParam& e)
 
 void TfmQuorel::AddRowAtTop(std::unique_ptr<tagBrowcard_oParam> entry)
 {
-    if (listMode_ == kLocalMode)
+    if (listOrder_ == CardListOrder::ByTime)
         entry->timetext = ShortTimeText(entry->receivetime);
     const QImage thumbnail = CachedThumbnail(*entry);
     model_->InsertAtTop(std::move(entry));
@@ -603,7 +606,7 @@ void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* l
         pageBar_->SetCurrentPage(1);
         return;
     }
-    look_.listMode = listMode_;
+    look_.order = listOrder_;
     pageBar_->SetPageCount(PageCount(total));
     pageBar_->SetCurrentPage(page);
     QDir().mkpath(LogoCacheFolder());
@@ -615,7 +618,7 @@ void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* l
     for (auto& entry : *list) {
         if (!entry)
             continue;
-        if (listMode_ == kLocalMode)
+        if (listOrder_ == CardListOrder::ByTime)
             entry->timetext = timeTexts_.Text(entry->receivetime);
         thumbnails.push_back(CachedThumbnail(*entry));
         entries.push_back(std::move(entry));
@@ -741,7 +744,7 @@ void TfmQuorel::UpdateMailButton(int row)
     if (row < 0 || row >= model_->Count())
         return;
     tagBrowcard_oParam& e = *model_->Row(row).entry;
-    if (listMode_ == kLocalMode) {
+    if (listOrder_ == CardListOrder::ByTime) {
         QStringList mails =
             e.cardxml.isEmpty() ? QStringList() : GetCardItemTexts(e.cardxml, QString::number(kMailItem));
         mails.removeDuplicates();
@@ -838,14 +841,14 @@ void TfmQuorel::ShowSortOrder(TImageButton* chosen)
 void TfmQuorel::SortByNameClick()
 {
     ShowSortOrder(sortByNameButton_);
-    listMode_ = 0;
+    listOrder_ = CardListOrder::ByName;
     LoadCardPage(1, false);
 }
 
 void TfmQuorel::SortByTimeClick()
 {
     ShowSortOrder(sortByTimeButton_);
-    listMode_ = kLocalMode;
+    listOrder_ = CardListOrder::ByTime;
     searchText_.clear();
     searchEdit_->clear();
     LoadCardPage(1, false);

@@ -116,7 +116,7 @@ public:
     // Fills the row menu for the selected row; empty in multi-select mode or without a row.
     void BuildRowMenu();
 
-    int ListMode() const { return listMode_; }
+    CardListOrder ListOrder() const { return listOrder_; }
     QString FolderId() const { return folderId_; }
     QString SearchText() const { return searchText_; }
     int LocateState() const { return locateState_; }
@@ -188,7 +188,7 @@ private:
     QString searchText_;
     QString locateId_;
     QString detailCardId_;
-    int listMode_ = 0;
+    CardListOrder listOrder_ = CardListOrder::ByName;
     int locateState_ = 0;
     int firstLoad_ = 0;
     bool painted_ = false;

@@ -46,7 +46,6 @@ constexpr int kNoChatPeerText = 549;
 
 constexpr int kHighestPeerSource = 10;
 constexpr int kAlreadyHeld = -1001;
-constexpr int kTimeSortedMode = 3;
 // The source the service gives a card that the user entered.
 constexpr int kEnteredCardSource = 11;
 
@@ -426,12 +425,12 @@ void TfmQuorel::UpdateCardDone(QObject* sender, TRequestKind kind)
 
 void TfmQuorel::EnterOtherCardClick()
 {
-    TfrmMakeOtherCard dialog(this, 0);
+    TfrmMakeOtherCard dialog(this, MadeCardOwner::Other);
     if (dialog.exec() != 1)
         return;
     // The time-sorted list reads the card cache, which the service's next change list would
     // reach only later: the entered card is filed there now, at the top by its time.
-    if (listMode_ == kTimeSortedMode && !dialog.Page()->UploadedCardId().isEmpty()) {
+    if (listOrder_ == CardListOrder::ByTime && !dialog.Page()->UploadedCardId().isEmpty()) {
         const QString xml = dialog.Page()->UploadedCardXml();
         tagBrowcard_oParam entry;
         entry.cardid = dialog.Page()->UploadedCardId();

@@ -17,7 +17,6 @@
 namespace {
 constexpr int kQuorelMailLoadingText = 109;
 constexpr int kNoMailProgramText = 742;
-constexpr int kQuorelLocalMode = 3;
 const QString kQuorelMailItem = QStringLiteral("133");
 // Download arguments of a card shown in full.
 constexpr int kDownCardClass = 0;
@@ -67,7 +66,7 @@ void TfmQuorel::MailTickedClick()
 {
     QStringList lines;
     QStringList names;
-    if (listMode_ == kQuorelLocalMode)
+    if (listOrder_ == CardListOrder::ByTime)
         CollectTickedMailsFromCards(lines, names);
     else
         CollectTickedMails(lines, names);

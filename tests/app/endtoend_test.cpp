@@ -173,7 +173,7 @@ protected:
         ASSERT_NE(cards, nullptr) << "the program's own cards area";
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                if (cards->ListMode() != 3 || QApplication::activeModalWidget())
+                if (cards->ListOrder() != CardListOrder::ByTime || QApplication::activeModalWidget())
                     return false;
                 return cards->Model()->Count() == 0
                     || cards->CardTab()->CardId() == cards->Model()->Row(0).entry->cardid;

@@ -123,7 +123,7 @@ TEST(CardRowDelegate, PaintsTheRowAsLaidOut)
     model.Append(std::move(list));
     model.Row(0).thumbnail = Solid(QColor(255, 0, 0));
     TCardRowLook look;
-    look.listMode = 3;
+    look.order = CardListOrder::ByTime;
     look.defaultThumbnail = Solid(Qt::gray);
     look.newMark = Solid(QColor(0, 200, 0), 10);
 

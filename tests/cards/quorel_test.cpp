@@ -86,7 +86,7 @@ TEST_F(CollectionPage, SortButtonsChooseServiceOrCache)
 {
     Page p;
     p.page.SortByName()->click();
-    EXPECT_EQ(p.page.ListMode(), 0);
+    EXPECT_EQ(p.page.ListOrder(), CardListOrder::ByName);
     EXPECT_TRUE(p.page.SortByName()->isChecked());
     EXPECT_FALSE(p.page.SortByTime()->isChecked());
     // The order in force stays a control Tab reaches, and pressing it again changes nothing.
@@ -105,7 +105,7 @@ TEST_F(CollectionPage, SortButtonsChooseServiceOrCache)
 
     ClearRequests();
     p.page.SortByTime()->click();
-    EXPECT_EQ(p.page.ListMode(), 3);
+    EXPECT_EQ(p.page.ListOrder(), CardListOrder::ByTime);
     EXPECT_FALSE(p.page.SortByName()->isChecked());
     EXPECT_TRUE(p.page.SortByTime()->isChecked());
     p.page.PageBar()->OnPageRequest(2);
@@ -133,7 +133,7 @@ TEST_F(CollectionPage, SearchSendsTheTrimmedWordsAndNoFolder)
     p.page.SearchEdit()->setText(QStringLiteral("  王  "));
     QTest::keyClick(p.page.SearchEdit(), Qt::Key_Return);
     EXPECT_EQ(p.page.SearchText(), QStringLiteral("王"));
-    EXPECT_EQ(p.page.ListMode(), 0);
+    EXPECT_EQ(p.page.ListOrder(), CardListOrder::ByName);
     const QList<QJsonObject> sent = Bodies("browcards_o");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0]["like"].toString(), QStringLiteral("王"));
@@ -206,7 +206,7 @@ TEST_F(CollectionPage, TheFoldersButtonKeepsTheFocusItWasPressedWith)
 TEST_F(CollectionPage, FirstLoadFillsTheStripThenOpensSortedByTime)
 {
     TfmQuorel page;
-    ASSERT_TRUE(WaitFor([&] { return page.ListMode() == 3 && page.Model()->Count() == 20; }));
+    ASSERT_TRUE(WaitFor([&] { return page.ListOrder() == CardListOrder::ByTime && page.Model()->Count() == 20; }));
     QStringList paths;
     for (const QJsonValue& r : standin.Admin("requests").array())
         paths << r["path"].toString();
@@ -229,12 +229,12 @@ TEST_F(CollectionPage, ShownPageLoadsItsFirstListAfterItsFirstPaint)
     page.setUpdatesEnabled(false);  // shown, but not painted yet
     page.show();
     QTest::qWait(100);  // a load that did not wait for the first paint would start in this while
-    EXPECT_EQ(page.ListMode(), 0);
+    EXPECT_EQ(page.ListOrder(), CardListOrder::ByName);
     EXPECT_EQ(page.WaitBox(), nullptr);
     EXPECT_EQ(page.Model()->Count(), 0);
 
     page.setUpdatesEnabled(true);
-    ASSERT_TRUE(WaitFor([&] { return page.ListMode() == 3 && page.Model()->Count() == 20; }));
+    ASSERT_TRUE(WaitFor([&] { return page.ListOrder() == CardListOrder::ByTime && page.Model()->Count() == 20; }));
     EXPECT_EQ(page.SelectedRow(), 0);
 }
 
@@ -544,7 +544,7 @@ TEST_F(CollectionPage, MainWindowShowsACardInTheCollection)
     EXPECT_EQ(main.CurrentArea(), area::kCards);
     auto* page = dynamic_cast<TfmQuorel*>(main.AreaFrame(area::kCards));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->ListMode(), 3);
+    EXPECT_EQ(page->ListOrder(), CardListOrder::ByTime);
     EXPECT_EQ(page->SelectedRow(), 6);
     WaitFor([] { return false; }, 200);
     EXPECT_TRUE(Bodies("getdefaultcard").isEmpty()) << "the first load was stopped";
@@ -556,7 +556,7 @@ TEST_F(CollectionPage, TheCurrentCardAndFolderShowTheFocusMarkOnlyByKeyboard)
     TfmQuorel page;
     page.resize(1000, 640);
     page.show();
-    ASSERT_TRUE(WaitFor([&] { return page.ListMode() == 3 && page.Model()->Count() == 20; }));
+    ASSERT_TRUE(WaitFor([&] { return page.ListOrder() == CardListOrder::ByTime && page.Model()->Count() == 20; }));
     EXPECT_EQ(testsupport::RowFocusMarkFault(page.CardList()).toStdString(), "");
     EXPECT_EQ(testsupport::MouseFocusChange(page.CardList(), 3).toStdString(), "");
     page.FoldersButton()->click();
