@@ -1,5 +1,6 @@
 #pragma once
 #include "cards/collection/rowtimetexts.h"
+#include "core/store/systemmsgstore.h"
 #include "records/chatrecords.h"
 #include "shell/areas/areainterfaces.h"
 #include "shell/base/framebase.h"
@@ -129,6 +130,8 @@ private:
     // The stored record takes the row's place; the row keeps its box and the larger count.
     void MergeStoredRow(int row, const tagEnumChatPersonParam& record, bool newDay);
     TfmBaseP* CreateBox(int kind, bool show);
+    TfmSystemMsgBox* CreateNoticeBox(NoticeClass shown, bool show);
+    void AddBox(TfmBaseP* box, bool show);
     // The box becomes the most recently opened; the boxes beyond kKeptBoxes go, oldest first,
     // but for the shown one and those with work under way.
     void KeepRecentBox(TfmBaseP* box);

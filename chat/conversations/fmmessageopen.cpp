@@ -86,7 +86,7 @@ void TfmMessage::OpenPinnedRow(int row, bool show)
         if (show)
             ShowBox(box);
     } else {
-        box = static_cast<TfmSystemMsgBox*>(CreateBox(system ? -1 : -2, show));
+        box = CreateNoticeBox(system ? NoticeClass::System : NoticeClass::Company, show);
         box->OnRequestText = [this](const TFrameTextRequest& r) {
             if (OnRequestText)
                 OnRequestText(r);
@@ -163,25 +163,31 @@ TfmBaseP* TfmMessage::CreateBox(int kind, bool show)
         box = group;
         break;
     }
-    case -1:
-    case -2: {
-        auto* system = new TfmSystemMsgBox(boxStack_);
-        system->SetMode(kind);
-        if (kind == -2)
-            companyBox_ = system;
-        box = system;
-        break;
-    }
     default: return nullptr;
     }
     // The user's own sends move their row as a push would.
     if (auto* chat = qobject_cast<TChatBox*>(box))
         connect(chat, &TChatBox::OwnMessageInStore, this,
                 [this](const QString& peerId) { ReloadConversations(peerId); });
+    AddBox(box, show);
+    return box;
+}
+
+TfmSystemMsgBox* TfmMessage::CreateNoticeBox(NoticeClass shown, bool show)
+{
+    auto* box = new TfmSystemMsgBox(boxStack_);
+    box->SetNoticeClass(shown);
+    if (shown == NoticeClass::Company)
+        companyBox_ = box;
+    AddBox(box, show);
+    return box;
+}
+
+void TfmMessage::AddBox(TfmBaseP* box, bool show)
+{
     boxStack_->addWidget(box);
     if (show)
         boxStack_->setCurrentWidget(box);
-    return box;
 }
 
 void TfmMessage::KeepRecentBox(TfmBaseP* box)

@@ -1,6 +1,7 @@
 #pragma once
 #include "records/companydocrecords.h"
 #include "records/grouprecords.h"
+#include "records/joinrequestmode.h"
 
 #include <QList>
 
@@ -14,15 +15,15 @@ class QWidget;
 // and company areas implement them and app/ installs their factories; the chat area never
 // links those areas.
 
-// The group request frame: the pending join applications (mode 1) or invitations (mode 2).
+// The group request frame: the pending join applications or invitations.
 class ISysMsgRequestPane {
 public:
     virtual ~ISysMsgRequestPane() = default;
     virtual QWidget* Widget() = 0;
-    virtual void SetRequests(const QList<tagEnumApplyParam>& requests, int mode) = 0;
+    virtual void SetRequests(const QList<tagEnumApplyParam>& requests, TJoinRequestMode mode) = 0;
     // Raised by the frame when requests were handled: `sender` null when none are left to show
     // for `mode`, else the frame asks for the list again.
-    std::function<void(QObject* sender, int mode)> OnRequest;
+    std::function<void(QObject* sender, TJoinRequestMode mode)> OnRequest;
 };
 
 // The document frame of the company approval flow.

@@ -16,9 +16,9 @@ int ItemCategory(int type)
     }
 }
 
-int RequestModeToType(int mode)
+int RequestModeToType(TJoinRequestMode mode)
 {
-    return mode == 1 ? 5 : mode == 2 ? 6 : mode;
+    return mode == TJoinRequestMode::Application ? 5 : 6;
 }
 
 QString SystemMsgTitle(const tagSystemMsgParam& item)

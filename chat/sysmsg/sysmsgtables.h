@@ -1,5 +1,6 @@
 #pragma once
 #include "records/chatrecords.h"
+#include "records/joinrequestmode.h"
 
 #include <QColor>
 #include <QString>
@@ -10,8 +11,8 @@
 // any other -> 0 (a card).
 int ItemCategory(int type);
 
-// 1 -> 5, 2 -> 6, other values unchanged.
-int RequestModeToType(int mode);
+// The notice type of a request mode's items: 5 applications, 6 invitations.
+int RequestModeToType(TJoinRequestMode mode);
 
 // The title of an item: the content of a message of the system account, the type's text for a
 // stored notice, empty for an unknown type.

@@ -125,7 +125,9 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
     pages_->addWidget(messageText_);
     if (const SysMsgRequestPaneFactory& make = SysMsgRequestPaneMaker()) {
         requestPane_ = make(detailPane_);
-        requestPane_->OnRequest = [this](QObject* sender, int mode) { GroupRequestsChanged(sender, mode); };
+        requestPane_->OnRequest = [this](QObject* sender, TJoinRequestMode mode) {
+            GroupRequestsChanged(sender, mode);
+        };
         pages_->addWidget(requestPane_->Widget());
     }
     if (const SysMsgDocumentPaneFactory& make = SysMsgDocumentPaneMaker()) {
@@ -144,7 +146,7 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
             DeleteItem(menuPanel_);
     });
 
-    SetMode(-1);
+    SetNoticeClass(NoticeClass::System);
 }
 
 TfmSystemMsgBox::~TfmSystemMsgBox()
@@ -154,10 +156,9 @@ TfmSystemMsgBox::~TfmSystemMsgBox()
     documentPane_.reset();
 }
 
-void TfmSystemMsgBox::SetMode(int kind)
+void TfmSystemMsgBox::SetNoticeClass(NoticeClass shown)
 {
-    kind_ = kind;
-    titleLabel_->setText(LoadResText(kind == -2 ? 928 : 389));
+    titleLabel_->setText(LoadResText(shown == NoticeClass::Company ? 928 : 389));
 }
 
 QList<TSysMsgItemPanel*> TfmSystemMsgBox::Panels() const
@@ -235,14 +236,14 @@ void TfmSystemMsgBox::ShowPane(QWidget* page)
 void TfmSystemMsgBox::OpenItem(TSysMsgItemPanel* panel)
 {
     const tagSystemMsgParam& item = panel->Item();
-    switch (const int category = ItemCategory(item.msgtype)) {
+    switch (ItemCategory(item.msgtype)) {
     case 10: OpenDocument(panel); break;
     case -1:
         SetRichText(messageText_, ShownBodyText(item.content));
         ShowPane(messageText_);
         break;
-    case 1:
-    case 2: ReloadRequests(category); break;
+    case 1: ReloadRequests(TJoinRequestMode::Application); break;
+    case 2: ReloadRequests(TJoinRequestMode::Invitation); break;
     default:
         detailPane_->hide();
         RaiseRequestText(MainRequest::ShowCardInCollection, this, item.userid);
@@ -250,7 +251,7 @@ void TfmSystemMsgBox::OpenItem(TSysMsgItemPanel* panel)
     }
 }
 
-void TfmSystemMsgBox::ReloadRequests(int mode)
+void TfmSystemMsgBox::ReloadRequests(TJoinRequestMode mode)
 {
     if (!requestPane_) {
         WriteLog(QStringLiteral("system messages: no group request frame installed"));
@@ -265,7 +266,8 @@ void TfmSystemMsgBox::ReloadRequests(int mode)
     RunBehindWait(
         this, LoadResText(109),
         [mode, &found] {
-            const FacadeList<tagEnumApplyParam> list = mode == 1 ? CtrlEnumApplyGroup(0, 0) : CtrlEnumInviteGroup(0, 0);
+            const FacadeList<tagEnumApplyParam> list =
+                mode == TJoinRequestMode::Application ? CtrlEnumApplyGroup(0, 0) : CtrlEnumInviteGroup(0, 0);
             if (!list)
                 return;
             found.emplace();
@@ -393,10 +395,8 @@ void TfmSystemMsgBox::DeleteItem(TSysMsgItemPanel* panel)
     RemovePanel(panel);
 }
 
-void TfmSystemMsgBox::GroupRequestsChanged(QObject* sender, int mode)
+void TfmSystemMsgBox::GroupRequestsChanged(QObject* sender, TJoinRequestMode mode)
 {
-    if (mode != 1 && mode != 2)
-        return;
     if (!sender) {
         RemovePanelsOfType(RequestModeToType(mode));
         detailPane_->hide();

@@ -1,5 +1,6 @@
 #pragma once
 #include "chat/sysmsg/sysmsgpanes.h"
+#include "core/store/systemmsgstore.h"
 #include "records/chatrecords.h"
 #include "shell/base/framebase.h"
 
@@ -19,8 +20,8 @@ class TSysMsgItemPanel;
 // The pane frames come from the factories installed for them (sysmsgpanes.h); the box
 // destroys them before its own widgets.
 //
-// The chat box of the two pinned rows of the conversation list: system notices (-1) or the
-// company's document notices (-2). One panel per item, newest first, at the left; a click on an
+// The chat box of the two pinned rows of the conversation list: system notices or the
+// company's document notices. One panel per item, newest first, at the left; a click on an
 // item's title opens it in the detail pane at the right (the group request frame, the document
 // frame, or the text); a card notice asks the main window to show its card in the collection
 // (MainRequest::ShowCardInCollection with the card id).
@@ -30,9 +31,8 @@ public:
     explicit TfmSystemMsgBox(QWidget* owner = nullptr);
     ~TfmSystemMsgBox() override;
 
-    // -1 "系统消息", -2 "单位消息".
-    void SetMode(int kind);
-    int Mode() const { return kind_; }
+    // Titled "系统消息" or "单位消息".
+    void SetNoticeClass(NoticeClass shown);
 
     // Takes the items over; their panels appear once the event loop runs. An item whose
     // notice (or system message) is shown already is dropped.
@@ -47,7 +47,7 @@ public:
     void DeleteItem(TSysMsgItemPanel* panel);
 
     // Reports of the pane frames.
-    void GroupRequestsChanged(QObject* sender, int mode);
+    void GroupRequestsChanged(QObject* sender, TJoinRequestMode mode);
     void DocumentActionDone(DocumentAction action, const QString& docid);
 
     // The item panels from the top.
@@ -70,12 +70,11 @@ private:
     void RemovePanel(TSysMsgItemPanel* panel);
     void RemovePanelsOfType(int type);
     void OpenDocument(TSysMsgItemPanel* panel);
-    void ReloadRequests(int mode);
+    void ReloadRequests(TJoinRequestMode mode);
     // The document, or null; `code` receives the operation's code.
     std::shared_ptr<tagEnumcompanydocResults> FetchDocument(const tagSystemMsgParam& item, int& code);
     QList<tagEnumcompanydocflowResults> LoadDocumentFlows(const QString& docid, const QString& companyid, bool& failed);
 
-    int kind_ = -1;
     QLabel* titleLabel_;
     QScrollArea* itemScroll_;
     QWidget* items_;

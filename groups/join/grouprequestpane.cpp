@@ -6,7 +6,7 @@ TGroupRequestPane::TGroupRequestPane(QWidget* parent) : frame_(new TfmGroupReque
 {
     frame_->OnRequest = [this](TFrameRequest& r) {
         if (const std::optional<TJoinRequestMode> mode = r.kind.As<TJoinRequestMode>(); mode && OnRequest)
-            OnRequest(r.sender, int(*mode));
+            OnRequest(r.sender, *mode);
     };
 }
 
@@ -22,10 +22,10 @@ QWidget* TGroupRequestPane::Widget()
     return frame_;
 }
 
-void TGroupRequestPane::SetRequests(const QList<tagEnumApplyParam>& requests, int mode)
+void TGroupRequestPane::SetRequests(const QList<tagEnumApplyParam>& requests, TJoinRequestMode mode)
 {
     if (frame_)
-        frame_->SetRequests(requests, TJoinRequestMode(mode));
+        frame_->SetRequests(requests, mode);
 }
 
 void RegisterGroupRequestPane()

@@ -12,7 +12,7 @@ public:
     ~TGroupRequestPane() override;
 
     QWidget* Widget() override;
-    void SetRequests(const QList<tagEnumApplyParam>& requests, int mode) override;
+    void SetRequests(const QList<tagEnumApplyParam>& requests, TJoinRequestMode mode) override;
 
     TfmGroupRequestDeal* Frame() const { return frame_; }
 

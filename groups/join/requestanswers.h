@@ -1,6 +1,6 @@
 #pragma once
-#include "groups/join/joinrequestmode.h"
 #include "records/grouprecords.h"
+#include "records/joinrequestmode.h"
 
 #include <vector>
 

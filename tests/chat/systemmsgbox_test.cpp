@@ -68,10 +68,10 @@ void SystemMsgBoxServiceClick(QWidget* label)
 // Pane frames as the groups and company areas will install them.
 struct FakeRequestPane : ISysMsgRequestPane {
     QWidget widget;
-    QList<std::pair<qsizetype, int>> shown;  // request count, mode
+    QList<std::pair<qsizetype, TJoinRequestMode>> shown;  // request count, mode
     explicit FakeRequestPane(QWidget* parent) { widget.setParent(parent); }
     QWidget* Widget() override { return &widget; }
-    void SetRequests(const QList<tagEnumApplyParam>& requests, int mode) override
+    void SetRequests(const QList<tagEnumApplyParam>& requests, TJoinRequestMode mode) override
     {
         shown.append({requests.size(), mode});
     }
@@ -106,9 +106,8 @@ TEST(SystemMsgTables, CategoriesModesTitlesAndStatuses)
                                               {2, 0}, {3, 0}, {8, 0},   {9, 0},   {0, 0},   {73, 0}};
     for (const auto& [type, category] : categories)
         EXPECT_EQ(ItemCategory(type), category) << type;
-    EXPECT_EQ(RequestModeToType(1), 5);
-    EXPECT_EQ(RequestModeToType(2), 6);
-    EXPECT_EQ(RequestModeToType(7), 7);
+    EXPECT_EQ(RequestModeToType(TJoinRequestMode::Application), 5);
+    EXPECT_EQ(RequestModeToType(TJoinRequestMode::Invitation), 6);
 
     struct Title {
         int type;
@@ -361,7 +360,7 @@ TEST_F(SystemMsgBoxStore, DeletingAndRemovingItemsDropsTheirStoredRows)
     // The group request frame reports that no application is left: every application item
     // goes with its row, invitations stay.
     box.show();
-    box.RequestPane()->OnRequest(nullptr, 1);
+    box.RequestPane()->OnRequest(nullptr, TJoinRequestMode::Application);
     QCoreApplication::processEvents();
     EXPECT_EQ(rows(), (QStringList{"card1", "doc1", "g3"}));
     EXPECT_EQ(box.Panels().size(), 3);
@@ -381,7 +380,7 @@ TEST_F(SystemMsgBoxStore, DeletingAndRemovingItemsDropsTheirStoredRows)
 
     // The company box drops a document's notice on message 1128.
     TfmSystemMsgBox company;
-    company.SetMode(-2);
+    company.SetNoticeClass(NoticeClass::Company);
     company.AddItems(DbSystemMsgList(NoticeClass::Company, NoticeRows::NewAndListed));
     QCoreApplication::processEvents();
     ASSERT_EQ(company.Panels().size(), 1);
@@ -409,7 +408,7 @@ TEST_F(SystemMsgBoxService, DocumentItemsFetchTheDocumentEveryTime)
 {
     FakePanes panes;
     TfmSystemMsgBox box;
-    box.SetMode(-2);
+    box.SetNoticeClass(NoticeClass::Company);
     tagSystemMsgParam submitted = Notice(70, QStringLiteral("DOC1"), 5);
     submitted.id2 = QStringLiteral(" CO1 ");
     box.AddItems({submitted});
@@ -474,12 +473,13 @@ TEST_F(SystemMsgBoxService, RequestListsLoadWhileTheWindowKeepsPainting)
     EXPECT_GE(ticks, 10) << "the event loop ran while the list loaded";
     ASSERT_EQ(Bodies(QStringLiteral("enumapplygroup")).size(), 1);
     ASSERT_EQ(pane->shown.size(), 2);
-    EXPECT_EQ(pane->shown[0], (std::pair<qsizetype, int>{0, 1})) << "emptied first";
-    EXPECT_EQ(pane->shown[1].second, 1);
+    EXPECT_EQ(pane->shown[0], (std::pair<qsizetype, TJoinRequestMode>{0, TJoinRequestMode::Application}))
+        << "emptied first";
+    EXPECT_EQ(pane->shown[1].second, TJoinRequestMode::Application);
     EXPECT_TRUE(box.DetailPane()->isVisible());
 
     // One request handled in its dialog: the list is loaded again.
-    box.RequestPane()->OnRequest(&box, 1);
+    box.RequestPane()->OnRequest(&box, TJoinRequestMode::Application);
     EXPECT_EQ(Bodies(QStringLiteral("enumapplygroup")).size(), 2);
 }
 

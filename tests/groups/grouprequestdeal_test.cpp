@@ -460,15 +460,15 @@ TEST_F(RequestDeal, TheWaitBoxIsUpAndItsOwnerDisabledWhileACallRuns)
 TEST_F(RequestDeal, ThePaneForwardsTheFramesRequests)
 {
     QWidget parent;
-    QList<std::pair<QObject*, int>> seen;
+    QList<std::pair<QObject*, TJoinRequestMode>> seen;
     {
         TGroupRequestPane pane(&parent);
-        pane.OnRequest = [&seen](QObject* s, int mode) { seen.append({s, mode}); };
-        pane.SetRequests({}, 2);
+        pane.OnRequest = [&seen](QObject* s, TJoinRequestMode mode) { seen.append({s, mode}); };
+        pane.SetRequests({}, TJoinRequestMode::Invitation);
         EXPECT_EQ(pane.Widget(), pane.Frame());
         pane.Frame()->AnswerAllClick(TJoinAnswer::Agree);
         ASSERT_EQ(seen.size(), 1);
-        EXPECT_EQ(seen[0], (std::pair<QObject*, int>{nullptr, 2}));
+        EXPECT_EQ(seen[0], (std::pair<QObject*, TJoinRequestMode>{nullptr, TJoinRequestMode::Invitation}));
     }
     // The frame stays with its parent and reports to nobody.
     auto* frame = parent.findChild<TfmGroupRequestDeal*>();
