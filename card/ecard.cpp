@@ -107,7 +107,7 @@ void TECard::LayoutSides()
     int height = first->Height();
     if (sides_.size() == 2) {
         TCardSide* second = sides_[1];
-        if (SideLayout == 1) {
+        if (SideLayout == CardSideLayout::SideBySide) {
             second->SetPixelLeft(first->Left() + first->Width() + kSideGap);
             second->SetPixelTop(first->Top());
             width = second->Width() + first->Width() + kSideGap;
@@ -222,7 +222,7 @@ qint64 TECard::GetPictureBytes() const
     return total;
 }
 
-int TECard::LoadFromXml(const QString& cardXml, int layout)
+int TECard::LoadFromXml(const QString& cardXml, CardSideLayout layout)
 {
     SideLayout = layout;
     LoadLosses = {};

@@ -1,5 +1,6 @@
 #pragma once
 #include "card/cardevents.h"
+#include "card/sidelayout.h"
 
 #include <QObject>
 #include <QString>
@@ -73,7 +74,7 @@ public:
     void DeleteSide(int index);
     const std::vector<TCardSide*>& Sides() const { return sides_; }
     int GetSideCount() const { return static_cast<int>(sides_.size()); }
-    // One side at (0, 0); two side by side (SideLayout 1) or one above the other.
+    // One side at (0, 0); the second beside it or below it, as SideLayout says.
     void LayoutSides();
 
     void SetActiveSide(TCardSide* side);
@@ -93,14 +94,14 @@ public:
     // The stored bytes of logos, backgrounds and pictures (kinds 202-204) over all sides.
     qint64 GetPictureBytes() const;
     // Appends the sides of a card XML document; a TCardLoadResult.
-    int LoadFromXml(const QString& cardXml, int layout);
+    int LoadFromXml(const QString& cardXml, CardSideLayout layout);
     // The card XML, or the empty text with ErrorCode saying why (TCardSaveResult). With
     // strict 1 the card also needs an e-mail or mobile item with content.
     QString SaveToXml(int strict);
     // Marks the start of a new kind of edit; no undo exists yet.
     void PushUndoSnapshot(int) {}
 
-    int SideLayout = 0;
+    CardSideLayout SideLayout = CardSideLayout::Stacked;
     int ErrorCode = 0;
     // What the last LoadFromXml left out.
     TCardLoadLosses LoadLosses;

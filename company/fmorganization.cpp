@@ -339,7 +339,7 @@ void TfmOrganization::SelectPerson(TOrgNode& node)
             xml = ShowableCardXml(card->carddata, card->cardtype);
     }
     if (cardView_) {
-        cardView_->ShowCardXml(xml, kCardZoom, 0);
+        cardView_->ShowCardXml(xml, kCardZoom, CardSideLayout::Stacked);
         if (!xml.isEmpty())
             cardView_->SetCardId(node.member.generalid);
     }

@@ -227,10 +227,10 @@ void TfmMemberCardView::OpenRow(int index)
     }
     if (cardView_) {
         if (cachedXml.isEmpty()) {
-            cardView_->ShowCardXml(QString(), kCardZoom, 0);
+            cardView_->ShowCardXml(QString(), kCardZoom, CardSideLayout::Stacked);
         } else {
             splitter_->ShowPane(true);
-            cardView_->ShowCardXml(ShowableCardXml(cachedXml, cachedType), kCardZoom, 0);
+            cardView_->ShowCardXml(ShowableCardXml(cachedXml, cachedType), kCardZoom, CardSideLayout::Stacked);
             cardView_->SetCardId(cardId);
         }
     }

@@ -34,14 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadQocFile(file, text);
 
     TECard card;
-    if (card.LoadFromXml(QString::fromUtf8(bytes), 0) != kCardLoaded)
+    if (card.LoadFromXml(QString::fromUtf8(bytes), CardSideLayout::Stacked) != kCardLoaded)
         return 0;
     const QString once = TXMLCard().SaveCard(card);
     // Writing stops at the first side without items, so a card may be written as nothing.
     if (once.isEmpty())
         return 0;
     TECard again;
-    if (again.LoadFromXml(once, 0) != kCardLoaded)
+    if (again.LoadFromXml(once, CardSideLayout::Stacked) != kCardLoaded)
         abort();
 
     const std::string written = once.toStdString();

@@ -77,7 +77,7 @@ void BM_LoadSaveFreeLargeCard(benchmark::State& state)
     for (auto _ : state) {
         auto card = std::make_unique<TECard>();
         const auto t0 = Clock::now();
-        if (card->LoadFromXml(xml, 0) != kCardLoaded)
+        if (card->LoadFromXml(xml, CardSideLayout::Stacked) != kCardLoaded)
             state.SkipWithError("the card did not load");
         const auto t1 = Clock::now();
         benchmark::DoNotOptimize(card->SaveToXml(0).size());

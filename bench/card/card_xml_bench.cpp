@@ -82,7 +82,7 @@ void BM_LoadSaveCardXml(benchmark::State& state)
         for (const QString& text : docs) {
             TECard card;
             const auto t0 = Clock::now();
-            card.LoadFromXml(text, 0);
+            card.LoadFromXml(text, CardSideLayout::Stacked);
             const auto t1 = Clock::now();
             const QString saved = card.SaveToXml(0);
             const auto t2 = Clock::now();

@@ -71,7 +71,7 @@ double FloorMs(const QString& xml)
     for (int i = 0; i < kRounds; ++i) {
         TECard card;
         card.SetDpi(115);
-        card.LoadFromXml(xml, 1);
+        card.LoadFromXml(xml, CardSideLayout::SideBySide);
         for (TCardSide* side : card.Sides()) {
             side->Paint();
             benchmark::DoNotOptimize(side->Buffer().constBits());
@@ -88,12 +88,12 @@ void BM_ShowCard(benchmark::State& state, bool withPicture, double goalMs)
     view.show();
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
-    view.ShowCardXml(xml, 1.2, 1);
+    view.ShowCardXml(xml, 1.2, CardSideLayout::SideBySide);
     view.repaint();
     state.counters["sides"] = view.ViewCard()->Card()->GetSideCount();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        view.ShowCardXml(xml, 1.2, 1);
+        view.ShowCardXml(xml, 1.2, CardSideLayout::SideBySide);
         // The first paint of the view with both sides.
         view.repaint();
         benchmark::DoNotOptimize(view.ViewCard()->Card());

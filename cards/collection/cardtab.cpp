@@ -14,7 +14,7 @@ namespace {
 constexpr int kCardTabText = 378;
 constexpr int kRemarkTabText = 379;
 constexpr double kCardZoom = 1.2;
-constexpr int kCardLayout = 1;
+constexpr CardSideLayout kCardLayout = CardSideLayout::SideBySide;
 constexpr int kPictureCardFlag = 0x10;
 }  // namespace
 

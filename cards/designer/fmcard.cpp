@@ -367,7 +367,7 @@ void TfmCard::LoadCardXml(const QString& cardXml)
     currentCard_->SetReadOnly(false);
     currentCard_->SetHostPanel(scrollBox_->HostPanel());
     WireCard(*currentCard_);
-    currentCard_->LoadFromXml(cardXml, 0);
+    currentCard_->LoadFromXml(cardXml, CardSideLayout::Stacked);
     if (!currentCard_->Sides().empty())
         ShowSidePanel(currentCard_->Sides().front());
     currentCard_->InvalidateSides();

@@ -138,7 +138,7 @@ QString TfmCardListPage::ShowCard(const QString& cardId, const QString& xml, int
     if (xml.isEmpty())
         return xml;
     const QString shown = (cardType & kPictureCard) ? ConvertImageCardXml(xml) : xml;
-    cardView_->ShowCardXml(shown, kZoom, 1);
+    cardView_->ShowCardXml(shown, kZoom, CardSideLayout::SideBySide);
     cardView_->SetCardId(cardId);
     return shown;
 }

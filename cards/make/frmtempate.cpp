@@ -133,7 +133,7 @@ void TfrmTempate::TemplateSelected(int row)
     preview_->ClearCard();
     preview_->SetZoom(kZoom);
     if (!selected.content.isEmpty())
-        preview_->ShowXml(selected.content, 0);
+        preview_->ShowXml(selected.content, CardSideLayout::Stacked);
     templateList_->setFocus();
 }
 

@@ -161,7 +161,7 @@ void TfrmSelMyquorel::CardChosen(int row)
     if (found < 0)
         return;
     chosenCardId_ = cardid;
-    cardView_->ShowCardXml(rows_[found].cardxml, kZoom, 0);
+    cardView_->ShowCardXml(rows_[found].cardxml, kZoom, CardSideLayout::Stacked);
     cardView_->SetCardId(cardid);
     cardList_->setFocus();
 }

@@ -34,6 +34,6 @@ void TfmShowOneCard::SetCardId(const QString& cardId)
 void TfmShowOneCard::showEvent(QShowEvent* event)
 {
     TBaseForm::showEvent(event);
-    detailView_->ShowCardXml(cardXml_, 1.2, 0);
+    detailView_->ShowCardXml(cardXml_, 1.2, CardSideLayout::Stacked);
     detailView_->SetCardId(cardId_);
 }

@@ -62,7 +62,7 @@ void TfmViewCard::SetZoom(double zoom)
     Centre();
 }
 
-void TfmViewCard::ShowXml(const QString& cardXml, int layout)
+void TfmViewCard::ShowXml(const QString& cardXml, CardSideLayout layout)
 {
     ClearCard();
     card_ = std::make_unique<TECard>();

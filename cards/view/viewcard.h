@@ -1,5 +1,6 @@
 #pragma once
 #include "card/cardevents.h"
+#include "card/sidelayout.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -26,9 +27,9 @@ public:
     // dpi = zoom x 96 truncated toward zero; a shown card is repainted and centred again.
     void SetZoom(double zoom);
     int Dpi() const { return dpi_; }
-    // Replaces the shown card by the card of `cardXml`; layout 1 puts the back beside the
-    // front, 0 below it. Unreadable text shows a card without sides.
-    void ShowXml(const QString& cardXml, int layout);
+    // Replaces the shown card by the card of `cardXml`, its back placed by `layout`.
+    // Unreadable text shows a card without sides.
+    void ShowXml(const QString& cardXml, CardSideLayout layout);
     void ClearCard();
     // The front side as PNG at the device's start; an empty view leaves the device untouched.
     bool SaveFrontAsPng(QIODevice& device);

@@ -20,12 +20,12 @@ TfmViewCardDetail::TfmViewCardDetail(QWidget* owner) : TfmBaseP(owner)
 
 TfmViewCardDetail::~TfmViewCardDetail() = default;
 
-void TfmViewCardDetail::ShowCardXml(const QString& xml, double zoom, int mode)
+void TfmViewCardDetail::ShowCardXml(const QString& xml, double zoom, CardSideLayout layout)
 {
     ClearCard();
     SetZoom(zoom);
     if (!xml.isEmpty())
-        view_->ShowXml(ConvertImageCardXml(xml), mode);
+        view_->ShowXml(ConvertImageCardXml(xml), layout);
 }
 
 void TfmViewCardDetail::SetCardId(const QString& cardId)

@@ -16,7 +16,7 @@ public:
 
     // Clears the view and sets the zoom; a non-empty text (a picture card converted first) is
     // then shown. The card id stays as it is.
-    void ShowCardXml(const QString& xml, double zoom, int mode) override;
+    void ShowCardXml(const QString& xml, double zoom, CardSideLayout layout) override;
     // Empty: no link to the products page.
     void SetCardId(const QString& cardId) override;
     QWidget* Widget() override { return this; }

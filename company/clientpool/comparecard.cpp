@@ -130,7 +130,7 @@ void Tfmcomparecard::DrawSide(int side, const QString& xml)
     picture->resize(0, 0);
     if (xml.isEmpty())
         return;
-    cardView_->ShowCardXml(xml, kZoom, 0);
+    cardView_->ShowCardXml(xml, kZoom, CardSideLayout::Stacked);
     QBuffer buffer(&png_[side]);
     buffer.open(QIODevice::WriteOnly);
     QPixmap pixmap;

@@ -244,7 +244,7 @@ void Tfmcompubcard::ShowCard(int row)
         node->remarks = std::move(remarks);
     }
     if (!node->cardXml.isEmpty()) {
-        cardDetail_->ShowCardXml(node->cardXml, kCardZoom, 0);
+        cardDetail_->ShowCardXml(node->cardXml, kCardZoom, CardSideLayout::Stacked);
         cardDetail_->SetCardId(node->Id());
         if (!detailSized_) {
             detailSized_ = true;

@@ -166,7 +166,8 @@ void TfmSetGrpCard::SelectCard(int row)
     if (!shown || shown->card.cardxml.isEmpty() || !cardView_)
         return;
     const QString& xml = shown->card.cardxml;
-    cardView_->ShowCardXml(shown->card.cardtype & kPictureCard ? ConvertImageCardXml(xml) : xml, kCardZoom, 1);
+    cardView_->ShowCardXml(shown->card.cardtype & kPictureCard ? ConvertImageCardXml(xml) : xml, kCardZoom,
+                           CardSideLayout::SideBySide);
     cardView_->SetCardId(cardid);
 }
 

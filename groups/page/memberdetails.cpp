@@ -175,7 +175,7 @@ void TfmGroup::ShowCard(const TMemberCard& card, const QString& cardId)
         return;
     }
     const QString xml = card.cardType & kGroupPictureCard ? ConvertImageCardXml(card.xml) : card.xml;
-    cardView_->ShowCardXml(xml, kGroupCardZoom, 0);
+    cardView_->ShowCardXml(xml, kGroupCardZoom, CardSideLayout::Stacked);
     cardView_->SetCardId(cardId);
     cardPanel_->show();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "card/sidelayout.h"
+
 #include <QString>
 
 #include <functional>
@@ -30,9 +32,9 @@ public:
     virtual ~ICardDetailView() = default;
     // The view's widget, owned by the parent the factory was given (the view goes with it).
     virtual QWidget* Widget() = 0;
-    // Shows the card of `xml` at `zoom` (1.0 = 96 pixels per inch); `mode` 1 puts the sides
-    // side by side. An empty text leaves the view empty.
-    virtual void ShowCardXml(const QString& xml, double zoom, int mode) = 0;
+    // Shows the card of `xml` at `zoom` (1.0 = 96 pixels per inch), its sides placed by `layout`.
+    // An empty text leaves the view empty.
+    virtual void ShowCardXml(const QString& xml, double zoom, CardSideLayout layout) = 0;
     // A click on the card's name or company then opens the card's products; empty: no link.
     virtual void SetCardId(const QString& cardId) = 0;
 };

@@ -25,9 +25,10 @@ TfrmShowNewCard::TfrmShowNewCard(QWidget* owner) : TBaseForm(owner)
 
 TfrmShowNewCard::~TfrmShowNewCard() = default;
 
-void TfrmShowNewCard::SetCard(const QString& cardXml, const QString& cardId, const QString& userId, int mode)
+void TfrmShowNewCard::SetCard(const QString& cardXml, const QString& cardId, const QString& userId,
+                              CardSideLayout layout)
 {
-    cardFrame_->SetCard(cardXml, cardId, userId, mode);
+    cardFrame_->SetCard(cardXml, cardId, userId, layout);
 }
 
 void TfrmShowNewCard::ShowExchangeButton(bool show)

@@ -1,4 +1,5 @@
 #pragma once
+#include "card/sidelayout.h"
 #include "records/mainwindowrecords.h"
 #include "shell/base/baseform.h"
 
@@ -15,7 +16,7 @@ public:
     explicit TfrmShowNewCard(QWidget* owner = nullptr);
     ~TfrmShowNewCard() override;
 
-    void SetCard(const QString& cardXml, const QString& cardId, const QString& userId, int mode);
+    void SetCard(const QString& cardXml, const QString& cardId, const QString& userId, CardSideLayout layout);
     void ShowExchangeButton(bool show);
 
     // The chat record of the message button; null when none was chosen or it was taken.

@@ -63,13 +63,14 @@ void TfmShowNewCard::resizeEvent(QResizeEvent*)
     view->setGeometry(0, kBar, width(), height() - kBar);
 }
 
-void TfmShowNewCard::SetCard(const QString& cardXml, const QString& cardId, const QString& userId, int mode)
+void TfmShowNewCard::SetCard(const QString& cardXml, const QString& cardId, const QString& userId,
+                             CardSideLayout layout)
 {
     cardXml_ = cardXml;
     cardId_ = cardId;
     userId_ = userId;
     if (cardView_) {
-        cardView_->ShowCardXml(cardXml, 1.2, mode);
+        cardView_->ShowCardXml(cardXml, 1.2, layout);
         cardView_->SetCardId(cardId);
     } else {
         QStringList lines{GetCardItemText(cardXml, QStringLiteral("101")),

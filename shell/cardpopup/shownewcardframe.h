@@ -1,4 +1,5 @@
 #pragma once
+#include "card/sidelayout.h"
 #include "shell/cardpopup/basedcef.h"
 
 class QLabel;
@@ -13,9 +14,9 @@ public:
     explicit TfmShowNewCard(QWidget* owner = nullptr);
     ~TfmShowNewCard() override;
 
-    // The card to show, its id and its owner's user id (no message button without one);
-    // `mode` 1 shows the sides side by side.
-    void SetCard(const QString& cardXml, const QString& cardId, const QString& userId, int mode);
+    // The card to show with its sides placed by `layout`, its id and its owner's user id (no
+    // message button without one).
+    void SetCard(const QString& cardXml, const QString& cardId, const QString& userId, CardSideLayout layout);
     void ShowExchangeButton(bool show);
 
     void MessageClick();

@@ -245,7 +245,7 @@ void TfmMarketBaseChrome::ShowUserCardPopup(const QString& address)
     TfrmShowNewCard popup(this);
     if (card->hasex != 0)
         popup.ShowExchangeButton(false);
-    popup.SetCard(card->carddata, cardId, userId, 0);
+    popup.SetCard(card->carddata, cardId, userId, CardSideLayout::Stacked);
     if (popup.exec() != 1)
         return;
     if (auto chat = popup.TakeChatRecord())

@@ -18,10 +18,10 @@ TEST(CardRendering, TwoSidedCardSavedAsPng)
 {
     InstallCardFontSubstitutes();
     TECard card;
-    ASSERT_EQ(
-        card.LoadFromXml(
-            QString::fromUtf8(testsupport::ReadFile(testsupport::SourcePath("tests/card/data/two_sides.xml"))), 1),
-        kCardLoaded);
+    ASSERT_EQ(card.LoadFromXml(
+                  QString::fromUtf8(testsupport::ReadFile(testsupport::SourcePath("tests/card/data/two_sides.xml"))),
+                  CardSideLayout::SideBySide),
+              kCardLoaded);
     ASSERT_EQ(card.GetSideCount(), 2);
     const int gap = TECard::kSideGap;
     TCardSide* front = card.Sides()[0];
@@ -63,7 +63,7 @@ TEST(CardRendering, ChineseTextInALatinFontIsDrawnWhole)
                       "<C><S><NO>1</NO><P><h>55</h><w>90</w></P>"
                       "<I><TP>131</TP><T>广州市天河区珠江新城花城大道642号</T><P><x>5</x><y>20</y><h>8</h><w>80</w>"
                       "<d>0</d><f>Arial</f><s>6</s><c>666666</c><m>0</m><b>0</b></P></I></S></C>"),
-                  1),
+                  CardSideLayout::SideBySide),
               kCardLoaded);
     TCardSide* side = card.Sides()[0];
     auto* text = dynamic_cast<TCardText*>(side->Items().front());

@@ -115,7 +115,9 @@ TEST(CardTextBounds, LongTextsStayOnTheCardAndInTheirItems)
         for (const LongText& c : kLongTexts) {
             const std::string where = "template " + std::to_string(t) + ", " + c.what;
             TECard card;
-            ASSERT_EQ(card.LoadFromXml(WithText(templates[t], c.kind, QString::fromUtf8(c.text)), 1), kCardLoaded)
+            ASSERT_EQ(
+                card.LoadFromXml(WithText(templates[t], c.kind, QString::fromUtf8(c.text)), CardSideLayout::SideBySide),
+                kCardLoaded)
                 << where;
             for (TCardSide* side : card.Sides()) {
                 side->Paint();
@@ -191,7 +193,9 @@ TEST(CardTextBounds, LongTextsKeepOutOfTheOtherItems)
     for (int t = 0; t < templates.size(); ++t) {
         for (const LongText& c : kLongTexts) {
             TECard card;
-            ASSERT_EQ(card.LoadFromXml(WithText(templates[t], c.kind, QString::fromUtf8(c.text)), 1), kCardLoaded);
+            ASSERT_EQ(
+                card.LoadFromXml(WithText(templates[t], c.kind, QString::fromUtf8(c.text)), CardSideLayout::SideBySide),
+                kCardLoaded);
             for (TCardSide* side : card.Sides()) {
                 side->Paint();
                 for (TCardText* text : Texts(*side)) {
@@ -239,7 +243,7 @@ TEST(CardTextBounds, DemoCardsKeepTheirTextsInsideTheMarginAndApart)
         const QString xml = DemoCard(person);
         ASSERT_FALSE(xml.isEmpty()) << "the stand-in's demo data";
         TECard card;
-        ASSERT_EQ(card.LoadFromXml(xml, 1), kCardLoaded);
+        ASSERT_EQ(card.LoadFromXml(xml, CardSideLayout::SideBySide), kCardLoaded);
         for (TCardSide* side : card.Sides()) {
             side->Paint();
             side->Buffer()
@@ -299,7 +303,7 @@ TEST(CardTextBounds, ATextTooWideIsSetSmallerAndThenBroken)
     ASSERT_EQ(card.LoadFromXml(
                   QStringLiteral("<C><S><NO>1</NO><P><h>55</h><w>90</w></P>%1%2%3</S></C>")
                       .arg(item("张三", 5), item("欧阳明远长名字", 62), item("北京市朝阳区建国门外大街甲十二号", 50)),
-                  1),
+                  CardSideLayout::SideBySide),
               kCardLoaded);
     TCardSide* side = card.Sides()[0];
     side->Paint();

@@ -77,7 +77,7 @@ TEST(ImageCard, ConversionKeepsTheSidesAndFieldsTheCardReaderTakes)
     EXPECT_EQ(out.count("<S>"), TECard::kMaxSides);
     EXPECT_EQ(out.count("<I>"), TECard::kMaxSides * TXMLCard::kMaxItemsPerSide) << "each side: its picture and fields";
     TECard card;
-    ASSERT_EQ(card.LoadFromXml(out, 0), kCardLoaded);
+    ASSERT_EQ(card.LoadFromXml(out, CardSideLayout::Stacked), kCardLoaded);
     ASSERT_EQ(card.GetSideCount(), TECard::kMaxSides);
     EXPECT_EQ(card.Sides()[1]->SideNo, 2);
     EXPECT_EQ(card.Sides()[1]->Items().size(), size_t(TXMLCard::kMaxItemsPerSide));
@@ -88,7 +88,7 @@ TEST(ImageCard, FixtureConvertsAndLoadsAsACard)
 {
     const QString out = ConvertImageCardXml(ImageCardFixture("picture_card.xml"));
     TECard card;
-    ASSERT_EQ(card.LoadFromXml(out, 0), kCardLoaded);
+    ASSERT_EQ(card.LoadFromXml(out, CardSideLayout::Stacked), kCardLoaded);
     ASSERT_EQ(card.GetSideCount(), 2) << "lower-case s counts as a side";
     const TCardSide* front = card.Sides()[0];
     EXPECT_EQ(front->SideNo, 2);

@@ -55,7 +55,7 @@ class CardXmlFixtures : public ::testing::TestWithParam<const char*> {};
 TEST_P(CardXmlFixtures, ReadWriteReadKeepsTheModelAndWritesValidXml)
 {
     TECard first;
-    ASSERT_EQ(first.LoadFromXml(Fixture(GetParam()), 0), kCardLoaded);
+    ASSERT_EQ(first.LoadFromXml(Fixture(GetParam()), CardSideLayout::Stacked), kCardLoaded);
     ASSERT_GT(first.GetSideCount(), 0);
     const QString written = first.SaveToXml(0);
     ASSERT_FALSE(written.isEmpty()) << first.ErrorCode;
@@ -63,7 +63,7 @@ TEST_P(CardXmlFixtures, ReadWriteReadKeepsTheModelAndWritesValidXml)
     ExpectValidXml(written);
 
     TECard second;
-    ASSERT_EQ(second.LoadFromXml(written, 0), kCardLoaded);
+    ASSERT_EQ(second.LoadFromXml(written, CardSideLayout::Stacked), kCardLoaded);
     EXPECT_EQ(Model(second).toStdString(), Model(first).toStdString());
     EXPECT_EQ(second.SaveToXml(0), written);
 }
@@ -80,7 +80,7 @@ class CardXmlSavedBytes : public ::testing::TestWithParam<const char*> {};
 TEST_P(CardXmlSavedBytes, WriterOutputIsUnchanged)
 {
     TECard card;
-    ASSERT_EQ(card.LoadFromXml(Fixture(GetParam()), 0), kCardLoaded);
+    ASSERT_EQ(card.LoadFromXml(Fixture(GetParam()), CardSideLayout::Stacked), kCardLoaded);
     QString written = TXMLCard().SaveCard(card);
     written.replace(QRegularExpression(
                         QStringLiteral("<ID>\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}</ID>")),
@@ -114,7 +114,7 @@ TEST(CardXml, WriterPrintsWhatPugixmlPrints)
     std::vector<QString> written;
     for (const char* name : {"one_side.xml", "two_sides.xml", "unknown_kind.xml", "odd_values.xml"}) {
         TECard card;
-        ASSERT_EQ(card.LoadFromXml(Fixture(name), 0), kCardLoaded) << name;
+        ASSERT_EQ(card.LoadFromXml(Fixture(name), CardSideLayout::Stacked), kCardLoaded) << name;
         written.push_back(TXMLCard().SaveCard(card));
     }
     TECard odd;
@@ -139,7 +139,7 @@ TEST(CardXml, WriterPrintsWhatPugixmlPrints)
 TEST(CardXml, FixtureValuesComeThrough)
 {
     TECard card;
-    card.LoadFromXml(Fixture("two_sides.xml"), 0);
+    card.LoadFromXml(Fixture("two_sides.xml"), CardSideLayout::Stacked);
     ASSERT_EQ(card.GetSideCount(), 2);
     const auto& front = card.Sides()[0]->Items();
     ASSERT_EQ(front.size(), 8u);
@@ -184,7 +184,7 @@ TEST(CardXml, MarkupCharactersSurviveInEveryValue)
     ExpectValidXml(xml);
     EXPECT_TRUE(xml.contains("&amp;amp;"));
     TECard back;
-    ASSERT_EQ(back.LoadFromXml(xml, 0), kCardLoaded);
+    ASSERT_EQ(back.LoadFromXml(xml, CardSideLayout::Stacked), kCardLoaded);
     const auto* read = dynamic_cast<const TCardText*>(back.Sides()[0]->Items()[0]);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Text, odd);
@@ -203,14 +203,14 @@ TEST(CardXml, ControlCharactersAreDroppedSoTheDocumentStaysWellFormed)
     const QString xml = card.SaveToXml(0);
     ExpectValidXml(xml);
     TECard back;
-    back.LoadFromXml(xml, 0);
+    back.LoadFromXml(xml, CardSideLayout::Stacked);
     EXPECT_EQ(back.Sides()[0]->Items()[0]->GetText(), "ab\tc");
 }
 
 TEST(CardXml, UnknownKindsAreKeptInPlaceAndWrittenBack)
 {
     TECard card;
-    ASSERT_EQ(card.LoadFromXml(Fixture("unknown_kind.xml"), 0), kCardLoaded);
+    ASSERT_EQ(card.LoadFromXml(Fixture("unknown_kind.xml"), CardSideLayout::Stacked), kCardLoaded);
     ASSERT_EQ(card.GetSideCount(), 2) << "reading goes on after an unknown kind";
     const TCardSide* front = card.Sides()[0];
     ASSERT_EQ(front->Items().size(), 2u);
@@ -251,7 +251,7 @@ TEST(CardXml, BadDocumentsGiveTheirResult)
         TECard card;
         int changes = 0;
         card.OnChange = [&](QObject*, int) { ++changes; };
-        EXPECT_EQ(card.LoadFromXml(c.xml, 0), c.result) << c.name;
+        EXPECT_EQ(card.LoadFromXml(c.xml, CardSideLayout::Stacked), c.result) << c.name;
         EXPECT_EQ(card.GetSideCount(), c.sides) << c.name;
         if (c.result == kCardMalformed) {
             EXPECT_EQ(changes, 0) << c.name;
@@ -265,7 +265,7 @@ TEST(CardXml, ReaderDetails)
     card.LoadFromXml("<C><S><NO>3</NO><P><w>80.00</w></P><P><w>70.00</w></P>"
                      "<I><TP>  101x</TP><T>A</T><P><x>1.00</x></P><P><x>2.00</x></P></I>"
                      "<I><TP>201</TP><P><l>20.00</l></P></I><I><TP>202</TP></I></S></C>",
-                     0);
+                     CardSideLayout::Stacked);
     ASSERT_EQ(card.GetSideCount(), 1);
     const TCardSide* side = card.Sides()[0];
     EXPECT_EQ(side->SideNo, 3);
@@ -310,7 +310,7 @@ TEST(CardXml, SidesAndItemsBeyondTheLimitsAreLeftUnread)
     for (const auto& c : cases) {
         const QString xml = ManySidedCard(c.sides, c.items);
         TECard card;
-        ASSERT_EQ(card.LoadFromXml(xml, 0), kCardLoaded) << c.name;
+        ASSERT_EQ(card.LoadFromXml(xml, CardSideLayout::Stacked), kCardLoaded) << c.name;
         ASSERT_EQ(card.GetSideCount(), c.readSides) << c.name;
         for (int n = 0; n < c.readSides; ++n) {
             const TCardSide* side = card.Sides()[size_t(n)];
@@ -321,7 +321,7 @@ TEST(CardXml, SidesAndItemsBeyondTheLimitsAreLeftUnread)
         }
         // What was read saves as a well-formed card within the limits.
         TECard back;
-        ASSERT_EQ(back.LoadFromXml(card.SaveToXml(0), 0), kCardLoaded) << c.name;
+        ASSERT_EQ(back.LoadFromXml(card.SaveToXml(0), CardSideLayout::Stacked), kCardLoaded) << c.name;
         EXPECT_EQ(Model(back), Model(card)) << c.name;
     }
 }
@@ -431,7 +431,7 @@ public:
 
 TEST(CardDocument, LayoutPlacesTheSecondSideBesideOrBelow)
 {
-    for (int layout : {1, 0}) {
+    for (CardSideLayout layout : {CardSideLayout::SideBySide, CardSideLayout::Stacked}) {
         // The panel outlives the card: its sides leave the panel as they are destroyed.
         RecordingPanel panel;
         TECard card;
@@ -440,7 +440,7 @@ TEST(CardDocument, LayoutPlacesTheSecondSideBesideOrBelow)
         TCardSide* first = card.AddSide(std::make_unique<TCardSide>());
         EXPECT_EQ(panel.size, QSize(first->Width(), first->Height()));
         TCardSide* second = card.AddSide(std::make_unique<TCardSide>());
-        if (layout == 1) {
+        if (layout == CardSideLayout::SideBySide) {
             EXPECT_EQ(second->Left(), first->Width() + 10);
             EXPECT_EQ(second->Top(), 0);
             EXPECT_EQ(panel.size, QSize(2 * first->Width() + 10, first->Height()));

@@ -84,7 +84,7 @@ TShownCard ShowInWindow(TCardWindow kind, const QString& xml)
     switch (kind) {
     case TCardWindow::Viewer: {
         auto viewer = std::make_unique<TfmViewCard>();
-        viewer->ShowXml(xml, 1);
+        viewer->ShowXml(xml, CardSideLayout::SideBySide);
         shown.card = viewer->Card();
         shown.panel = viewer->ScrollBox()->HostPanel();
         shown.window = std::move(viewer);
@@ -92,7 +92,7 @@ TShownCard ShowInWindow(TCardWindow kind, const QString& xml)
     }
     case TCardWindow::Pane: {
         auto pane = std::make_unique<TfmViewCardDetail>();
-        pane->ShowCardXml(xml, 1.0, 1);
+        pane->ShowCardXml(xml, 1.0, CardSideLayout::SideBySide);
         shown.card = pane->ViewCard()->Card();
         shown.panel = pane->ViewCard()->ScrollBox()->HostPanel();
         shown.window = std::move(pane);
@@ -100,7 +100,7 @@ TShownCard ShowInWindow(TCardWindow kind, const QString& xml)
     }
     case TCardWindow::Popup: {
         auto popup = std::make_unique<TfrmShowNewCard>();
-        popup->SetCard(xml, QStringLiteral("C1"), QStringLiteral("U1"), 1);
+        popup->SetCard(xml, QStringLiteral("C1"), QStringLiteral("U1"), CardSideLayout::SideBySide);
         auto* pane = dynamic_cast<TfmViewCardDetail*>(popup->CardFrame()->CardView());
         if (pane) {
             shown.card = pane->ViewCard()->Card();
@@ -219,7 +219,7 @@ TEST(CardSideBuffers, OnlySidesOnScreenHoldOne)
     viewer.resize(900, 700);
     viewer.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
-    viewer.ShowXml(HostileCard(2, 1), 1);
+    viewer.ShowXml(HostileCard(2, 1), CardSideLayout::SideBySide);
     viewer.grab();
     TCardSide* back = viewer.Card()->Sides().at(1);
     ASSERT_FALSE(back->Buffer().isNull());

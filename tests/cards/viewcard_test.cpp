@@ -110,7 +110,7 @@ TEST(CardViewerZoom, DpiIsZoomTimesNinetySixTruncated)
     EXPECT_EQ(view.Dpi(), 96);
     view.SetZoom(1.2);
     EXPECT_EQ(view.Dpi(), 115);
-    view.ShowXml(CardViewerFixtureCard(), 1);
+    view.ShowXml(CardViewerFixtureCard(), CardSideLayout::SideBySide);
     const int at115 = view.Card()->Sides()[0]->GetPixelWidth();
     view.SetZoom(2.0);
     EXPECT_EQ(view.Card()->Dpi(), 192);
@@ -121,7 +121,7 @@ TEST_F(CardViewer, NameAndCompanyAskTheMainWindowOnceOnlyWithAnId)
 {
     FakeMainWindow mainWindow;
     testsupport::RecordingOpener opener;
-    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, CardSideLayout::SideBySide);
     detail.SetCardId("C42");
     ClickItem(0, ItemOfKind(Card(), 0, kKindName));
     EXPECT_EQ(mainWindow.cardIds, QStringList{"C42"});
@@ -142,7 +142,7 @@ TEST_F(CardViewer, NameAndCompanyAskTheMainWindowOnceOnlyWithAnId)
 TEST_F(CardViewer, NoMainWindowMeansNothing)
 {
     FakeMainWindow mainWindow;
-    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 0);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, CardSideLayout::Stacked);
     detail.SetCardId("C42");
     SetMainWindowId(0);
     ClickItem(0, ItemOfKind(Card(), 0, kKindName));
@@ -155,7 +155,7 @@ TEST_F(CardViewer, NoMainWindowMeansNothing)
 
 TEST_F(CardViewer, CopyMenuOnlyOnTextFields)
 {
-    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, CardSideLayout::SideBySide);
     QGuiApplication::clipboard()->setText("before");
     TCardItem* phone = ItemOfKind(Card(), 0, kKindTelephone);
     testsupport::WhenUp<QMenu>([](QMenu& menu) {
@@ -178,16 +178,16 @@ TEST_F(CardViewer, CopyMenuOnlyOnTextFields)
 
 TEST_F(CardViewer, EmptyTextClearsTheViewAndKeepsTheId)
 {
-    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, CardSideLayout::SideBySide);
     detail.SetCardId("C7");
     ASSERT_EQ(Card().GetSideCount(), 2);
-    detail.ShowCardXml("", 1.0, 1);
+    detail.ShowCardXml("", 1.0, CardSideLayout::SideBySide);
     EXPECT_EQ(detail.ViewCard()->Card(), nullptr);
     EXPECT_EQ(detail.ViewCard()->Dpi(), 96);
     EXPECT_EQ(detail.CardId, "C7");
     EXPECT_TRUE(detail.ViewCard()->ScrollBox()->HostPanel()->findChildren<TCardSideWidget*>().isEmpty());
     // Unreadable text: a card without sides, no crash.
-    detail.ShowCardXml("<C><S>", 1.2, 0);
+    detail.ShowCardXml("<C><S>", 1.2, CardSideLayout::Stacked);
     EXPECT_EQ(Card().GetSideCount(), 0);
 }
 
@@ -195,7 +195,7 @@ TEST_F(CardViewer, PictureCardShowsAsBackgroundWithHiddenFields)
 {
     const QString xml =
         QString::fromUtf8(testsupport::ReadFile(testsupport::SourcePath("tests/card/data/picture_card.xml")));
-    detail.ShowCardXml(xml, 1.2, 0);
+    detail.ShowCardXml(xml, 1.2, CardSideLayout::Stacked);
     ASSERT_GE(Card().GetSideCount(), 1);
     TCardItem* background = ItemOfKind(Card(), 0, kKindBackground);
     TCardItem* name = ItemOfKind(Card(), 0, kKindName);
@@ -213,7 +213,7 @@ TEST_F(CardViewer, FrontPngHasTheSideSizeAndAnEmptyViewWritesNothing)
     EXPECT_EQ(bytes, "untouched");
 
     ASSERT_TRUE(testsupport::HaveTool("ffprobe"));
-    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, CardSideLayout::SideBySide);
     QTemporaryDir dir;
     QFile file(dir.filePath("front.png"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -233,13 +233,13 @@ TEST_F(CardViewer, FrontPngHasTheSideSizeAndAnEmptyViewWritesNothing)
 TEST_F(CardViewer, SmallCardCentredLargeCardFiveFromTheEdges)
 {
     detail.resize(1100, 700);
-    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, CardSideLayout::SideBySide);
     TCardScrollBox* box = detail.ViewCard()->ScrollBox();
     TCardHostPanel* panel = box->HostPanel();
     const QSize vp = box->viewport()->size();
     EXPECT_EQ(panel->pos(), QPoint((vp.width() - panel->width()) / 2, (vp.height() - panel->height()) / 2));
 
-    detail.ShowCardXml(CardViewerFixtureCard(), 4.0, 0);
+    detail.ShowCardXml(CardViewerFixtureCard(), 4.0, CardSideLayout::Stacked);
     EXPECT_EQ(panel->pos(), QPoint(5, 5));
     EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
     // One line per wheel event, whatever its size.
@@ -262,7 +262,7 @@ TEST(CardHostPanel, EverySideWidgetGoesBeforeItsSide)
     auto panel = std::make_unique<TCardHostPanel>();
     auto card = std::make_unique<TECard>();
     card->SetHostPanel(panel.get());
-    card->LoadFromXml(CardViewerFixtureCard(), 0);
+    card->LoadFromXml(CardViewerFixtureCard(), CardSideLayout::Stacked);
     EXPECT_EQ(panel->findChildren<TCardSideWidget*>().size(), 2);
     EXPECT_EQ(card->Sides()[1]->View(), panel->WidgetOf(card->Sides()[1]));
     card->DeleteSide(1);
@@ -287,7 +287,7 @@ TEST(CardDetailViewHook, RegisteredViewShowsCards)
     ICardDetailView* view = CreateCardDetailView(&host);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Widget()->parentWidget(), &host);
-    view->ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
+    view->ShowCardXml(CardViewerFixtureCard(), 1.2, CardSideLayout::SideBySide);
     view->SetCardId("C1");
     auto* detail = dynamic_cast<TfmViewCardDetail*>(view);
     ASSERT_NE(detail, nullptr);
@@ -341,7 +341,7 @@ TEST(CardViewerScreens, SideBySideInTheDetailView)
 {
     TfmViewCardDetail detail;
     detail.resize(900, 420);
-    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, CardSideLayout::SideBySide);
     const QImage shot = testsupport::Screenshot(detail, "viewer_detail_side_by_side");
     const QRect card = CardBounds(shot);
     EXPECT_NEAR(card.left(), shot.width() - 1 - card.right(), 6);

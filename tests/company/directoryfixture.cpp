@@ -2,11 +2,11 @@
 
 #include "core/text/relogin.h"
 
-void TRecordingCardView::ShowCardXml(const QString& xml, double zoom, int mode)
+void TRecordingCardView::ShowCardXml(const QString& xml, double zoom, CardSideLayout layout)
 {
     shown << xml;
     this->zoom = zoom;
-    this->mode = mode;
+    this->layout = layout;
 }
 
 void DirectoryFixture::SetUp()

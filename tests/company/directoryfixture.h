@@ -9,18 +9,21 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 // A card view that keeps what it was asked to show.
 class TRecordingCardView final : public QWidget, public ICardDetailView {
     Q_OBJECT
 public:
     using QWidget::QWidget;
     QWidget* Widget() override { return this; }
-    void ShowCardXml(const QString& xml, double zoom, int mode) override;
+    void ShowCardXml(const QString& xml, double zoom, CardSideLayout layout) override;
     void SetCardId(const QString& cardId) override { this->cardId = cardId; }
 
     QStringList shown;  // every text, "" for a cleared view
     double zoom = 0;
-    int mode = -1;
+    // None until a card was asked for.
+    std::optional<CardSideLayout> layout;
     QString cardId;
 };
 

@@ -206,7 +206,7 @@ TEST_F(Organization, PersonCardIsFetchedOnceAndShown)
     EXPECT_TRUE(view->shown[1].contains("张三"));
     EXPECT_EQ(view->shown[0], view->shown[1]);
     EXPECT_DOUBLE_EQ(view->zoom, 1.2);
-    EXPECT_EQ(view->mode, 0);
+    EXPECT_EQ(view->layout, CardSideLayout::Stacked);
     EXPECT_EQ(view->cardId, "P3");
     EXPECT_TRUE(f->Splitter()->PaneShown());
 }

@@ -112,7 +112,7 @@ TEST_F(MemberActions, APersonsCardIsFetchedOnceAndShownInTheCardPanel)
     ASSERT_EQ(view->shown.size(), 2u);
     EXPECT_EQ(view->shown[1].xml, "<C><S/></C>");
     EXPECT_DOUBLE_EQ(view->shown[1].zoom, 1.2);
-    EXPECT_EQ(view->shown[1].mode, 0);
+    EXPECT_EQ(view->shown[1].layout, CardSideLayout::Stacked);
     EXPECT_EQ(view->cardId, "JP000");
     EXPECT_TRUE(page->CardPanel()->isVisible());
     EXPECT_FALSE(page->CompanyPanel()->isVisible());

@@ -13,12 +13,15 @@ public:
     struct Shown {
         QString xml;
         double zoom = 0;
-        int mode = -1;
+        CardSideLayout layout = CardSideLayout::Stacked;
     };
 
     explicit RecordingCardView(QWidget* parent) : QWidget(parent) {}
     QWidget* Widget() override { return this; }
-    void ShowCardXml(const QString& xml, double zoom, int mode) override { shown.push_back({xml, zoom, mode}); }
+    void ShowCardXml(const QString& xml, double zoom, CardSideLayout layout) override
+    {
+        shown.push_back({xml, zoom, layout});
+    }
     void SetCardId(const QString& id) override { cardId = id; }
 
     std::vector<Shown> shown;

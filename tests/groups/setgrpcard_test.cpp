@@ -146,7 +146,7 @@ TEST_F(SetGrpCardRecorded, TheFirstCardIsSelectedTickedAndShownWithoutAClick)
     ASSERT_EQ(view->shown.size(), 1u);
     EXPECT_EQ(view->shown[0].xml, "<C>1</C>");
     EXPECT_DOUBLE_EQ(view->shown[0].zoom, 1.2);
-    EXPECT_EQ(view->shown[0].mode, 1);
+    EXPECT_EQ(view->shown[0].layout, CardSideLayout::SideBySide);
     EXPECT_EQ(view->cardId, "M1");
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(dialog->windowTitle(), LoadResText(752));

@@ -94,9 +94,12 @@ class FakeDetailView final : public QWidget, public ICardDetailView {
 public:
     using QWidget::QWidget;
     QWidget* Widget() override { return this; }
-    void ShowCardXml(const QString& xml, double zoom, int mode) override
+    void ShowCardXml(const QString& xml, double zoom, CardSideLayout layout) override
     {
-        shown = QStringLiteral("%1 %2 %3").arg(xml).arg(zoom).arg(mode);
+        shown = QStringLiteral("%1 %2 %3")
+                    .arg(xml)
+                    .arg(zoom)
+                    .arg(layout == CardSideLayout::SideBySide ? "beside" : "below");
     }
     void SetCardId(const QString& id) override { cardId = id; }
     QString shown, cardId;
@@ -123,9 +126,9 @@ TEST(AreaRegistry, HooksAndWindowIds)
     ICardDetailView* view = CreateCardDetailView(&host);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Widget()->parentWidget(), &host);
-    view->ShowCardXml(QStringLiteral("<card/>"), 1.2, 1);
+    view->ShowCardXml(QStringLiteral("<card/>"), 1.2, CardSideLayout::SideBySide);
     view->SetCardId(QStringLiteral("c9"));
-    EXPECT_EQ(static_cast<FakeDetailView*>(view)->shown, "<card/> 1.2 1");
+    EXPECT_EQ(static_cast<FakeDetailView*>(view)->shown, "<card/> 1.2 beside");
 
     EXPECT_EQ(MainWindowId(), 0u);
     SetMainWindowId(41);

@@ -111,7 +111,7 @@ TEST_F(CardPopupTest, ButtonsShowByOwnerAndExchangeState)
         SCOPED_TRACE(testing::Message() << "user '" << c.userId.toStdString() << "' hasex " << c.hasex);
         TfrmShowNewCard popup;
         popup.ShowExchangeButton(c.hasex == 0);
-        popup.SetCard(CardXml(), "C10004", c.userId, 0);
+        popup.SetCard(CardXml(), "C10004", c.userId, CardSideLayout::Stacked);
         popup.show();
         EXPECT_EQ(popup.CardFrame()->MessageButton()->isVisible(), c.message);
         EXPECT_EQ(popup.CardFrame()->ExchangeButton()->isVisible(), c.exchange);
@@ -121,7 +121,7 @@ TEST_F(CardPopupTest, ButtonsShowByOwnerAndExchangeState)
 TEST_F(CardPopupTest, MessageButtonEndsWithTheChatRecord)
 {
     TfrmShowNewCard popup;
-    popup.SetCard(CardXml(), "C10004", "10002", 1);
+    popup.SetCard(CardXml(), "C10004", "10002", CardSideLayout::SideBySide);
     ASSERT_NE(popup.CardFrame()->CardText(), nullptr) << "no card view installed in this test";
     EXPECT_EQ(popup.CardFrame()->CardText()->text(), QStringLiteral("张三\nSmith & Sons <Ltd>"));
     ModalDriver driver;
@@ -161,7 +161,7 @@ TEST_F(CardPopupTest, MessageOnANamelessCardKeepsTheKnownName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TfrmShowNewCard popup;
-        popup.SetCard(nameless, "C10009", c.userId, 0);
+        popup.SetCard(nameless, "C10009", c.userId, CardSideLayout::Stacked);
         ModalDriver driver;
         driver.AnswerWith<TfrmShowNewCard>(
             [](TfrmShowNewCard& d) { QTest::mouseClick(d.CardFrame()->MessageButton(), Qt::LeftButton); });
@@ -176,7 +176,7 @@ TEST_F(CardPopupTest, MessageOnANamelessCardKeepsTheKnownName)
 TEST_F(CardPopupTest, ClosingByTheTitleBarGivesNoRecord)
 {
     TfrmShowNewCard popup;
-    popup.SetCard(CardXml(), "C10004", "10002", 0);
+    popup.SetCard(CardXml(), "C10004", "10002", CardSideLayout::Stacked);
     ModalDriver driver;
     driver.AnswerWith<TfrmShowNewCard>([](TfrmShowNewCard& d) { QTest::mouseClick(d.CloseImage(), Qt::LeftButton); });
     EXPECT_NE(popup.exec(), 1);
@@ -186,7 +186,7 @@ TEST_F(CardPopupTest, ClosingByTheTitleBarGivesNoRecord)
 TEST_F(CardPopupTest, ExchangeAsksWithTheDefaultCardAndStaysOpen)
 {
     TfrmShowNewCard popup;
-    popup.SetCard(CardXml(), "C10004", "10002", 0);
+    popup.SetCard(CardXml(), "C10004", "10002", CardSideLayout::Stacked);
     popup.show();
     QTest::mouseClick(popup.CardFrame()->ExchangeButton(), Qt::LeftButton);
     EXPECT_EQ(Bodies("getdefaultcard").size(), 1);
@@ -203,7 +203,7 @@ TEST_F(CardPopupTest, NoDefaultCardShowsTheFailureOnceAndAsksNothingMore)
 {
     standin.Script("getdefaultcard", R"({"returnCode":-1401})");
     TfrmShowNewCard popup;
-    popup.SetCard(CardXml(), "C10004", "10002", 0);
+    popup.SetCard(CardXml(), "C10004", "10002", CardSideLayout::Stacked);
     popup.show();
     QTest::mouseClick(popup.CardFrame()->ExchangeButton(), Qt::LeftButton);
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1401)});
@@ -215,7 +215,7 @@ TEST_F(CardPopupTest, Screenshots)
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
         TfrmShowNewCard popup;
-        popup.SetCard(CardXml(), "C10004", "10002", 0);
+        popup.SetCard(CardXml(), "C10004", "10002", CardSideLayout::Stacked);
         const QImage shot = testsupport::Screenshot(popup, QStringLiteral("shownewcard_") + language);
         ASSERT_EQ(shot.size(), QSize(590 + 2, 522 + 42));
         // The line under the button bar.
