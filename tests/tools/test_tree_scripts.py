@@ -1,5 +1,8 @@
-"""The tree's own checks: scripts/format formats exactly what scripts/format-check checks, and
-scripts/docs-names-check finds each name the documents give that the tree no longer has."""
+"""The tree's own checks: scripts/format formats exactly what scripts/format-check checks,
+scripts/docs-names-check finds each name the documents give that the tree no longer has, and
+scripts/test-only-code tells the program's functions that only tests call. Each fails loudly when
+its tool is missing or its input cannot be read, never passing a tree it could not check."""
+import os
 import pathlib
 import re
 import shutil
@@ -10,6 +13,17 @@ import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCRIPTS = ROOT / "scripts"
+
+
+def path_without(*tools):
+    """A PATH folder holding every command the scripts use except the tools named."""
+    folder = tempfile.mkdtemp()
+    for tool in ("bash", "sh", "env", "git", "grep", "sed", "sort", "xargs", "nproc", "diff", "dirname",
+                 "cat", "tail", "head", "python3", "clang-format", "ctags", "mktemp", "rm", "tr"):
+        found = shutil.which(tool)
+        if found and tool not in tools:
+            os.symlink(found, os.path.join(folder, tool))
+    return folder
 
 
 def git(repo, *args):
@@ -60,9 +74,9 @@ class FormatRecipe(unittest.TestCase):
     def read(self, name):
         return (self.repo / name).read_text(encoding="utf-8")
 
-    def run_script(self, name, *args):
+    def run_script(self, name, *args, env=None):
         return subprocess.run([str(self.repo / "scripts" / name), *args], cwd=self.repo,
-                              capture_output=True, text=True)
+                              capture_output=True, text=True, env=env)
 
     def formatted(self, name):
         return subprocess.run(["clang-format", name], cwd=self.repo, check=True, capture_output=True,
@@ -102,6 +116,33 @@ class FormatRecipe(unittest.TestCase):
         self.assertEqual(self.read("other.cpp"), self.formatted("other.cpp"))
         self.assertNotEqual(self.read("record.h"), self.formatted("record.h"), "a file not named is left alone")
 
+    def test_a_missing_clang_format_fails_the_check_instead_of_passing_the_tree(self):
+        self.write("record.h", "int  Misformatted( ) { return 3; }\n")
+        bare = path_without("clang-format")
+        self.addCleanup(shutil.rmtree, bare)
+        env = dict(os.environ, PATH=bare)
+        for script in ("format-check", "format"):
+            with self.subTest(script=script):
+                result = self.run_script(script, env=env)
+                self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertIn("clang-format", result.stderr)
+
+    def test_a_file_whose_path_holds_a_blank_is_checked_and_formatted(self):
+        (self.repo / "my area").mkdir()
+        self.write("my area/odd name.cpp", "int  Odd( ) { return 4; }\n")
+        check = self.run_script("format-check")
+        self.assertEqual(check.returncode, 1, check.stdout + check.stderr)
+        self.assertIn("my area/odd name.cpp", check.stderr)
+        self.assertEqual(self.run_script("format").returncode, 0)
+        self.assertEqual(self.read("my area/odd name.cpp"), self.formatted("my area/odd name.cpp"))
+        self.assertEqual(self.run_script("format-check").returncode, 0)
+
+    def test_a_file_clang_format_cannot_read_fails_the_check(self):
+        (self.repo / "gone.cpp").symlink_to(self.repo / "nowhere.cpp")
+        check = self.run_script("format-check")
+        self.assertNotEqual(check.returncode, 0, check.stdout + check.stderr)
+        self.assertIn("gone.cpp", check.stderr)
+
     def test_an_untouched_tree_passes_and_formatting_it_changes_nothing(self):
         self.assertEqual(self.run_script("format-files").stdout, "")
         self.assertEqual(self.run_script("format-check").returncode, 0)
@@ -116,6 +157,8 @@ TREE = {
     "service/group/groupmethods.h": "struct tagExitGroupParam {};\n",
     "service/group/groupmethods.cpp": "bool CtrlExitGroup();\n",
     "chat/boxes/chatbox.h": "class TChatBox {\n    void Send();\n};\n",
+    "chat/boxes/chatbox.cpp": "// TfmRetired once drew the rows; TChatBox does now.\n/* TfmAlsoRetired */\n",
+    "tools/gen.py": "# TPythonCommentOnly\nprint('TPythonString')\n",
     "scripts/run": "#!/bin/sh\necho TESV_NO_STANDIN\n",
     "debian/control": "Source: x\n",
 }
@@ -136,6 +179,8 @@ DOCUMENT = [
     ("Outside the tree: `tesvariper/config.ini`, `~/.config/x.desktop`, `/usr/share/x`,"
      " `build/test-artifacts/`, `config.ini`, `TESV_NO_STANDIN=1 scripts/run`.", []),
     ("Named only here: `TDocumentedOnly`.", ["TDocumentedOnly"]),
+    ("Named only in comments: `TfmRetired`, `TfmAlsoRetired`, `TPythonCommentOnly`; in a string: `TPythonString`.",
+     ["TfmRetired", "TfmAlsoRetired", "TPythonCommentOnly"]),
     ("A span over two lines: `TfmGroup::", ["TfmGroup::Vanished"]),
     ("  Vanished` is told at its first line.", []),
     ("", []),
@@ -187,6 +232,59 @@ class DocsNamesCheck(unittest.TestCase):
         (self.root / "build-x" / "made.h").write_text("class TMadeByTheBuild {};\n", encoding="utf-8")
         result = self.run_check("`TMadeByTheBuild` and `TfmGroup`\n")
         self.assertEqual(result.stdout.splitlines(), ["docs/HOWTO.md:1: `TMadeByTheBuild` is not in the tree"])
+
+    def test_a_source_that_cannot_be_read_fails_the_check(self):
+        (self.root / "groups/page/lost.h").symlink_to(self.root / "groups/page/nowhere.h")
+        result = self.run_check("`TfmGroup`\n")
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertIn("groups/page/lost.h", result.stderr)
+
+
+# A window that runs an operation from a member of the same name, an operation only a test runs,
+# and a helper the program calls.
+PROGRAM = {
+    "work/operations/userops.h": "namespace UserOps {\nint Unbind(int p);\nint Forget(int p);\n}\n",
+    "work/operations/userops.cpp": "namespace UserOps {\nint Unbind(int p)\n{\n    return p + 1;\n}\n"
+                                   "int Forget(int p)\n{\n    return p - 1;\n}\n}\n",
+    "shell/account/fmuser.h": "class TfmUser {\n    void Unbind();\n    int Submit(int (*op)(int));\n};\n",
+    "shell/account/fmuser.cpp": "#include \"shell/account/fmuser.h\"\n#include \"work/operations/userops.h\"\n"
+                                "void TfmUser::Unbind()\n{\n    Submit(UserOps::Unbind);\n}\n"
+                                "int TfmUser::Submit(int (*op)(int))\n{\n    return op(1);\n}\n"
+                                "void OnUnbindClicked(TfmUser& user)\n{\n    user.Unbind();\n}\n",
+    "tests/work/userops_test.cpp": "int main() { return UserOps::Unbind(0) + UserOps::Forget(0); }\n",
+}
+
+
+class TestOnlyCode(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.dir.name)
+        for path, text in PROGRAM.items():
+            (self.root / path).parent.mkdir(parents=True, exist_ok=True)
+            (self.root / path).write_text(text, encoding="utf-8")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def run_script(self, env=None):
+        return subprocess.run([sys.executable, str(SCRIPTS / "test-only-code"), str(self.root)],
+                              capture_output=True, text=True, env=env)
+
+    def test_an_operation_a_window_runs_from_a_member_of_the_same_name_is_not_test_only(self):
+        self.assertTrue(shutil.which("ctags"), "ctags is missing: scripts/install-deps installs it")
+        result = self.run_script()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        end = next(i for i, line in enumerate(lines) if line.startswith("test-only: "))
+        test_only = [line.split(": ", 1)[1] for line in lines[:end]]
+        self.assertEqual(test_only, ["UserOps::Forget"])
+
+    def test_a_missing_ctags_fails_instead_of_listing_nothing(self):
+        bare = path_without("ctags")
+        self.addCleanup(shutil.rmtree, bare)
+        result = self.run_script(env=dict(os.environ, PATH=bare))
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+        self.assertIn("ctags", result.stderr)
 
 
 if __name__ == "__main__":
