@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QNetworkCookie>
 #include <QOpenGLContext>
+#include <QStandardPaths>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -57,15 +58,32 @@ void ClearExecuteBits(const QString& path)
         QFile::setPermissions(path, permissions & ~kExecute);
 }
 
+// Qt's engine places a named profile below the application's data location (the program's
+// name below the user's data home) as it constructs it, and writes there before it can be told
+// where the profile lives. For that moment the application's data location is the folder the
+// profile moves to, so nothing of the program is made outside its data folder.
+QWebEngineProfile* NewProfileIn(const QString& storageName, const QString& folder)
+{
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QCoreApplication::setOrganizationName({});
+    QCoreApplication::setApplicationName(QDir(dataHome).relativeFilePath(folder));
+    auto* profile = new QWebEngineProfile(storageName, qApp);
+    QCoreApplication::setOrganizationName(organization);
+    QCoreApplication::setApplicationName(application);
+    profile->setCachePath(folder + "cache");
+    profile->setPersistentStoragePath(folder + "storage");
+    return profile;
+}
+
 class TWebEngineModule final : public IWebModule {
 public:
     explicit TWebEngineModule(const TWebModuleSetup& setup) : setup_(setup)
     {
         shared_.openLink = setup.openLink;
         shared_.log = setup.log;
-        profile_ = new QWebEngineProfile(QStringLiteral("tesvari"), qApp);
-        profile_->setCachePath(setup.cacheFolder + "cache");
-        profile_->setPersistentStoragePath(setup.cacheFolder + "storage");
+        profile_ = NewProfileIn(QStringLiteral("tesvari"), setup.cacheFolder);
         profile_->installUrlSchemeHandler(kScheme, new TBridgeSchemeHandler(shared_.bridge, profile_));
         // Only a user's click reaches a page's navigation check with an address the engine
         // does not show itself; the pages refuse every such navigation and hand it to

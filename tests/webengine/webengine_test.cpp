@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -533,6 +534,44 @@ TEST_F(WebEngineTest, APageGetsTwoDialogsUntilTheUserActs)
     FollowLink(chrome.View(), "again", "a.href = '#'; a.onclick = function() { alert('after'); return false; }");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Boxes().size() == 3; }, kPageWaitMs));
     EXPECT_EQ(Boxes().last(), "after");
+}
+
+// The program's web profile, as the program makes it at the first open of a web area, lives in
+// the data folder alone: the whole home after a run of the engine (the test program again, in a
+// fresh home) holds nothing elsewhere, so removing the data folder removes everything.
+TEST(WebProfile, LivesInTheDataFolderOnly)
+{
+    if (qEnvironmentVariableIsSet("TESV_WEB_PROFILE_RUN")) {
+        IWebModule* web = LoadWebModule();
+        ASSERT_NE(web, nullptr);
+        IWebView* view = web->CreateView(nullptr, {});
+        auto* engine = qobject_cast<QWebEngineView*>(view->Widget());
+        ASSERT_NE(engine, nullptr);
+        bool loaded = false;
+        QObject::connect(engine, &QWebEngineView::loadFinished, engine, [&](bool) { loaded = true; });
+        engine->setHtml("<script>localStorage.setItem('k', 'v');</script>", QUrl("https://pages.tesvari.test/"));
+        engine->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, kPageWaitMs));
+        delete view->Widget();
+        return;
+    }
+    const testsupport::TempHome home;
+    qputenv("TESV_WEB_PROFILE_RUN", "1");
+    const auto run = testsupport::Run(QCoreApplication::applicationFilePath(),
+                                      {"--gtest_filter=WebProfile.LivesInTheDataFolderOnly"}, {}, 120000);
+    qunsetenv("TESV_WEB_PROFILE_RUN");
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    ASSERT_TRUE(run.out.contains("[  PASSED  ] 1 test")) << run.out.toStdString();
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString dataRoot = dataHome + "/tesvariData/";
+    EXPECT_TRUE(QFileInfo::exists(dataRoot + "dcefcache/storage")) << "the profile's storage is in the data folder";
+    QDirIterator all(qEnvironmentVariable("HOME"), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                     QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString path = all.next();
+        if (!dataRoot.startsWith(path + "/") && !path.startsWith(dataRoot))
+            ADD_FAILURE() << "outside the data folder: " << path.toStdString();
+    }
 }
 
 }  // namespace
