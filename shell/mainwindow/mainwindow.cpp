@@ -1,6 +1,7 @@
 #include "shell/mainwindow/mainwindow.h"
 #include "core/text/outsidetext.h"
 #include "shell/base/plainlabel.h"
+#include "shell/mainwindow/accountpopup.h"
 #include "shell/mainwindow/currentpagelayout.h"
 #include "shell/mainwindow/retiredframes.h"
 
@@ -301,7 +302,7 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     accountButton_ = new TImageButton(accountStrip_);
     accountButton_->setObjectName(QStringLiteral("AccountButton"));
     accountButton_->SetBackgrounds({boxHoverColour_, normalColour_, boxHoverColour_});
-    connect(accountButton_, &QAbstractButton::clicked, this, &TfrmMainWindow::ToggleUserPanel);
+    connect(accountButton_, &QAbstractButton::clicked, this, [this] { accountPopup_->PopUnder(accountButton_); });
     box->addWidget(accountButton_);
     auto* inner = new QHBoxLayout(accountButton_);
     inner->setContentsMargins(8, 0, 12, 0);
@@ -328,27 +329,17 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
 
 void TfrmMainWindow::BuildAccountPanel()
 {
-    userPanel_ = MakePanel(this, "UserPanel");
-    userPanel_->setStyleSheet(QStringLiteral("#UserPanel { background: white; border: 1px solid rgb(199,201,202); }"));
-    userPanel_->resize(200, 72);
-    photoButton_ = new TImageButton(userPanel_);
-    photoButton_->setGeometry(12, 12, 48, 48);
-    connect(photoButton_, &QAbstractButton::clicked, this, [this] { AccountPanelClick(false); });
-    photoImage_ = new QLabel(photoButton_);
-    photoImage_->setObjectName(QStringLiteral("PhotoImage"));
-    photoImage_->setGeometry(photoButton_->rect());
-    auto link = [&](const char* name, int top, bool changeAccount) {
-        auto* l = new TLinkLabel(userPanel_);
-        l->setObjectName(QLatin1String(name));
-        // The link draws its text two pixels in, for the focus frame: the text stays where it was.
-        l->setGeometry(70, top, 124, 20);
-        l->SetHoverColour(TextColour(l));
-        connect(l, &QAbstractButton::clicked, this, [this, changeAccount] { AccountPanelClick(changeAccount); });
-        return l;
-    };
-    settingsLink_ = link("SettingsLink", 14, false);
-    changeAccountLink_ = link("ChangeAccountLink", 38, true);
-    userPanel_->hide();
+    accountPopup_ = new TAccountPopup(this);
+    connect(accountPopup_, &TAccountPopup::Shown, this, [this](bool shown) {
+        LoadPngResource(dropDownArrow_,
+                        shown ? QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_UP")
+                              : QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN"));
+    });
+    accountPopup_->SetPhotoClick([this] { ShowAccountSettings(); });
+    settingsLink_ = accountPopup_->AddEntry("SettingsLink", [this] { ShowAccountSettings(); });
+    changeAccountLink_ = accountPopup_->AddEntry("ChangeAccountLink", [this] { ChangeAccount(); });
+    for (TLinkLabel* link : {settingsLink_, changeAccountLink_})
+        link->SetHoverColour(TextColour(link));
 }
 
 void TfrmMainWindow::BuildMenu()
@@ -434,7 +425,7 @@ void TfrmMainWindow::LoadTexts()
     appLink_->SetCaption(LoadResText(719));
     settingsLink_->SetCaption(LoadResText(720));
     changeAccountLink_->SetCaption(LoadResText(721));
-    photoButton_->setToolTip(LoadResText(5060));
+    accountPopup_->PhotoButton()->setToolTip(LoadResText(5060));
 }
 
 namespace {

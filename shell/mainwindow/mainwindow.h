@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 class QStackedLayout;
+class TAccountPopup;
 class TImageButton;
 class TLinkLabel;
 class TRetiredFrames;
@@ -148,9 +149,7 @@ private:
     void TitleDblClick();
     void SetMaximised(bool on);
     void CloseClick();
-    void ToggleUserPanel();
-    void AccountPanelClick(bool changeAccount);
-    void PlaceUserPanel();
+    void ChangeAccount();
     void ShowAppPicture(bool on);
     void OpenWebSite();
 
@@ -193,9 +192,7 @@ private:
     QFrame* appCodePanel_ = nullptr;
     QLabel* appCodeImage_ = nullptr;
 
-    QFrame* userPanel_ = nullptr;
-    TImageButton* photoButton_ = nullptr;
-    QLabel* photoImage_ = nullptr;
+    TAccountPopup* accountPopup_ = nullptr;
     TLinkLabel* settingsLink_ = nullptr;
     TLinkLabel* changeAccountLink_ = nullptr;
 

@@ -12,6 +12,7 @@
 #include "shell/base/skinimage.h"
 #include "shell/controls/linklabel.h"
 #include "shell/links/serviceqrcode.h"
+#include "shell/mainwindow/accountpopup.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/fontupdate.h"
 #include "work/threads/progressrelay.h"
@@ -123,41 +124,12 @@ void TfrmMainWindow::SetUserName(const QString& text)
     // Before the name is known the button still says what it opens.
     accountButton_->setAccessibleName(text.isEmpty() ? LoadResText(kAccountButtonName) : text);
     accountStrip_->setFixedWidth(userNameLabel_->fontMetrics().horizontalAdvance(shown) + 36);
-    PlaceUserPanel();
 }
 
-void TfrmMainWindow::ToggleUserPanel()
+void TfrmMainWindow::ChangeAccount()
 {
-    const bool show = userPanel_->isHidden();
-    LoadPngResource(dropDownArrow_,
-                    show ? QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_UP")
-                         : QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN"));
-    if (show) {
-        PlaceUserPanel();
-        userPanel_->show();
-        userPanel_->raise();
-    } else {
-        userPanel_->hide();
-    }
-}
-
-void TfrmMainWindow::AccountPanelClick(bool changeAccount)
-{
-    userPanel_->hide();
-    LoadPngResource(dropDownArrow_, QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN"));
-    if (!changeAccount)
-        ShowAccountSettings();
-    else if (hooks_.onChangeAccount)
+    if (hooks_.onChangeAccount)
         hooks_.onChangeAccount();
-}
-
-void TfrmMainWindow::PlaceUserPanel()
-{
-    if (!userPanel_)
-        return;
-    // Right edge under the account box's, the top just below it.
-    const QPoint corner = accountStrip_->mapTo(this, QPoint(accountStrip_->width(), accountStrip_->height()));
-    userPanel_->move(std::max(0, corner.x() - userPanel_->width()), corner.y() + 2);
 }
 
 void TfrmMainWindow::ShowAppPicture(bool on)
@@ -207,7 +179,7 @@ void TfrmMainWindow::DrawUserPhoto()
     if (type >= kImageBmp && type <= kImagePng && own.loadFromData(bytes))
         painter.drawImage(photo.rect(), own);
     painter.end();
-    photoImage_->setPixmap(QPixmap::fromImage(photo));
+    accountPopup_->PhotoImage()->setPixmap(QPixmap::fromImage(photo));
 }
 
 void TfrmMainWindow::StartMsgBoxThread()
@@ -219,7 +191,6 @@ void TfrmMainWindow::showEvent(QShowEvent* e)
 {
     TWinMsgWidget<QWidget>::showEvent(e);
     DrawUserPhoto();
-    PlaceUserPanel();
 }
 
 void TfrmMainWindow::ShowAccountSettings()

@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -251,19 +252,84 @@ TEST_F(MainWindowTitleTest, TheKeyboardReachesTabsTitleButtonsAndTheAccountBox)
     QTest::keyClick(w.focusWidget(), Qt::Key_Space);
     EXPECT_EQ(w.CurrentArea(), area::kCards);
 
-    // Enter on the account box opens its panel; Tab reaches its links; Enter changes the account.
+    // Enter on the account box opens its drop-down on its first entry; Down reaches the next;
+    // Enter changes the account.
     auto* box = w.findChild<TImageButton*>("AccountButton");
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClick(box, Qt::Key_Return);
     auto* panel = w.findChild<QFrame*>("UserPanel");
     ASSERT_TRUE(panel->isVisible());
-    QTest::keyClick(box, Qt::Key_Tab);
-    QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
-    QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(w.focusWidget()->objectName(), "ChangeAccountLink");
-    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "SettingsLink");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "ChangeAccountLink");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "SettingsLink") << "Down goes round";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "ChangeAccountLink");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(panel->isVisible());
+}
+
+// The account's drop-down closes as a menu does, and the keyboard is back on the account box.
+TEST_F(MainWindowTitleTest, TheAccountDropDownClosesAsAMenuDoes)
+{
+    TfrmMainWindow w;
+    w.SetUserName(QStringLiteral("demo"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* box = w.findChild<TImageButton*>("AccountButton");
+    auto* panel = w.findChild<QFrame*>("UserPanel");
+    auto* arrow = w.findChild<QLabel*>("DropDownArrow");
+    auto open = [&] {
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }));
+        EXPECT_EQ(SkinNameOf(arrow), "IDP_PNG_MAINWND_PULLDOWN_TITLE_UP");
+    };
+    auto closed = [&](const char* how) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); })) << how;
+        EXPECT_EQ(SkinNameOf(arrow), "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN") << how;
+    };
+    const QPoint elsewhere = w.rect().center();
+
+    open();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    closed("Escape");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == box; })) << "the focus is back";
+
+    open();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(w.mapToGlobal(elsewhere)));
+    closed("a click elsewhere");
+
+    // A click on the account box while it is open closes it and opens nothing.
+    open();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(box->mapToGlobal(box->rect().center())));
+    closed("a click on its own box");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel->isVisible());
+
+    // Another window coming up (a re-login prompt, the settings) takes its place.
+    open();
+    QDialog other(&w);
+    QTimer::singleShot(0, &other, [&] {
+        closed("another window");
+        other.done(0);
+    });
+    other.exec();
+    EXPECT_FALSE(panel->isVisible());
+
+    // It opens under its box, from the box's left edge, unless the screen ends first.
+    open();
+    const QPoint corner = box->mapToGlobal(QPoint(0, box->height()));
+    const QRect room = w.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(panel->frameGeometry()));
+    EXPECT_EQ(panel->frameGeometry().left(), std::min(corner.x(), room.right() + 1 - panel->width()));
+    EXPECT_GT(panel->frameGeometry().top(), corner.y() - 1);
+    EXPECT_LT(panel->frameGeometry().top(), corner.y() + 8);
+    panel->close();
 }
 
 TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
@@ -338,9 +404,6 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(SkinNameOf(arrow), "IDP_PNG_MAINWND_PULLDOWN_TITLE_UP");
-    const QRect boxRect(box->mapTo(&w, QPoint(0, 0)), box->size());
-    EXPECT_EQ(panel->geometry().right(), boxRect.right());
-    EXPECT_GT(panel->y(), boxRect.bottom());
     QTest::mouseClick(w.findChild<TLinkLabel*>("ChangeAccountLink"), Qt::LeftButton);
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(panel->isVisible());
@@ -734,14 +797,19 @@ TEST(MainWindowLook, RenderedInEachLanguage)
 
         // The account panel drops down under the box, its links unclipped.
         QTest::mouseClick(w.findChild<TImageButton*>("AccountButton"), Qt::LeftButton);
-        const QImage open = testsupport::Screenshot(w, QStringLiteral("mainwindow_account_%1").arg(language));
-        const QRect panel = rectOf("UserPanel");
-        EXPECT_GT(testsupport::ColourShare(open, panel, Qt::white), 0.5);
-        EXPECT_FALSE(testsupport::BoundsOf(open, QColor(13, 111, 184), 40, rectOf("SettingsLink")).isEmpty());
+        auto* panel = w.findChild<QFrame*>("UserPanel");
+        ASSERT_TRUE(panel->isVisible());
+        const QImage open = testsupport::Screenshot(*panel, QStringLiteral("mainwindow_account_%1").arg(language));
+        EXPECT_GT(testsupport::ColourShare(open, open.rect(), Qt::white), 0.5);
+        auto* settings = w.findChild<TLinkLabel*>("SettingsLink");
+        EXPECT_FALSE(testsupport::BoundsOf(open, QColor(13, 111, 184), 40,
+                                           QRect(settings->mapTo(panel, QPoint(0, 0)), settings->size()))
+                         .isEmpty());
         for (const char* name : {"SettingsLink", "ChangeAccountLink"}) {
             auto* l = w.findChild<TLinkLabel*>(name);
             EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << name;
         }
+        panel->close();
     }
     SelectSkinLanguage(2052);
     EXPECT_NE(titles[0], titles[1]) << "each language has its title picture";
