@@ -11,10 +11,15 @@
 
 namespace {
 constexpr std::array<char, 16> kMark = {'T', 'e', 's', 'V', 'a', 'r', 'i', '-', 's', 'e', 't', 'u', 'p', '-', 'v', '1'};
+// Several installers: the name is a list of "SIZE NAME" lines.
+constexpr std::array<char, 16> kListMark = {'T', 'e', 's', 'V', 'a', 'r', 'i', '-',
+                                            's', 'e', 't', 'u', 'p', '-', 'v', '2'};
+constexpr qsizetype kMaxInstallers = 8;
 constexpr qint64 kDigestSize = 32;
 // The mark, the installer's size, the name's size, the digest.
 constexpr qint64 kTrailerSize = qint64(kMark.size()) + 8 + 8 + kDigestSize;
 constexpr qint64 kMaxNameSize = 255;
+constexpr qint64 kMaxListSize = kMaxInstallers * (kMaxNameSize + 22);
 
 QByteArray Digest(const QByteArray& installer, const QByteArray& name)
 {
@@ -24,9 +29,9 @@ QByteArray Digest(const QByteArray& installer, const QByteArray& name)
     return hash.result();
 }
 
-QByteArray Trailer(qint64 installerSize, qint64 nameSize, const QByteArray& digest)
+QByteArray Trailer(const std::array<char, 16>& mark, qint64 installerSize, qint64 nameSize, const QByteArray& digest)
 {
-    QByteArray trailer(kMark.data(), qsizetype(kMark.size()));
+    QByteArray trailer(mark.data(), qsizetype(mark.size()));
     char size[8];
     qToLittleEndian<quint64>(quint64(installerSize), size);
     trailer.append(size, 8);
@@ -49,6 +54,25 @@ AttachedPayload UnreadableFile(const QFile& file)
 {
     return {PayloadCheck::Unreadable, {}, file.errorString()};
 }
+
+// The installers of a list's bytes, or none when the list does not add up to them.
+QList<SetupPayload> SplitList(const QByteArray& bytes, const QByteArray& list)
+{
+    QList<SetupPayload> files;
+    qsizetype at = 0;
+    for (const QByteArray& line : list.split('\n')) {
+        const qsizetype blank = line.indexOf(' ');
+        bool ok = false;
+        const qulonglong size = line.left(blank).toULongLong(&ok);
+        const QString name = QString::fromUtf8(line.mid(blank + 1));
+        if (blank <= 0 || !ok || size > qulonglong(bytes.size() - at) || !PlainInstallerName(name)
+            || files.size() == kMaxInstallers)
+            return {};
+        files.append({bytes.mid(at, qsizetype(size)), name});
+        at += qsizetype(size);
+    }
+    return at == bytes.size() ? files : QList<SetupPayload>{};
+}
 }  // namespace
 
 bool PlainInstallerName(const QString& name)
@@ -57,24 +81,37 @@ bool PlainInstallerName(const QString& name)
     return plain.match(name).hasMatch();
 }
 
-bool AttachPayload(const QString& programFile, const QString& payloadFile, const QString& fileName,
-                   const QString& launcherFile, QString* error)
+bool AttachPayload(const QString& programFile, const QList<PayloadSource>& payloads, const QString& launcherFile,
+                   QString* error)
 {
-    if (!PlainInstallerName(fileName)) {
-        *error = QStringLiteral("not a plain file name for the installer: ") + fileName;
+    if (payloads.isEmpty() || payloads.size() > kMaxInstallers) {
+        *error = QStringLiteral("between 1 and %1 installers can be attached").arg(kMaxInstallers);
         return false;
+    }
+    QByteArray installers;
+    QByteArrayList lines;
+    for (const PayloadSource& payload : payloads) {
+        if (!PlainInstallerName(payload.fileName)) {
+            *error = QStringLiteral("not a plain file name for the installer: ") + payload.fileName;
+            return false;
+        }
+        const QByteArray bytes = ReadWhole(payload.file, error);
+        if (!error->isEmpty())
+            return false;
+        installers += bytes;
+        lines << QByteArray::number(bytes.size()) + ' ' + payload.fileName.toUtf8();
     }
     const QByteArray program = ReadWhole(programFile, error);
     if (!error->isEmpty())
         return false;
-    const QByteArray installer = ReadWhole(payloadFile, error);
-    if (!error->isEmpty())
-        return false;
-    const QByteArray name = fileName.toUtf8();
+    // One installer keeps the first layout, which launchers built before the list still share.
+    const bool one = payloads.size() == 1;
+    const QByteArray name = one ? payloads.front().fileName.toUtf8() : lines.join('\n');
     QSaveFile out(launcherFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(program) != program.size()
-        || out.write(installer) != installer.size() || out.write(name) != name.size()
-        || out.write(Trailer(installer.size(), name.size(), Digest(installer, name))) != kTrailerSize
+        || out.write(installers) != installers.size() || out.write(name) != name.size()
+        || out.write(Trailer(one ? kMark : kListMark, installers.size(), name.size(), Digest(installers, name)))
+            != kTrailerSize
         || !out.setPermissions(QFile::permissions(programFile)) || !out.commit()) {
         *error = launcherFile + QStringLiteral(": ") + out.errorString();
         return false;
@@ -93,23 +130,27 @@ AttachedPayload ReadAttachedPayload(const QString& launcherFile)
     const QByteArray trailer = file.read(kTrailerSize);
     if (trailer.size() != kTrailerSize)
         return file.error() == QFileDevice::NoError ? AttachedPayload{} : UnreadableFile(file);
-    if (std::memcmp(trailer.constData(), kMark.data(), kMark.size()) != 0)
+    const bool list = std::memcmp(trailer.constData(), kListMark.data(), kListMark.size()) == 0;
+    if (!list && std::memcmp(trailer.constData(), kMark.data(), kMark.size()) != 0)
         return {PayloadCheck::Cut, {}, {}};
     const auto installerSize = qFromLittleEndian<quint64>(trailer.constData() + kMark.size());
     const auto nameSize = qFromLittleEndian<quint64>(trailer.constData() + kMark.size() + 8);
     const qint64 room = fileSize - kTrailerSize;
     // A mark with sizes beyond the file cannot come from a cut: the trailer itself is damaged.
-    if (nameSize > quint64(kMaxNameSize) || nameSize > quint64(room) || installerSize > quint64(room) - nameSize)
+    if (nameSize > quint64(list ? kMaxListSize : kMaxNameSize) || nameSize > quint64(room)
+        || installerSize > quint64(room) - nameSize)
         return {PayloadCheck::Altered, {}, {}};
     if (!file.seek(room - qint64(nameSize) - qint64(installerSize)))
         return UnreadableFile(file);
-    AttachedPayload read;
-    read.payload.bytes = file.read(qint64(installerSize));
+    const QByteArray bytes = file.read(qint64(installerSize));
     const QByteArray name = file.read(qint64(nameSize));
-    if (read.payload.bytes.size() != qsizetype(installerSize) || name.size() != qsizetype(nameSize))
+    if (bytes.size() != qsizetype(installerSize) || name.size() != qsizetype(nameSize))
         return file.error() == QFileDevice::NoError ? AttachedPayload{} : UnreadableFile(file);
-    read.payload.fileName = QString::fromUtf8(name);
-    if (Digest(read.payload.bytes, name) != trailer.right(kDigestSize) || !PlainInstallerName(read.payload.fileName))
+    if (Digest(bytes, name) != trailer.right(kDigestSize))
+        return {PayloadCheck::Altered, {}, {}};
+    AttachedPayload read;
+    read.files = list ? SplitList(bytes, name) : QList<SetupPayload>{{bytes, QString::fromUtf8(name)}};
+    if (read.files.isEmpty() || (!list && !PlainInstallerName(read.files.front().fileName)))
         return {PayloadCheck::Altered, {}, {}};
     read.check = PayloadCheck::Intact;
     return read;

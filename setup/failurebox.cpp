@@ -16,10 +16,13 @@
 // than a share of the screen, and breaks a path or the install command at a "/".
 TFailureBox::TFailureBox(QWidget* owner, const QString& body) : QDialog(owner)
 {
-    setWindowTitle(SetupTexts::FailureCaption());
+    const QString caption = body.section(u'\n', 0, 0);
+    setWindowTitle(caption);
     auto* icon = new QLabel(this);
     const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(side, side));
+    const auto kind =
+        caption == SetupTexts::FailureCaption() ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation;
+    icon->setPixmap(style()->standardIcon(kind, nullptr, this).pixmap(side, side));
     icon->setAlignment(Qt::AlignTop);
     textLabel_ = new QLabel(body, this);
     textLabel_->setObjectName(QStringLiteral("failureText"));

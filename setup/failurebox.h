@@ -4,8 +4,8 @@
 
 class QLabel;
 
-// The launcher's one message box: the failure caption as its title, an error icon and `body`
-// as selectable text (the user copies the path and the install command from it), every line
+// The launcher's one message box: the body's first line (its caption) as its title, an error icon
+// for a failure or an information icon otherwise, and `body` as selectable text (the user copies the path and the install command from it), every line
 // whole however narrow the screen, centred over its owner.
 class TFailureBox : public QDialog {
 public:

@@ -2,14 +2,16 @@
 #include "setup/attachedpayload.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
-// What became of handing the installer to the desktop.
+// What became of handing an installer to the desktop.
 enum class OpenOutcome {
-    Opened,     // the program that took it ended well (or, for an executable, started)
-    Failed,     // the program registered for it could not start or ended with an error
-    NoHandler,  // no program here opens it: none registered, or the one registered cannot run here
+    Opened,      // installed: the program that took it ended well, and a package is installed at its version
+    HandedOver,  // the desktop's installer has it, but the opener returned before the package was installed
+    Failed,      // the program registered for it could not start or ended with an error
+    NoHandler,   // no program here opens it: none registered, or the one registered cannot run here
 };
 
 // Called once when the program given the installer has ended: `why` holds its own words on a
@@ -20,58 +22,78 @@ using OpenDone = std::function<void(OpenOutcome outcome, const QString& why)>;
 // could be started) or later, from the event loop, when the program that took it has ended.
 using InstallerOpener = std::function<void(const QString& path, OpenDone done)>;
 
+// True when the package in this file is installed here already, at its version.
+using InstalledCheck = std::function<bool(const QString& path)>;
+
 // What one run of the launcher does, with the outside world passed in so tests can
 // point it at temporary folders and record what it would open.
 struct SetupJob {
-    QString launcherFile;  // the file the installer is read from: the launcher's own
-    QString tempRoot;      // where the private folder for the installer is made
+    QString launcherFile;  // the file the installers are read from: the launcher's own
+    QString tempRoot;      // where the private folder for the installers is made
     QString configFile;    // the client's config.ini
     QString serviceUrl;    // written to [SERVER] URL
     InstallerOpener open;
+    QString lockFile;          // held while a run goes on, so a second launcher does not start one too; empty: none
+    InstalledCheck installed;  // packages already installed are not opened again; empty: every one is opened
 };
 
 struct SetupResult {
     PayloadCheck payload = PayloadCheck::Cut;  // anything but Intact: nothing was written, nothing opened
-    QString installerPath;                     // empty when the installer could not be written
+    bool alreadyRunning = false;               // another launcher's run goes on: nothing was written
+    QStringList packagePaths;                  // every installer written, in order; empty when none could be
+    QString installerPath;                     // the installer the outcome tells of: the one that was handed over last
     OpenOutcome opened = OpenOutcome::NoHandler;
     QString openFailure;  // what the program for the installer said when it failed
     bool configWritten = false;
     QString error;  // which file could not be read or written and the system's reason, for the user
 };
 
-// Writes the installer into a fresh folder only this user can enter (mode 0700) below
-// `tempRoot`; returns its path, or an empty text and `error` (the folder is removed again).
-QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QString* error);
+// Writes the installers into a fresh folder only this user can enter (mode 0700) below
+// `tempRoot`; returns their paths, or none and `error` (the folder is removed again).
+QStringList WriteInstallers(const QList<SetupPayload>& payloads, const QString& tempRoot, QString* error);
 
 // The default opener: executables are started detached, other files are handed to the
 // desktop's handler for their type (a .deb to the software installer). NoHandler when no
 // program on this system is registered for the file, or the one registered cannot run it
-// here (it needs a terminal, or its program is missing). Otherwise the handler is waited for
-// as long as it runs: without a desktop session xdg-open runs the installer itself and ends
-// with it, so only its end tells whether the package was taken.
+// here (it needs a terminal, or its program is missing). Otherwise the opener is waited for:
+// without a desktop session xdg-open runs the installer itself and ends with it; with one it
+// hands the file on and returns at once, so a package that is not installed when it returns is
+// with the desktop's installer still. What the opener and its children write goes to a file
+// beside the installer, never to a pipe of ours that a detached installer would outlive.
 void OpenInstaller(const QString& path, OpenDone done);
+
+// The default InstalledCheck: dpkg's own answer for the package the file holds (false for a
+// file that is no package, or where dpkg is missing).
+bool PackageInstalled(const QString& path);
 
 // Writes only [SERVER] URL, keeping every other byte of the file; an address the file already
 // holds is kept. Missing folders are made for the owner alone (0700), as the program makes its
 // data folder. On failure `reason` says why, in the system's words.
 bool SeedServiceAddress(const QString& configFile, const QString& url, QString* reason = nullptr);
 
-// The shell command that installs the written package by hand (empty when there is none
-// for its kind); the path is quoted for the shell when it holds anything but plain path
-// characters.
-QString InstallCommand(const QString& installerPath);
+// The shell command that installs the written packages by hand (empty when there is none for
+// their kind); each path is quoted for the shell when it holds anything but plain path
+// characters, and several stand on lines of their own, continued with a backslash.
+QString InstallCommand(const QStringList& installerPaths);
 
-// The body of the failure box: the box's caption again as its first line (a window without
-// a title bar never shows the caption), then what went wrong and what the user can do.
-// Empty when nothing failed.
+// The caption of the launcher's box for this result: the failure caption when something failed
+// before the program was installed, otherwise a plain one. Empty when there is nothing to tell.
+QString BoxCaption(const SetupResult& result);
+
+// The body of the box: the box's caption again as its first line (a window without a title bar
+// never shows the caption), then what happened and what the user can do. Empty when there is
+// nothing to tell (everything installed, the address seeded).
 QString FailureText(const SetupResult& result);
 
-// The launcher's exit status: 0 when nothing failed, 1 when the user was told of a failure.
+// The launcher's exit status: 0 when everything was installed and seeded, 3 when the desktop's
+// installer still has a package (the box said what to do if it does not finish), 1 when the user
+// was told of a failure.
 int SetupExitCode(const SetupResult& result);
 
-// The launcher's steps in order: check, write, seed, open. A payload that is cut short or not
-// the one its digest was taken of, or an installer that cannot be written, ends the run; an
-// address that cannot be seeded does not stop the installer being opened. `finished` is called
-// once with the outcome: before this returns when no program took the installer, else when that
-// program has ended.
+// The launcher's steps in order: check, write, seed, open each package in turn (the next once
+// the one before is installed). A payload that is cut short or not the one its digest was taken
+// of, another launcher's run, or installers that cannot be written end the run; an address that
+// cannot be seeded does not stop the installers being opened. `finished` is called once with the
+// outcome: before this returns when no program took an installer, else when that program has
+// ended. Once everything is installed, the written installers are removed again.
 void StartSetup(const SetupJob& job, std::function<void(const SetupResult&)> finished);

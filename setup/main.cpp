@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 int main(int argc, char** argv)
 {
@@ -22,8 +23,14 @@ int main(int argc, char** argv)
 
     // The installer is read from this very file, whatever name it was started by. The data
     // folder is named, not made: a run that refuses its package leaves nothing behind.
-    SetupJob job{QStringLiteral("/proc/self/exe"), QDir::tempPath(), TSettings::FileIn(DataFolderPath()),
-                 DefaultServiceUrl(), OpenInstaller};
+    SetupJob job{QStringLiteral("/proc/self/exe"),
+                 QDir::tempPath(),
+                 TSettings::FileIn(DataFolderPath()),
+                 DefaultServiceUrl(),
+                 OpenInstaller,
+                 QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                     + QStringLiteral("/TesVari_setup.lock"),
+                 PackageInstalled};
     TSetupForm form(std::move(job), ShowFailureBox);
     form.show();
     app.exec();

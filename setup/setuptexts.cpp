@@ -11,6 +11,15 @@ QString FailureCaption(const QLocale& locale)
     return QStringLiteral("应用程序初始化失败");
 }
 
+QString NoticeCaption(const QLocale& locale)
+{
+    if (locale.language() != QLocale::Chinese)
+        return QStringLiteral("TesVari setup");
+    if (locale.script() == QLocale::TraditionalChineseScript)
+        return QStringLiteral("TesVari 安裝");
+    return QStringLiteral("TesVari 安装");
+}
+
 QString NoProgramOpensThePackage(const QString& path)
 {
     return QStringLiteral("本系统没有可以打开安装包的程序。安装包已保存在：\n"
@@ -75,9 +84,51 @@ QString RunThisCommand(const QString& command)
         .arg(command);
 }
 
-QString CannotWriteInstaller(const QString& path, const QString& reason)
+QString CannotWriteInstaller(const QString& folder, const QString& reason)
 {
-    return QStringLiteral("无法写入安装包 %1：%2\nCannot write the installer package %1: %2").arg(path, reason);
+    return QStringLiteral("无法在临时文件夹 %1 中写入安装包：%2\n"
+                          "Cannot write the installer package into the temporary folder %1: %2")
+        .arg(folder, reason);
+}
+
+QString NoRoomForInstaller(const QString& folder, qint64 bytes, const QString& reason)
+{
+    const QString megabytes = QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
+    return QStringLiteral("临时文件夹 %1 的空间不足，安装包需要 %2 MB（%3）。\n"
+                          "请在那里腾出空间，或把 TMPDIR 设为有空间的文件夹后再运行：TMPDIR=文件夹 ./TesVari_setup\n"
+                          "Not enough space in the temporary folder %1: the installer package needs %2 MB (%3).\n"
+                          "Free some space there, or run it with TMPDIR set to a folder that has room:\n"
+                          "TMPDIR=FOLDER ./TesVari_setup")
+        .arg(folder, megabytes, reason);
+}
+
+QString AlreadyRunning()
+{
+    return QStringLiteral("另一个 TesVari_setup 正在运行，未写入也未打开任何文件。\n"
+                          "请先完成它（关闭它的窗口或提示框），然后再运行本程序。\n"
+                          "Another TesVari_setup is already running: nothing was written or opened.\n"
+                          "Finish it first (close its window or box), then run this one again.");
+}
+
+QString DesktopInstallerHasIt(const QStringList& paths)
+{
+    return QStringLiteral("桌面的安装程序已收到安装包，请在它的窗口中完成安装。\n"
+                          "The desktop's installer has the package: finish the installation in its window.\n"
+                          "如果安装没有完成，安装包保存在：\n"
+                          "If it does not finish, the packages are saved at:\n")
+        + paths.join(u'\n');
+}
+
+QString InstalledWithoutSettings(const QString& error)
+{
+    return QStringLiteral(
+               "软件包已安装，只是设置无法写入：\n"
+               "The package was installed; only the settings could not be written:\n"
+               "%1\n"
+               "tesvoffice 会使用它内置的服务地址。要写入设置，请让该文件夹可写，然后再运行 TesVari_setup。\n"
+               "tesvoffice uses its built-in service address. To write the settings, make that folder\n"
+               "writable and run TesVari_setup again.")
+        .arg(error);
 }
 
 QString CannotWriteConfig(const QString& path, const QString& reason)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <QLocale>
 
@@ -9,6 +10,8 @@
 // otherwise English).
 namespace SetupTexts {
 QString FailureCaption(const QLocale& locale = QLocale());
+// The box's title when the program was installed, or is with the desktop's installer.
+QString NoticeCaption(const QLocale& locale = QLocale());
 // The launcher window's line while the desktop's installer has the package.
 QString OpeningPackage(const QLocale& locale = QLocale());
 QString PayloadCut();
@@ -18,7 +21,11 @@ QString NoProgramOpensThePackage(const QString& path);
 QString HandlerFailed(const QString& path, const QString& why);
 QString HandlerCrashed();
 QString RunThisCommand(const QString& command);
-QString CannotWriteInstaller(const QString& path, const QString& reason);
+QString CannotWriteInstaller(const QString& folder, const QString& reason);
+QString NoRoomForInstaller(const QString& folder, qint64 bytes, const QString& reason);
+QString AlreadyRunning();
+QString DesktopInstallerHasIt(const QStringList& paths);
+QString InstalledWithoutSettings(const QString& error);
 QString CannotWriteConfig(const QString& path, const QString& reason);
 QString DiskFullReason();
 }  // namespace SetupTexts

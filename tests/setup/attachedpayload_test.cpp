@@ -1,6 +1,7 @@
 #include "setup/attachedpayload.h"
 #include "tests/common/testsupport.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -18,8 +19,8 @@ struct AttachedPayloadFiles : ::testing::Test {
         QFile::setPermissions(tmp.filePath("program"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         testsupport::WriteFile(tmp.filePath("installer"), installer);
         QString error;
-        EXPECT_TRUE(
-            AttachPayload(tmp.filePath("program"), tmp.filePath("installer"), name, tmp.filePath("launcher"), &error))
+        EXPECT_TRUE(AttachPayload(tmp.filePath("program"), {{tmp.filePath("installer"), name}},
+                                  tmp.filePath("launcher"), &error))
             << error.toStdString();
         return tmp.filePath("launcher");
     }
@@ -51,8 +52,9 @@ TEST_F(AttachedPayloadFiles, TheLayoutIsProgramInstallerNameAndTrailer)
 
     const AttachedPayload read = ReadAttachedPayload(launcher);
     ASSERT_EQ(read.check, PayloadCheck::Intact);
-    EXPECT_EQ(read.payload.bytes, installer);
-    EXPECT_EQ(read.payload.fileName, "tesvoffice_4.5_amd64.deb");
+    ASSERT_EQ(read.files.size(), 1);
+    EXPECT_EQ(read.files[0].bytes, installer);
+    EXPECT_EQ(read.files[0].fileName, "tesvoffice_4.5_amd64.deb");
 }
 
 // A trailer whose mark is whole but whose sizes or name cannot be: never read past the file,
@@ -81,12 +83,71 @@ TEST_F(AttachedPayloadFiles, ATrailerThatCannotBeRightIsDamage)
         ASSERT_TRUE(testsupport::WriteFile(tmp.filePath("bad"), c.bytes));
         const AttachedPayload read = ReadAttachedPayload(tmp.filePath("bad"));
         EXPECT_EQ(read.check, PayloadCheck::Altered) << c.name;
-        EXPECT_TRUE(read.payload.bytes.isEmpty()) << c.name;
+        EXPECT_TRUE(read.files.isEmpty()) << c.name;
     }
 
     const AttachedPayload missing = ReadAttachedPayload(tmp.filePath("no-such-launcher"));
     EXPECT_EQ(missing.check, PayloadCheck::Unreadable);
     EXPECT_FALSE(missing.reason.isEmpty());
+}
+
+// Several installers travel as one, in order: their bytes one after the other and a "SIZE NAME"
+// line each in place of the name, under a mark of their own; a list that does not add up to the
+// bytes, or names a file that cannot be, is damage, even under a digest that matches.
+TEST_F(AttachedPayloadFiles, SeveralInstallersTravelInOrder)
+{
+    testsupport::WriteFile(tmp.filePath("program"),
+                           "\x7F"
+                           "ELF program");
+    testsupport::WriteFile(tmp.filePath("a"), QByteArray("program package \0", 17));
+    testsupport::WriteFile(tmp.filePath("b"), "web module");
+    QString error;
+    ASSERT_TRUE(AttachPayload(
+        tmp.filePath("program"),
+        {{tmp.filePath("a"), "tesvoffice_4.5_amd64.deb"}, {tmp.filePath("b"), "tesvoffice-web_4.5_amd64.deb"}},
+        tmp.filePath("launcher"), &error))
+        << error.toStdString();
+    const AttachedPayload read = ReadAttachedPayload(tmp.filePath("launcher"));
+    ASSERT_EQ(read.check, PayloadCheck::Intact);
+    ASSERT_EQ(read.files.size(), 2);
+    EXPECT_EQ(read.files[0].fileName, "tesvoffice_4.5_amd64.deb");
+    EXPECT_EQ(read.files[0].bytes, QByteArray("program package \0", 17));
+    EXPECT_EQ(read.files[1].fileName, "tesvoffice-web_4.5_amd64.deb");
+    EXPECT_EQ(read.files[1].bytes, "web module");
+    const QByteArray launcher = ReadFile(tmp.filePath("launcher"));
+    EXPECT_TRUE(launcher.endsWith("17 tesvoffice_4.5_amd64.deb\n10 tesvoffice-web_4.5_amd64.deb" + launcher.right(64)));
+    EXPECT_TRUE(launcher.right(64).startsWith("TesVari-setup-v2"));
+
+    // Lists made by hand, each with its own right digest.
+    const auto withList = [&](const QByteArray& installers, const QByteArray& list) {
+        QByteArray bytes = "\x7F"
+                           "ELF program"
+            + installers + list + "TesVari-setup-v2";
+        char size[8];
+        qToLittleEndian<quint64>(quint64(installers.size()), size);
+        bytes.append(size, 8);
+        qToLittleEndian<quint64>(quint64(list.size()), size);
+        bytes.append(size, 8);
+        return bytes + QCryptographicHash::hash(installers + list, QCryptographicHash::Sha256);
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool intact;
+    } cases[] = {
+        {"a list by hand", withList("abcdef", "2 a.deb\n4 b.deb"), true},
+        {"sizes short of the bytes", withList("abcdef", "2 a.deb\n3 b.deb"), false},
+        {"sizes past the bytes", withList("abcdef", "2 a.deb\n5 b.deb"), false},
+        {"a name with a folder", withList("abcdef", "2 a.deb\n4 ../b.deb"), false},
+        {"no size", withList("abcdef", "a.deb"), false},
+        {"a size that is no number", withList("abcdef", "2x a.deb\n4 b.deb"), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(tmp.filePath("made"), c.bytes));
+        const AttachedPayload made = ReadAttachedPayload(tmp.filePath("made"));
+        EXPECT_EQ(made.check, c.intact ? PayloadCheck::Intact : PayloadCheck::Altered) << c.name;
+        EXPECT_EQ(made.files.size(), c.intact ? 2 : 0) << c.name;
+    }
 }
 
 TEST(AttachedPayloadName, OnlyAPlainFileNameNamesTheInstaller)
@@ -112,11 +173,11 @@ TEST(AttachedPayloadName, OnlyAPlainFileNameNamesTheInstaller)
     QTemporaryDir tmp;
     testsupport::WriteFile(tmp.filePath("p"), "p");
     QString error;
-    EXPECT_FALSE(AttachPayload(tmp.filePath("p"), tmp.filePath("p"), "../x.deb", tmp.filePath("out"), &error));
+    EXPECT_FALSE(AttachPayload(tmp.filePath("p"), {{tmp.filePath("p"), "../x.deb"}}, tmp.filePath("out"), &error));
     EXPECT_TRUE(error.contains("../x.deb"));
     EXPECT_FALSE(QFile::exists(tmp.filePath("out")));
     error.clear();
-    EXPECT_FALSE(AttachPayload(tmp.filePath("p"), tmp.filePath("missing"), "x.deb", tmp.filePath("out"), &error));
+    EXPECT_FALSE(AttachPayload(tmp.filePath("p"), {{tmp.filePath("missing"), "x.deb"}}, tmp.filePath("out"), &error));
     EXPECT_TRUE(error.contains(tmp.filePath("missing"))) << error.toStdString();
 }
 

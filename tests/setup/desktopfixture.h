@@ -8,9 +8,11 @@
 namespace setuptest {
 
 // An XDG environment of the test's own: no program registered for any type, unless the test
-// registers one.
+// registers one. dpkg's answer on what is installed is the test's too: the test package counts
+// as installed once Installed() exists (a handler that installs it makes that file).
 struct DesktopWithoutHandlers : SetupFixture {
     QByteArray saved[3];
+    QByteArray savedPath;
     static constexpr const char* names[3] = {"XDG_DATA_DIRS", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
     void SetUp() override
     {
@@ -20,6 +22,10 @@ struct DesktopWithoutHandlers : SetupFixture {
             QDir().mkpath(dir + "/applications");
             qputenv(names[i], QFile::encodeName(dir));
         }
+        savedPath = qgetenv("PATH");
+        QDir().mkpath(tmp.filePath("bin"));
+        qputenv("PATH", QFile::encodeName(tmp.filePath("bin")) + ':' + savedPath);
+        Tool("dpkg-query", "[ -e '" + QFile::encodeName(Installed()) + "' ] || exit 1\nprintf 'ii \\t1\\n'\n");
     }
     void TearDown() override
     {
@@ -29,6 +35,15 @@ struct DesktopWithoutHandlers : SetupFixture {
             else
                 qputenv(names[i], saved[i]);
         }
+        qputenv("PATH", savedPath);
+    }
+    QString Installed() const { return tmp.filePath("installed"); }
+    // A program of the test's own, first on PATH.
+    void Tool(const QString& name, const QByteArray& script)
+    {
+        const QString program = tmp.filePath("bin/" + name);
+        ASSERT_TRUE(testsupport::WriteFile(program, "#!/bin/sh\n" + script));
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     // A real (tiny) package, so its type is judged from its content as xdg-open does.
     QString Package()
@@ -41,14 +56,17 @@ struct DesktopWithoutHandlers : SetupFixture {
         const auto built = testsupport::Run("dpkg-deb", {"--build", root, tmp.filePath("t.deb")});
         EXPECT_EQ(built.exitCode, 0) << built.err.toStdString();
         QString error;
-        return WriteInstaller({testsupport::ReadFile(tmp.filePath("t.deb")), "tesvoffice_1.0.0_amd64.deb"}, tmp.path(),
-                              &error);
+        return WriteInstallers({{testsupport::ReadFile(tmp.filePath("t.deb")), "tesvoffice_1.0.0_amd64.deb"}},
+                               tmp.path(), &error)
+            .value(0);
     }
 
-    // Registers `script` (written to a file of its own) as the desktop's program for packages.
+    // Registers `script` (written to a file of its own, HandlerProgram()) as the desktop's
+    // program for packages.
+    QString HandlerProgram() const { return tmp.filePath("installer-app.sh"); }
     void RegisterHandler(const QByteArray& script)
     {
-        const QString program = tmp.filePath("installer-app.sh");
+        const QString program = HandlerProgram();
         ASSERT_TRUE(testsupport::WriteFile(program, "#!/bin/sh\n" + script));
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString apps = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/applications/";

@@ -145,8 +145,9 @@ TEST(SetupLauncherFile, CarriesTheConfiguredInstallerAfterTheProgram)
     const QString launcher = testsupport::BinaryPath("setup/TesVari_setup");
     const AttachedPayload read = ReadAttachedPayload(launcher);
     ASSERT_EQ(read.check, PayloadCheck::Intact);
-    EXPECT_EQ(read.payload.bytes, ReadFile(testsupport::BinaryPath("setup/payload.bin")));
-    EXPECT_EQ(read.payload.fileName, "placeholder-payload.txt");
+    ASSERT_EQ(read.files.size(), 1);
+    EXPECT_EQ(read.files[0].bytes, ReadFile(testsupport::BinaryPath("setup/payload.bin")));
+    EXPECT_EQ(read.files[0].fileName, "placeholder-payload.txt");
     const QByteArray program = ReadFile(testsupport::BinaryPath("setup/TesVari_setup_program"));
     EXPECT_TRUE(ReadFile(launcher).startsWith(program));
 }

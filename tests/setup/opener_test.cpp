@@ -27,18 +27,26 @@ TEST_F(DesktopWithoutHandlers, OpeningAPackageNoProgramTakesFails)
     EXPECT_EQ(report->outcome, OpenOutcome::NoHandler);
 }
 
+// The registered program gets the package; it counts as installed only when dpkg says so after
+// the opener returned.
 TEST_F(DesktopWithoutHandlers, APackageGoesToTheRegisteredProgram)
 {
     TESV_NEED_TOOL("xdg-open");
     TESV_NEED_TOOL("xdg-mime");
+    TESV_NEED_TOOL("dpkg-deb");
     const QString marker = tmp.filePath("opened-with");
-    RegisterHandler("printf %s \"$1\" > '" + QFile::encodeName(marker) + "'\n");
     const QString package = Package();
     const DisplayForXdgOpen display;
-    const auto report = StartOpening(package);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return report->done; }, 20000));
-    EXPECT_EQ(report->outcome, OpenOutcome::Opened) << report->why.toStdString();
-    EXPECT_EQ(ReadFile(marker), QFile::encodeName(package));
+    for (const bool installs : {true, false}) {
+        QFile::remove(Installed());
+        RegisterHandler("printf %s \"$1\" > '" + QFile::encodeName(marker) + "'\n"
+                        + (installs ? ": > '" + QFile::encodeName(Installed()) + "'\n" : QByteArray()));
+        const auto report = StartOpening(package);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return report->done; }, 20000));
+        EXPECT_EQ(report->outcome, installs ? OpenOutcome::Opened : OpenOutcome::HandedOver)
+            << installs << report->why.toStdString();
+        EXPECT_EQ(ReadFile(marker), QFile::encodeName(package));
+    }
 }
 
 // A registered handler that cannot run the package here counts as none: the user is told.
@@ -76,13 +84,17 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatEndsIsJudgedByItsEndAndItsOwnWords)
 {
     TESV_NEED_TOOL("xdg-open");
     TESV_NEED_TOOL("xdg-mime");
+    TESV_NEED_TOOL("dpkg-deb");
+    const QByteArray install = ": > '" + QFile::encodeName(Installed()) + "'\n";
     const struct {
         const char* name;
         QByteArray script;
         OpenOutcome outcome;
         const char* why;
     } cases[] = {
-        {"ends well", "echo 'Selecting previously unselected package' >&2\nexit 0\n", OpenOutcome::Opened, ""},
+        {"ends well", "echo 'Selecting previously unselected package' >&2\n" + install + "exit 0\n",
+         OpenOutcome::Opened, ""},
+        {"ends well without installing it", "exit 0\n", OpenOutcome::HandedOver, ""},
         {"dpkg is locked",
          "echo 'Reading package lists...'\n"
          "echo 'dpkg: error: dpkg frontend lock was locked by another process with pid 4242' >&2\nexit 2\n",
@@ -92,6 +104,7 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatEndsIsJudgedByItsEndAndItsOwnWords)
     const DisplayForXdgOpen display;
     const QString package = Package();
     for (const auto& c : cases) {
+        QFile::remove(Installed());
         RegisterHandler(c.script);
         const auto report = StartOpening(package);
         ASSERT_TRUE(QTest::qWaitFor([&] { return report->done; }, 20000)) << c.name;
@@ -134,6 +147,52 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatFailsLateIsToldWithItsReason)
         << boxes[0].toStdString();
     EXPECT_FALSE(boxes[0].contains("exit code")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("sudo apt install " + form.Result().installerPath)) << boxes[0].toStdString();
+}
+
+// Under a desktop session the opener hands the package to the desktop, which starts the installer
+// detached, and returns at once. The installer writes to its standard error long after the opener
+// has gone and still runs to its end; the launcher claims no success, and says the desktop's
+// installer has the package, where it is saved and the command that installs it. Whether the
+// installer then installs or fails, the launcher cannot see: both are told the same way.
+TEST_F(DesktopWithoutHandlers, UnderADesktopSessionTheInstallerRunsToItsEndAndNoSuccessIsClaimed)
+{
+    TESV_NEED_TOOL("xdg-mime");
+    TESV_NEED_TOOL("dpkg-deb");
+    const QString reached = tmp.filePath("reached-its-end");
+    Tool("xdg-open", "'" + QFile::encodeName(HandlerProgram()) + "' \"$1\" &\nexit 0\n");
+    const DisplayForXdgOpen display;
+    const QByteArray package = ReadFile(Package());
+    for (const int handlerExit : {0, 1}) {
+        SCOPED_TRACE(handlerExit);
+        QFile::remove(reached);
+        RegisterHandler("sleep 1\n"
+                        "echo 'W: the installer speaks after its opener has gone' >&2\n"
+                        "echo 'E: and says why it ends' >&2\n"
+                        "echo end > '"
+                        + QFile::encodeName(reached) + "'\nexit " + QByteArray::number(handlerExit) + "\n");
+        SetupJob job = Job(package);
+        job.open = OpenInstaller;
+        QStringList boxes;
+        TSetupForm form(job, [&](QWidget*, const QString& body) { boxes << body; });
+        form.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 20000));
+        const QString path = form.Result().installerPath;
+        EXPECT_EQ(form.Result().opened, OpenOutcome::HandedOver);
+        EXPECT_EQ(form.ExitCode(), 3) << "no success claimed";
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith(SetupTexts::NoticeCaption() + "\n")) << boxes[0].toStdString();
+        EXPECT_TRUE(
+            boxes[0].contains("The desktop's installer has the package: finish the installation in its window."))
+            << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains("If it does not finish, the packages are saved at:\n" + path))
+            << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains("sudo apt install " + path)) << boxes[0].toStdString();
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(reached); }, 20000))
+            << "the installer was killed on its first line after the opener ended";
+        EXPECT_TRUE(QFileInfo::exists(path)) << "kept: the box names it";
+        EXPECT_TRUE(ReadFile(path + ".messages").contains("E: and says why it ends"));
+    }
 }
 
 TEST_F(DesktopWithoutHandlers, TheBoxShowsThePathAsSelectableTextCentredOnTheWindow)

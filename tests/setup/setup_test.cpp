@@ -1,6 +1,7 @@
 #include "core/base/inifile.h"
 #include "core/data/tdm.h"
 #include "setup/failurebox.h"
+#include "setup/handlermessage.h"
 #include "setup/launcher.h"
 #include "setup/setupform.h"
 #include "setup/setuptexts.h"
@@ -28,23 +29,31 @@ using setuptest::RunNow;
 using setuptest::SetupFixture;
 using testsupport::ReadFile;
 
+// The package goes into a private folder of its own; the folder stays while the box names it
+// (the installer failed), and goes once the installer ended well.
 TEST_F(SetupFixture, WritesThePayloadIntoAPrivateFolderAndOpensIt)
 {
-    const SetupJob job = Job();
-    const SetupResult r = RunNow(job);
-    ASSERT_FALSE(r.installerPath.isEmpty()) << r.error.toStdString();
-    EXPECT_EQ(r.opened, OpenOutcome::Opened);
-    EXPECT_EQ(opened, QStringList{r.installerPath});
-
-    const QFileInfo file(r.installerPath);
+    const QByteArray installer("installer \0 bytes\xFF", 18);
+    const SetupResult kept = RunNow(Job(installer, OpenOutcome::Failed));
+    ASSERT_FALSE(kept.installerPath.isEmpty()) << kept.error.toStdString();
+    EXPECT_EQ(opened, QStringList{kept.installerPath});
+    const QFileInfo file(kept.installerPath);
     EXPECT_EQ(file.fileName(), "tesvoffice_1.0.0_amd64.deb");
     EXPECT_NE(file.absolutePath(), QFileInfo(tmp.path()).absoluteFilePath()) << "never a fixed name in the temp root";
     EXPECT_EQ(Mode(file.absolutePath()), 0700);
-
     QTemporaryDir ref;
     const QString expected = ref.filePath("expected");
-    ASSERT_TRUE(testsupport::WriteFile(expected, QByteArray("installer \0 bytes\xFF", 18)));
-    EXPECT_EQ(testsupport::Run("cmp", {expected, r.installerPath}).exitCode, 0);
+    ASSERT_TRUE(testsupport::WriteFile(expected, installer));
+    EXPECT_EQ(testsupport::Run("cmp", {expected, kept.installerPath}).exitCode, 0);
+
+    opened.clear();
+    openedBytes.clear();
+    const SetupResult r = RunNow(Job(installer));
+    EXPECT_EQ(r.opened, OpenOutcome::Opened);
+    EXPECT_EQ(opened, QStringList{r.installerPath});
+    EXPECT_EQ(openedBytes, QByteArrayList{installer});
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(r.installerPath).absolutePath())) << "no copy left after an install";
+    EXPECT_TRUE(QFileInfo::exists(kept.installerPath));
 }
 
 TEST_F(SetupFixture, CreatesTheDataFolderAndSeedsOnlyTheServiceAddress)
@@ -91,21 +100,22 @@ TEST_F(SetupFixture, ASecondRunWritesItsPackageAndKeepsTheAddress)
     RunNow(Job("first run, longer payload"));
     SetupJob second = Job("second");
     second.serviceUrl = "https://other.example/qo/";
-    const SetupResult r = RunNow(second);
-    EXPECT_EQ(ReadFile(r.installerPath), "second");
+    RunNow(second);
+    EXPECT_EQ(openedBytes.value(1), "second");
     EXPECT_EQ(ReadFile(configFile()), "[SERVER]\r\nURL=https://service.example/qo/\r\n");
 
     QString error;
-    const QString again = WriteInstaller({"x", "same.deb"}, tmp.path(), &error);
+    const QString again = WriteInstallers({{"x", "same.deb"}}, tmp.path(), &error).value(0);
     ASSERT_FALSE(again.isEmpty());
     ASSERT_TRUE(testsupport::WriteFile(again, "stale and long"));
-    EXPECT_NE(WriteInstaller({"y", "same.deb"}, tmp.path(), &error), again) << "each run gets its own folder";
+    EXPECT_NE(WriteInstallers({{"y", "same.deb"}}, tmp.path(), &error).value(0), again)
+        << "each run gets its own folder";
 }
 
 TEST_F(SetupFixture, ExecutablePayloadsAreMadeRunnableForTheOwnerOnly)
 {
     QString error;
-    const QString path = WriteInstaller({"#!/bin/sh\nexit 0\n", "install.sh"}, tmp.path(), &error);
+    const QString path = WriteInstallers({{"#!/bin/sh\nexit 0\n", "install.sh"}}, tmp.path(), &error).value(0);
     EXPECT_EQ(Mode(path), 0700);
 }
 
@@ -137,9 +147,10 @@ TEST_F(SetupFixture, TheWindowShowsTheBoxOnAFailedOpenAndThenCloses)
 }
 
 // The launcher's run (its window and box) on the launcher file as built, damaged or cut short
-// in transit anywhere after its program, with a desktop whose program for packages works, fails
-// or is missing. Only an intact payload that a program took ends quietly with 0; anything else is
-// told in the box and ends with 1, and a damaged payload is never written or handed to anyone.
+// in transit anywhere after its program, with a desktop whose program for packages works, fails,
+// is missing or takes the package into the desktop's own installer. Only an intact payload that
+// was installed ends quietly with 0; anything else is told in the box and ends non-zero, and a
+// damaged payload is never written or handed to anyone.
 TEST_F(SetupFixture, EveryFailureIsToldInTheBoxAndEndsNonZero)
 {
     QByteArray built(64 * 1024, '\0');
@@ -177,16 +188,22 @@ TEST_F(SetupFixture, EveryFailureIsToldInTheBoxAndEndsNonZero)
         const char* name;
         OpenOutcome outcome;
         const char* said;
+        int exitCode;
     } handlers[] = {
-        {"works", OpenOutcome::Opened, nullptr},
-        {"fails", OpenOutcome::Failed, "The program that opens the installer package failed"},
-        {"missing", OpenOutcome::NoHandler, "No program on this system opens the installer package"},
+        {"works", OpenOutcome::Opened, nullptr, 0},
+        {"fails", OpenOutcome::Failed, "The program that opens the installer package failed", 1},
+        {"missing", OpenOutcome::NoHandler, "No program on this system opens the installer package", 1},
+        // Under a desktop session the opener hands the package on and returns before it is
+        // installed: no success is claimed, and the box says what to do if it does not finish.
+        {"with the desktop's installer", OpenOutcome::HandedOver,
+         "The desktop's installer has the package: finish the installation in its window.", 3},
     };
     for (const auto& copy : copies) {
         for (const auto& handler : handlers) {
             const std::string label = std::string(copy.name) + ", handler " + handler.name;
             QTemporaryDir root;
             opened.clear();
+            openedBytes.clear();
             SetupJob job = Job(built, handler.outcome);
             ASSERT_TRUE(testsupport::WriteFile(job.launcherFile, copy.bytes));
             job.tempRoot = root.path();
@@ -208,14 +225,16 @@ TEST_F(SetupFixture, EveryFailureIsToldInTheBoxAndEndsNonZero)
                 }
                 continue;
             }
-            EXPECT_EQ(ReadFile(r.installerPath), built) << label;
+            EXPECT_EQ(openedBytes, QByteArrayList{built}) << label;
             EXPECT_EQ(opened, QStringList{r.installerPath}) << label;
+            EXPECT_EQ(form.ExitCode(), handler.exitCode) << label;
             if (!handler.said) {
-                EXPECT_EQ(form.ExitCode(), 0) << label;
                 EXPECT_TRUE(boxes.isEmpty()) << label;
+                EXPECT_TRUE(QDir(root.path()).entryList({"tesvari_setup-*"}, QDir::Dirs).isEmpty())
+                    << label << ": no copy left once installed";
                 continue;
             }
-            EXPECT_EQ(form.ExitCode(), 1) << label;
+            EXPECT_TRUE(QFileInfo::exists(r.installerPath)) << label << ": kept where the box names it";
             EXPECT_EQ(boxes.size(), 1) << label;
             if (boxes.size() != 1)
                 continue;
@@ -228,8 +247,9 @@ TEST_F(SetupFixture, EveryFailureIsToldInTheBoxAndEndsNonZero)
     }
 }
 
-// A full disk: the reason is the system's own ("No space left on device"), and the private
-// folder made for the package goes again.
+// A full disk: the reason is the system's own ("No space left on device"), the box names the
+// folder where space is needed and how much, and the private folder made for the package goes
+// again.
 TEST_F(SetupFixture, AFullDiskSaysSoAndLeavesNoFolder)
 {
     const QString folder = tmp.filePath("small");
@@ -238,10 +258,16 @@ TEST_F(SetupFixture, AFullDiskSaysSoAndLeavesNoFolder)
         testsupport::DiskFault::SmallTmpfs, folder, 256 * 1024, [] { return 0; },
         [&] {
             QString error;
-            if (!WriteInstaller({QByteArray(1024 * 1024, 'x'), "tesvoffice.deb"}, folder, &error).isEmpty())
+            if (!WriteInstallers({{QByteArray(1024 * 1024, 'x'), "tesvoffice.deb"}}, folder, &error).value(0).isEmpty())
                 return 10;
             if (!error.contains(qt_error_string(ENOSPC)) || error.contains("Unknown error"))
                 return 11;
+            // Where room is needed and how much: the folder the user can free, never the
+            // private folder that is gone again.
+            if (!error.contains("Not enough space in the temporary folder " + folder
+                                + ": the installer package needs 1 MB")
+                || error.contains("tesvari_setup-") || !error.contains("TMPDIR="))
+                return 13;
             for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
                 if (name.startsWith("tesvari_setup-"))
                     return 12;
@@ -249,7 +275,7 @@ TEST_F(SetupFixture, AFullDiskSaysSoAndLeavesNoFolder)
         });
     if (code == testsupport::kDiskFaultUnavailable)
         GTEST_SKIP() << "no mount namespace for a small tmpfs";
-    EXPECT_EQ(code, 0) << "10: written, 11: reason not the system's, 12: folder left";
+    EXPECT_EQ(code, 0) << "10: written, 11: reason not the system's, 12: folder left, 13: not where space is needed";
 }
 
 TEST_F(SetupFixture, AFailedOpenTellsWhereThePackageIsAndHowToInstallIt)
@@ -303,15 +329,23 @@ TEST(SetupInstallCommand, QuotesWhatTheShellWouldSplitOrExpand)
         {"/tmp/临时/x.deb", "sudo apt install '/tmp/临时/x.deb'"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(InstallCommand(QString::fromUtf8(c.path)), QString::fromUtf8(c.command)) << c.path;
+        EXPECT_EQ(InstallCommand({QString::fromUtf8(c.path)}), QString::fromUtf8(c.command)) << c.path;
+    const QString two = InstallCommand({"/tmp/s-1/tesvoffice_1_amd64.deb", "/tmp/s-1/web module.deb"});
+    EXPECT_EQ(two, "sudo apt install \\\n    /tmp/s-1/tesvoffice_1_amd64.deb \\\n    '/tmp/s-1/web module.deb'")
+        << "several packages in one command, which installs them together";
+    const auto split =
+        testsupport::Run("sh", {"-c", "printf '%s|' " + two.mid(QStringLiteral("sudo apt install").size())});
+    EXPECT_EQ(QString::fromUtf8(split.out), "/tmp/s-1/tesvoffice_1_amd64.deb|/tmp/s-1/web module.deb|");
 
     QTemporaryDir dir;
     QString error;
-    const QString script = WriteInstaller({"#!/bin/sh\n", "install me.sh"}, dir.path(), &error);
-    EXPECT_EQ(InstallCommand(script), "'" + script + "'") << "an executable installer is its own command";
-    const QString text = WriteInstaller({"plain text", "notes.txt"}, dir.path(), &error);
-    EXPECT_EQ(InstallCommand(text), "") << "no command to offer for other kinds";
+    const QString script = WriteInstallers({{"#!/bin/sh\n", "install me.sh"}}, dir.path(), &error).value(0);
+    EXPECT_EQ(InstallCommand({script}), "'" + script + "'") << "an executable installer is its own command";
+    const QString text = WriteInstallers({{"plain text", "notes.txt"}}, dir.path(), &error).value(0);
+    EXPECT_EQ(InstallCommand({text}), "") << "no command to offer for other kinds";
     SetupResult r;
+    r.payload = PayloadCheck::Intact;
+    r.packagePaths = {text};
     r.installerPath = text;
     EXPECT_TRUE(FailureText(r).contains(text));
     EXPECT_FALSE(FailureText(r).contains("run this command"));
@@ -319,7 +353,7 @@ TEST(SetupInstallCommand, QuotesWhatTheShellWouldSplitOrExpand)
     // What the shell makes of the quoted form is the path again.
     const QString odd = QStringLiteral("/tmp/it's a \"test\" $x/p.deb");
     const auto echoed = testsupport::Run(
-        "sh", {"-c", "printf %s " + InstallCommand(odd).mid(QStringLiteral("sudo apt install ").size())});
+        "sh", {"-c", "printf %s " + InstallCommand({odd}).mid(QStringLiteral("sudo apt install ").size())});
     EXPECT_EQ(QString::fromUtf8(echoed.out), odd);
 }
 
@@ -337,7 +371,8 @@ TEST_F(SetupFixture, AWriteFailureNamesTheFileAndTheReason)
     ASSERT_TRUE(testsupport::WriteFile(tmp.filePath("nowhere"), "a file, not a folder"));
     const SetupResult w = RunNow(job);
     EXPECT_TRUE(w.installerPath.isEmpty());
-    EXPECT_TRUE(w.error.contains(QDir(job.tempRoot).filePath("tesvoffice_1.0.0_amd64.deb"))) << w.error.toStdString();
+    EXPECT_TRUE(w.error.contains("Cannot write the installer package into the temporary folder " + job.tempRoot + ": "))
+        << w.error.toStdString();
     EXPECT_TRUE(FailureText(w).startsWith(TSetupForm::FailureCaption()));
 }
 
@@ -352,6 +387,130 @@ TEST_F(SetupFixture, TheWindowClosesQuietlyOnSuccess)
     EXPECT_EQ(opened.size(), 1);
 }
 
+// A launcher carries the program's package and its web module's: they are opened in order, the
+// next once the one before is installed; packages already installed are not opened again (a
+// second run after the program was installed installs the web module alone); a package the
+// desktop's installer has stops the run, and the box names both packages and the command that
+// installs them.
+TEST_F(SetupFixture, ThePackagesAreInstalledInTurnAndThoseInstalledAreSkipped)
+{
+    const QList<SetupPayload> packages = {{"program", "tesvoffice_4.5_amd64.deb"},
+                                          {"web module", "tesvoffice-web_4.5_amd64.deb"}};
+    const struct {
+        const char* name;
+        QStringList installedBefore;
+        QList<OpenOutcome> answers;  // for each opened package in turn
+        QStringList opened;
+        int exitCode;
+        const char* box;  // null: no box
+    } cases[] = {
+        {"both installed",
+         {},
+         {OpenOutcome::Opened, OpenOutcome::Opened},
+         {"tesvoffice_", "tesvoffice-web_"},
+         0,
+         nullptr},
+        {"the program installed before", {"tesvoffice_"}, {OpenOutcome::Opened}, {"tesvoffice-web_"}, 0, nullptr},
+        {"everything installed before", {"tesvoffice_", "tesvoffice-web_"}, {}, {}, 0, nullptr},
+        {"the desktop's installer has the program",
+         {},
+         {OpenOutcome::HandedOver},
+         {"tesvoffice_"},
+         3,
+         "The desktop's installer has the package"},
+        {"the web module fails",
+         {},
+         {OpenOutcome::Opened, OpenOutcome::Failed},
+         {"tesvoffice_", "tesvoffice-web_"},
+         1,
+         "The program that opens the installer package failed"},
+    };
+    for (const auto& c : cases) {
+        SetupJob job = Job();
+        job.launcherFile = Launcher(packages);
+        QStringList openedNames;
+        job.open = [&](const QString& path, const OpenDone& done) {
+            openedNames << QFileInfo(path).fileName();
+            done(c.answers.value(openedNames.size() - 1, OpenOutcome::Failed), {});
+        };
+        job.installed = [&](const QString& path) {
+            for (const QString& before : c.installedBefore)
+                if (QFileInfo(path).fileName().startsWith(before))
+                    return true;
+            return false;
+        };
+        const SetupResult r = RunNow(job);
+        ASSERT_EQ(openedNames.size(), c.opened.size()) << c.name << ": " << openedNames.join(' ').toStdString();
+        for (int i = 0; i < c.opened.size(); ++i)
+            EXPECT_TRUE(openedNames[i].startsWith(c.opened[i])) << c.name;
+        EXPECT_EQ(SetupExitCode(r), c.exitCode) << c.name;
+        const QString box = FailureText(r);
+        EXPECT_EQ(box.isEmpty(), c.box == nullptr) << c.name << ": " << box.toStdString();
+        ASSERT_EQ(r.packagePaths.size(), 2) << c.name;
+        if (!c.box) {
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(r.packagePaths[0]).absolutePath())) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(box.contains(QString::fromUtf8(c.box))) << c.name << ": " << box.toStdString();
+        EXPECT_TRUE(box.contains(InstallCommand(r.packagePaths))) << c.name << ": " << box.toStdString();
+        EXPECT_TRUE(InstallCommand(r.packagePaths).contains(r.packagePaths[1])) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(r.packagePaths[1])) << c.name << ": kept where the box names it";
+    }
+}
+
+// A home that cannot be written after a good install: the box says the package was installed and
+// only the settings could not be written, and how to write them; it never says setup failed.
+TEST_F(SetupFixture, UnwritableSettingsAfterAnInstallAreToldAsThat)
+{
+    ASSERT_TRUE(QDir().mkpath(configFile())) << "a folder where config.ini should be";
+    QStringList boxes;
+    TSetupForm form(Job(), [&](QWidget*, const QString& body) { boxes << body; });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(SetupTexts::NoticeCaption() + "\n")) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(SetupTexts::FailureCaption())) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("The package was installed; only the settings could not be written:\n"))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("Cannot write the settings file " + configFile())) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("run TesVari_setup again"));
+    EXPECT_EQ(form.ExitCode(), 1);
+}
+
+// Two launchers at once: while the first one's installer runs, the second writes and opens
+// nothing and says one is already running; once the first has ended, a launcher runs again.
+TEST_F(SetupFixture, ASecondLauncherWhileOneRunsSaysSo)
+{
+    const QString lock = tmp.filePath("runtime/TesVari_setup.lock");
+    QDir().mkpath(tmp.filePath("runtime"));
+    OpenDone firstDone;
+    SetupJob first = Job();
+    first.lockFile = lock;
+    first.open = [&](const QString&, OpenDone done) { firstDone = std::move(done); };
+    bool firstFinished = false;
+    StartSetup(first, [&](const SetupResult&) { firstFinished = true; });
+    ASSERT_TRUE(firstDone) << "the first one's installer runs";
+
+    opened.clear();
+    SetupJob second = Job();
+    second.lockFile = lock;
+    second.tempRoot = tmp.filePath("second-tmp");
+    QDir().mkpath(second.tempRoot);
+    const SetupResult refused = RunNow(second);
+    EXPECT_TRUE(refused.alreadyRunning);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(QDir(second.tempRoot).isEmpty()) << "nothing written";
+    EXPECT_TRUE(FailureText(refused).contains("Another TesVari_setup is already running"))
+        << FailureText(refused).toStdString();
+    EXPECT_EQ(SetupExitCode(refused), 1);
+
+    firstDone(OpenOutcome::Opened, {});
+    ASSERT_TRUE(firstFinished);
+    const SetupResult again = RunNow(second);
+    EXPECT_FALSE(again.alreadyRunning);
+    EXPECT_EQ(again.opened, OpenOutcome::Opened);
+}
+
 // Every failure's box lies whole on a small screen (the offscreen one is 800 by 600), its
 // lines unbroken, even over a window at the screen's edge.
 TEST(SetupFailureBox, EveryFailureFitsASmallScreen)
@@ -361,10 +520,14 @@ TEST(SetupFailureBox, EveryFailureFitsASmallScreen)
     SetupResult noHandler;
     noHandler.payload = PayloadCheck::Intact;
     noHandler.installerPath = path;
+    noHandler.packagePaths = {path,
+                              QStringLiteral("/tmp/tesvari_setup-AbC123/tesvoffice-web_4.5.0.8.11.100-1_amd64.deb")};
     SetupResult failed = noHandler;
     failed.opened = OpenOutcome::Failed;
-    failed.openFailure = kHandlerSaid;
-    for (const SetupResult& r : {damaged, noHandler, failed}) {
+    failed.openFailure = HandlerMessage(QByteArray(setuptest::kDpkgMissingDependencies));
+    SetupResult handedOver = noHandler;
+    handedOver.opened = OpenOutcome::HandedOver;
+    for (const SetupResult& r : {damaged, noHandler, failed, handedOver}) {
         QWidget owner(nullptr, Qt::FramelessWindowHint);
         owner.setGeometry(700, 20, 380, 80);
         owner.show();

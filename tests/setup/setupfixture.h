@@ -20,11 +20,33 @@ inline int Mode(const QString& path)
 // What the stand-in opener tells the launcher when its handler failed.
 inline const QString kHandlerSaid = QStringLiteral("E: Could not get lock /var/lib/dpkg/lock-frontend");
 
+// What dpkg says when a package it was given lacks dependencies: the missing ones are named well
+// before its last lines.
+inline constexpr const char* kDpkgMissingDependencies =
+    "Selecting previously unselected package tesvoffice.\n"
+    "(Reading database ... 41872 files and directories currently installed.)\n"
+    "Preparing to unpack .../tesvoffice_4.5.0.8.11.100-1_amd64.deb ...\n"
+    "Unpacking tesvoffice (4.5.0.8.11.100-1) ...\n"
+    "dpkg: dependency problems prevent configuration of tesvoffice:\n"
+    " tesvoffice depends on fonts-noto-cjk; however:\n"
+    "  Package fonts-noto-cjk is not installed.\n"
+    " tesvoffice depends on qt6-translations-l10n; however:\n"
+    "  Package qt6-translations-l10n is not installed.\n"
+    "\n"
+    "dpkg: error processing package tesvoffice (--install):\n"
+    " dependency problems - leaving unconfigured\n"
+    "Processing triggers for desktop-file-utils (0.26-1) ...\n"
+    "Processing triggers for hicolor-icon-theme (0.17-2) ...\n"
+    "Processing triggers for mailcap (3.70+nmu1) ...\n"
+    "Errors were encountered while processing:\n"
+    " tesvoffice\n";
+
 // A launcher run against temporary folders, on launcher files made as the build makes them,
 // with an opener that records what it was given and answers at once.
 struct SetupFixture : ::testing::Test {
     QTemporaryDir tmp;
     QStringList opened;
+    QByteArrayList openedBytes;  // what each opened file held when it was opened
     int launchers = 0;
 
     QString configFile() const { return tmp.filePath("data/tesvariData/tesvariper/config.ini"); }
@@ -32,12 +54,22 @@ struct SetupFixture : ::testing::Test {
     // A launcher file: a stand-in program with `installer` attached under `name`.
     QString Launcher(const QByteArray& installer, const QString& name = QStringLiteral("tesvoffice_1.0.0_amd64.deb"))
     {
+        return Launcher(QList<SetupPayload>{{installer, name}});
+    }
+    // The same with several installers, carried in this order.
+    QString Launcher(const QList<SetupPayload>& installers)
+    {
         const QString folder = tmp.filePath(QStringLiteral("launchers/%1").arg(++launchers));
         QDir().mkpath(folder);
         EXPECT_TRUE(testsupport::WriteFile(folder + "/program", ProgramBytes()));
-        EXPECT_TRUE(testsupport::WriteFile(folder + "/installer", installer));
+        QList<PayloadSource> sources;
+        for (const SetupPayload& installer : installers) {
+            const QString file = folder + "/" + installer.fileName + ".in";
+            EXPECT_TRUE(testsupport::WriteFile(file, installer.bytes));
+            sources.append({file, installer.fileName});
+        }
         QString error;
-        EXPECT_TRUE(AttachPayload(folder + "/program", folder + "/installer", name, folder + "/TesVari_setup", &error))
+        EXPECT_TRUE(AttachPayload(folder + "/program", sources, folder + "/TesVari_setup", &error))
             << error.toStdString();
         return folder + "/TesVari_setup";
     }
@@ -55,6 +87,7 @@ struct SetupFixture : ::testing::Test {
         return SetupJob{Launcher(installer), tmp.path(), configFile(), "https://service.example/qo/",
                         [this, outcome](const QString& p, const OpenDone& done) {
                             opened << p;
+                            openedBytes << testsupport::ReadFile(p);
                             done(outcome, outcome == OpenOutcome::Failed ? kHandlerSaid : QString());
                         }};
     }

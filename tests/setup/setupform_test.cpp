@@ -100,7 +100,7 @@ TEST_F(SetupFixture, TheWaitingLineFitsTheWindowInEachLanguage)
     QLocale::setDefault(QLocale::c());
 }
 
-TEST(SetupHandlerMessage, KeepsTheLastLinesWhole)
+TEST(SetupHandlerMessage, KeepsTheLinesThatSayWhatIsWrongWhole)
 {
     const QString longPath = "/var/cache/apt/archives/partial/" + QString(120, 'x') + ".deb";
     const struct {
@@ -111,7 +111,24 @@ TEST(SetupHandlerMessage, KeepsTheLastLinesWhole)
         {"nothing", "", ""},
         {"blank lines", "\n \n\t\n", ""},
         {"one line", "E: Could not get lock\n", "E: Could not get lock"},
-        {"the last four non-blank lines", "1\n2\n\n3\n4\n5\n6\n", "3\n4\n5\n6"},
+        {"the non-blank lines", "1\n2\n\n3\n4\n5\n6\n", "1\n2\n3\n4\n5\n6"},
+        {"dpkg naming the missing dependencies, its progress left out", setuptest::kDpkgMissingDependencies,
+         "dpkg: dependency problems prevent configuration of tesvoffice:\n"
+         "tesvoffice depends on fonts-noto-cjk; however:\n"
+         "Package fonts-noto-cjk is not installed.\n"
+         "tesvoffice depends on qt6-translations-l10n; however:\n"
+         "Package qt6-translations-l10n is not installed.\n"
+         "dpkg: error processing package tesvoffice (--install):\n"
+         "dependency problems - leaving unconfigured\n"
+         "Errors were encountered while processing:\n"
+         "tesvoffice"},
+        {"too many lines: those that say what is wrong",
+         QByteArray("note 1\nnote 2\nnote 3\nnote 4\nnote 5\nnote 6\nnote 7\n"
+                    "E: Unable to correct problems, you have held broken packages.\n"
+                    "note 8\nnote 9\nnote 10\nnote 11\nnote 12\n"
+                    " tesvoffice : Depends: fonts-noto-cjk but it is not installable\nnote 13\n"),
+         "E: Unable to correct problems, you have held broken packages.\n"
+         "tesvoffice : Depends: fonts-noto-cjk but it is not installable"},
         {"control and direction characters gone",
          "E: bad\x1b"
          "[31m \xe2\x80\xae"
@@ -128,7 +145,7 @@ TEST(SetupHandlerMessage, KeepsTheLastLinesWhole)
         EXPECT_EQ(HandlerMessage(c.said), c.shown) << c.name << ":\n" << HandlerMessage(c.said).toStdString();
 
     const QString many = HandlerMessage(QByteArray(4 * 300, 'y').replace(300, 1, "\n").replace(600, 1, "\n"));
-    EXPECT_LE(many.count('\n') + 1, 8) << "a bounded number of lines";
+    EXPECT_LE(many.count('\n') + 1, 14) << "a bounded number of lines";
 }
 
 }  // namespace

@@ -158,7 +158,8 @@ TEST(WebAreaProxy, HostsTheFrameOnFirstShow)
     EXPECT_EQ(kinds, std::vector<TRequestKind>{MainRequest::ShowMyCards});
 }
 
-// Without the web module's package the area says which package to install and how; once it is
+// Without the web module's package the area says which package to install and how, for each way
+// the program can have been installed; once it is
 // installed, the next show of the area loads it, without a restart. An installed module whose
 // engine does not start is told as that, and is not tried again.
 TEST(WebAreaProxy, SaysWhatToInstallWhenTheModuleIsMissing)
@@ -187,7 +188,12 @@ TEST(WebAreaProxy, SaysWhatToInstallWhenTheModuleIsMissing)
         ASSERT_NE(why, nullptr);
         EXPECT_EQ(title->text(), LoadResText(861));
         EXPECT_EQ(why->text(), LoadResText(5040));
-        EXPECT_TRUE(why->text().contains("apt install tesvoffice-web")) << why->text().toStdString();
+        // Each way of installing gets a step that works for it: a user who installed with the
+        // setup launcher runs it again (it carries the web module and opens only what is not
+        // installed yet); one whose package source has the program installs from there.
+        EXPECT_TRUE(why->text().contains("TesVari_setup")) << why->text().toStdString();
+        EXPECT_TRUE(why->text().contains("sudo apt install tesvoffice-web")) << why->text().toStdString();
+        EXPECT_LT(why->text().indexOf("TesVari_setup"), why->text().indexOf("sudo apt install tesvoffice-web"));
         EXPECT_TRUE(why->isVisible());
         // The whole note is on the screen: wrapped within the area, not cut at its foot.
         const QRect note(why->mapTo(&proxy, QPoint()), why->size());
