@@ -218,7 +218,7 @@ void OpenInstaller(const QString& path, OpenDone done)
         QProcess installer;
         installer.setProgram(path);
         installer.setStandardInputFile(QProcess::nullDevice());
-        installer.setStandardOutputFile(messages);
+        installer.setStandardOutputFile(messages, QIODevice::Append);
         installer.setStandardErrorFile(messages, QIODevice::Append);
         if (installer.startDetached())
             done(OpenOutcome::Opened, {});

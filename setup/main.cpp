@@ -23,6 +23,8 @@ int main(int argc, char** argv)
 
     // The installer is read from this very file, whatever name it was started by. The data
     // folder is named, not made: a run that refuses its package leaves nothing behind.
+    // The user's own runtime folder holds the lock of a run; without one, runs are not kept apart.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     SetupJob job{QStringLiteral("/proc/self/exe"),
                  QDir::tempPath(),
                  TSettings::FileIn(DataFolderPath()),
