@@ -5,6 +5,7 @@
 #include "core/base/paths.h"
 #include "core/base/savefile.h"
 #include "core/base/textutil.h"
+#include "core/seams/clock.h"
 #include "core/store/conversationstore.h"
 #include "core/store/localdb.h"
 #include "core/store/messagestore.h"
@@ -29,6 +30,8 @@ constexpr int kChatIdOffset = 9;
 constexpr int kChatIdWidth = 40;
 
 constexpr int kNoticeChat = winmsg::startwnd::kNoticeChatMessage;
+// A conversation the service did not name is asked for again at most this often.
+constexpr std::int64_t kSourceLookupPauseMs = 60'000;
 
 QString ChatIdOf(QByteArrayView frame)
 {
@@ -230,12 +233,15 @@ int TTcpPushStore::StorePersonPush(const QString& chatId, std::int32_t command, 
     return kNoticeChat;
 }
 
-bool TTcpPushStore::AddGroupRow(const QString& groupId, const QString& chatId, tagEnumGroupChatParam row)
+bool TTcpPushStore::AddGroupRow(const QString& groupId, int kind, const QString& chatId, tagEnumGroupChatParam row)
 {
     std::lock_guard lock(g_StoreLock);
     TStoreTransaction transaction(LocalDb());
     if (AlreadyStored(groupId, chatId, true))
         return false;
+    // The conversation may have gone since it was made (the user deleted it meanwhile).
+    if (DbMsgListGetId(groupId).isEmpty())
+        DbMsgListSave(KnownGroupConversation(groupId, kind), 1);
     row.id = DbGroupMsgMaxSn() + 1;
     row.chatid = chatId;
     DbGroupMsgAdd(groupId, row, 1);
@@ -258,7 +264,7 @@ int TTcpPushStore::StoreGroupPush(const QString& chatId, std::int32_t command, c
     row.attachfiles = AttachmentsOf(push.content, row.attachcount);
     if (row.chatobj == 0 && !AlreadyStored(push.groupId, chatId, true) && SettleOwnGroupCopy(push.groupId, chatId, row))
         return 0;
-    return AddGroupRow(push.groupId, chatId, std::move(row)) ? kNoticeChat : 0;
+    return AddGroupRow(push.groupId, ChatKindOf(command), chatId, std::move(row)) ? kNoticeChat : 0;
 }
 
 int TTcpPushStore::StoreSystemGroupPush(const QString& chatId, const tagParseRecvSystoGroupParam& push)
@@ -269,7 +275,7 @@ int TTcpPushStore::StoreSystemGroupPush(const QString& chatId, const tagParseRec
     row.chatdate = push.chatDate;
     row.senderid = push.id1;
     row.senderuserid = QStringLiteral("systemid");
-    return AddGroupRow(push.groupId, chatId, std::move(row)) ? kNoticeChat : 0;
+    return AddGroupRow(push.groupId, ChatKindOf(kCmdPushGroup), chatId, std::move(row)) ? kNoticeChat : 0;
 }
 
 int TTcpPushStore::StoreSystemPersonPush(const tagParseRecvSystemtoperParam& push)
@@ -328,29 +334,64 @@ void TTcpPushStore::SavePersonConversation(std::int32_t command, const QString& 
     DbMsgListSave(row, flag);
 }
 
+bool TTcpPushStore::SourceLookupDue(const QString& peerId)
+{
+    const std::int64_t now = Clock().NowMs();
+    std::lock_guard lock(lookupsAskedLock_);
+    const auto asked = lookupsAsked_.constFind(peerId);
+    // A clock set back does not postpone the next one.
+    if (asked != lookupsAsked_.cend() && now >= *asked && now - *asked < kSourceLookupPauseMs)
+        return false;
+    lookupsAsked_.insert(peerId, now);
+    return true;
+}
+
 void TTcpPushStore::EnsureGroupConversation(const QString& peerId, std::int32_t command)
 {
-    int kind = ChatKindOf(command);
-    if (!DbMsgListGetId(peerId).isEmpty() || !lookups_.chatSourceInfo)
+    const int kind = ChatKindOf(command);
+    const std::optional<tagEnumChatPersonParam> kept = DbMsgListRow(peerId);
+    if (kept && IsConversationName(kept->name, peerId, kept->senderid))
         return;
-    const auto info = lookups_.chatSourceInfo(peerId, kind == 4 ? 2 : kind);
-    if (!info)
+    // Asked before the store lock is taken; a failed answer is asked again on a later message
+    // of the conversation, not on every one.
+    std::optional<tagGetChatSoureinfoParam> info;
+    if (lookups_.chatSourceInfo && SourceLookupDue(peerId))
+        info = lookups_.chatSourceInfo(peerId, kind == kDepartmentConversation ? 2 : kind);
+    if (kept && !info)
         return;
+    std::lock_guard lock(g_StoreLock);
+    tagEnumChatPersonParam row = DbMsgListRow(peerId).value_or(KnownGroupConversation(peerId, kind));
+    if (info) {
+        FillGroupConversation(row, *info, kind);
+    } else {
+        // The message is stored all the same: its conversation goes by the group's id until the
+        // service names it.
+        WriteLog(QStringLiteral("conversation %1 kept under its id: the service did not name it").arg(peerId));
+    }
+    DbMsgListSave(row, 1);
+}
+
+tagEnumChatPersonParam TTcpPushStore::KnownGroupConversation(const QString& peerId, int kind)
+{
     tagEnumChatPersonParam row;
     row.senduserid = peerId;
-    if (kind == kDepartmentConversation) {
-        const bool scopeNamed = info->grouptype != 110 && info->grouptype != 111;
-        row.name = scopeNamed ? DeptScopeText(info->grouptype) : info->s101;
-        if (scopeNamed)
-            row.remark = QString::number(info->grouptype);
-    } else {
-        if (info->grouptype == 100)
-            kind = 3;
-        row.senderid = info->cardid;
-        row.name = info->s101;
-        row.remark = info->s102;
-    }
     row.sendertype = kind;
     row.count = 1;
-    DbMsgListSave(row, 1);
+    return row;
+}
+
+void TTcpPushStore::FillGroupConversation(tagEnumChatPersonParam& row, const tagGetChatSoureinfoParam& info, int kind)
+{
+    if (kind == kDepartmentConversation) {
+        const bool scopeNamed = info.grouptype != 110 && info.grouptype != 111;
+        row.name = scopeNamed ? DeptScopeText(info.grouptype) : info.s101;
+        row.remark = scopeNamed ? QString::number(info.grouptype) : QString();
+    } else {
+        if (info.grouptype == 100)
+            kind = 3;
+        row.senderid = info.cardid;
+        row.name = info.s101;
+        row.remark = info.s102;
+    }
+    row.sendertype = kind;
 }

@@ -6,6 +6,7 @@
 #include "records/noticerecords.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -73,7 +74,9 @@ public:
 
     void SavePersonConversation(std::int32_t command, const QString& userId, const QString& cardId, const QString& name,
                                 const QString& companyId, int flag);
-    // Makes the group's conversation row from the service's answer when there is none yet.
+    // Makes the group's conversation row when there is none yet, and names a row that has no
+    // name, from the service's answer. Without an answer a new row is made all the same,
+    // under the group's id alone, so that the message is never left without a conversation.
     void EnsureGroupConversation(const QString& peerId, std::int32_t command);
 
     // The folder of the card logos (ends in '/').
@@ -83,9 +86,16 @@ private:
     void Announce(WinId startWindow, const QString& peerId, int value);
     // Stores every push in one transaction; false, with nothing stored, on a store error.
     bool StoreTogether(WinId startWindow, const QList<TPushFrame>& pushes);
-    // Adds the group row under its conversation: true when stored, false when already there.
-    bool AddGroupRow(const QString& groupId, const QString& chatId, tagEnumGroupChatParam row);
+    // Adds the group row under its conversation (made with what is known when it is missing):
+    // true when stored, false when already there.
+    bool AddGroupRow(const QString& groupId, int kind, const QString& chatId, tagEnumGroupChatParam row);
+    static tagEnumChatPersonParam KnownGroupConversation(const QString& peerId, int kind);
+    static void FillGroupConversation(tagEnumChatPersonParam& row, const tagGetChatSoureinfoParam& info, int kind);
+    // False when the service was asked about the conversation a short while ago.
+    bool SourceLookupDue(const QString& peerId);
 
     TPushServiceLookups lookups_;
+    std::mutex lookupsAskedLock_;
+    QHash<QString, std::int64_t> lookupsAsked_;  // by Clock()
     std::atomic<WinId> mainWindow_{0};
 };

@@ -1,6 +1,7 @@
 #include "tests/message/pushstorefixture.h"
 
 #include "core/base/idfilename.h"
+#include "core/seams/clock.h"
 #include "core/store/conversationstore.h"
 #include "core/store/messagestore.h"
 #include "core/text/resultcodes.h"
@@ -9,6 +10,7 @@
 #include "tests/common/languagescope.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <thread>
@@ -162,13 +164,86 @@ TEST_F(PushStore, FixedGroupNameByGroupType)
     EXPECT_EQ(DbMsgListRow(QStringLiteral("f1"))->name, QStringLiteral("Own name"));
 }
 
-TEST_F(PushStore, GroupWithoutConversationStoresNothingButIsAnnounced)
+// A message whose conversation the service does not name (its lookup refused -903 after the
+// silent login, answered HTTP 500, or not answered: no answer at all) is stored at once under
+// its conversation's id, counted done for the acknowledgement only because it is stored, kept
+// once when the service delivers it again, and its conversation takes the service's name once
+// a later lookup is answered. The lookup is not repeated for every message meanwhile.
+struct UnnamedCase {
+    const char* name;
+    std::int32_t command;
+    int kind;  // the conversation row's kind
+    const char* table;
+};
+
+class PushStoreUnnamed : public PushStoreFixture, public ::testing::WithParamInterface<UnnamedCase> {
+protected:
+    QByteArray Push(const QByteArray& chatId, const QByteArray& text) const
+    {
+        switch (GetParam().command) {
+        case 21001: return PersonPush(21001, chatId, "stranger", kPushDate, Content(QString::fromUtf8(text)));
+        case 21005: return SystemToGroupPush(chatId, "stranger", "x", text, kPushDate);
+        default: return GroupPush(GetParam().command, chatId, "stranger", "dan", kPushDate, Content(text));
+        }
+    }
+    int StoreTogether(const QByteArray& frame)
+    {
+        const int done = store_->StorePushes(start_.Id(), {{*FrameCommand(frame), frame}});
+        QCoreApplication::sendPostedEvents();
+        return done;
+    }
+
+    struct ManualClock : IClock {
+        QDateTime Now() const override { return QDateTime::fromMSecsSinceEpoch(ms); }
+        std::int64_t ms = 1'700'000'000'000LL;
+    } clock_;
+};
+
+TEST_P(PushStoreUnnamed, IsStoredUnderItsIdAndNamedOnceTheServiceAnswers)
 {
-    EXPECT_EQ(Store(GroupPush(21002, "m1", "unknown", "x", kPushDate, Content("hi"))), sw::kNoticeChatMessage);
-    EXPECT_EQ(Shell("select (select count(*) from tbmessagelist) + (select count(*) from tbmessagegroupdetail)"),
-              QStringLiteral("0"));
-    EXPECT_EQ(start_.msgs.size(), 1u);
+    SetClock(&clock_);
+    const auto restore = qScopeGuard([] { SetClock(nullptr); });
+    const QString table = QString::fromLatin1(GetParam().table);
+
+    EXPECT_EQ(StoreTogether(Push("m1", "first")), 1) << "acknowledged, being stored";
+    EXPECT_EQ(Shell("select fsRemark from " + table), QStringLiteral("first"));
+    EXPECT_EQ(Shell("select fsSendertype, coalesce(fsName,''), fsCount from tbmessagelist"
+                    " where fsSenduserid='stranger'"),
+              QStringLiteral("%1||1").arg(GetParam().kind))
+        << "shown under its id";
+    ASSERT_EQ(start_.msgs.size(), 1u);
+    EXPECT_EQ(start_.msgs.back().arrived->peerId, QStringLiteral("stranger"));
+
+    // Delivered again: kept once. Another message soon after does not ask again.
+    EXPECT_EQ(StoreTogether(Push("m1", "first")), 1);
+    clock_.ms += 1000;
+    EXPECT_EQ(StoreTogether(Push("m2", "second")), 1);
+    EXPECT_EQ(Shell("select group_concat(fsChatid) from " + table), QStringLiteral("m1,m2"));
+    const size_t asked = lookedUp_.size();
+    EXPECT_LE(asked, 1u);
+
+    // The service answers again.
+    tagGetChatSoureinfoParam info;
+    info.s101 = QStringLiteral("Team");
+    info.grouptype = 110;
+    sources_.insert(QStringLiteral("stranger"), info);
+    clock_.ms += 60'000;
+    EXPECT_EQ(StoreTogether(Push("m3", "third")), 1);
+    EXPECT_EQ(Shell("select count(*), count(distinct fsChatid) from " + table), QStringLiteral("3|3"));
+    EXPECT_EQ(Shell("select count(*) from tbmessagelist"), QStringLiteral("1"));
+    if (GetParam().command != 21001) {
+        EXPECT_EQ(lookedUp_.size(), asked + 1);
+        EXPECT_EQ(DbMsgListRow(QStringLiteral("stranger"))->name, QStringLiteral("Team"));
+        EXPECT_EQ(Shell("select fsLastchat, fsCount from tbmessagelist"), QStringLiteral("third|1"));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PushStoreUnnamed,
+                         ::testing::Values(UnnamedCase{"Group", 21002, 2, "tbmessagegroupdetail"},
+                                           UnnamedCase{"FixedGroup", 21003, 4, "tbmessagegroupdetail"},
+                                           UnnamedCase{"SystemNoticeToGroup", 21005, 2, "tbmessagegroupdetail"},
+                                           UnnamedCase{"PersonNotKnownYet", 21001, 0, "tbmessagedetail"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PushStore, SystemToGroupStoresPlainText)
 {
