@@ -66,6 +66,12 @@ bool IsLoginFrame(QByteArrayView frame)
     return cmd && (*cmd == kCmdFirstLogin || *cmd == kCmdSecondLogin);
 }
 
+bool IsLoginStep(QByteArrayView frame)
+{
+    auto cmd = FrameCommand(frame);
+    return cmd && (*cmd == kCmdHandShake || *cmd == kCmdFirstLogin || *cmd == kCmdSecondLogin);
+}
+
 FrameLength JudgeFrameLength(std::int32_t total)
 {
     if (total > kMaxFrameSize)

@@ -58,6 +58,9 @@ QByteArray HexDecode(QByteArrayView hex);
 QString PacketLogText(QByteArrayView bytes, bool secret);
 // True for frames the client sends that carry credentials (first and second login).
 bool IsLoginFrame(QByteArrayView frame);
+// True for the frames that open a connection (hand shake, first and second login): the only
+// ones written before a login is accepted.
+bool IsLoginStep(QByteArrayView frame);
 
 // The reader's view of a length field just read from the stream.
 enum class FrameLength {

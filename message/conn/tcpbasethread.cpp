@@ -262,6 +262,11 @@ bool TTcpNewBaseThread::WritePacket(QByteArrayView bytes)
     }
     if (!client || !client->Connected())
         return false;
+    if (ownConnection == 0 && !IsLoginStep(bytes) && client->SessionSerial() != state_->LoggedInSerial()) {
+        // The service would take it for a frame out of place, and nothing would answer it.
+        WriteLog(QStringLiteral("not written: the message connection has not logged in"));
+        return false;
+    }
     try {
         WriteLog(QStringLiteral("begin Write bytes..."));
         client->Write(bytes);

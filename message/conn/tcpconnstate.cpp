@@ -112,8 +112,18 @@ int TTcpConnState::NextGeneration()
 bool TTcpConnState::PauseWhile(int generation, int ms)
 {
     std::unique_lock lk(pauseM_);
-    pauseCv_.wait_for(lk, std::chrono::milliseconds(ms), [&] { return generation_ != generation; });
+    pauseCv_.wait_for(lk, std::chrono::milliseconds(ms), [&] { return generation_ != generation || loginWanted_; });
+    loginWanted_ = false;
     return generation_ == generation;
+}
+
+void TTcpConnState::WakeForLogin()
+{
+    {
+        std::lock_guard lk(pauseM_);
+        loginWanted_ = true;
+    }
+    pauseCv_.notify_all();
 }
 
 bool TTcpConnState::KickHeartbeat()

@@ -115,8 +115,12 @@ public:
     int Generation() const { return generation_; }
     // Raises the generation and wakes every pause that waits on the old one.
     int NextGeneration();
-    // Sleeps up to `ms`; false at once when the generation is no longer `generation`.
+    // Sleeps up to `ms`; false at once when the generation is no longer `generation`. Ends
+    // early, true, once a login is wanted at once (WakeForLogin).
     bool PauseWhile(int generation, int ms);
+    // A login the user started was accepted: a connection that waits to log in again tries
+    // now instead of after its pause.
+    void WakeForLogin();
 
     // Has the heartbeat thread write one beat with the current sequence value; false when
     // there is no client.
@@ -140,4 +144,5 @@ private:
     std::atomic<int> generation_{1};
     std::mutex pauseM_;
     std::condition_variable pauseCv_;
+    bool loginWanted_ = false;
 };

@@ -4,6 +4,7 @@
 #include "core/json/jsonparse.h"
 #include "core/seams/clock.h"
 #include "core/winmsg/winmsgids.h"
+#include "message/connactions.h"
 #include "message/tcpframe.h"
 
 #include <json/value.h>
@@ -127,6 +128,7 @@ void TTcpNewRecvThread::Execute()
 {
     while (Current() && !state_->EndedElsewhere()) {
         if (!LoginAndBeat()) {
+            // Nothing is read from a connection that is not logged in: the next try logs in.
             PauseAfterFailedLogin();
             continue;
         }
@@ -149,14 +151,10 @@ void TTcpNewRecvThread::Execute()
                              .arg(QString::fromLocal8Bit(e.what())));
                 failed = false;
             }
-            if (!failed)
-                continue;
-            FailPendingTcpMsgs();
-            if (!Current())
-                return;
-            if (!LoginAndBeat())
-                PauseAfterFailedLogin();
+            if (failed)
+                break;
         }
+        FailPendingTcpMsgs();
     }
 }
 
@@ -301,6 +299,7 @@ bool TTcpNewRecvThread::AwaitFrame()
     for (;;) {
         if (holdAcknowledgements_ && held_.empty()) {
             WriteLog(QStringLiteral("Recv Thread: the held pushes are stored; logging in again for those beyond them"));
+            AcknowledgeBeforeLogin();
             return false;
         }
         if (held_.empty() || !Current())
@@ -317,6 +316,16 @@ bool TTcpNewRecvThread::AwaitFrame()
             return false;
         }
     }
+}
+
+void TTcpNewRecvThread::AcknowledgeBeforeLogin()
+{
+    // A kicked heartbeat would wait for the write lock that the login takes, and go out on the
+    // new connection after the service has delivered everything unacknowledged again.
+    TTcpHeartBeatAction beat;
+    beat.SetParams(sequence);
+    std::lock_guard write(state_->tcpWriteLock);
+    WritePacket(beat.FrameToBytes());
 }
 
 void TTcpNewRecvThread::MarkHeld()

@@ -63,6 +63,9 @@ private:
     // the held ones are stored and more than fitted were refused (a login brings the rest).
     bool AwaitFrame();
     void MarkHeld();
+    // Writes the acknowledgement of what is stored on the connection that brought it, before
+    // that connection is left for a login.
+    void AcknowledgeBeforeLogin();
 
     struct THeldPush {
         TPushFrame push;

@@ -1,6 +1,7 @@
 #include "message/conn/tdmothertcp.h"
 
 #include "core/base/log.h"
+#include "core/net/sessionstanding.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "message/conn/tcprecvthread.h"
 #include "service/account/serverconfig.h"
@@ -28,6 +29,12 @@ TdmOtherTcp::TdmOtherTcp(TcpConnOptions options, QObject* parent)
     connect(&heartbeatTimer_, &QTimer::timeout, this, &TdmOtherTcp::HeartbeatTimerTick);
     connect(&watchdogTimer_, &QTimer::timeout, this, &TdmOtherTcp::WatchdogTimerTick);
     connect(&expireTimer_, &QTimer::timeout, this, &TdmOtherTcp::ExpireTimerTick);
+    // The connection waits for the user's login while the service refuses the session, and
+    // logs in as soon as it comes.
+    connect(&TSessionStanding::Instance(), &TSessionStanding::RefusedChanged, this, [this](bool refused) {
+        if (!refused)
+            state_->WakeForLogin();
+    });
 }
 
 TdmOtherTcp::~TdmOtherTcp()

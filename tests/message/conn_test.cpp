@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "core/data/userinfo.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
+#include "core/net/sessionstanding.h"
 #include "core/seams/clock.h"
 #include "core/winmsg/winmsgids.h"
 #include "message/chatjson.h"
@@ -670,6 +672,59 @@ TEST_F(ConnTest, AfterALogOffAndALoginAgainEachDropGivesOneLogin)
     }
 }
 
+// While the service refuses the session, a connection whose login failed is left alone: no
+// heartbeat and no message goes out on it, and a message sent meanwhile is told failed at once
+// (its window offers to send it again). The user's login, once accepted, brings the connection
+// back at once, not after the pause between tries, and the message sent again goes out once.
+TEST_F(ConnTest, NothingGoesOutBeforeTheLoginAndTheUsersLoginBringsTheConnectionBackAtOnce)
+{
+    options.retryPauseMs = 120000;
+    Start();
+    auto codes = std::make_shared<std::atomic<bool>>(true);
+    ctl->State()->SetAuthCodeSource([srv = server.get(), codes, n = std::make_shared<std::atomic<int>>(0)] {
+        if (!*codes)
+            return std::optional<TcpAuthCode>();
+        const QString code = QStringLiteral("CODE-%1").arg(++*n);
+        srv->Control({{"op", "authcode"}, {"code", code}});
+        return std::optional<TcpAuthCode>(TcpAuthCode{code, 1234});
+    });
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    const auto standingBack = qScopeGuard([] { TSessionStanding::Instance().Reset(); });
+
+    // The service forgets the session and refuses the auth code its first login would need.
+    *codes = false;
+    TSessionStanding::Instance().SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
+    server->Control({{"op", "expire_sessions"}});
+    server->Control({{"op", "drop"}});
+    ASSERT_FALSE(server->WaitEvent("login2", {{"ok", false}}).isEmpty());
+    ASSERT_TRUE(Pump([&] { return ctl->State()->SessionId().isEmpty(); }));
+
+    RecordingWindow chat;
+    const auto failed = Send(chat, 71);
+    ASSERT_TRUE(Pump([&] { return chat.Count(chatwnd::WM_TCPMSG_WRITTEN) == 1; }, 10000)) << "told at once";
+    EXPECT_EQ(chat.msgs.front().lParam, 0) << "not written";
+    EXPECT_TRUE(TakePendingTcpMsg(failed)) << "its window takes it, failed";
+    EXPECT_TRUE(ctl->KickHeartbeat());
+
+    // The user logs in; the service hands out codes again.
+    *codes = true;
+    TSessionStanding::Instance().UserLoggedIn();
+    EXPECT_TRUE(Pump(
+        [&] {
+            return server->CountEvents("login1", {{"ok", true}}) == 2;
+        },
+        10000))
+        << "at once, not after the pause between tries";
+    const auto again = Send(chat, 72);
+    ASSERT_TRUE(Pump([&] { return chat.Count(chatwnd::WM_TCPMSG_STATUS) == 1; }));
+    EXPECT_EQ(again->status, 0);
+    EXPECT_EQ(server->CountEvents("chat", {{"key", 71}}), 0);
+    EXPECT_EQ(server->CountEvents("chat", {{"key", 72}}), 1);
+    EXPECT_EQ(server->CountEvents("heartbeat", {{"user", QJsonValue()}}), 0) << "no beat before a login";
+    EXPECT_EQ(server->CountEvents("chat", {{"user", QJsonValue()}}), 0);
+}
+
 // Whichever thread notices a broken connection first logs in; the others take the repaired
 // connection instead of opening one more.
 TEST_F(ConnTest, ABrokenConnectionIsRepairedByOneLoginWhoeverNoticedIt)
@@ -820,6 +875,7 @@ TEST_F(ConnTest, PushesBeyondThoseHeldComeWithALoginOnceTheHeldAreStored)
     shell("drop trigger refuse");
     EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", three}}).isEmpty()) << "the held ones, at once";
     EXPECT_FALSE(server->WaitEvent("redelivered", {{"sequence", four}}).isEmpty()) << "the rest, by a login";
+    EXPECT_EQ(server->CountEvents("redelivered"), 1) << "those stored were acknowledged before the login";
     EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", four}}).isEmpty());
     EXPECT_EQ(Logins(), 2);
     EXPECT_TRUE(Pump([&] { return !ctl->State()->pushesHeld.load(); }));
