@@ -36,6 +36,8 @@
 namespace {
 
 constexpr int kListName = 5297;
+// How long the rows stay as the last notice left them before those on screen ask for logos.
+constexpr int kNoticesSettleMs = 300;
 const QColor kFrameColour{235, 241, 245};
 const QColor kLeftPaneColour{184, 191, 197};
 
@@ -90,6 +92,9 @@ TfmMessage::TfmMessage(QWidget* owner)
     });
 
     AddPinnedRows();
+    noticesSettle_.setSingleShot(true);
+    noticesSettle_.setInterval(kNoticesSettleMs);
+    connect(&noticesSettle_, &QTimer::timeout, this, &TfmMessage::QueueShownLogos);
     firstLoadTimer_.setSingleShot(true);
     firstLoadTimer_.setInterval(10);
     connect(&firstLoadTimer_, &QTimer::timeout, this, [this] {

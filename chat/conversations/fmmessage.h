@@ -188,6 +188,9 @@ private:
     // a row on screen asks once a day, not on every paint.
     QHash<QString, std::int64_t> logosAsked_;
     bool logoLookQueued_ = false;
+    // Runs while notices keep changing the rows: a burst of new senders passes each new row
+    // across the top of the list, and only the rows still on screen once it is over ask.
+    QTimer noticesSettle_;
     // The conversation boxes, most recently opened first.
     std::vector<QPointer<TfmBaseP>> recentBoxes_;
     int pinnedCount_ = 0;

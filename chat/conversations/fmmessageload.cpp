@@ -50,6 +50,7 @@ void TfmMessage::ReloadConversations()
 
 void TfmMessage::ReloadConversations(const QString& peerId)
 {
+    noticesSettle_.start();
     rememberedId_ = currentId_;
     RefreshList(peerId);
     if (sendMany_ && sendMany_->isVisible())
@@ -249,7 +250,7 @@ int TfmMessage::LoadRowPicture(const QString& peerId, int kind, bool newRow, int
 
 void TfmMessage::QueueShownLogos()
 {
-    if (logoLookQueued_)
+    if (logoLookQueued_ || noticesSettle_.isActive())
         return;
     logoLookQueued_ = true;
     QTimer::singleShot(0, this, [this] { AskShownLogos(); });

@@ -248,6 +248,37 @@ TEST_F(ConversationPhotos, RowsScrolledToAskForTheirsAndRowsSeenDoNotAskAgain)
     EXPECT_FALSE(QFile::exists(LogoCachePath(Peer(199)))) << "a row never shown asks nothing";
 }
 
+// A burst of messages from new senders, the list painted between their notices: each new row
+// passes the top of the list on its way down, and only the rows on screen once the burst is
+// over ask for their logos.
+TEST_F(ConversationPhotos, ABurstOfNewSendersAsksOnlyForTheRowsShownOnceItIsOver)
+{
+    StoreRows(3);
+    Serve();
+    Frame();
+    Settle();
+    TakeAsked();
+
+    for (int i = kRows; i < 2 * kRows; ++i) {
+        Conversation(Peer(i), 0, QStringLiteral("新的 %1").arg(i), -i);
+        Frame().ReloadConversations(Peer(i));
+        Frame().ConversationList()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    const QSet<QString> shown = ShownPeers();
+    ASSERT_TRUE(shown.contains(Peer(2 * kRows - 1)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(servedLock_);
+            return askedPeers_.size() >= shown.size();
+        },
+        5000));
+    Settle();
+    const QStringList asked = TakeAsked();
+    EXPECT_EQ(Ids(asked), Ids(shown));
+    EXPECT_EQ(asked.size(), shown.size()) << "each row once";
+}
+
 // What a second login asks, by what the service answered at the first and how long ago.
 struct LoginCase {
     const char* name;
