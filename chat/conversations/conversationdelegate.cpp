@@ -69,7 +69,7 @@ void TConversationDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
             it = painted_.insert(peerId, {});
         }
         if (it->base.isNull() || !(it->look.base == look.base))
-            it->base = PaintBase(row, look.base, option.font);
+            it->base = PaintBase(look.base, option.font);
         // A push repaints its row in the picture it had: a new one for each push would leave
         // the heap holes of a row's size between the small blocks around it.
         const QSize pixels = look.base.size * pixelRatio;
@@ -79,7 +79,7 @@ void TConversationDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         }
         QPainter onPixmap(&it->pixmap);
         onPixmap.drawPixmap(0, 0, it->base);
-        PaintTop(&onPixmap, QRect(QPoint(0, 0), look.base.size), row, look, option.font);
+        PaintTop(&onPixmap, QRect(QPoint(0, 0), look.base.size), look, option.font);
         onPixmap.end();
         it->look = look;
     }
@@ -96,7 +96,10 @@ TConversationDelegate::RowLook TConversationDelegate::LookOf(int row, const QSty
     RowLook look;
     look.base.name = ShownName(item);
     look.base.fontKey = fontKey_;
-    look.base.picture = item.rowType < convrow::kConversation ? 0 : pictures_.Image(item.picture).cacheKey();
+    if (item.rowType >= convrow::kConversation) {
+        look.base.pictureIndex = item.picture;
+        look.base.picture = pictures_.Image(item.picture).cacheKey();
+    }
     look.base.rowType = item.rowType;
     const bool hot = hotItem_ && hotItem_() == index;
     look.base.ground = hot ? kHoverColour : item.open ? kOpenColour : kListColour;
@@ -109,7 +112,7 @@ TConversationDelegate::RowLook TConversationDelegate::LookOf(int row, const QSty
     return look;
 }
 
-QPixmap TConversationDelegate::PaintBase(int row, const BaseLook& look, const QFont& font) const
+QPixmap TConversationDelegate::PaintBase(const BaseLook& look, const QFont& font) const
 {
     QPixmap pixmap(look.size * look.pixelRatio);
     pixmap.setDevicePixelRatio(look.pixelRatio);
@@ -118,36 +121,33 @@ QPixmap TConversationDelegate::PaintBase(int row, const BaseLook& look, const QF
     painter.fillRect(r, look.ground);
     painter.setFont(font);
     painter.setPen(kTextColour);
-    const TConversationRow& item = model_.Row(row);
     const QFontMetrics fm(painter.font());
-    if (item.rowType < convrow::kConversation) {
-        const QImage& icon = item.rowType == convrow::kCompany ? companyIcon_ : systemIcon_;
+    if (look.rowType < convrow::kConversation) {
+        const QImage& icon = look.rowType == convrow::kCompany ? companyIcon_ : systemIcon_;
         painter.drawImage(QRect(r.left() + 16, r.top() + 6, 40, 40), icon);
-        const QString caption = Elided(ShownName(item), r.width() - 66 - 30, fm, fontKey_);
+        const QString caption = Elided(look.name, r.width() - 66 - 30, fm, fontKey_);
         painter.drawText(QRect(r.left() + 66, r.top(), r.width() - 66, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          caption);
         return pixmap;
     }
-    const QImage picture = pictures_.Image(item.picture);
+    const QImage picture = pictures_.Image(look.pictureIndex);
     if (!picture.isNull())
         painter.drawImage(r.left() + 10, r.top() + (r.height() - picture.height()) / 2, picture);
     const int x = TextLeft(picture);
-    const QString caption = Elided(ShownName(item), r.width() - x - 30, fm, fontKey_);
+    const QString caption = Elided(look.name, r.width() - x - 30, fm, fontKey_);
     painter.drawText(QPoint(r.left() + x, r.top() + 9 + fm.ascent()), caption);
     return pixmap;
 }
 
-void TConversationDelegate::PaintTop(QPainter* painter, const QRect& r, int row, const RowLook& look,
-                                     const QFont& font) const
+void TConversationDelegate::PaintTop(QPainter* painter, const QRect& r, const RowLook& look, const QFont& font) const
 {
-    const TConversationRow& item = model_.Row(row);
-    if (item.rowType < convrow::kConversation) {
+    if (look.base.rowType < convrow::kConversation) {
         if (look.dot)
             painter->drawImage(r.right() - 30, r.top() + (r.height() - redDot_.height()) / 2, redDot_);
     } else {
         const TopFonts& fonts = TopFontsFor(painter, font);
         const QFontMetrics& smallMetrics = fonts.smallMetrics;
-        const int x = TextLeft(pictures_.Image(item.picture));
+        const int x = TextLeft(pictures_.Image(look.base.pictureIndex));
         const int secondLine = r.top() + fonts.lineHeight + 12;
         painter->setFont(fonts.small);
         painter->setPen(kTextColour);

@@ -48,11 +48,14 @@ public:
 
 private:
     // What a row's pixels under its changing parts come from: its ground, its picture or icon
-    // and its name. A push changes the preview, the time and the dot, not these.
+    // and its name. A push changes the preview, the time and the dot, not these. The painting
+    // reads a row only through its look, so whatever a row draws is compared before the kept
+    // picture is used again: a field drawn but left out of the look could never repaint.
     struct BaseLook {
         QString name;
         QString fontKey;
-        qint64 picture = 0;
+        int pictureIndex = -1;  // into the list's pictures
+        qint64 picture = 0;     // that picture's cache key: a picture replaced at its index
         int rowType = 0;
         QColor ground;
         QSize size;
@@ -86,10 +89,10 @@ private:
     };
 
     RowLook LookOf(int row, const QStyleOptionViewItem& option, const QModelIndex& index, qreal pixelRatio) const;
-    QPixmap PaintBase(int row, const BaseLook& look, const QFont& font) const;
+    QPixmap PaintBase(const BaseLook& look, const QFont& font) const;
     // The parts over the base, in the order a row is drawn: a conversation's time, preview and
     // dot, a pinned row's dot, and the line under the pinned rows.
-    void PaintTop(QPainter* painter, const QRect& r, int row, const RowLook& look, const QFont& font) const;
+    void PaintTop(QPainter* painter, const QRect& r, const RowLook& look, const QFont& font) const;
     // Kept until the font or the device's resolution changes, or the font database does; may
     // set the painter's font.
     const TopFonts& TopFontsFor(QPainter* painter, const QFont& font) const;

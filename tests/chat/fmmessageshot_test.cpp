@@ -6,6 +6,7 @@
 #include "tests/chat/conversationfixture.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/rowrepaint.h"
 #include "tests/common/screenshot.h"
 #include "work/workers/logocache.h"
 
@@ -205,6 +206,40 @@ TEST_F(ConversationPaint, ARowChangedByAPushLooksAsAFreshPaint)
         EXPECT_NE(after, before) << c.what;
         EXPECT_EQ(after, PaintRow(c.peerId, 300, font, &fresh)) << c.what;
     }
+}
+
+// Every field a row draws repaints it when only that field changes: the list keeps each row as
+// painted and draws it again only when the row's look differs, so a field drawn but left out of
+// the look would keep its old pixels.
+TEST_F(ConversationPaint, EveryFieldTheRowDrawsRepaintsIt)
+{
+    Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三"), 3, 0, QStringLiteral("明天上午十点开会"));
+    Conversation(QStringLiteral("g1"), 2, QStringLiteral("产品讨论组"), 5);
+    Frame();
+    // The fresh delegate's pictures hold the list's at the same indexes.
+    TConversationPictures pictures;
+    const int personPicture = RowOf(QStringLiteral("p1")).picture;
+    const int groupPicture = RowOf(QStringLiteral("g1")).picture;
+    ASSERT_GE(personPicture, 0);
+    ASSERT_GE(groupPicture, 0);
+    for (int i = 0; i <= std::max(personPicture, groupPicture); ++i)
+        pictures.Add(i == groupPicture ? QStringLiteral("g1") : QStringLiteral("p1"), i == groupPicture ? 2 : 0);
+    TConversationDelegate fresh(Rows(), pictures, std::function<QModelIndex()>());
+    const QFont font = Frame().ConversationList()->font();
+    const QString p1 = QStringLiteral("p1");
+    const auto row = [&]() -> TConversationRow& { return Rows().Row(Rows().FindRow(p1)); };
+
+    testsupport::ExpectEachFieldRepaints([&] { return PaintRow(p1, 300, font); },
+                                         [&] { return PaintRow(p1, 300, font, &fresh); },
+                                         {
+                                             {"name", [&] { row().record.name = QStringLiteral("张三 Zhang San"); }},
+                                             {"preview", [&] { row().preview = QStringLiteral("好的，十点见"); }},
+                                             {"time", [&] { row().timeText = QStringLiteral("11:58"); }},
+                                             {"unread count", [&] { row().record.count = 2; }},
+                                             {"picture", [&] { row().picture = groupPicture; }},
+                                             {"open", [&] { row().open = !row().open; }},
+                                             {"kind of row", [&] { row().rowType = convrow::kSystem; }},
+                                         });
 }
 
 // Every conversation's picture sits in the same box, a person's photo as the default picture of
