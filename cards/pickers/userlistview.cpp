@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -281,24 +282,39 @@ void TfmUserListView::AddUsers(const QStringList& lines)
 {
     if (lines.isEmpty())
         return;
+    // One pass and one layout for the whole batch: a group of thousands picked at once costs
+    // what it holds, not its square.
+    QSet<QString> ids;
+    ids.reserve(chips_.size() + lines.size());
+    for (const PlacedChip& c : std::as_const(chips_))
+        ids.insert(c.record.id);
+    const int before = ChipCount();
     for (const QString& line : lines) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0)
             continue;
         tagSendCardTagParam record{line.mid(eq + 1), line.left(eq)};
-        if (!ContainsId(record.id))
-            AddChip(record);
+        if (ids.contains(record.id))
+            continue;
+        ids.insert(record.id);
+        chips_.append(PlacedChip{record, PlaceOf(ChipCount())});
     }
+    if (ChipCount() > before)
+        ChipsAdded();
     chipScroll_->verticalScrollBar()->setValue(chipScroll_->verticalScrollBar()->maximum());
 }
 
 void TfmUserListView::AddChip(const tagSendCardTagParam& record)
 {
-    chipFrame_->show();
-    const int before = ChipCount();
-    ReportHeight(before / std::max(1, Columns) * kRowStep + kOneRowHeight);
+    chips_.append(PlacedChip{record, PlaceOf(ChipCount())});
     chipScroll_->verticalScrollBar()->setValue(0);
-    chips_.append(PlacedChip{record, PlaceOf(before)});
+    ChipsAdded();
+}
+
+void TfmUserListView::ChipsAdded()
+{
+    chipFrame_->show();
+    ReportHeight((ChipCount() - 1) / std::max(1, Columns) * kRowStep + kOneRowHeight);
     ContentChanged();
 }
 

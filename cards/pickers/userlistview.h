@@ -78,6 +78,8 @@ private:
     };
     QPoint PlaceOf(int index) const;
     void ReportHeight(int height);
+    // Shows the frame and tells the rows wanted once chips were appended.
+    void ChipsAdded();
     void ContentChanged();
 
     QList<PlacedChip> chips_;

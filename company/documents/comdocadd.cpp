@@ -14,6 +14,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/framedmemo.h"
+#include "shell/controls/rowwindow.h"
 #include "shell/controls/underlinelink.h"
 #include "work/operations/comdocops.h"
 
@@ -104,7 +105,16 @@ TfmComdocAdd::TfmComdocAdd(QWidget* owner, DocumentEdit edit, const QString& com
     filled_ = Input();
 }
 
-TfmComdocAdd::~TfmComdocAdd() = default;
+TfmComdocAdd::~TfmComdocAdd()
+{
+    // The rows go after their records: none may be made while they go.
+    delete rowWindow_;
+}
+
+QList<QWidget*> TfmComdocAdd::LiveRows() const
+{
+    return rowWindow_->Live();
+}
 
 QLabel* TfmComdocAdd::GreyLabel(int textId, const QPoint& at)
 {
@@ -202,6 +212,11 @@ void TfmComdocAdd::BuildForm()
     boxlook::Paint(rowsBox_, Qt::white);
     rowsBox_->setGeometry(1, 1 + kAttachBar, kAttachWidth - 2, 0);
     attachPanel_->move(kAttachAt);
+    rowWindow_ = new TRowWindow(scrollBox_, rowsBox_, {1, tagAttPanelDataParam::kHeight, 0},
+                                [this](int index) { return MakeRow(index); });
+    rowWindow_->SetPageEitherSide(true);
+    rowWindow_->SetAnchor(addAttachmentLink_);
+    rowWindow_->SetStops([](QWidget* row) { return TabStopsIn(row); });
     PlaceAttachPanel();
 
     auto* bottom = new QWidget(this);
@@ -231,7 +246,8 @@ void TfmComdocAdd::KeepReadingOrder()
     QList<QWidget*> chain{typeCombo_, approverButton_, reasonEdit_};
     chain += TabStopsIn(itemAutoGen_);
     chain.append(addAttachmentLink_);
-    chain += TabStopsIn(rowsBox_);
+    for (QWidget* row : rowWindow_->Live())
+        chain += TabStopsIn(row);
     chain.append(okButton_);
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
@@ -265,6 +281,7 @@ void TfmComdocAdd::SetDoc(const tagEnumcompanydocResults& doc)
     reasonEdit_->setPlainText(own.remark);
     for (const tagChatAttachment& a : own.attachfiles)
         AddRow(a.filename, a.resid, 1);
+    RowsAdded();
     KeepReadingOrder();
     filled_ = Input();
 }
@@ -349,15 +366,18 @@ void TfmComdocAdd::AddAttachmentsClick()
 {
     const QStringList paths = Prompter().OpenFileNames(this, TFileKind::Documents, LoadResText(kChooseFilesTitle),
                                                        LoadResText(kAllFilesFilter));
+    const size_t before = rows_.size();
     for (const QString& path : paths) {
         switch (CheckAttachment(path)) {
         case AttachmentCheck::Invalid: ShowInfoBox(this, QString(), InvalidAttachmentText(), 0); break;
         case AttachmentCheck::TooLarge: ShowInfoBox(this, QString(), TooLargeAttachmentText(), 0); break;
-        case AttachmentCheck::Accepted:
-            AddRow(path, QString(), 0);
-            ScrollFormTo(true);
-            break;
+        case AttachmentCheck::Accepted: AddRow(path, QString(), 0); break;
         }
+    }
+    // The batch is shown once, scrolled to its last row.
+    if (rows_.size() > before) {
+        RowsAdded();
+        ScrollFormTo(true);
     }
     KeepReadingOrder();
 }
@@ -368,11 +388,22 @@ void TfmComdocAdd::AddRow(const QString& path, const QString& resid, int existin
     row->path = path;
     row->resid = resid;
     row->existing = existing;
-    BuildAttachRow(*row, rowsBox_, int(rows_.size()) * tagAttPanelDataParam::kHeight, rowsBox_->width());
-    connect(row->deleteImage, &QAbstractButton::clicked, this,
-            [this, button = row->deleteImage] { RemoveRow(button); });
     rows_.push_back(std::move(row));
+}
+
+void TfmComdocAdd::RowsAdded()
+{
     PlaceAttachPanel();
+    rowWindow_->Grow(int(rows_.size()));
+}
+
+QWidget* TfmComdocAdd::MakeRow(int index)
+{
+    tagAttPanelDataParam& row = *rows_[size_t(index)];
+    BuildAttachRow(row, rowsBox_, index * tagAttPanelDataParam::kHeight, rowsBox_->width());
+    connect(row.deleteImage, &QAbstractButton::clicked, this,
+            [this, button = row.deleteImage.data()] { RemoveRow(button); });
+    return row.outer;
 }
 
 bool TfmComdocAdd::RemoveRow(const TImageButton* deleteImage)
@@ -385,12 +416,9 @@ bool TfmComdocAdd::RemoveRow(const TImageButton* deleteImage)
     const tagAttPanelDataParam& row = **it;
     if (!row.resid.isEmpty() && (row.existing == 1 || edit_ == DocumentEdit::Change))
         removed_.append(row.resid);
-    // The click that asks for the removal is still being delivered to the row.
-    row.outer->hide();
-    row.outer->deleteLater();
-    const auto next = rows_.erase(it);
-    for (auto r = next; r != rows_.end(); ++r)
-        (*r)->outer->move(0, int(r - rows_.begin()) * tagAttPanelDataParam::kHeight);
+    const int index = int(it - rows_.begin());
+    rows_.erase(it);
+    rowWindow_->Remove(index);
     PlaceAttachPanel();
     KeepReadingOrder();
     return true;

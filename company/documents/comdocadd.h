@@ -17,6 +17,7 @@ class QTimer;
 class TButtonLabel;
 class TImageButton;
 class TLinkLabel;
+class TRowWindow;
 class TfmComdocItemAutoGen;
 
 // How a document's save ended, told to the editor's owner (OnRequestText).
@@ -41,6 +42,9 @@ public:
 
     TfmComdocAdd(QWidget* owner, DocumentEdit edit, const QString& companyName, const QString& companyId);
     ~TfmComdocAdd() override;
+
+    // The attachment rows' controls that exist now (those in view and one either side).
+    QList<QWidget*> LiveRows() const;
 
     // Fills the editor from a document (DocumentEdit::Change). The editor keeps its own copy, so the caller's
     // record may go while the dialog is up.
@@ -82,9 +86,11 @@ private:
     QStringList Input() const;
     void BuildForm();
     QLabel* GreyLabel(int textId, const QPoint& at);
-    // Places the row below the others; its controls join the Tab chain with the batch's
-    // KeepReadingOrder.
+    // Adds a row below the others; the batch's RowsAdded shows it. Its controls are made while it
+    // is in view (MakeRow) and join the Tab chain then.
     void AddRow(const QString& path, const QString& resid, int existing);
+    void RowsAdded();
+    QWidget* MakeRow(int index);
     void PlaceAttachPanel();
     void ScrollFormTo(bool bottom);
     const tagSetdoctypeParam* SelectedType() const;
@@ -116,5 +122,6 @@ private:
     TImageButton* addPictureButton_ = nullptr;
     TLinkLabel* addAttachmentLink_ = nullptr;
     QWidget* rowsBox_ = nullptr;
+    TRowWindow* rowWindow_ = nullptr;
     TButtonLabel* okButton_ = nullptr;
 };

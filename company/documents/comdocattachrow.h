@@ -1,21 +1,23 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 
 class QLabel;
 class QWidget;
 class TImageButton;
 
-// One attachment row of the document editor: its controls and what it stands for. A row
-// that the document already had keeps the attachment's server id; a file the user added gets
-// one once it is uploaded, so a save that failed later never uploads it twice.
+// One attachment row of the document editor: what it stands for and, while the row is in view,
+// its controls. A row that the document already had keeps the attachment's server id; a file
+// the user added gets one once it is uploaded, so a save that failed later never uploads it twice.
 struct tagAttPanelDataParam {
     static constexpr int kHeight = 42;
 
-    QWidget* outer = nullptr;  // owns the other controls
-    QWidget* inner = nullptr;
-    QLabel* icon = nullptr;
-    TImageButton* deleteImage = nullptr;
-    QLabel* name = nullptr;
+    // Null while the row is out of view: its controls are made when it is scrolled to.
+    QPointer<QWidget> outer;  // owns the other controls
+    QPointer<QWidget> inner;
+    QPointer<QLabel> icon;
+    QPointer<TImageButton> deleteImage;
+    QPointer<QLabel> name;
     QString path;  // a new file's local path, an existing attachment's file name
     QString resid;
     int existing = 0;  // 1 for an attachment the document already had

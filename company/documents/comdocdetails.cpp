@@ -20,6 +20,7 @@
 #include "shell/boxes/inputbox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/rowwindow.h"
 #include "shell/controls/underlinelink.h"
 #include "shell/richtext/shownbody.h"
 #include "work/operations/comdocops.h"
@@ -109,12 +110,20 @@ TfmComdocDetails::TfmComdocDetails(QWidget* owner) : TfmBaseP(owner)
     BuildFlowCard(column);
     column->addStretch(1);
     scroll_->setWidget(content);
+    attachWindow_ = new TRowWindow(scroll_, attachRows_, {1, kAttachRowHeight, 0},
+                                   [this](int index) { return MakeAttachmentRow(index); });
+    attachWindow_->SetPageEitherSide(true);
+    attachWindow_->SetStops([](QWidget* row) { return QList<QWidget*>{row->findChild<TLinkLabel*>()}; });
     outer->addWidget(scroll_, 1);
     BuildButtonBar();
     outer->addWidget(buttonBar_);
 }
 
-TfmComdocDetails::~TfmComdocDetails() = default;
+TfmComdocDetails::~TfmComdocDetails()
+{
+    // The rows go after the record: none may be made while they go.
+    delete attachWindow_;
+}
 
 void TfmComdocDetails::BuildDocumentCard(QVBoxLayout* content)
 {
@@ -159,9 +168,6 @@ void TfmComdocDetails::BuildDocumentCard(QVBoxLayout* content)
     attachRows_ = new QWidget;
     // The names are cut to the rows' width, which no signal reports.
     attachRows_->installEventFilter(this);
-    attachRowLayout_ = new QVBoxLayout(attachRows_);
-    attachRowLayout_->setContentsMargins(0, 0, 0, 0);
-    attachRowLayout_->setSpacing(0);
     area->addWidget(attachRows_, 1);
     card->addWidget(attachArea_);
     content->addWidget(docCard_);
@@ -294,63 +300,81 @@ QString TfmComdocDetails::FetchFieldList()
     return record->result;
 }
 
-void TfmComdocDetails::ClearAttachmentRows()
-{
-    while (QLayoutItem* item = attachRowLayout_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    attachLinks_.clear();
-}
-
 void TfmComdocDetails::BuildAttachmentRows()
 {
-    ClearAttachmentRows();
-    const bool any = document_ && !document_->attachfiles.isEmpty();
-    attachArea_->setVisible(any);
-    if (!any)
-        return;
+    attachments_ = document_ ? document_->attachfiles : QList<tagChatAttachment>();
+    const int count = int(attachments_.size());
+    attachArea_->setVisible(count > 0);
+    // The read-only fields come before the attachments, the actions after them.
+    QWidget* before = scroll_;
+    for (QWidget* w : fields_->findChildren<QWidget*>())
+        if (w->isVisibleTo(fields_) && (w->focusPolicy() & Qt::TabFocus))
+            before = w;
+    attachWindow_->SetAnchor(before);
+    attachWindow_->Reset(0);
+    attachRows_->setFixedHeight(0);
+    attachWindow_->Reset(count);
+    attachRows_->setFixedHeight(attachWindow_->BoxHeight());
+}
+
+QWidget* TfmComdocDetails::MakeAttachmentRow(int index)
+{
+    const tagChatAttachment& entry = attachments_[index];
+    auto* row = new QWidget(attachRows_);
+    row->setGeometry(0, index * kAttachRowHeight, attachRows_->width(), kAttachRowHeight);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(kIconGap);
+    auto* icon = new QLabel;
+    icon->setFixedWidth(kIconWidth);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(QPixmap::fromImage(LoadPngResource(FileTypeIconName(entry.filename))));
+    line->addWidget(icon);
+    auto* link = new TUnderlineLink;
     QFont linkFont = boxlook::YaHei(13);
     linkFont.setPointSize(kLinkPoints);
-    for (int i = 0; i < document_->attachfiles.size(); ++i) {
-        const tagChatAttachment entry = document_->attachfiles[i];
-        auto* row = new QWidget;
-        row->setFixedHeight(kAttachRowHeight);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(kIconGap);
-        auto* icon = new QLabel;
-        icon->setFixedWidth(kIconWidth);
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setPixmap(QPixmap::fromImage(LoadPngResource(FileTypeIconName(entry.filename))));
-        line->addWidget(icon);
-        auto* link = new TUnderlineLink;
-        link->setFont(linkFont);
-        SetTextColour(link, kLinkTextColour);
-        link->SetHoverColour(kLinkTextColour);
-        link->setToolTip(PlainToolTip(entry.filename));
-        // Queued: the save runs modal loops, in which the rows may be rebuilt under the label.
-        // It carries the entry itself: by the time it runs another record may be shown.
-        connect(
-            link, &QAbstractButton::clicked, this, [this, entry] { DownloadDocAttachment(*this, entry); },
-            Qt::QueuedConnection);
-        line->addWidget(link, 1);
-        attachRowLayout_->addWidget(row);
-        attachLinks_.append(link);
-    }
-    ElideAttachmentNames();
+    link->setFont(linkFont);
+    SetTextColour(link, kLinkTextColour);
+    link->SetHoverColour(kLinkTextColour);
+    link->setToolTip(PlainToolTip(entry.filename));
+    // Queued: the save runs modal loops, in which the rows may be rebuilt under the label.
+    // It carries the entry itself: by the time it runs another record may be shown.
+    connect(
+        link, &QAbstractButton::clicked, this, [this, entry] { DownloadDocAttachment(*this, entry); },
+        Qt::QueuedConnection);
+    line->addWidget(link, 1);
+    ElideAttachmentName(link, index);
+    return row;
+}
+
+QList<TLinkLabel*> TfmComdocDetails::AttachmentLinks() const
+{
+    QList<TLinkLabel*> links;
+    for (QWidget* row : attachWindow_->Live())
+        links.append(row->findChild<TLinkLabel*>());
+    return links;
+}
+
+TLinkLabel* TfmComdocDetails::AttachmentLink(int index) const
+{
+    QWidget* row = attachWindow_->At(index);
+    return row ? row->findChild<TLinkLabel*>() : nullptr;
+}
+
+void TfmComdocDetails::ElideAttachmentName(TLinkLabel* link, int index) const
+{
+    const int width = std::max(0, attachRows_->width() - kLinkSlack);
+    const QString name = IsolatedName(SenderBaseName(attachments_[index].filename));
+    link->SetCaption(EllipsizeTextForFont(name, width, link->font()));
+    link->setAccessibleName(name);
 }
 
 void TfmComdocDetails::ElideAttachmentNames()
 {
-    if (!document_ || attachLinks_.size() != document_->attachfiles.size())
-        return;
-    const int width = std::max(0, attachRows_->width() - kLinkSlack);
-    for (int i = 0; i < attachLinks_.size(); ++i) {
-        TLinkLabel* link = attachLinks_[i];
-        const QString name = IsolatedName(SenderBaseName(document_->attachfiles[i].filename));
-        link->SetCaption(EllipsizeTextForFont(name, width, link->font()));
-        link->setAccessibleName(name);
+    for (const int i : attachWindow_->LiveRows()) {
+        QWidget* row = attachWindow_->At(i);
+        row->resize(attachRows_->width(), kAttachRowHeight);
+        ElideAttachmentName(row->findChild<TLinkLabel*>(), i);
     }
 }
 

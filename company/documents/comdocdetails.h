@@ -15,11 +15,13 @@ class TButtonLabel;
 class TLinkLabel;
 class TComdocFlowView;
 class TFocusScrollArea;
+class TRowWindow;
 class TfmComdocItemAutoGen;
 
 // One company document with what its user may do to it: the initiator and type, the reason,
 // the form's values, the attachments (a click saves one) and the approval record, and the
-// buttons of the user's actions. The record is shared with the host, which may replace it at
+// buttons of the user's actions. A document may carry thousands of attachments: only the rows
+// the page shows (and one either side) exist as controls (TRowWindow); Tab walks on through all. The record is shared with the host, which may replace it at
 // any time; an action keeps its own share until it ends.
 //
 // After an action the frame tells its host through OnDocumentRequest.
@@ -64,7 +66,10 @@ public:
     QLabel* ReasonLabel() const { return reasonLabel_; }
     TfmComdocItemAutoGen* Fields() const { return fields_; }
     QLabel* AttachmentCaption() const { return attachCaption_; }
-    const QList<TLinkLabel*>& AttachmentLinks() const { return attachLinks_; }
+    // The links of the attachment rows that exist now, in order; the link of row `index` while
+    // it exists, else null.
+    QList<TLinkLabel*> AttachmentLinks() const;
+    TLinkLabel* AttachmentLink(int index) const;
     QWidget* FlowCard() const { return flowCard_; }
     TComdocFlowView* FlowView() const { return flowView_; }
 
@@ -79,9 +84,10 @@ private:
     // False when the frame was deleted during the field-list wait: nothing of it may be touched.
     bool ShowFields();
     void BuildAttachmentRows();
-    void ClearAttachmentRows();
-    // Cuts the names to the rows' present width (hint: the whole name).
+    QWidget* MakeAttachmentRow(int index);
+    // Cuts the names of the rows that exist to the rows' present width (hint: the whole name).
     void ElideAttachmentNames();
+    void ElideAttachmentName(TLinkLabel* link, int index) const;
     void PlaceButtons();
     QString FetchFieldList();
     void Report(DocumentAction action, const std::shared_ptr<tagEnumcompanydocResults>& document,
@@ -104,8 +110,9 @@ private:
     QWidget* attachArea_ = nullptr;
     QLabel* attachCaption_ = nullptr;
     QWidget* attachRows_ = nullptr;
-    QVBoxLayout* attachRowLayout_ = nullptr;
-    QList<TLinkLabel*> attachLinks_;
+    // The attachments the rows show: the record shown may change while a wait is under way.
+    QList<tagChatAttachment> attachments_;
+    TRowWindow* attachWindow_ = nullptr;
     QWidget* flowCard_ = nullptr;
     TComdocFlowView* flowView_ = nullptr;
     QWidget* buttonBar_ = nullptr;

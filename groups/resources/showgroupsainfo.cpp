@@ -7,11 +7,11 @@
 #include "groups/resources/savetarget.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/rowwindow.h"
 #include "shell/links/openorsay.h"
 #include "shell/richtext/guardedtext.h"
 #include "work/workers/resdownthread.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -114,8 +114,15 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     tileBox_->setAutoFillBackground(true);
     SetBackgroundColour(tileBox_, Qt::white);
     scroll_->setWidget(tileBox_);
-    scroll_->viewport()->installEventFilter(this);
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowTilesInView(); });
+    tiles_ = new TRowWindow(scroll_, tileBox_, {kTileColumns, kTileRowStep, kTileTop},
+                            [this](int index) { return MakeTile(index); });
+    tiles_->SetAnchor(body_);
+    // Each tile is followed by its action button.
+    tiles_->SetStops([](QWidget* tile) {
+        return QList<QWidget*>{tile, static_cast<TResourceTile*>(tile)->ActionButton()};
+    });
+    // Before the first layout the strip's view has no height yet: the strip's own stands in.
+    tiles_->SetViewFloor(kAttachHeight);
     attachRow->addWidget(scroll_);
     column->addWidget(attach);
 }
@@ -123,8 +130,7 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
 TfrmShowGroupSAInfo::~TfrmShowGroupSAInfo()
 {
     // The strip goes after the detail record: it must not ask for tiles while it goes.
-    scroll_->verticalScrollBar()->disconnect(this);
-    scroll_->viewport()->removeEventFilter(this);
+    delete tiles_;
     EndDownloads();
 }
 
@@ -155,15 +161,14 @@ int TfrmShowGroupSAInfo::TileCount() const
 
 TResourceTile* TfrmShowGroupSAInfo::TileAt(int index) const
 {
-    const auto it = tiles_.find(index);
-    return it == tiles_.end() ? nullptr : it->second;
+    return static_cast<TResourceTile*>(tiles_->At(index));
 }
 
 QList<TResourceTile*> TfrmShowGroupSAInfo::LiveTiles() const
 {
     QList<TResourceTile*> live;
-    for (const auto& [index, tile] : tiles_)
-        live.append(tile);
+    for (QWidget* tile : tiles_->Live())
+        live.append(static_cast<TResourceTile*>(tile));
     return live;
 }
 
@@ -178,79 +183,31 @@ void TfrmShowGroupSAInfo::SetDetail(std::unique_ptr<tagGroupGetResourceInfoParam
     body_->setPlainText(detail_->remark);
 
     ++detailSerial_;
-    for (const auto& [index, tile] : tiles_)
-        delete tile;
-    tiles_.clear();
-    const int rows = (TileCount() + kTileColumns - 1) / kTileColumns;
-    tileBox_->setFixedSize(TilePos(2).x() + TResourceTile::kSize.width() + 5, rows * kTileRowStep + kTileTop);
+    tiles_->Reset(0);
     scroll_->verticalScrollBar()->setValue(0);
-    ShowTilesInView();
+    tiles_->Reset(TileCount());
+    tileBox_->setFixedSize(TilePos(2).x() + TResourceTile::kSize.width() + 5, tiles_->BoxHeight());
 }
 
-void TfrmShowGroupSAInfo::ShowTilesInView()
-{
-    const int count = TileCount();
-    // Before the first layout the viewport has no height yet: the strip's own height stands in.
-    const int height = std::max(scroll_->viewport()->height(), kAttachHeight);
-    const int top = scroll_->verticalScrollBar()->value();
-    const int firstRow = std::max(0, (top - kTileTop) / kTileRowStep - 1);
-    const int lastRow = (top + height) / kTileRowStep + 1;
-    const int first = firstRow * kTileColumns;
-    const int last = std::min(count - 1, lastRow * kTileColumns + kTileColumns - 1);
-
-    // The pane's own focus: it stays while another window is active.
-    QWidget* focused = focusWidget();
-    for (auto it = tiles_.begin(); it != tiles_.end();) {
-        TResourceTile* tile = it->second;
-        const bool keep =
-            (it->first >= first && it->first <= last) || (focused && (focused == tile || tile->isAncestorOf(focused)));
-        if (keep) {
-            ++it;
-        } else {
-            delete tile;
-            it = tiles_.erase(it);
-        }
-    }
-    bool made = false;
-    for (int i = first; i <= last; ++i) {
-        if (!tiles_.count(i)) {
-            MakeTile(i);
-            made = true;
-        }
-    }
-    if (made)
-        LinkTiles();
-}
-
-void TfrmShowGroupSAInfo::MakeTile(int index)
+TResourceTile* TfrmShowGroupSAInfo::MakeTile(int index)
 {
     auto* tile = new TResourceTile(detail_->attachfiles->at(index), tileBox_);
     tile->move(TilePos(index));
     connect(tile, &TResourceTile::NameDoubleClicked, this, [this, index] { StartDownload(index); });
     connect(tile, &TResourceTile::ActionClicked, this, [this, index] { DoAction(index); });
     connect(tile, &TResourceTile::Pressed, this, [this, index] { TilePressed(index); });
-    tiles_[index] = tile;
-    ShowState(index);
-    tile->show();
-}
-
-void TfrmShowGroupSAInfo::LinkTiles()
-{
-    // A tile made after the pane joined its window would come last in the window's Tab chain;
-    // the tiles follow the text in their own order instead, each with its action button.
-    QWidget* previous = body_;
-    for (const auto& [index, tile] : tiles_) {
-        QWidget::setTabOrder(previous, tile);
-        QWidget::setTabOrder(tile, tile->ActionButton());
-        previous = tile->ActionButton();
-    }
+    SetTileState(tile, index);
+    return tile;
 }
 
 void TfrmShowGroupSAInfo::ShowState(int index)
 {
-    TResourceTile* tile = TileAt(index);
-    if (!tile)
-        return;
+    if (TResourceTile* tile = TileAt(index))
+        SetTileState(tile, index);
+}
+
+void TfrmShowGroupSAInfo::SetTileState(TResourceTile* tile, int index)
+{
     const auto it = downs_.find(index);
     if (it == downs_.end()) {
         tile->ClearProgress();
@@ -265,13 +222,6 @@ void TfrmShowGroupSAInfo::ShowState(int index)
     case kDone: tile->SetAction(QStringLiteral("IDB_PNG_OPENFILEDEF"), true); break;
     case kNone: tile->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), false); break;
     }
-}
-
-bool TfrmShowGroupSAInfo::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == scroll_->viewport() && e->type() == QEvent::Resize)
-        ShowTilesInView();
-    return TfmBaseP::eventFilter(obj, e);
 }
 
 TfrmShowGroupSAInfo::DownState TfrmShowGroupSAInfo::StateOf(int tile) const

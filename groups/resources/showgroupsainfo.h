@@ -14,6 +14,7 @@ class QScrollArea;
 class QTextBrowser;
 class TResDownThread;
 class TResourceTile;
+class TRowWindow;
 
 // One resource beside the resource list: title, time and publisher, the body, and a tile per
 // attachment. It keeps its own copy of everything it shows, so the list may refill its rows
@@ -22,7 +23,8 @@ class TResourceTile;
 // download, retries a failed one or shows the saved file in the file browser.
 // A resource may carry thousands of attachments: only the tiles of the rows in view, a row
 // either side (where Tab and the arrows go next) and the tile holding the focus exist as
-// controls. The others are made when scrolled to; their download states live in the pane.
+// controls (TRowWindow). The others are made when scrolled to; their download states live in
+// the pane.
 class TfrmShowGroupSAInfo final : public TfmBaseP {
     Q_OBJECT
 public:
@@ -63,7 +65,6 @@ public:
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     struct DownFileState {
@@ -77,13 +78,10 @@ private:
 
     int TileOfSerial(qintptr serial) const;
     void EndDownloads();
-    // Makes the tiles of the rows in view (and a row either side) and drops the others, but
-    // for the one holding the focus; then links the tiles made into the Tab chain.
-    void ShowTilesInView();
-    void MakeTile(int index);
-    void LinkTiles();
+    TResourceTile* MakeTile(int index);
     // The tile's bar and action button as its download state has them.
     void ShowState(int index);
+    void SetTileState(TResourceTile* tile, int index);
 
     std::map<int, DownFileState> downs_;  // by tile index
     // Cancelled downloads may still be closing their temporary files.
@@ -97,5 +95,5 @@ private:
     QTextBrowser* body_;
     QScrollArea* scroll_;
     QWidget* tileBox_;
-    std::map<int, TResourceTile*> tiles_;  // by attachment index: the tiles that exist
+    TRowWindow* tiles_;
 };

@@ -172,6 +172,25 @@ TEST(UserListView, IdsNamesAndRepeatedLines)
     EXPECT_EQ(view.ChipCount(), 0);
 }
 
+// A group of a thousand picked at once is laid out once: one height told to the host, for the
+// batch's last row, and the chips where one by one would have put them, repeated ids skipped.
+TEST(UserListView, APickedBatchIsLaidOutOnceWhateverItHolds)
+{
+    ChipView v(400);
+    v.Add(1);
+    v.heights.clear();
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << QStringLiteral("u%1=User %1").arg(i);
+    lines << QStringLiteral("u5=Again");
+    v.view.AddUsers(lines);
+    ASSERT_EQ(v.view.ChipCount(), 1000);
+    EXPECT_EQ(v.heights, QList<int>{499 * 25 + 35});
+    EXPECT_EQ(v.view.ChipRect(999).topLeft(), QPoint(186, 3 + 499 * 25));
+    EXPECT_EQ(v.view.GetUserName("u5"), "User 5");
+    EXPECT_GE(v.view.Canvas()->height(), v.view.ChipRect(999).bottom());
+}
+
 TEST(UserListView, ClickOnTheCloseButtonRemovesOnlyThatChip)
 {
     ChipView v(400);

@@ -421,6 +421,61 @@ TEST_F(ComdocEditor, ManyAttachmentsAtOnceLinkTheTabChainOnceAndTabWalksTheirRow
     }
 }
 
+// A document opened for a change with thousands of attachments: the form makes the rows in
+// view only; Tab walks on through the rows below, each brought into view, and a row far down is
+// taken away by the keyboard (the focus goes on to the row in its place) and by the mouse.
+TEST_F(ComdocEditor, ThousandsOfAttachmentsMakeTheRowsInViewAndEachCanBeTakenAway)
+{
+    constexpr int kFiles = 3000;
+    auto doc = WrittenDocument();
+    doc->attachfiles.clear();
+    for (int i = 0; i < kFiles; ++i) {
+        tagChatAttachment a;
+        a.filename = QStringLiteral("第%1号附件.txt").arg(i);
+        a.resid = QStringLiteral("R%1").arg(i);
+        doc->attachfiles.append(a);
+    }
+    const auto editor = ChangeEditor(*doc);
+    TfmComdocAdd& frame = *editor->Frame();
+    ASSERT_TRUE(WaitFor([&] { return frame.Rows().size() == size_t(kFiles); }));
+    EXPECT_LE(frame.RowsBox()->findChildren<TImageButton*>().size(), 40)
+        << "a control for each of " << kFiles << " attachments";
+    EXPECT_EQ(frame.RowsBox()->height(), kFiles * tagAttPanelDataParam::kHeight);
+
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    const QWidget* view = frame.ScrollBox()->viewport();
+    const auto inView = [view](const QWidget* w) {
+        return view->rect().contains(QRect(w->mapTo(view, QPoint(0, 0)), w->size()));
+    };
+    frame.AddAttachmentLink()->setFocus(Qt::TabFocusReason);
+    constexpr int kWalk = 40;
+    for (int i = 0; i < kWalk; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), frame.Rows()[size_t(i)]->deleteImage) << "row " << i;
+        EXPECT_TRUE(inView(frame.Rows()[size_t(i)]->outer)) << "row " << i;
+    }
+    EXPECT_TRUE(frame.Rows()[0]->outer.isNull()) << "the rows far above are let go";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(frame.RemovedAttachments(), QStringList{QStringLiteral("R%1").arg(kWalk - 1)});
+    ASSERT_EQ(frame.Rows().size(), size_t(kFiles - 1));
+    EXPECT_EQ(frame.Rows()[size_t(kWalk - 1)]->resid, QStringLiteral("R%1").arg(kWalk));
+    EXPECT_EQ(QApplication::focusWidget(), frame.Rows()[size_t(kWalk - 1)]->deleteImage)
+        << "the focus goes on to the row in its place";
+    EXPECT_EQ(frame.Rows()[size_t(kWalk - 1)]->outer->y(), (kWalk - 1) * tagAttPanelDataParam::kHeight);
+
+    QScrollBar* bar = frame.ScrollBox()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const tagAttPanelDataParam& last = *frame.Rows().back();
+    ASSERT_FALSE(last.deleteImage.isNull());
+    ASSERT_TRUE(inView(last.outer));
+    QTest::mouseClick(last.deleteImage, Qt::LeftButton);
+    EXPECT_EQ(frame.RemovedAttachments().last(), QStringLiteral("R%1").arg(kFiles - 1));
+    EXPECT_EQ(frame.Rows().size(), size_t(kFiles - 2));
+    EXPECT_EQ(frame.RowsBox()->height(), (kFiles - 2) * tagAttPanelDataParam::kHeight);
+}
+
 TEST_F(ComdocEditor, AFileTheServiceHoldsIsNotSentAgain)
 {
     auto editor = NewEditor();
