@@ -18,8 +18,7 @@ int LineAt(int y, int step)
 TRowWindow::TRowWindow(QScrollArea* scroll, QWidget* box, Shape shape, Maker make)
     : QObject(box), scroll_(scroll), box_(box), shape_(shape), make_(std::move(make))
 {
-    shape_.columns = std::max(1, shape_.columns);
-    shape_.rowStep = std::max(1, shape_.rowStep);
+    shape_ = {std::max(1, shape.columns), std::max(1, shape.rowStep), shape.top};
     // Owned by the box and made before its rows, it goes first when the box goes: neither the
     // scroll bar nor a filter reaches it then.
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TRowWindow::Update);
@@ -37,6 +36,12 @@ bool TRowWindow::eventFilter(QObject* obj, QEvent* e)
     if (viewChanged || (obj != scroll_->viewport() && e->type() == QEvent::Move))
         Update();
     return QObject::eventFilter(obj, e);
+}
+
+void TRowWindow::SetShape(Shape shape)
+{
+    shape_ = {std::max(1, shape.columns), std::max(1, shape.rowStep), shape.top};
+    Update();
 }
 
 int TRowWindow::BoxHeight() const
@@ -100,8 +105,8 @@ void TRowWindow::Update()
     const int first = firstLine * shape_.columns;
     const int last = std::min(count_ - 1, lastLine * shape_.columns + shape_.columns - 1);
 
-    // The box's own focus: it stays while another window is active.
-    const QWidget* focused = box_->focusWidget();
+    // The window's own focus: it stays while another window is active.
+    const QWidget* focused = box_->window()->focusWidget();
     for (auto it = rows_.begin(); it != rows_.end();) {
         QWidget* row = it->second;
         const bool keep =

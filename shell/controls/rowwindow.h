@@ -41,6 +41,8 @@ public:
     // row just out of view find it made.
     void SetPageEitherSide(bool on) { pageEitherSide_ = on; }
 
+    // Lays the rows anew: the caller moves the widgets that exist to their new places.
+    void SetShape(Shape shape);
     // Drops every row's widget and shows `count` rows from the first.
     void Reset(int count);
     // The list now has `count` rows, the first ones as they were (rows were added at its end).

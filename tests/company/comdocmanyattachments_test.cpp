@@ -5,6 +5,7 @@
 #include "company/documents/focusscrollarea.h"
 #include "core/text/outsidetext.h"
 #include "shell/controls/linklabel.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/taborder.h"
 #include "tests/company/comdocdetailsfixture.h"
@@ -124,6 +125,31 @@ TEST_F(ComdocManyAttachments, TheKeyboardWalksEveryRowAndOpensOne)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         ASSERT_EQ(QApplication::focusWidget(), frame->AttachmentLink(i)) << "row " << i;
         EXPECT_TRUE(InView(*frame, frame->AttachmentLink(i))) << "row " << i;
+    }
+}
+
+// In every language, the rows half way down a long list show their names whole or cut with an
+// ellipsis to the row, beside the caption, and a picture of the page is kept to look at.
+TEST_F(ComdocManyAttachments, RowsFarDownLookAsTheFirstInEachLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        const auto frame = Open();
+        QScrollBar* bar = frame->ScrollBox()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QApplication::processEvents();
+        int shown = 0;
+        for (TLinkLabel* link : frame->AttachmentLinks()) {
+            if (!InView(*frame, link))
+                continue;
+            ++shown;
+            EXPECT_LE(link->fontMetrics().horizontalAdvance(link->text()), link->width());
+            EXPECT_TRUE(link->text().contains(QStringLiteral("号附件")));
+        }
+        EXPECT_GE(shown, 8);
+        const QImage page = testsupport::Screenshot(*frame, QStringLiteral("comdoc_many_attachments_") + language);
+        EXPECT_EQ(page.size(), frame->size() * page.devicePixelRatio());
     }
 }
 
