@@ -114,7 +114,8 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     tileBox_->setAutoFillBackground(true);
     SetBackgroundColour(tileBox_, Qt::white);
     scroll_->setWidget(tileBox_);
-    tiles_ = new TRowWindow(scroll_, tileBox_, {kTileColumns, kTileRowStep, kTileTop},
+    columns_ = kTileColumns;
+    tiles_ = new TRowWindow(scroll_, tileBox_, {columns_, kTileRowStep, kTileTop},
                             [this](int index) { return MakeTile(index); });
     tiles_->SetAnchor(body_);
     // Each tile is followed by its action button.
@@ -151,7 +152,36 @@ void TfrmShowGroupSAInfo::EndDownloads()
 
 QPoint TfrmShowGroupSAInfo::TilePos(int i)
 {
-    return {(i % kTileColumns) * 200 + ((i + 1) % kTileColumns) * 5, (i / kTileColumns) * kTileRowStep + kTileTop};
+    return TilePos(i, kTileColumns);
+}
+
+QPoint TfrmShowGroupSAInfo::TilePos(int i, int columns)
+{
+    const int column = i % columns;
+    const int x = columns == kTileColumns ? column * 200 + ((column + 1) % kTileColumns) * 5 : 5 + column * 205;
+    return {x, (i / columns) * kTileRowStep + kTileTop};
+}
+
+void TfrmShowGroupSAInfo::FitColumns()
+{
+    // The strip's width beside its scroll bar, which lies in the right margin.
+    const int room = width() - 1 - kAttachRightMargin;
+    int columns = kTileColumns;
+    while (columns > 1 && TilePos(columns - 1, columns).x() + TResourceTile::kSize.width() > room)
+        --columns;
+    if (!tiles_ || columns == columns_)
+        return;
+    columns_ = columns;
+    tiles_->SetShape({columns, kTileRowStep, kTileTop});
+    for (const int index : tiles_->LiveRows())
+        tiles_->At(index)->move(TilePos(index, columns));
+    tileBox_->setFixedSize(TilePos(columns - 1, columns).x() + TResourceTile::kSize.width() + 5, tiles_->BoxHeight());
+}
+
+void TfrmShowGroupSAInfo::resizeEvent(QResizeEvent* e)
+{
+    TfmBaseP::resizeEvent(e);
+    FitColumns();
 }
 
 int TfrmShowGroupSAInfo::TileCount() const
@@ -186,13 +216,13 @@ void TfrmShowGroupSAInfo::SetDetail(std::unique_ptr<tagGroupGetResourceInfoParam
     tiles_->Reset(0);
     scroll_->verticalScrollBar()->setValue(0);
     tiles_->Reset(TileCount());
-    tileBox_->setFixedSize(TilePos(2).x() + TResourceTile::kSize.width() + 5, tiles_->BoxHeight());
+    tileBox_->setFixedSize(TilePos(columns_ - 1, columns_).x() + TResourceTile::kSize.width() + 5, tiles_->BoxHeight());
 }
 
 TResourceTile* TfrmShowGroupSAInfo::MakeTile(int index)
 {
     auto* tile = new TResourceTile(detail_->attachfiles->at(index), tileBox_);
-    tile->move(TilePos(index));
+    tile->move(TilePos(index, columns_));
     connect(tile, &TResourceTile::NameDoubleClicked, this, [this, index] { StartDownload(index); });
     connect(tile, &TResourceTile::ActionClicked, this, [this, index] { DoAction(index); });
     connect(tile, &TResourceTile::Pressed, this, [this, index] { TilePressed(index); });

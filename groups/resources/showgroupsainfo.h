@@ -36,8 +36,10 @@ public:
     const tagGroupGetResourceInfoParam* Detail() const { return detail_.get(); }
 
     // Where tile `i` sits in the attachment area: three columns, the third overlapping the
-    // second by 12 px.
+    // second by 12 px; in a pane too narrow for three, two or one, so no tile is cut.
     static QPoint TilePos(int i);
+    static QPoint TilePos(int i, int columns);
+    int Columns() const { return columns_; }
 
     QLabel* TitleLabel() const { return title_; }
     QLabel* TimeLabel() const { return time_; }
@@ -65,6 +67,7 @@ public:
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     struct DownFileState {
@@ -79,6 +82,8 @@ private:
     int TileOfSerial(qintptr serial) const;
     void EndDownloads();
     TResourceTile* MakeTile(int index);
+    // Takes as many columns as the strip holds whole beside its scroll bar; the tiles follow.
+    void FitColumns();
     // The tile's bar and action button as its download state has them.
     void ShowState(int index);
     void SetTileState(TResourceTile* tile, int index);
@@ -95,5 +100,6 @@ private:
     QTextBrowser* body_;
     QScrollArea* scroll_;
     QWidget* tileBox_;
-    TRowWindow* tiles_;
+    TRowWindow* tiles_ = nullptr;
+    int columns_ = 0;
 };

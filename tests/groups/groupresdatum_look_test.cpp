@@ -90,6 +90,49 @@ TEST_F(ResourceLook, TheLastColumnStaysWholeBesideTheScrollBar)
     }
 }
 
+// A pane narrower than three columns (a small screen, a wide list beside it) lays its tiles in
+// as many as the strip holds beside its scroll bar: no tile, and no name, runs under the bar or
+// is cut at the strip's edge; a long name ends in an ellipsis with the whole name as its hint.
+TEST_F(ResourceLook, ANarrowPaneCutsNoTileUnderTheScrollBar)
+{
+    const QString longName = QStringLiteral("第134号附件的名字很长很长很长.docx");
+    const struct {
+        int width;
+        int columns;
+    } cases[] = {{670, 3}, {560, 2}, {420, 1}};
+    for (const auto [width, columns] : cases) {
+        SCOPED_TRACE(width);
+        auto detail = std::make_unique<tagGroupGetResourceInfoParam>();
+        detail->title = QStringLiteral("标题");
+        QList<tagGroupFileInfoParam> files;
+        for (int i = 0; i < 12; ++i)
+            files.append({QStringLiteral("R%1").arg(i), longName});
+        detail->attachfiles = files;
+        TfrmShowGroupSAInfo pane;
+        pane.resize(width, 529);
+        pane.show();
+        pane.SetDetail(std::move(detail));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+        const auto* strip = pane.findChild<QScrollArea*>();
+        ASSERT_TRUE(strip->verticalScrollBar()->isVisible()) << "the rows need the bar";
+        const QWidget* viewport = strip->viewport();
+        const QRect bar(strip->verticalScrollBar()->mapTo(&pane, QPoint(0, 0)), strip->verticalScrollBar()->size());
+        ASSERT_FALSE(pane.LiveTiles().isEmpty());
+        for (const TResourceTile* tile : pane.LiveTiles()) {
+            const QRect seen(tile->mapTo(viewport, QPoint(0, 0)), tile->size());
+            EXPECT_LE(seen.right(), viewport->rect().right()) << "cut by " << seen.right() - viewport->rect().right();
+            const QLabel* name = tile->NameLabel();
+            const QRect nameOnPane(name->mapTo(&pane, QPoint(0, 0)), name->size());
+            EXPECT_FALSE(nameOnPane.intersects(bar)) << "a name under the scroll bar";
+            EXPECT_TRUE(name->text().endsWith(QStringLiteral("..."))) << name->text().toStdString();
+            EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+            EXPECT_EQ(name->toolTip(), longName);
+        }
+        EXPECT_EQ(pane.Columns(), columns);
+        testsupport::Screenshot(pane, QStringLiteral("resource_narrow_%1").arg(width));
+    }
+}
+
 TEST_F(ResourceLook, ALongTitleAndSenderAreCut)
 {
     auto detail = std::make_unique<tagGroupGetResourceInfoParam>();

@@ -83,7 +83,7 @@ TEST_F(ManyAttachments, ANoticeWithThousandsOfAttachmentsMakesTheTilesInViewOnly
         const auto at = std::find_if(files.begin(), files.end(),
                                      [tile](const tagGroupFileInfoParam& f) { return f.resid == tile->File().resid; });
         const int index = int(at - files.begin());
-        EXPECT_EQ(tile->pos(), TfrmShowGroupSAInfo::TilePos(index)) << index;
+        EXPECT_EQ(tile->pos(), TfrmShowGroupSAInfo::TilePos(index, pane->Columns())) << index;
     }
 }
 
