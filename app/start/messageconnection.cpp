@@ -2,7 +2,8 @@
 
 #include "message/conn/tdmothertcp.h"
 #include "message/pushes/recvstore.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
+#include "work/facades/chathistory.h"
 #include "work/facades/templatedoc.h"
 
 namespace {

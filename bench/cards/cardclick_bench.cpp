@@ -28,7 +28,7 @@
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/standin.h"
 #include "tests/common/testsupport.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/facades/company.h"
 
 #include <QApplication>

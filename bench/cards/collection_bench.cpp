@@ -13,7 +13,7 @@
 #include "core/data/tdm.h"
 #include "core/store/cardcache.h"
 #include "shell/tabs/pagebar.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/workers/logocache.h"
 
 #include <QApplication>

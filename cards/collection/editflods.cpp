@@ -10,7 +10,7 @@
 #include "shell/base/plainlabel.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/waitcall.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/folders.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -27,7 +27,7 @@
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
 #include "shell/tabs/pagebar.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/operations/cardops.h"
 #include "work/workers/loadgeneration.h"
 #include "work/workers/logocache.h"

@@ -17,7 +17,7 @@
 #include "shell/areas/mainrequest.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/operations/cardops.h"
 #include "work/servertime.h"
 

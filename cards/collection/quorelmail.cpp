@@ -9,7 +9,7 @@
 #include "core/text/restext.h"
 #include "shell/links/safelink.h"
 #include "shell/waitbox/waitcall.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 
 #include <QHash>
 #include <QPointer>

@@ -13,7 +13,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/liststate.h"
 #include "shell/waitbox/waitcall.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/folders.h"
 #include "work/operations/exchangeops.h"
 
 #include <QHBoxLayout>

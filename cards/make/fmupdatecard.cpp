@@ -10,7 +10,7 @@
 #include "shell/boxes/inputbox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/waitcall.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 
 #include <QPointer>
 

@@ -14,7 +14,8 @@
 #include "shell/controls/liststate.h"
 #include "shell/tabs/pagebar.h"
 #include "shell/waitbox/waitcall.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
+#include "work/facades/folders.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "groups/join/requestanswers.h"
 
 #include "core/base/globals.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/facades/group.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
 #include "shell/waitbox/waitcall.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
 
 #include <QVBoxLayout>
 

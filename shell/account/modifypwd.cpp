@@ -8,7 +8,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/waitcall.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
 #include "work/facades/passwordchange.h"
 
 #include <QGroupBox>

@@ -27,7 +27,7 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/funcs/menulook.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/facades/chatconnection.h"
 #include "work/facades/session.h"
 #include "work/workers/threadgetphoto.h"

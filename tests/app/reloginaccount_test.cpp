@@ -9,7 +9,7 @@
 #include "shell/areas/arearegistry.h"
 #include "tests/app/loggedinprogram.h"
 #include "tests/common/keyboardwalk.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
 
 #include <QJsonObject>
 

@@ -6,7 +6,7 @@
 #include "core/text/fillliteral.h"
 #include "core/text/restext.h"
 #include "tests/app/loggedinprogram.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
 
 #include <QJsonObject>
 

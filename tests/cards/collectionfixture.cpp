@@ -3,7 +3,7 @@
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
 #include "core/store/accountstore.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/workers/logocache.h"
 
 #include <QCoreApplication>

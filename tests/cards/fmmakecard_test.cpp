@@ -9,7 +9,7 @@
 #include "shell/waitbox/showinfo.h"
 #include "tests/cards/makecardfixture.h"
 #include "tests/common/joiningrunner.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/operationrunner.h"
 
 #include <QBuffer>

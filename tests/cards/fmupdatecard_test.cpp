@@ -6,7 +6,7 @@
 #include "core/text/resultcodes.h"
 #include "shell/boxes/inputbox.h"
 #include "tests/cards/makecardfixture.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 
 #include <QLineEdit>
 #include <QTest>

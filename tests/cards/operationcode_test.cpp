@@ -8,7 +8,7 @@
 #include "shell/base/imagebutton.h"
 #include "tests/common/fakehttptransport.h"
 #include "tests/common/scriptedprompter.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/folders.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -23,7 +23,7 @@
 #include "tests/common/outsidetextcheck.h"
 #include "tests/shell/accountfixture.h"
 #include "tests/shell/fakeweb.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/operationrunner.h"
 #include "work/operations/mycardsjson.h"
 

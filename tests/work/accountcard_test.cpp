@@ -2,7 +2,10 @@
 #include "core/text/resultcodes.h"
 #include "tests/common/testsupport.h"
 #include "tests/work/facadecase.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
+#include "work/facades/cards.h"
+#include "work/facades/chathistory.h"
+#include "work/facades/folders.h"
 
 #include <QDateTime>
 

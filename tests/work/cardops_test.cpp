@@ -1,6 +1,6 @@
 #include "core/store/cardcache.h"
 #include "tests/work/operationcase.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/operations/cardops.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "core/data/tdm.h"
 #include "tests/work/facadecase.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include "core/base/globals.h"
 #include "core/text/resultcodes.h"
 #include "tests/common/fakehttptransport.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
+#include "work/facades/cards.h"
 #include "work/facades/company.h"
+#include "work/facades/folders.h"
 #include "work/facades/group.h"
 #include "work/threads/carddownloadsthread.h"
 

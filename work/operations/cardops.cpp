@@ -2,8 +2,9 @@
 #include "work/operations/recordoperation.h"
 
 #include "core/base/globals.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/facades/company.h"
+#include "work/facades/folders.h"
 #include "work/threads/resultflag.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "work/operations/exchangeops.h"
 #include "work/operations/recordoperation.h"
 
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/operations/mycardsjson.h"
 #include "work/threads/resultflag.h"
 

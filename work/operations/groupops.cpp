@@ -3,7 +3,8 @@
 
 #include "core/base/globals.h"
 #include "core/base/log.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
+#include "work/facades/chathistory.h"
 #include "work/facades/company.h"
 #include "work/facades/group.h"
 #include "work/facades/groupresource.h"

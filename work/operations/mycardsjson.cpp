@@ -1,7 +1,7 @@
 #include "work/operations/mycardsjson.h"
 
 #include "core/json/wirejson.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 
 #include <json/value.h>
 

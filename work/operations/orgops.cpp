@@ -2,7 +2,7 @@
 #include "work/operations/recordoperation.h"
 
 #include "core/base/globals.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/facades/company.h"
 #include "work/facades/group.h"
 #include "work/facades/groupresource.h"

@@ -1,7 +1,7 @@
 #include "work/operations/userinfoops.h"
 #include "work/operations/recordoperation.h"
 
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
 #include "work/threads/resultflag.h"
 
 #include <utility>

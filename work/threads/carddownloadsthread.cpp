@@ -1,7 +1,7 @@
 #include "work/threads/carddownloadsthread.h"
 
 #include "core/text/resultcodes.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 
 namespace {
 constexpr int kSessionExpired = -903;

@@ -8,7 +8,7 @@
 #include "service/account/loginmethod.h"
 #include "service/account/serverconfig.h"
 #include "service/base/sessionlogin.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
 #include "work/operationrunner.h"
 #include "work/servertime.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/base/checkstr.h"
 #include "core/base/log.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/chathistory.h"
 #include "work/facades/transfer.h"
 
 #include <QFile>

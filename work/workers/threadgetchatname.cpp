@@ -1,7 +1,7 @@
 #include "work/workers/threadgetchatname.h"
 
 #include "core/winmsg/winmsgids.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/chathistory.h"
 
 TThreadGetChatName::TThreadGetChatName(WinId target, const QString& peerId, int kind) : target_(target)
 {

@@ -6,7 +6,7 @@
 #include "core/store/accountstore.h"
 #include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
 #include "work/facades/group.h"
 #include "work/operationrunner.h"
 #include "work/workers/loadgeneration.h"

@@ -4,7 +4,7 @@
 #include "core/base/serviceclock.h"
 #include "core/store/cardcache.h"
 #include "core/winmsg/winmsgids.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/cards.h"
 #include "work/facades/updatelists.h"
 #include "work/operationrunner.h"
 #include "work/servertime.h"

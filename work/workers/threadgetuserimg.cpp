@@ -1,7 +1,8 @@
 #include "work/workers/threadgetuserimg.h"
 
 #include "core/base/textutil.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
+#include "work/facades/cards.h"
 #include "work/workers/downloadpool.h"
 #include "work/workers/loadgeneration.h"
 #include "work/workers/logocache.h"
