@@ -132,13 +132,19 @@ void TfmComdocCheckUserlist::ListClick(const QListWidgetItem* item)
 
 void TfmComdocCheckUserlist::ChooseClick()
 {
-    // The picker is a child of this frame: should the frame go while the picker runs, Qt
-    // takes the picker with it.
-    QPointer<TfrmAddMember> picker = new TfrmAddMember(this, RootId, RootName);
+    ChooseFromCompany(this);
+}
+
+void TfmComdocCheckUserlist::ChooseFromCompany(QWidget* owner)
+{
+    // Should the owner go while the picker runs, Qt takes the picker (and this frame, when the
+    // owner holds it) with it.
+    const QPointer<TfmComdocCheckUserlist> alive(this);
+    QPointer<TfrmAddMember> picker = new TfrmAddMember(owner, RootId, RootName);
     picker->SetMultiSelect(false);
     picker->LeaveOut({g_UserInfo.UserId()});
     const int result = picker->exec();
-    if (!picker)
+    if (!picker || !alive)
         return;
     const std::vector<TChosenMember> chosen = picker->GetChosenMembers();
     delete picker;
@@ -164,6 +170,16 @@ void TfrmComdocCheckUserlist::SetRoot(const QString& rootId, const QString& root
 {
     frame_->RootId = rootId;
     frame_->RootName = rootName;
+}
+
+int TfrmComdocCheckUserlist::exec()
+{
+    if (!frame_->Rows().empty())
+        return TBaseForm::exec();
+    const QPointer<TfrmComdocCheckUserlist> alive(this);
+    setResult(2);
+    frame_->ChooseFromCompany(parentWidget() ? parentWidget() : this);
+    return alive && result() == 1 ? 1 : 2;
 }
 
 void TfrmComdocCheckUserlist::ApproverChosen(const QString& id)

@@ -38,6 +38,8 @@ public:
     // A click on the list at `pos` (viewport coordinates): the row there is chosen.
     void ListClick(const QListWidgetItem* item);
     void ChooseClick();
+    // The member picker over `owner`; a person chosen there is remembered and chosen.
+    void ChooseFromCompany(QWidget* owner);
 
     QString HistoryPath() const { return historyPath_; }
     const CheckHistory& Rows() const { return rows_; }
@@ -69,6 +71,10 @@ public:
     explicit TfrmComdocCheckUserlist(QWidget* owner = nullptr);
 
     void SetRoot(const QString& rootId, const QString& rootName);
+    // With no approver chosen before, the people of the company come at once (the member
+    // picker over this dialog's owner) in place of an empty list: 1 once one is chosen there,
+    // 2 otherwise. Else the dialog shows as any other.
+    int exec() override;
 
     QString ChosenId;
     QString ChosenName;

@@ -10,6 +10,7 @@
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/company/comdocdetailsfixture.h"
+#include "tests/company/rememberedapprover.h"
 
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ protected:
     }
     void AnswerApprover(const QString& id, int result = 1)
     {
+        RememberAnApprover();
         driver->AnswerWith<TfrmComdocCheckUserlist>([id, result](TfrmComdocCheckUserlist& picker) {
             picker.ChosenId = id;
             picker.done(result);

@@ -19,6 +19,7 @@
 #include "tests/common/modaldriver.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/companyfixture.h"
+#include "tests/company/rememberedapprover.h"
 #include "work/facades/templatedoc.h"
 
 #include <QAccessible>
@@ -153,6 +154,7 @@ protected:
     }
     void ChooseApprover(TfmComdocAdd& frame)
     {
+        RememberAnApprover();
         driver.AnswerWith<TfrmComdocCheckUserlist>([](TfrmComdocCheckUserlist& picker) {
             picker.ChosenId = "CP3";
             picker.ChosenName = "张三";
@@ -656,6 +658,7 @@ TEST_F(ComdocEditor, TheChecksComeInTheirOrderAndSendNothing)
         ClearRequests();
         if (c.message == 905) {
             // The picker opens by itself and is cancelled.
+            RememberAnApprover();
             driver.AnswerWith<TfrmComdocCheckUserlist>([](TfrmComdocCheckUserlist& picker) { picker.done(2); });
         }
 

@@ -151,6 +151,52 @@ TEST_F(CheckUserlist, AnApproverFromThePickerIsRememberedFirst)
                          "\n"));
 }
 
+// The first approval of a user has nobody to offer from the history: the picker opens on the
+// company's people at once, over the window that asked, and the dialog with its empty list
+// never shows. The next approval offers the one chosen.
+TEST_F(CheckUserlist, WithoutAHistoryThePeopleComeFirst)
+{
+    QWidget owner;
+    owner.resize(600, 500);
+    owner.show();
+    testsupport::ModalDriver driver;
+    QPointer<TfrmComdocCheckUserlist> dialog = new TfrmComdocCheckUserlist(&owner);
+    dialog->SetRoot("CO1", "演示公司");
+    QWidget* pickerOwner = nullptr;
+    bool dialogShown = true;
+    driver.AnswerWith<TfrmAddMember>([&](TfrmAddMember& picker) {
+        pickerOwner = picker.parentWidget();
+        dialogShown = dialog->isVisible();
+        picker.done(2);
+    });
+    EXPECT_EQ(dialog->exec(), 2) << "cancelled";
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(driver.Unexpected(), QStringList{});
+    EXPECT_EQ(pickerOwner, &owner);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(dialog->ChosenId.isEmpty());
+
+    driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { ChooseZhangSan(picker); });
+    EXPECT_EQ(dialog->exec(), 1);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(dialog->ChosenId, "P3");
+    EXPECT_EQ(dialog->ChosenName, "张三");
+    delete dialog;
+
+    TfrmComdocCheckUserlist again(&owner);
+    again.SetRoot("CO1", "演示公司");
+    QStringList offered;
+    driver.AnswerWith<TfrmComdocCheckUserlist>([&](TfrmComdocCheckUserlist& shown) {
+        QListWidget* list = shown.Frame()->ApproverList();
+        for (int r = 0; r < list->count(); ++r)
+            offered << list->item(r)->text();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    });
+    EXPECT_EQ(again.exec(), 1);
+    EXPECT_EQ(offered, QStringList{"张三"});
+    EXPECT_EQ(again.ChosenId, "P3");
+}
+
 TEST_F(CheckUserlist, ACancelledPickerKeepsTheDialogOpen)
 {
     ASSERT_TRUE(WriteCheckHistory(CheckHistoryPath(), {{"张三", "P3", 0}}));

@@ -1,5 +1,6 @@
 #include "tests/company/comdocdetailsfixture.h"
 
+#include "core/base/globals.h"
 #include "core/text/relogin.h"
 #include "core/winmsg/winmsgids.h"
 #include "records/mainwindowrecords.h"
@@ -33,10 +34,13 @@ void ComdocDetailsFixture::SetUp()
     SetReloginPrompt([this] { ++relogins; });
     driver = std::make_unique<testsupport::ModalDriver>();
     mainWindow = std::make_unique<TNoticeDropReceiver>();
+    oldFolder_ = g_DataFolder;
+    g_DataFolder = data_.path() + '/';
 }
 
 void ComdocDetailsFixture::TearDown()
 {
+    g_DataFolder = oldFolder_;
     mainWindow.reset();
     driver.reset();
     SetReloginPrompt({});

@@ -7,6 +7,7 @@
 #include "work/operationrunner.h"
 
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -56,4 +57,9 @@ protected:
     std::unique_ptr<TNoticeDropReceiver> mainWindow;
     std::vector<TDetailsReport> reports;
     int relogins = 0;
+
+private:
+    // The user's own files (the approvers he chose) stay in the test's folder.
+    QTemporaryDir data_;
+    QString oldFolder_;
 };

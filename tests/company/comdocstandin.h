@@ -7,6 +7,7 @@
 #include "core/text/relogin.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
+#include "tests/company/rememberedapprover.h"
 #include "tests/work/standinfixture.h"
 #include "work/operationrunner.h"
 
@@ -53,6 +54,7 @@ protected:
     // The approver picker's next showing chooses `id`; an empty id cancels it.
     void AnswerApprover(const QString& id)
     {
+        RememberAnApprover();
         driver.AnswerWith<TfrmComdocCheckUserlist>([id](TfrmComdocCheckUserlist& picker) {
             picker.ChosenId = id;
             picker.done(id.isEmpty() ? 2 : 1);
