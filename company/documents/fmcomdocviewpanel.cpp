@@ -25,7 +25,6 @@
 #include "shell/tabs/pagebar.h"
 #include "work/operations/comdocops.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -297,8 +296,9 @@ void TfmComdocViewPanel::FocusRowOf(const QString& docid, int formerRow)
 void TfmComdocViewPanel::OnDetailsRequest(DocumentAction action, const QString& docid)
 {
     // The action was taken in the details, which close now: the keyboard goes back to the
-    // document's row, not to whatever control follows the pane.
-    const bool focusHere = isAncestorOf(QApplication::focusWidget());
+    // document's row, not to whatever control follows the pane. The window's own focus is
+    // asked: after the boxes of the action the window may not be active again yet.
+    const bool focusHere = isAncestorOf(window()->focusWidget());
     const int formerRow = model_->RowOfDoc(docid);
     const QPointer<TfmComdocViewPanel> self(this);
     TakeDetailsRequest(action, docid);

@@ -24,9 +24,11 @@
 #include "records/accountrecords.h"
 #include "service/account/loginmethod.h"
 #include "shell/base/imagebutton.h"
+#include "shell/boxes/definfobox.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
+#include "shell/prompter/qtprompter.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
@@ -411,15 +413,39 @@ TEST_F(ComdocRoad, ZhangsanApprovesByTheKeyboardAlone)
     for (int tabs = 0; tabs < 30 && !pass->hasFocus(); ++tabs)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_TRUE(pass->hasFocus()) << "Tab reaches 通过";
-    AnswerPassChoice(false);
+    // The program's own boxes, each answered by Enter as the user does: 确定 in the choice
+    // (the approval ends there), then 确定 in the box that tells it is done.
+    TQtPrompter boxes;
+    SetPrompter(&boxes);
+    QString told;
+    auto enter = [](QWidget& box) { QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Return); };
+    driver.AnswerWith<TfrmComdocCheckSelBox>([enter](TfrmComdocCheckSelBox& box) { enter(box); });
+    // A window manager gives the activation back some time after the box has gone: until
+    // then another window is active.
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    driver.AnswerWith<TfrmDefInfoBox>([enter, &told, &elsewhere](TfrmDefInfoBox& box) {
+        told = box.Message();
+        enter(box);
+        elsewhere.activateWindow();
+    });
     QTest::keyClick(pass, Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([this] { return driver.Pending() == 0 && !QApplication::activeModalWidget(); }));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(146)});
+    EXPECT_EQ(driver.Unexpected(), QStringList{});
+    EXPECT_EQ(told, LoadResText(146));
     EXPECT_EQ(StoredDoc(submitted[0])["status"].toInt(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->DetailPane()->isVisible(); })) << "the list is read again";
 
-    EXPECT_FALSE(list->DetailPane()->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), rows) << "the keyboard is back on the list";
+    // Once the window is active again, the keyboard is on the document's row, not on whatever
+    // follows the closed details.
+    zhang->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(zhang.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == rows; }))
+        << "the keyboard is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing")
+        << ", not back on the list";
+    SetPrompter(&prompter);
     const int after = list->Model()->RowOfDoc(submitted[0]);
     EXPECT_EQ(rows->currentIndex().row(), after >= 0 ? after : std::min(row, list->Model()->Count() - 1));
     EXPECT_FALSE(rows->selectionModel()->hasSelection()) << "the details stay closed until asked for";
