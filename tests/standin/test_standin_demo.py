@@ -233,6 +233,44 @@ class DemoDataTest(unittest.TestCase):
         self.assertEqual(colleague["returnCode"], 0)
 
 
+    def test_a_person_is_the_same_on_his_card_in_the_directory_and_in_the_lists(self):
+        def items(carddata, kinds):
+            root = ElementTree.fromstring(carddata.encode("utf-8"))
+            return [i.findtext("T") for i in root.iter("I") if int(i.findtext("TP")) in kinds]
+
+        # The directory's title is the one the person's cards carry, in the company and out of it.
+        titles = {}
+        for depart in ("CO1", "DP1"):
+            for m in self.call("enumdepartmember", {"departid": depart})["returnValue"]["members"]:
+                if m.get("type") == 0:
+                    titles[m["userid"]] = (m["generalid"], m.get("title", ""))
+        self.assertEqual(titles["10001"][1], "经理")
+        self.assertIn("P3", titles)
+        for userid, (cardid, title) in titles.items():
+            card = self.call("downcard", {"cardid": cardid, "cardclass": 10, "addtioninfo": "CO1"}, self.zhangsan)
+            # A picture card (a photographed one) carries its name alone.
+            if card["returnCode"] == 0 and items(card["returnValue"]["carddata"], {102}):
+                self.assertEqual(items(card["returnValue"]["carddata"], {104}), [title] if title else [], userid)
+        for cardid, userid in (("C10001", "10001"), ("CP3", "P3")):
+            card = self.call("downcard", {"cardid": cardid})["returnValue"]["carddata"]
+            title = titles[userid][1]
+            self.assertEqual(items(card, {104}), [title] if title else [], cardid)
+        # The chats call the demo user nothing his card does not.
+        with open(os.path.join(HERE, "demoseed.py"), encoding="utf-8") as f:
+            self.assertNotIn("王经理", f.read())
+
+        # A card from a user shows the photo the lists show for him.
+        cards = self.call("browcards_o", {"pageno": 0, "countperpage": 0})["returnValue"]["cards"]
+        shown = 0
+        for listed in (c for c in cards[:60] if c.get("userid")):
+            photo = self.call("getphoto", {"userid": listed["userid"]})
+            faces = items(self.call("downcard", {"cardid": listed["cardid"]})["returnValue"]["carddata"], {204, 205})
+            if photo["returnCode"] == 0 and faces:
+                shown += 1
+                self.assertEqual(set(faces), {photo["returnValue"]["photo"]}, listed["cardid"])
+        self.assertGreater(shown, 10)
+
+
 class DemoPlacesTest(unittest.TestCase):
     """A person of a company that names its city has his address there; an offer comes from
     its company's city."""

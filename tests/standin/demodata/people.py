@@ -5,6 +5,10 @@ import zlib
 
 TITLES = ["总经理", "销售经理", "市场总监", "技术总监", "客户经理", "财务主管", "项目经理", "产品经理",
           "高级工程师", "行政主管", "采购经理", "区域代表"]
+# The demo company's staff by (name, company): the title its directory gives each (none for
+# some), which their cards carry too.
+STAFF_TITLES = {("演示用户", "演示公司"): "经理", ("张三", "演示公司"): "", ("钱七", "演示公司"): "",
+                ("吴六", "演示公司"): "设计师", ("郑八", "演示公司"): ""}
 DEPARTS = ["销售部", "市场部", "技术部", "客户服务部", "财务部", "研发中心", "采购部", "华东大区"]
 CITIES = [("北京市朝阳区建国路", "100022", "010"), ("上海市浦东新区世纪大道", "200120", "021"),
           ("深圳市南山区科技园南路", "518057", "0755"), ("广州市天河区珠江新城花城大道", "510623", "020"),
@@ -31,7 +35,8 @@ def details(name, company):
         101: name,
         102: company,
         103: rng.choice(DEPARTS),
-        104: rng.choice(TITLES),
+        # Drawn for everyone, so the rest of what `rng` gives stays the same.
+        104: STAFF_TITLES.get((name, company), rng.choice(TITLES)),
         179: f"1{rng.choice('35789')}{rng.randrange(10**9):09d}",
         181: f"{area}-{rng.randrange(10**7, 10**8)}",
         182: f"{area}-{rng.randrange(10**7, 10**8)}",

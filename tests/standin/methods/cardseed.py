@@ -21,8 +21,9 @@ DEMO_GIVEN = GIVEN[:-1] + ["秀英"]  # what a user trying the program finds: na
 COMPANIES = ["北京示例科技有限公司", "上海贸易公司", "深圳电子", "广州物流集团有限责任公司", "杭州网络"]
 
 
-def card_xml(name, company, mail=True):
-    return cards.person_card(name, company, mail=mail)
+def card_xml(name, company, mail=True, owner=None):
+    """A person's card; one with an owner shows the owner's own photo (portrait)."""
+    return cards.person_card(name, company, key=owner, mail=mail)
 
 
 def portrait(key):
@@ -60,7 +61,7 @@ def seed(state, count, plain=False, given=GIVEN):
         picture_card = n > 240
         source = 1 if received else (11 if not picture_card else (100 if n % 2 else 300))
         mails = [f"user{n}@example.com"] if n % 3 == 0 else []
-        carddata = picture_card_xml(name) if picture_card else card_xml(name, company, mail=bool(mails))
+        carddata = picture_card_xml(name) if picture_card else card_xml(name, company, bool(mails), owner or None)
         card = _card(cardid, owner, name, name, company, source=source, cardtype=0x10 if picture_card else 0,
                      logo=cards.logo_b64(company), lasttime=T0 + n, carddata=carddata)
         s["cards"][cardid] = card

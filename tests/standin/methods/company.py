@@ -15,6 +15,8 @@ card reader's; PC1 and PC3 have remarks. Demo uploaded PC1-PC5 and every fifth c
 PC1 and PC2 came from the cards C900 and C901: uploading either again reports the pair and
 keeps the upload aside until "unitecompanycard" decides which of the two stays.
 """
+from demodata.people import STAFF_TITLES
+
 from . import fail, listed, method, ok
 from .card import collection
 from .card import store as cards
@@ -108,7 +110,7 @@ def enummycompany(state, req, me):
     return listed("companys", items)
 
 
-TITLES = {"10001": "经理", "P6": "设计师"}
+TITLES = {mid: STAFF_TITLES[person] for mid, person in PEOPLE.items() if STAFF_TITLES.get(person)}
 INACTIVE = {"P7"}
 PICTURE_CARDS = {"P6"}
 MEMBER_CARD_CLASS, COLLEAGUE_CARD_CLASS = 9, 10
