@@ -12,6 +12,7 @@
 namespace {
 constexpr QSize kComDocCheckSelBoxClient{410, 196};
 constexpr int kComDocCheckSelBoxBarHeight = 41;
+constexpr int kCheckSelQuestionText = 5423;
 
 QRadioButton* Choice(QWidget* parent, int text, int y)
 {
@@ -50,6 +51,8 @@ TfrmComdocCheckSelBox::TfrmComdocCheckSelBox(QWidget* owner) : TBaseForm(owner)
 
     setWindowTitle(LoadResText(105));
     SetTitle(windowTitle());
+    // The title is the program's name: a screen reader says what the choice is about with it.
+    setAccessibleDescription(LoadResText(kCheckSelQuestionText));
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 }
 

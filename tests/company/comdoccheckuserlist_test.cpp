@@ -251,6 +251,8 @@ TEST(CheckSelBox, TheChoiceToEndIsMadeAtTheStart)
         TfrmComdocCheckSelBox box;
         box.show();
         EXPECT_EQ(box.TitleLabel()->text(), LoadResText(105));
+        // The title is the program's name: the description says what is asked.
+        EXPECT_EQ(box.accessibleDescription(), LoadResText(5423));
         EXPECT_TRUE(box.EndChoice()->isChecked());
         if (passOn)
             QTest::mouseClick(box.PassOnChoice(), Qt::LeftButton, {}, QPoint(8, box.PassOnChoice()->height() / 2));
