@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -20,6 +23,12 @@ constexpr int kMostLine = 16;
 class LocalSocketTest : public ::testing::Test {
 protected:
     QString Path() const { return dir_.path() + "/s"; }
+    // The listening socket's notifier and one for each client the listener still reads.
+    qsizetype EnabledNotifiers() const
+    {
+        const QList<QSocketNotifier*> all = listener_.findChildren<QSocketNotifier*>();
+        return std::count_if(all.begin(), all.end(), [](const QSocketNotifier* n) { return n->isEnabled(); });
+    }
 
     QTemporaryDir dir_;
     QList<QByteArray> lines_;
@@ -40,7 +49,9 @@ TEST_F(LocalSocketTest, LinesArriveWholeAndInOrderHoweverTheyAreCut)
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines_.size() == 3; }, 5000));
     EXPECT_EQ(lines_, (QList<QByteArray>{"activate", "quit", ""}));
     client.disconnectFromServer();
-    QTest::qWait(100);  // an unended line taken by mistake would come in this while
+    // The listener has seen the client end once it has let go of the client's notifier; an
+    // unended line taken by mistake would have come by then.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EnabledNotifiers() == 1; }, 5000));
     EXPECT_EQ(lines_.size(), 3) << "a line the client did not end is not taken";
 }
 

@@ -8,6 +8,7 @@
 #include "shell/boxes/inputbox.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/cards/makecardfixture.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/joiningrunner.h"
 #include "work/facades/cards.h"
 #include "work/operationrunner.h"
@@ -354,8 +355,9 @@ TEST_F(MakeCardPageTest, FileOpenedBeforeTheFirstTickIsKept)
     TfmMakecard page;
     ASSERT_TRUE(page.Timer()->isActive());
     page.OpenCardFile(files.Path() + QStringLiteral("/first.QOC"));
-    QTest::qWait(50);  // a first tick left to come would replace the card in this while
-    EXPECT_FALSE(page.Timer()->isActive());
+    // A stopped timer never ticks again, so no first tick is left to replace the card.
+    ASSERT_FALSE(page.Timer()->isActive());
+    ASSERT_TRUE(testsupport::DrainQueued(&page));
     EXPECT_EQ(CheckCodeOf(page), 0);
     EXPECT_TRUE(Boxes().isEmpty());
 }

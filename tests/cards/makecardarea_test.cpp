@@ -5,6 +5,7 @@
 #include "shell/areas/mainrequest.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "tests/cards/makecardfixture.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/scriptedprompter.h"
 
 #include <QTest>
@@ -38,7 +39,9 @@ TEST(MakeCardArea, MainWindowOpensACardFileOnTheMakingPage)
     auto* page = dynamic_cast<TfmMakecard*>(main.AreaFrame(area::kMakeCard));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->CardOwner, MadeCardOwner::User);
-    QTest::qWait(50);  // a first tick left to come would replace the card in this while
+    // A stopped timer never ticks again, so no first tick is left to replace the card.
+    ASSERT_FALSE(page->Timer()->isActive());
+    ASSERT_TRUE(testsupport::DrainQueued(page));
     QString xml;
     ASSERT_EQ(page->Designer()->GetCardXml(0, xml), 0);
     EXPECT_TRUE(xml.contains(QStringLiteral("张三")));

@@ -12,6 +12,7 @@
 #include "shell/areas/windowids.h"
 #include "shell/base/winmsgwidget.h"
 #include "tests/cards/cardlanguage.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
@@ -85,17 +86,20 @@ protected:
     QStringList MenusShownBy(const std::function<void()>& act)
     {
         QStringList shown;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
+        const auto closeMenu = [&] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 for (QAction* a : menu->actions())
                     shown << a->text();
                 menu->close();
             }
-        });
+        };
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, closeMenu);
         closer.start(10);
         act();
-        QTest::qWait(50);  // a menu that comes up late, from a timer or a queued call, is caught in this while
+        // A menu that comes up late, from a queued call, is up before the marker arrives.
+        EXPECT_TRUE(testsupport::DrainQueued());
+        closeMenu();
         return shown;
     }
 

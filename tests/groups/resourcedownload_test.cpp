@@ -8,6 +8,7 @@
 #include "shell/base/imagebutton.h"
 #include "tests/common/casename.h"
 #include "tests/common/contrast.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
@@ -324,7 +325,8 @@ TEST_F(ResourceDownload, DestroyingThePaneStopsItsDownloadsFirst)
     // Joined: the threads are gone, so their temporary files are already removed.
     EXPECT_EQ(Files(), QStringList{"kept.bin"});
     EXPECT_EQ(ReadFile(existing), "keep");
-    QTest::qWait(50);  // anything still queued for the pane goes nowhere
+    // Anything the joined threads queued for the pane is handled before the marker, and goes nowhere.
+    ASSERT_TRUE(testsupport::DrainQueued());
 }
 
 TEST_F(ResourceDownload, APaneClosedRightAfterACancelWaitsForTheCancelledDownload)

@@ -7,7 +7,10 @@
 
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +32,8 @@ public slots:
         shown += uris;
         startupId = startup;
     }
+    // Answers at once: a call made after another is answered after it.
+    void Ping() {}
 };
 
 class FileManagerBus : public ::testing::Test {
@@ -72,7 +77,13 @@ TEST_F(FileManagerBus, FileManagerGetsTheFileUriAndNoFallbackRuns)
     EXPECT_EQ(fm.shown.front(), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
     EXPECT_EQ(QUrl(fm.shown.front()).toLocalFile(), path) << "the URI names the file exactly";
     EXPECT_TRUE(fm.startupId.isEmpty());
-    QTest::qWait(100);  // a fallback after the file manager's answer would come in this while
+    // The file manager answers its calls in order, so once a later call's answer is handled, a
+    // fallback run by the first answer has run too.
+    QDBusPendingCallWatcher later(client_.asyncCall(QDBusMessage::createMethodCall(
+        "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "Ping")));
+    QSignalSpy answered(&later, &QDBusPendingCallWatcher::finished);
+    ASSERT_TRUE(answered.wait(10000));
+    EXPECT_FALSE(later.isError()) << later.error().message().toStdString();
     EXPECT_EQ(fallbacks, 0);
 }
 
