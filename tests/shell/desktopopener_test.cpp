@@ -9,7 +9,6 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,9 +42,15 @@ protected:
         TESV_NEED_TOOL("dbus-daemon");
         address_ = "unix:path=" + dir_.filePath("bus");
         ASSERT_TRUE(daemon_.Start("dbus-daemon", {"--session", "--nofork", "--address=" + address_}));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(dir_.filePath("bus")); }, 10000));
-        client_ = QDBusConnection::connectToBus(address_, "client");
-        ASSERT_TRUE(client_.isConnected()) << client_.lastError().message().toStdString();
+        // The socket file is there a moment before the daemon listens on it: try until it answers.
+        const bool connected = QTest::qWaitFor(
+            [this] {
+                QDBusConnection::disconnectFromBus("client");
+                client_ = QDBusConnection::connectToBus(address_, "client");
+                return client_.isConnected();
+            },
+            10000);
+        ASSERT_TRUE(connected) << client_.lastError().message().toStdString();
     }
     void TearDown() override
     {
