@@ -88,15 +88,21 @@ int Run(int argc, char** argv)
     TdmOtherStore store(g_DataFolder);
     store.OpenLocalDb();
 
-    TProgramWindows::Options windowOptions;
-    windowOptions.languageList = dm.LanguageList();
-    windowOptions.releaseInstance = [&instance] { instance.Release(); };
-    TProgramWindows windows(std::move(windowOptions));
-    TfrmFuncsWindow& funcs = windows.StartWindow();
-    instance.SetStartWindow(funcs.Id());
-    funcs.setVisible(StartWindowVisible(argument));
-
-    app.exec();
+    {
+        TProgramWindows::Options windowOptions;
+        windowOptions.languageList = dm.LanguageList();
+        windowOptions.releaseInstance = [&instance] { instance.Release(); };
+        TProgramWindows windows(std::move(windowOptions));
+        TfrmFuncsWindow& funcs = windows.StartWindow();
+        instance.SetStartWindow(funcs.Id());
+        funcs.setVisible(StartWindowVisible(argument));
+        app.exec();
+    }
+    // A worker may still be inside what the user left (an upload, a picture, a name): it is
+    // ended while the store, the settings and the application it may use are still there.
+    // One that does not end in time keeps them: the process ends without taking them down.
+    if (!EndWorkersForExit(kWorkerExitLimit))
+        ExitLeavingWorkers(0);
     SetDesktopOpener(nullptr);
     SetPrompter(nullptr);
     return 0;
@@ -112,8 +118,10 @@ int main(int argc, char** argv)
     } catch (...) {
         // The event loop logged what it saw; the user's session ended as a quit does.
     }
-    // A worker may still be inside a transfer the user left (a picture, an upload): it would
-    // run on into the teardown of the objects it uses. A bounded wait: quitting never hangs.
-    EndWorkersForExit(std::chrono::seconds(3));
+    // An early end, or one the event loop's exception cut short, may leave workers too: none
+    // may run on into the teardown of the static objects it uses. A bounded wait: quitting
+    // never hangs.
+    if (!EndWorkersForExit(kWorkerExitLimit))
+        ExitLeavingWorkers(code);
     return code;
 }

@@ -62,16 +62,18 @@ function(tesv_test_pch)
   target_precompile_headers(tesv_test_pch PRIVATE ${TESV_PCH_HEADERS} <gtest/gtest.h>)
 endfunction()
 
-# tesv_test(<layer> LIBS <libs>... [WIDGETS])
+# tesv_test(<layer> LIBS <libs>... [WIDGETS] [NO_CORE])
 # One GoogleTest binary per layer from tests/<layer>/*.cpp; every test becomes a CTest test.
 function(tesv_test layer)
-  cmake_parse_arguments(A "WIDGETS" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS;NO_CORE" "" "LIBS;LABELS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(bin ${layer}_tests)
   add_executable(${bin} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/testmain.cpp
     ${CMAKE_SOURCE_DIR}/tests/common/tsanclone.cpp)
   target_link_libraries(${bin} PRIVATE tesv_testsupport ${A_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${bin} PRIVATE $<$<BOOL:${A_WIDGETS}>:TESV_TEST_WIDGETS>)
+  # A program that links no core has no workers for its main to end.
+  target_compile_definitions(${bin} PRIVATE $<$<BOOL:${A_NO_CORE}>:TESV_TEST_NO_CORE>)
   # Test tables name only the fields a case sets (designated initialisers); the rest keep
   # their defaults on purpose, which this warning would flag on every row.
   target_compile_options(${bin} PRIVATE -Wno-missing-field-initializers)

@@ -53,6 +53,11 @@ protected:
     }
 };
 
+// Whether calls are dropped; taken around each post, so that none is queued after the queue
+// was emptied of calls.
+std::mutex g_postLock;
+bool g_callsDropped = false;
+
 QObject* MainInvoker(QCoreApplication* app)
 {
     // Made once, on whichever thread asks first, and moved to the main thread; never freed
@@ -133,14 +138,23 @@ bool MainThreadCall::Wait()
 
 void PostToMainThread(const std::shared_ptr<MainThreadCall>& call)
 {
+    std::lock_guard lk(g_postLock);
     auto* app = QCoreApplication::instance();
-    if (!app) {
+    if (!app || g_callsDropped) {
         call->Drop();
         return;
     }
     auto* event = new CallEvent(call);
     g_postOrder.fetch_add(1, std::memory_order_release);
     QCoreApplication::postEvent(MainInvoker(app), event);
+}
+
+void SetMainThreadCallsDropped(bool dropped)
+{
+    std::lock_guard lk(g_postLock);
+    g_callsDropped = dropped;
+    if (auto* app = QCoreApplication::instance(); app && dropped)
+        QCoreApplication::removePostedEvents(MainInvoker(app), CallEvent::Type());
 }
 
 bool RunOnMainThread(std::function<void()> fn)

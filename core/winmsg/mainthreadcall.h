@@ -31,9 +31,15 @@ private:
     State state_ = State::Pending;
 };
 
-// Queues `call` for the main thread's event loop. When there is no application the call is
-// dropped at once.
+// Queues `call` for the main thread's event loop. When there is no application, or calls are
+// dropped, the call is dropped at once.
 void PostToMainThread(const std::shared_ptr<MainThreadCall>& call);
+
+// The end of the program, once its event loop has returned: every call queued for the main
+// thread, and every one posted from now on, is dropped unrun, so that a worker waiting for one
+// goes on to its end instead of waiting for a loop that will not run again. False queues them
+// again (a process that goes on).
+void SetMainThreadCallsDropped(bool dropped);
 
 // Runs `fn` on the main thread and waits for it; on the main thread itself runs it at once.
 // False when it could not run (no application, or the application ended first).

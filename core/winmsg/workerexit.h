@@ -1,8 +1,21 @@
 #pragma once
 #include <chrono>
 
-// The end of the program, once its application object is gone: cancels every transfer and
-// waits up to `limit` for the worker threads to end, so that none is still inside libcurl or
-// our own code while the process takes down what they use (static objects, OpenSSL's exit
-// handler). True when every worker has ended.
+// How long the end of the program waits for its workers.
+constexpr std::chrono::seconds kWorkerExitLimit{3};
+
+// The end of the program, once its windows are gone and its event loop has returned, while the
+// application object and the store still exist: cancels every transfer, lets no further worker
+// start, drops the workers' calls to the main thread and waits up to `limit` for the running
+// ones to end, so that none is still inside libcurl or our own code while the process takes
+// down what they use (the application, static objects, OpenSSL's exit handler). True when every
+// worker has ended.
 bool EndWorkersForExit(std::chrono::milliseconds limit);
+
+// Ends the process with `code` at once, for an end whose workers did not all end in time: no
+// exit handler runs and no static object is destroyed, so nothing is taken down under a worker
+// still running. What was written to the standard streams is flushed first.
+[[noreturn]] void ExitLeavingWorkers(int code);
+
+// Undoes EndWorkersForExit for a process that goes on (a test of the end).
+void ResumeWorkersAfterExit();

@@ -79,10 +79,20 @@ public:
         return *count;
     }
 
-    void Enter()
+    // False while starts are refused: the worker must not run.
+    bool Enter()
     {
         std::lock_guard lk(m_);
+        if (refused_)
+            return false;
         ++running_;
+        return true;
+    }
+
+    void Refuse(bool refused)
+    {
+        std::lock_guard lk(m_);
+        refused_ = refused;
     }
 
     void Leave()
@@ -104,6 +114,7 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     int running_ = 0;
+    bool refused_ = false;
 };
 
 }  // namespace
@@ -127,25 +138,41 @@ void WorkerThread::StartThread()
     if (!Claim())
         return;
     try {
-        ThreadPool::Instance().Run([self] { self->Run(); });
+        ThreadPool::Instance().Run([self]() mutable {
+            WorkerThread* worker = self.get();
+            worker->Run(std::move(self));
+        });
     } catch (const std::system_error& e) {
         WriteLog(QStringLiteral("worker thread could not start: %1").arg(QString::fromLocal8Bit(e.what())));
-        std::lock_guard lk(m_);
-        finished_ = true;
-        cv_.notify_all();
+        MarkFinished();
     }
 }
 
 void WorkerThread::RunHere()
 {
-    std::shared_ptr<WorkerThread> keep = weak_from_this().lock();
     if (Claim())
-        Run();
+        Run(weak_from_this().lock());
 }
 
-void WorkerThread::Run()
+void WorkerThread::SetStartsRefused(bool refused)
 {
-    RunningCount::Instance().Enter();
+    RunningCount::Instance().Refuse(refused);
+}
+
+void WorkerThread::MarkFinished()
+{
+    std::lock_guard lk(m_);
+    finished_ = true;
+    cv_.notify_all();
+}
+
+void WorkerThread::Run(std::shared_ptr<WorkerThread> keep)
+{
+    if (!RunningCount::Instance().Enter()) {
+        Abandon();
+        MarkFinished();
+        return;
+    }
     ThreadMethodResult = 0;
     try {
         // A worker its window gave up on (a closed or timed-out wait box) ends its transfer too,
@@ -158,11 +185,9 @@ void WorkerThread::Run()
         WriteLog(QStringLiteral("worker thread ended by an unknown exception"));
     }
     KeepResultCode();
-    {
-        std::lock_guard lk(m_);
-        finished_ = true;
-        cv_.notify_all();
-    }
+    MarkFinished();
+    // Nothing of this worker is touched once it may be freed here.
+    keep.reset();
     RunningCount::Instance().Leave();
 }
 

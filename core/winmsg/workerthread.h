@@ -48,10 +48,14 @@ public:
     bool WaitFor(std::chrono::milliseconds limit = std::chrono::milliseconds::max());
 
     // Waits until no worker of the process is inside Execute, or `limit` has passed; true when
-    // none is. Serves no main-thread call: it is for a program whose application object is gone
-    // (each call is then dropped at once), so that no thread is still running while the process
+    // none is. Serves no main-thread call: it is for the end of the program, whose calls are
+    // dropped (SetMainThreadCallsDropped), so that no thread is still running while the process
     // takes down what the threads use.
     static bool WaitForAllEnded(std::chrono::milliseconds limit);
+    // While refused, a worker handed over (StartThread, RunHere) does not run: it ends at once,
+    // unrun, as one abandoned. The end of the program refuses them, so that no worker can start
+    // after the wait for the running ones (a queued download) and run into the teardown.
+    static void SetStartsRefused(bool refused);
 
 protected:
     virtual void Execute() = 0;
@@ -66,7 +70,10 @@ protected:
 
 private:
     bool Claim();
-    void Run();
+    // Runs Execute unless starts are refused; lets go of `keep` before the worker stops counting
+    // as running, so that a worker freed there is gone before the end of the program goes on.
+    void Run(std::shared_ptr<WorkerThread> keep);
+    void MarkFinished();
 
     mutable std::mutex m_;
     std::condition_variable cv_;

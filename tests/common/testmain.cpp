@@ -4,7 +4,13 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
+
+#ifndef TESV_TEST_NO_CORE
+#include "core/winmsg/workerexit.h"
+#endif
 
 #ifdef TESV_TEST_WIDGETS
 #include "tests/common/languagescope.h"
@@ -69,5 +75,14 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsEmpty("TESV_TEST_LANGUAGE"))
         language.emplace(qEnvironmentVariable("TESV_TEST_LANGUAGE"));
 #endif
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifndef TESV_TEST_NO_CORE
+    // As the program ends: a worker a test left running (a window closed during its upload)
+    // must not run on into the teardown of the application and the static objects it uses.
+    if (!EndWorkersForExit(kWorkerExitLimit)) {
+        std::fputs("a worker was still running when the tests ended\n", stderr);
+        ExitLeavingWorkers(result);
+    }
+#endif
+    return result;
 }

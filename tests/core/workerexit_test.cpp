@@ -1,19 +1,28 @@
-// The end of the program while a worker is inside a transfer: the transfer is cancelled and the
-// worker waited for, so no thread is left in libcurl while the process takes down what it uses.
+// The end of the program while workers run: transfers are cancelled, calls to the main thread
+// dropped, later workers never start and the running ones are waited for, so no thread is left
+// in libcurl or our code while the process takes down what it uses; one that outlasts the wait
+// is left to the end of the process, which then takes nothing down.
 #include "core/net/curltransport.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/transfercancel.h"
 #include "core/winmsg/workerexit.h"
 #include "core/winmsg/workerthread.h"
+#include "tests/common/childprocess.h"
+#include "tests/common/testsupport.h"
 #include "tests/core/http_testserver.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -38,7 +47,7 @@ protected:
         ASSERT_TRUE(server_.Running());
         SetServerUrl(server_.Base());
     }
-    void TearDown() override { SetAllTransfersCancelled(false); }
+    void TearDown() override { ResumeWorkersAfterExit(); }
 
     // A request the server records as soon as it arrives and answers only after a minute.
     QString StalledPath(const QString& name) const
@@ -65,11 +74,45 @@ TEST_F(WorkerExit, ATransferInFlightIsCancelledAndLaterOnesNeverConnect)
     EXPECT_TRUE(inFlight->Finished());
     EXPECT_EQ(inFlight->reply, QByteArray());
 
+    // Handed over after the end began (a download queued behind others): it does not run.
     auto late = std::make_shared<PostThread>(StalledPath(QStringLiteral("second")));
     late->StartThread();
     EXPECT_TRUE(late->WaitFor(10s));
-    EXPECT_EQ(late->reply, QByteArray());
+    EXPECT_EQ(late->reply, QByteArray("not asked"));
+    EXPECT_EQ(late->ResultCode(), kResultRequestFailed);
+    auto here = std::make_shared<PostThread>(StalledPath(QStringLiteral("third")));
+    here->RunHere();
+    EXPECT_EQ(here->reply, QByteArray("not asked"));
     EXPECT_FALSE(Arrived(QStringLiteral("second")));
+    EXPECT_FALSE(Arrived(QStringLiteral("third")));
+}
+
+// A worker that must wait for the main thread when the end begins (a thumbnail handed over, a
+// sent message) is let go at once: its call is dropped, queued or posted later.
+TEST_F(WorkerExit, AWorkersCallToTheMainThreadIsDroppedAtTheEnd)
+{
+    class Asking final : public WorkerThread {
+    public:
+        std::atomic<bool> asking{false};
+        bool ran = true;
+        bool later = true;
+
+    protected:
+        void Execute() override
+        {
+            asking = true;
+            ran = Synchronize([] {});
+            later = Synchronize([] {});
+        }
+    };
+    auto worker = std::make_shared<Asking>();
+    worker->StartThread();
+    QDeadlineTimer asked(20s);
+    while (!worker->asking && !asked.hasExpired())
+        QThread::msleep(1);
+    EXPECT_TRUE(EndWorkersForExit(10s)) << "no event loop serves the call";
+    EXPECT_FALSE(worker->ran);
+    EXPECT_FALSE(worker->later);
 }
 
 // A worker whose waiting window gave up (a wait box closed by Cancel or its time-out) ends its
@@ -88,6 +131,54 @@ TEST_F(WorkerExit, AGivenUpWorkersTransferEnds)
     worker->Terminate();
     EXPECT_TRUE(worker->WaitFor(20s)) << "the answer would take ten minutes";
     EXPECT_EQ(worker->reply, QByteArray());
+}
+
+// Set while the worker of the case below is inside its work.
+std::atomic<bool> g_stuckInside{false};
+
+// A worker nothing can cut short (a long computation): it ends only long after the end's wait.
+class StuckThread final : public WorkerThread {
+protected:
+    void Execute() override
+    {
+        g_stuckInside = true;
+        std::this_thread::sleep_for(kWorkerExitLimit * 10);
+        g_stuckInside = false;
+    }
+};
+
+// Run as a child by the case below: leaves a worker running when the tests end.
+TEST(WorkerExitChild, DISABLED_LeavesAWorkerRunning)
+{
+    // Exit handlers run as static objects are destroyed: none may run beside the worker.
+    std::atexit([] {
+        if (g_stuckInside)
+            std::fputs("exit handlers ran beside a running worker\n", stdout);
+    });
+    std::make_shared<StuckThread>()->StartThread();
+    QDeadlineTimer inside(20s);
+    while (!g_stuckInside && !inside.hasExpired())
+        QThread::msleep(1);
+    ASSERT_TRUE(g_stuckInside);
+}
+
+// The end of a test program, as the program's own end: a worker still running after the wait is
+// left to the end of the process, and nothing is taken down under it meanwhile.
+TEST(WorkerExitAtEnd, AWorkerStillRunningIsLeftToTheEndOfTheProcess)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("child.log"));
+    testsupport::ChildProcess child;
+    ASSERT_TRUE(child.Start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--gtest_also_run_disabled_tests"),
+                             QStringLiteral("--gtest_filter=WorkerExitChild.DISABLED_LeavesAWorkerRunning")},
+                            {}, log, log));
+    ASSERT_TRUE(child.WaitFor(120000));
+    const QByteArray output = testsupport::ReadFile(log);
+    EXPECT_EQ(child.ExitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    EXPECT_FALSE(output.contains("exit handlers ran beside a running worker")) << output.constData();
+    EXPECT_TRUE(output.contains("a worker was still running when the tests ended")) << output.constData();
 }
 
 }  // namespace
