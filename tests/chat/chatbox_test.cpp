@@ -8,12 +8,14 @@
 #include "chat/voice/voicewav.h"
 #include "core/base/timeutil.h"
 #include "core/data/tdm.h"
+#include "core/net/transfercancel.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/fakevoicedevices.h"
+#include "tests/common/fakehttptransport.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
 #include "work/facades/chatconnection.h"
@@ -21,6 +23,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -29,8 +32,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -576,6 +582,37 @@ TEST_F(ChatBoxSends, TheSizeLimitIsTenMebibytes)
             EXPECT_EQ(box.FileRows()->Rows().size(), 1) << "the upload row";
         }
     }
+}
+
+// A box closed while its upload is announced to the service ends the upload there: the
+// announcement is cancelled and no byte of the file goes up for a message nobody will send.
+TEST_F(ChatBoxSends, ABoxClosedDuringItsUploadEndsIt)
+{
+    using Transport = testsupport::FakeHttpTransport;
+    Transport http;
+    std::atomic<bool> announced{false};
+    std::atomic<bool> cancelled{false};
+    http.SetHandler([&](const Transport::Call&) {
+        announced = true;
+        QDeadlineTimer limit(20000);
+        while (!TransferCancelRequested() && !limit.hasExpired())
+            QThread::msleep(2);
+        cancelled = TransferCancelRequested();
+        return Transport::Reply{0, {}};
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(testsupport::WriteFile(path, "abc"));
+    {
+        TfmMsgBox box;
+        box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+        box.SendFile(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return announced.load(); }, 20000));
+    }
+    threads_->WaitAll();
+    EXPECT_TRUE(cancelled);
+    for (const Transport::Call& call : http.Calls())
+        EXPECT_NE(call.op, Transport::Op::PostStream) << call.path.toStdString();
 }
 
 TEST_F(ChatBoxSends, AFailedUploadGivesTheTextBackAndSaysSo)

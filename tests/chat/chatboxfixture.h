@@ -6,12 +6,15 @@
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/chattestview.h"
 #include "tests/common/fullstore.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/core/storefixture.h"
 #include "work/facades/chatconnection.h"
 
 #include <QTextEdit>
 #include <QTextImageFormat>
+
+#include <optional>
 
 namespace chatboxtest {
 
@@ -72,11 +75,13 @@ inline QStringList SendIcons(TChatBox& box)
 }
 
 // A store with the conversations "p1" (a person) and "g1" (a group), the clock at noon of
-// 2026-12-14, the emoji tables loaded and every question recorded.
+// 2026-12-14, the emoji tables loaded and every question recorded. Every operation thread a
+// box starts (an upload) has ended before the store and the data folder go.
 class ChatBoxStore : public LocalStoreFixture {
 protected:
     void SetUp() override
     {
+        threads_.emplace();
         LocalStoreFixture::SetUp();
         chattest::LoadEmoji();
         clock_.now = QDateTime(QDate(2026, 12, 14), QTime(12, 0, 0));
@@ -89,6 +94,7 @@ protected:
     }
     void TearDown() override
     {
+        threads_.reset();
         asked_.reset();
         LocalStoreFixture::TearDown();
     }
@@ -104,6 +110,7 @@ protected:
     }
 
     std::unique_ptr<testsupport::ScriptedPrompter> asked_;
+    std::optional<testsupport::JoiningOperationRunner> threads_;
 };
 
 // The same for tests of the copies of the user's own messages: a test may fill the store, and

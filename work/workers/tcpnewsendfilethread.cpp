@@ -2,6 +2,7 @@
 
 #include "core/base/checkstr.h"
 #include "core/base/log.h"
+#include "core/net/transfercancel.h"
 #include "work/facades/chathistory.h"
 #include "work/facades/transfer.h"
 
@@ -31,6 +32,9 @@ void TTcpNewSendFileThread::Execute()
 
 bool TTcpNewSendFileThread::Upload(tagSendFileParam& record)
 {
+    // A cancel (the row's link, or its box closing) ends the announcement as well as the bytes:
+    // nothing goes to the service for a file nobody will send.
+    const TransferCancelScope cancelled(&cancel_);
     QFile file(record.path);
     if (!file.open(QIODevice::ReadOnly)) {
         WriteLog(QStringLiteral("file send: cannot open %1: %2").arg(record.path, file.errorString()));
@@ -51,7 +55,7 @@ bool TTcpNewSendFileThread::Upload(tagSendFileParam& record)
     int status = 200;
     if (code == 0) {
         ProgressRelay relay(progress_);
-        status = CtrlUploadFilePiece(reply->resid, QString::number(reply->startpos), &file, relay.Bar(), &cancel_);
+        status = CtrlUploadFilePiece(reply->resid, QString::number(reply->startpos), &file, relay.Bar());
     }
     if (!(code == kUploadAlreadyHeld || (code == 0 && status == 200)))
         return false;

@@ -31,8 +31,8 @@ public:
     // Moves the progress entry of the chat box (may be empty); called on this thread, so it
     // must hand the moves to the box by queued signal, as the box's progress sink does.
     void SetProgress(TransferProgress progress) { progress_ = std::move(progress); }
-    // Any thread: abandons the upload (the upload row's cancel link); the thread then reports
-    // a failed send.
+    // Any thread: abandons the upload (the upload row's cancel link, its box closing), its
+    // announcement as well as its bytes; the thread then reports a failed send.
     void Cancel() { cancel_ = true; }
 
 protected:
