@@ -22,6 +22,7 @@
 #include "core/winmsg/workerexit.h"
 #include "service/font/fontdb.h"
 #include "shell/base/skinpalette.h"
+#include "shell/base/skinstyle.h"
 #include "shell/funcs/funcswindow.h"
 #include "shell/links/desktopopener.h"
 #include "shell/prompter/qtprompter.h"
@@ -51,6 +52,7 @@ int Run(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("tesvoffice"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tesvoffice"));
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallSkinStyle();
     InstallSkinPalette();
     // The start makes no thread of its own: on a busy machine each thread's start and the memory
     // map changes every other thread then has to see cost more CPU time than they save. The

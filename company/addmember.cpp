@@ -31,7 +31,7 @@ namespace {
 constexpr QSize kClient{888, 572};
 constexpr QColor kGapColour{199, 201, 202};
 constexpr QColor kTextColour{37, 39, 37};
-constexpr QColor kLinkColour{0, 128, 255};
+constexpr QColor kLinkColour = kLinkTextColour;
 constexpr int kHeaderHeight = 28;
 constexpr int kBottomHeight = 40;
 constexpr int kColumnWidth = 295;

@@ -21,6 +21,7 @@
 #include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/controls/hotrow.h"
 #include "shell/controls/viewportclicks.h"
 #include "shell/links/openorsay.h"
@@ -67,7 +68,7 @@ constexpr int kChatDiscussionGroup = 3;
 constexpr int kLastNoticeFixedGroup = 8;
 
 const QColor kLeftColour{199, 201, 202};
-const QColor kCompanyTitleColour{13, 111, 184};
+const QColor kCompanyTitleColour = kLinkOnGreyColour;
 
 // The rows every company starts with, in list order.
 struct SectionRow {
@@ -209,7 +210,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     newDiscussBar_->hide();
     captionLabel_ = NewPlainLabel(captionPage_);
     captionLabel_->setAlignment(Qt::AlignCenter);
-    captionLabel_->setStyleSheet(QStringLiteral("color: rgb(148,148,148);"));
+    captionLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(kSecondaryTextColour.name()));
     captionLayout->addWidget(newDiscussBar_);
     captionLayout->addWidget(captionLabel_, 1);
     rightPages_->addWidget(captionPage_);

@@ -10,6 +10,7 @@
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
 
 #include <QLabel>
 
@@ -74,7 +75,7 @@ TfmMyDefCard::TfmMyDefCard(QWidget* owner) : TfmBaseP(owner)
     photoImage_->setAlignment(Qt::AlignCenter);
     photoImage_->setScaledContents(true);
     nameLabel_ = Text(myCardRow_, 65, 16, palette().color(QPalette::WindowText));
-    exchangeLabel_ = Text(myCardRow_, 0, 16, ColorFromBgr(16736866));
+    exchangeLabel_ = Text(myCardRow_, 0, 16, kLinkTextColour);
     requestDot_ = new QLabel(myCardRow_);
     requestDot_->setGeometry(282, 12, 10, 10);
     requestDot_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_REDPOINT")));

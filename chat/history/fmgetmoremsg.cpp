@@ -35,7 +35,7 @@ constexpr int kPageSizes[] = {10, 15, 20, 30, 50, 100};
 constexpr int kDefaultPageSize = 10;
 
 constexpr QColor kBottomColour{212, 215, 212};
-constexpr QColor kArrowColour{0, 128, 255};
+constexpr QColor kArrowColour = kLinkTextColour;
 constexpr QColor kArrowDisabledColour{160, 160, 160};
 constexpr QColor kChosenColour{198, 198, 198};
 constexpr QColor kSizeColour{236, 236, 236};

@@ -1,5 +1,7 @@
 #include "chat/richtext/bandedscrollstyle.h"
 
+#include "shell/base/skinstyle.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -79,6 +81,8 @@ bool TBandedScrollStyle::DrawBanded(const QStyleOptionComplex* option, QPainter*
 
 QStyle* BandedScrollStyle()
 {
-    static TBandedScrollStyle* style = new TBandedScrollStyle;  // lives as long as the program's widgets
+    // Over the skin's style, whose thumb stands out from the groove; it lives as long as the
+    // program's widgets.
+    static TBandedScrollStyle* style = new TBandedScrollStyle(new TSkinStyle);
     return style;
 }

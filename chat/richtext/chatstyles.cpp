@@ -1,6 +1,7 @@
 #include "chat/richtext/chatstyles.h"
 
 #include "card/cardfonts.h"
+#include "shell/controls/controlcolours.h"
 
 #include <QColor>
 #include <QPaintDevice>
@@ -22,13 +23,13 @@ struct StyleRow {
 const StyleRow& Row(int style)
 {
     static const StyleRow rows[kChatStyleCount] = {
-        // The headers' grey reads at 5.7:1 on the white history (a lighter one did not). Own
+        // Every text reads at 4.5:1 or more on its ground. The headers' grey reads at 5.7:1 on the white history (a lighter one did not). Own
         // and received headers share one weight: the name tells them apart.
         {u"Tahoma", 9, QColor(102, 102, 102), true, QColor(), 1, false},
         {u"Tahoma", 9, QColor(102, 102, 102), true, QColor(), 1, false},
-        {u"微软雅黑", 12, QColor(0, 128, 0), false, QColor(230, 230, 230), 10, false},
+        {u"微软雅黑", 12, QColor(0, 112, 0), false, QColor(230, 230, 230), 10, false},
         {u"微软雅黑", 10, QColor(0, 102, 204), false, QColor(), 10, false},
-        {u"微软雅黑", 10, QColor(255, 0, 0), false, QColor(), 10, false},
+        {u"微软雅黑", 10, kAlertTextColour, false, QColor(), 10, false},
         {u"Tahoma", 10, QColor(255, 255, 255), false, QColor(49, 106, 197), 10, true},
         {u"微软雅黑", 12, QColor(0, 0, 255), false, QColor(206, 232, 249), 10, false},
         {u"微软雅黑", 12, QColor(0, 0, 255), false, QColor(), 10, false},

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/controls/controlcolours.h"
+
 #include <QColor>
 #include <QFont>
 #include <QStyledItemDelegate>
@@ -18,7 +20,7 @@ public:
     static constexpr QColor kCheckedColour{213, 234, 255};
     static constexpr QColor kLineColour{224, 228, 237};
     static constexpr QColor kNameColour{13, 13, 13};
-    static constexpr QColor kCompanyColour{150, 150, 150};
+    static constexpr QColor kCompanyColour = kSecondaryTextColour;
 
     TClientCardDelegate(const TClientNodeModel& model, QObject* parent);
 

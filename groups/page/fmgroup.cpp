@@ -49,7 +49,7 @@ constexpr int kMemberListName = 501;
 constexpr QColor kBarBack{237, 240, 247};
 constexpr QColor kText{62, 58, 57};
 constexpr QColor kTreeBack{235, 241, 245};
-constexpr QColor kActiveTabText{111, 157, 204};
+constexpr QColor kActiveTabText = kLinkTextColour;
 constexpr QColor kIndicator{16, 137, 227};
 constexpr int kLeftWidth = 300;
 constexpr int kTopBarHeight = 40;

@@ -5,6 +5,7 @@
 #include "groups/page/memberlistmodel.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/controls/rowfocusmark.h"
 
 #include <QFontMetrics>
@@ -16,7 +17,7 @@ namespace {
 
 const QColor kMemberRowDelegateHot(235, 245, 255);
 const QColor kMemberRowDelegateSelected(213, 234, 255);
-const QColor kCompanyText(150, 150, 150);
+const QColor kCompanyText = kSecondaryTextColour;
 const QColor kMemberRowDelegateBottomLine(224, 228, 237);
 constexpr int kMemberRowDelegateManager = 10;
 constexpr int kManagerText = 504;

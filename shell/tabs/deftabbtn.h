@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/base/framebase.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 
 #include <QColor>
@@ -33,7 +34,7 @@ public:
     QWidget* TabHolder() const { return tabHolder_; }
     QWidget* Underline() const { return underline_; }
 
-    static constexpr QColor kActiveTextColor{16, 137, 227};
+    static constexpr QColor kActiveTextColor = kLinkOnGreyColour;
     static constexpr QColor kTextColor{62, 58, 57};
 
 protected:

@@ -88,9 +88,8 @@ TLinkLabel* Tfmpagebar::MakeArrow(const QString& text, int name)
     QFont f = YaHeiPixels(13);
     f.setBold(true);
     arrow->setFont(f);
-    const QColor blue(0, 128, 255);
-    SetTextColour(arrow, blue);
-    arrow->SetHoverColour(blue);
+    SetTextColour(arrow, kLinkTextColour);
+    arrow->SetHoverColour(kLinkTextColour);
     arrow->SetUnderlineOnHover(true);
     // The arrows' glyphs say nothing to a screen reader.
     arrow->setAccessibleName(LoadResText(name));

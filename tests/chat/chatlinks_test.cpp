@@ -3,6 +3,7 @@
 #include "chat/richtext/chatrichtext.h"
 #include "chat/richtext/emojiobjects.h"
 #include "core/seams/clock.h"
+#include "shell/controls/controlcolours.h"
 #include "tests/chat/chattestview.h"
 #include "tests/common/casename.h"
 
@@ -106,7 +107,7 @@ TEST(ChatLinks, ReceivedAndOfferedFileLines)
     EXPECT_EQ(links[2]->ResId, QStringLiteral("r9"));
     EXPECT_EQ(links[2]->FileName, QStringLiteral("c.zip"));
     const int failed = int(v.doc()->toPlainText().indexOf(QStringLiteral("b.txt")));
-    EXPECT_EQ(FormatAt(v.doc(), failed).foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(FormatAt(v.doc(), failed).foreground().color(), kAlertTextColour);
 }
 
 TEST(ChatLinks, OnlyWebAddressesAreDetected)
@@ -179,7 +180,7 @@ TEST(ChatMessageText, EmojiOnlyGivesThePicturesAndOneLineEnd)
     AppendChatMessageText(&v.edit, kGrin + kCat, false, true);
     EXPECT_EQ(v.doc()->toPlainText(), QStringLiteral("\uFFFC\uFFFC\n"));
     const QTextCharFormat end = v.doc()->lastBlock().charFormat();
-    EXPECT_EQ(end.foreground().color(), QColor(0, 128, 0));
+    EXPECT_EQ(end.foreground().color(), QColor(0, 112, 0));
     EXPECT_EQ(end.background().color(), QColor(230, 230, 230));
 
     const QString before = v.doc()->toPlainText();

@@ -1,6 +1,7 @@
 // The nine chat styles, where runs go in, and the general rich-text writers the chat shares.
 #include "chat/richtext/chatrichtext.h"
 #include "chat/richtext/chatstyles.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/richtext/richtext.h"
 #include "tests/chat/chattestview.h"
 
@@ -32,9 +33,9 @@ TEST(ChatStyles, EachStyleWritesItsCharacterAndParagraphFormat)
     const StyleCase cases[] = {
         {0, tahoma, 9, QColor(102, 102, 102), true, QColor(), 1, 0},
         {1, tahoma, 9, QColor(102, 102, 102), true, QColor(), 1, 0},
-        {2, yahei, 12, QColor(0, 128, 0), false, QColor(230, 230, 230), 10, 0},
+        {2, yahei, 12, QColor(0, 112, 0), false, QColor(230, 230, 230), 10, 0},
         {3, yahei, 10, QColor(0, 102, 204), false, QColor(), 10, 0},
-        {4, yahei, 10, QColor(255, 0, 0), false, QColor(), 10, 0},
+        {4, yahei, 10, kAlertTextColour, false, QColor(), 10, 0},
         {5, tahoma, 10, QColor(255, 255, 255), false, QColor(49, 106, 197), 10, 5},
         {6, yahei, 12, QColor(0, 0, 255), false, QColor(206, 232, 249), 10, 0},
         {7, yahei, 12, QColor(0, 0, 255), false, QColor(), 10, 0},

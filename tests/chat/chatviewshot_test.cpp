@@ -1,6 +1,7 @@
 // A chat view with every kind of line, rendered in each language and checked on its pixels.
 #include "chat/richtext/chatfilelines.h"
 #include "chat/richtext/chatrichtext.h"
+#include "shell/controls/controlcolours.h"
 #include "tests/chat/chattestview.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
@@ -75,7 +76,7 @@ TEST_P(ChatViewShot, EveryKindOfLineShows)
     const QRect notice = BoundsOf(shot, QColor(49, 106, 197), 0, viewport);
     ASSERT_FALSE(notice.isEmpty()) << "system notice background";
     EXPECT_GT(ColourShare(shot, notice, Qt::white), 0.05) << "white letters on the notice";
-    EXPECT_GT(ColourShare(shot, viewport, QColor(255, 0, 0), 40), 0.0002) << "failure line";
+    EXPECT_GT(ColourShare(shot, viewport, kAlertTextColour, 40), 0.0002) << "failure line";
 
     // The emoji: yellow face colours inside its box.
     const QRect face = CharRect(e, grin).translated(viewport.topLeft());

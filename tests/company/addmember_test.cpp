@@ -375,13 +375,14 @@ TEST(AddMemberTree, TheIconOfASelectedDepartmentStandsOutOfTheSelection)
 {
     auto d = Picker(false);
     QTreeWidget* tree = d->DepartmentTree();
-    const QColor selection = tree->palette().color(QPalette::Highlight);
     for (const char* caption : {"公司R", "部门A"}) {
         QTreeWidgetItem* node = NodeOf(tree, caption);
         ASSERT_TRUE(node) << caption;
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
         QCoreApplication::processEvents();
         ASSERT_TRUE(node->isSelected()) << caption;
+        // Read once shown: a window takes the skin's palette as it is first polished.
+        const QColor selection = tree->palette().color(QPalette::Highlight);
         const QRect row = tree->visualItemRect(node);
         const QImage shot = tree->viewport()->grab().toImage();
         ASSERT_GT(testsupport::ColourShare(shot, row, selection, 8), 0.5) << caption;

@@ -7,6 +7,7 @@
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/rowfocus.h"
@@ -102,8 +103,7 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
                   0.99)
             << lang << " the chosen list has two rows only";
         // The select-all picture shows, and the remove-all link is blue.
-        EXPECT_FALSE(
-            testsupport::BoundsOf(shot, QColor(0, 128, 255), 40, PickerLookIn(&d, d.RemoveAllLink())).isEmpty())
+        EXPECT_FALSE(testsupport::BoundsOf(shot, kLinkTextColour, 40, PickerLookIn(&d, d.RemoveAllLink())).isEmpty())
             << lang;
     }
 }

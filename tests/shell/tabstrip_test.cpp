@@ -326,7 +326,7 @@ TEST(TabStripLook, StripWithPageBarInEachLanguage)
         // The four arrows in their blue, each inside its own label.
         for (TLinkLabel* arrow : {bar->FirstArrow(), bar->PreviousArrow(), bar->NextArrow(), bar->LastArrow()}) {
             const QRect r(arrow->mapTo(&host, QPoint(0, 0)), arrow->size());
-            EXPECT_TRUE(testsupport::BoundsOf(shot, QColor(0, 128, 255), 40, r).isValid()) << lang;
+            EXPECT_TRUE(testsupport::BoundsOf(shot, kLinkTextColour, 40, r).isValid()) << lang;
             EXPECT_GE(r.right(), r.left() + QFontMetrics(arrow->font()).horizontalAdvance(arrow->text()) - 1);
         }
         EXPECT_LE(bar->LastArrow()->mapTo(&host, QPoint(bar->LastArrow()->width(), 0)).x(), bar->x() + 206)

@@ -37,10 +37,14 @@ QImage DrawButton(const SkinRow& row)
         if (Is(row, "off"))
             top = bottom = QColor(244, 244, 244), border = QColor(218, 218, 218);
     } else {
-        const QColor base = skin::StateShade(skin::ToneColour(row.tone), row.state);
-        top = base.lighter(Is(row, "down") ? 100 : 115);
-        bottom = base;
-        border = base.darker(115);
+        // The captions written over a toned ground are white: no part of the ground is lighter
+        // than the tone itself, and a hovered ground darkens, so they keep 4.5:1 everywhere.
+        const QColor tone = skin::ToneColour(row.tone);
+        top = Is(row, "hover") ? tone.darker(112) : Is(row, "down") ? tone.darker(135) : tone;
+        bottom = Is(row, "off") ? skin::StateShade(tone, row.state) : top.darker(Is(row, "down") ? 100 : 118);
+        if (Is(row, "off"))
+            top = bottom;
+        border = bottom.darker(115);
     }
     QLinearGradient fill(box.topLeft(), box.bottomLeft());
     fill.setColorAt(0, top);

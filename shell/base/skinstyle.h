@@ -1,0 +1,20 @@
+#pragma once
+#include <QProxyStyle>
+
+// The program's style: Qt's Fusion, whose scroll bar draws its thumb a shade lighter than the
+// groove, with a thumb that stands out from the groove by 3:1 or more and darkens under the
+// pointer and while dragged.
+class TSkinStyle final : public QProxyStyle {
+public:
+    static constexpr QColor kThumb{118, 118, 118};
+    static constexpr QColor kThumbActive{94, 94, 94};
+
+    TSkinStyle();
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override;
+};
+
+// Makes the skin's style the application's, as the program's start does, before its palette
+// (InstallSkinPalette): a new style would otherwise bring its own.
+void InstallSkinStyle();

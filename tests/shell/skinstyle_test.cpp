@@ -1,0 +1,73 @@
+// A scroll bar's thumb is found at a glance: it stands out from its groove by 3:1 or more, at rest
+// and under the pointer, with the desktop's palette light or dark.
+#include "shell/base/skinpalette.h"
+#include "shell/base/skinstyle.h"
+#include "tests/common/contrast.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/textcontrast.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// The weakest contrast between the thumb's middle and the groove along the bar's middle line.
+double ThumbContrast(QScrollBar* bar, const QString& shotName)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = false;
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    const QImage shot = testsupport::Screenshot(*bar, shotName);
+    const QColor middle = shot.pixelColor(thumb.center());
+    double weakest = 21;
+    const int y = groove.center().y();
+    for (int x = groove.left() + 1; x < groove.right(); ++x)
+        if (x < thumb.left() - 1 || x > thumb.right() + 1)
+            weakest = std::min(weakest, testsupport::ContrastRatio(middle, shot.pixelColor(x, y)));
+    return weakest;
+}
+
+TEST(SkinStyle, TheThumbStandsOutFromItsGrooveOnALightAndADarkDesktop)
+{
+    TSkinStyle style;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark desktop" : "light desktop");
+        std::optional<testsupport::DarkDesktopPalette> palette;
+        if (dark)
+            palette.emplace(InstallSkinPalette);
+        QScrollArea area;
+        auto* wide = new QWidget;
+        wide->setFixedSize(1200, 100);
+        area.setWidget(wide);
+        area.resize(400, 140);
+        QScrollBar* bar = area.horizontalScrollBar();
+        bar->setStyle(&style);
+        area.show();
+        QCoreApplication::processEvents();
+        bar->setValue(bar->maximum() / 3);
+        const QString name = dark ? QStringLiteral("skinstyle_thumb_dark") : QStringLiteral("skinstyle_thumb_light");
+        EXPECT_GE(ThumbContrast(bar, name), 3.0) << "at rest";
+        // Under the pointer the thumb darkens: still apart from the groove.
+        QTest::mouseMove(bar, bar->rect().center());
+        QCoreApplication::processEvents();
+        EXPECT_GE(ThumbContrast(bar, name + QStringLiteral("_hover")), 3.0) << "under the pointer";
+    }
+}
+
+}  // namespace
