@@ -38,12 +38,16 @@ struct Reply {
 template <class M>
 using ItemPtr = decltype(std::declval<M&>().GetItem(0));
 
-// The code of a request that got no usable reply: unknown outcome when it may have been done
-// (whatever else went wrong), an unreadable answer when one came that is no reply of the
-// method, else a failed request.
+// The code of a request that got no usable reply: a create done without naming what it made;
+// unknown outcome when it may have been done (whatever else went wrong); an unreadable answer
+// when one came that is no reply of the method; else a failed request.
 template <class M>
 int FailureCode(const M& method)
 {
+    if constexpr (requires { method.LastFailure(); }) {
+        if (method.LastFailure() == TBaseMethod::Failure::MadeWithoutId)
+            return kResultMadeWithoutId;
+    }
     if constexpr (requires { method.OutcomeUnknown(); }) {
         if (method.OutcomeUnknown())
             return kResultOutcomeUnknown;

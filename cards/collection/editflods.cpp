@@ -195,8 +195,8 @@ void TfrmEditFlods::NewFoldClick()
     record->request.foldname = *name;
     int code = 0;
     const bool ended = foldcalls::Run(*this, CardOps::CreateFold(record), kSubmittingText, code);
-    if (code == kResultOutcomeUnknown) {
-        RereadAfterUnknownOutcome();
+    if (IsOutcomeUnknown(code)) {
+        RereadAfterUnknownOutcome(code);
         return;
     }
     if (!ended || !foldcalls::CreatedId(record->result)) {
@@ -213,11 +213,11 @@ void TfrmEditFlods::NewFoldClick()
     BuildRows();
 }
 
-void TfrmEditFlods::RereadAfterUnknownOutcome()
+void TfrmEditFlods::RereadAfterUnknownOutcome(int code)
 {
     hasList_ = false;
     FillFolders();
-    foldcalls::ReportUnknownOutcome(this, hasList_);
+    foldcalls::ReportUnknownOutcome(this, hasList_, code);
 }
 
 void TfrmEditFlods::DeleteClick(int index)
@@ -233,8 +233,8 @@ void TfrmEditFlods::DeleteClick(int index)
     record->request.foldid = fold.foldid;
     int code = 0;
     const bool ended = foldcalls::Run(*this, CardOps::DeleteFold(record), kSubmittingText, code);
-    if (code == kResultOutcomeUnknown) {
-        RereadAfterUnknownOutcome();
+    if (IsOutcomeUnknown(code)) {
+        RereadAfterUnknownOutcome(code);
         return;
     }
     if (!ended || record->result == 0) {

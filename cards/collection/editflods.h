@@ -31,9 +31,9 @@ public:
 
 private:
     void BuildRows();
-    // After a change whose answer was cut: the folders as the service has them now, and the
-    // user told so, before another try can make the change twice.
-    void RereadAfterUnknownOutcome();
+    // After a change whose outcome is unknown (`code`): the folders as the service has them
+    // now, and the user told so, before another try can make the change twice.
+    void RereadAfterUnknownOutcome(int code);
 
     QList<tagEnumfoldParam> folders_;
     bool hasList_ = false;

@@ -41,9 +41,9 @@ void ReportFailure(QWidget* owner, int code)
     ReloginIfSessionExpired(code);
 }
 
-void ReportUnknownOutcome(QWidget* owner, bool reread)
+void ReportUnknownOutcome(QWidget* owner, bool reread, int code)
 {
-    ShowInfoBox(owner, QString(), UnknownOutcomeText(reread), 0);
+    ShowInfoBox(owner, QString(), UnknownOutcomeText(reread, code), 0);
 }
 
 void ReportDone(QWidget* owner)

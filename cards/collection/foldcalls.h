@@ -24,9 +24,9 @@ std::optional<QString> AskName(QWidget* owner, int prompt, const QString& initia
 void ReportFailure(QWidget* owner, int code);
 // The message "操作成功".
 void ReportDone(QWidget* owner);
-// After a change whose answer was cut and a new reading of the folders: the outcome is
-// unknown, and whether the list shows the service's state now (`reread`).
-void ReportUnknownOutcome(QWidget* owner, bool reread);
+// After a change whose outcome is unknown (`code`) and a new reading of the folders: the
+// outcome is unknown, and whether the list shows the service's state now (`reread`).
+void ReportUnknownOutcome(QWidget* owner, bool reread, int code);
 // Whether a new folder's id means success: greater than "0" as text.
 bool CreatedId(const QString& id);
 

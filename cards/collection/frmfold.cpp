@@ -141,9 +141,9 @@ void TfrmFold::NewFoldClick()
     record->request.foldname = *name;
     int code = 0;
     const bool ended = foldcalls::Run(*this, CardOps::CreateFold(record), kFoldSubmittingText, code);
-    if (code == kResultOutcomeUnknown) {
+    if (IsOutcomeUnknown(code)) {
         LoadFolds();
-        foldcalls::ReportUnknownOutcome(this, !folds_.isEmpty());
+        foldcalls::ReportUnknownOutcome(this, !folds_.isEmpty(), code);
         return;
     }
     if (!ended || !foldcalls::CreatedId(record->result)) {

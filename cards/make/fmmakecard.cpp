@@ -108,12 +108,15 @@ void TfmMakecard::DoneClick()
 
     int code = 0;
     const QString cardId = Upload(xml, name, code);
-    // An id is any text after "0" in byte order; an empty one is a failure.
-    if (cardId.toUtf8() > QByteArrayLiteral("0")) {
-        uploadedId_ = cardId;
+    // An id is any text after "0" in byte order; an empty one is a failure, unless the service
+    // said the card was made without naming it: then it is made all the same, so the page
+    // starts anew and the list is read again rather than the card uploaded twice.
+    const bool named = cardId.toUtf8() > QByteArrayLiteral("0");
+    if (named || code == kResultMadeWithoutId) {
+        uploadedId_ = named ? cardId : QString();
         uploadedXml_ = xml;
         StartNewCard();
-        Box(LoadResText(146));
+        Box(named ? LoadResText(146) : UnknownOutcomeText(false, code));
         if (CardOwner == MadeCardOwner::User)
             RaiseRequest(MainRequest::ShowMyCards, nullptr);
         else

@@ -14,41 +14,76 @@ struct ResultCodeEntry {
 constexpr int kUnknownCodeTextId = 486;
 constexpr int kUnknownOutcomeTextId = 5093;
 constexpr int kRereadAfterUnknownOutcomeTextId = 5094;
+constexpr int kMadeWithoutIdTextId = 5030;
+constexpr int kRereadAfterMadeWithoutIdTextId = 5031;
 constexpr int kServiceStatusTextId = 5020;
 
-constexpr std::array<ResultCodeEntry, 64> kErrorCodes{{
-    {100, 482},      {0, 146},
-    {-2, 457},       {-4, 481},
-    {-5, 884},       {-204, 471},
-    {-205, 472},     {-207, 456},
-    {-301, 485},     {-302, 483},
-    {-402, 473},     {-501, 469},
-    {-502, 477},     {-503, 484},
-    {-506, 475},     {-507, 469},
-    {-508, 469},     {-516, 476},
-    {-701, 758},     {-702, 479},
-    {-715, 470},     {-901, 453},
-    {-903, 452},     {-905, 458},
-    {-906, 459},     {-909, 460},
-    {-910, 478},     {-911, 461},
-    {-1001, 462},    {-1010, 468},
-    {-1031, 463},    {-1033, 465},
-    {-1034, 466},    {-1701, 474},
-    {-2003, 467},    {-2313, 737},
-    {-2314, 736},    {-2316, 733},
-    {-2317, 735},    {-2318, 454},
-    {-2319, 455},    {-2320, 734},
-    {-2325, 480},    {-3001, 918},
-    {-3002, 919},    {-3003, 920},
-    {-3004, 921},    {-3005, 922},
-    {-3006, 923},    {-3007, 924},
-    {-3008, 925},    {-3009, 926},
-    {-3010, 927},    {-3011, 932},
-    {-3012, 933},    {-3013, 934},
-    {-3014, 935},    {-3015, 936},
-    {-3016, 937},    {-3017, 938},
-    {-404505, 451},  {-404506, kUnknownOutcomeTextId},
-    {-404507, 5022}, {-404508, 5021},
+constexpr std::array<ResultCodeEntry, 65> kErrorCodes{{
+    {100, 482},
+    {0, 146},
+    {-2, 457},
+    {-4, 481},
+    {-5, 884},
+    {-204, 471},
+    {-205, 472},
+    {-207, 456},
+    {-301, 485},
+    {-302, 483},
+    {-402, 473},
+    {-501, 469},
+    {-502, 477},
+    {-503, 484},
+    {-506, 475},
+    {-507, 469},
+    {-508, 469},
+    {-516, 476},
+    {-701, 758},
+    {-702, 479},
+    {-715, 470},
+    {-901, 453},
+    {-903, 452},
+    {-905, 458},
+    {-906, 459},
+    {-909, 460},
+    {-910, 478},
+    {-911, 461},
+    {-1001, 462},
+    {-1010, 468},
+    {-1031, 463},
+    {-1033, 465},
+    {-1034, 466},
+    {-1701, 474},
+    {-2003, 467},
+    {-2313, 737},
+    {-2314, 736},
+    {-2316, 733},
+    {-2317, 735},
+    {-2318, 454},
+    {-2319, 455},
+    {-2320, 734},
+    {-2325, 480},
+    {-3001, 918},
+    {-3002, 919},
+    {-3003, 920},
+    {-3004, 921},
+    {-3005, 922},
+    {-3006, 923},
+    {-3007, 924},
+    {-3008, 925},
+    {-3009, 926},
+    {-3010, 927},
+    {-3011, 932},
+    {-3012, 933},
+    {-3013, 934},
+    {-3014, 935},
+    {-3015, 936},
+    {-3016, 937},
+    {-3017, 938},
+    {-404505, 451},
+    {-404506, kUnknownOutcomeTextId},
+    {-404507, 5022},
+    {-404508, 5021},
+    {-404509, kMadeWithoutIdTextId},
 }};
 
 constexpr std::array<ResultCodeEntry, 6> kCardCheckCodes{{
@@ -112,8 +147,15 @@ QString ServiceStatusText(int httpStatus)
     return WithNumber(LoadResText(kServiceStatusTextId), httpStatus);
 }
 
-QString UnknownOutcomeText(bool listReread)
+bool IsOutcomeUnknown(int code)
 {
+    return code == kResultOutcomeUnknown || code == kResultMadeWithoutId;
+}
+
+QString UnknownOutcomeText(bool listReread, int code)
+{
+    if (code == kResultMadeWithoutId)
+        return LoadResText(listReread ? kRereadAfterMadeWithoutIdTextId : kMadeWithoutIdTextId);
     return LoadResText(listReread ? kRereadAfterUnknownOutcomeTextId : kUnknownOutcomeTextId);
 }
 

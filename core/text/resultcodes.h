@@ -10,15 +10,23 @@ constexpr int kResultServiceStatus = -404507;
 // The service's answer is no reply of the method asked: empty, not JSON, or a success without
 // the value it must carry.
 constexpr int kResultUnreadableAnswer = -404508;
+// A create that the service answered as done without the id of what it made: something was
+// made, but what is not known.
+constexpr int kResultMadeWithoutId = -404509;
+
+// True after a change that may have been done, or was done without saying what it made: the
+// window reads again what the change touches before the user may try it again.
+bool IsOutcomeUnknown(int code);
 
 // The user message for a server operation's return code (LastMethodResult); codes the
 // table does not know read "操作失败:错误码(<code>)".
 QString ErrorCodeText(int code);
 // What the user is told when the service answered with an HTTP error of `httpStatus`.
 QString ServiceStatusText(int httpStatus);
-// What the user is told after a change whose answer was cut (kResultOutcomeUnknown): it may
-// or may not have been done; with `listReread`, the window has read its list again to show.
-QString UnknownOutcomeText(bool listReread);
+// What the user is told after a change whose outcome is unknown (IsOutcomeUnknown), for the
+// cause that `code` names (by default an answer that was cut); with `listReread`, the window
+// has read its list again to show.
+QString UnknownOutcomeText(bool listReread, int code = kResultOutcomeUnknown);
 
 // The message for a result code of the card save check.
 QString CardCheckText(int code);

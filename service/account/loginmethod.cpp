@@ -8,11 +8,11 @@ QString ClientVersionText()
     return QStringLiteral(TESV_CLIENT_VERSION);
 }
 
-TLoginMethod::TLoginMethod() : TMethodOf(QStringLiteral("login"), QString())
+TLoginMethod::TLoginMethod(LoginReply reply) : TMethodOf(QStringLiteral("login"), QString())
 {
-    // A success is the account it signs in: a reply that holds no account object is refused
-    // rather than signing in an account without a user id.
-    RequiredOnSuccess = SuccessValue::Object;
+    PositiveCodesSucceed = true;
+    // The login window also takes a success only with the account's user id (TLoginThread).
+    SuccessIsOneObject = reply == LoginReply::Account;
 }
 
 void TLoginMethod::Fill(Json::Value& request, const tagLoginParam& p)
@@ -28,7 +28,7 @@ std::unique_ptr<tagLoginParam> TLoginMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagLoginParam>();
     r->tries = GetInt(v, "tries", ReplyKey::Optional);
-    r->userid = GetText(v, "userid", ReplyKey::Required);
+    r->userid = GetText(v, "userid");
     r->usertype = GetInt(v, "usertype");
     r->userno = GetInt(v, "userno");
     r->name = GetText(v, "name");

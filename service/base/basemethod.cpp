@@ -133,6 +133,11 @@ bool TBaseMethod::Send()
         }
         ReadReturns(root, list ? &list->items : nullptr);
         return true;
+    } catch (const TMissingCreatedId& e) {
+        WriteLog(QStringLiteral("%1: %2; its outcome is unknown").arg(MethodPath, QString::fromUtf8(e.what())));
+        outcomeUnknown_ = true;
+        Fail(Failure::MadeWithoutId);
+        return false;
     } catch (const std::exception& e) {
         // A reply member of a type its record cannot take ends here as a failed request.
         WriteLog(QStringLiteral("%1: %2").arg(MethodPath, QString::fromUtf8(e.what())));
@@ -177,11 +182,16 @@ void TBaseMethod::ReadElement(const Json::Value& value, const QString& name,
     tagSingleJOSN e;
     e.name = name;
     ReadReturnCode(JsonMember(value, "returnCode"), e);
-    const bool success = e.returnCode == 0 || (RequiredOnSuccess == SuccessValue::Object && e.returnCode >= 0);
+    const bool success = e.returnCode == 0 || (PositiveCodesSucceed && e.returnCode > 0);
     const TReplyKeyScope keysOf(MethodPath, success);
-    if (SingleReply || RequiredOnSuccess == SuccessValue::Object)
-        CheckSuccessValue(e, JsonMember(value, "returnValue"));
-    if (const Json::Value* rv = JsonMember(value, "returnValue")) {
+    const Json::Value* rv = JsonMember(value, "returnValue");
+    if (success && SuccessIsOneObject && !(rv && rv->isObject()))
+        throw std::runtime_error("a success whose value is not one object");
+    if (success && MakesOne && !(rv && rv->isObject()))
+        throw TMissingCreatedId("a success without the object that names what it made");
+    if (success && SingleReply && !ListKey.isEmpty())
+        CheckListedValue(rv);
+    if (rv) {
         const auto addAll = [&](const Json::Value& list) {
             if (!list.isArray())
                 return;
@@ -212,29 +222,29 @@ void TBaseMethod::ReadElement(const Json::Value& value, const QString& name,
     Elements.push_back(std::move(e));
 }
 
-void TBaseMethod::CheckSuccessValue(const tagSingleJOSN& e, const Json::Value* rv) const
+void TBaseMethod::CheckListedValue(const Json::Value* rv) const
 {
-    if (TotalOnSuccess && e.returnCode == 0) {
-        if (rv && rv->isObject())
-            ReplyMember(*rv, "tcount", ReplyKey::Required);
-        else
-            ReplyKeyMissing("tcount", ReplyKey::Required);
-    }
-    switch (RequiredOnSuccess) {
-    case SuccessValue::Any: return;
-    case SuccessValue::Object:
-        if (e.returnCode >= 0 && !(rv && rv->isObject()))
-            throw std::runtime_error("a success whose value is not one object");
-        return;
-    case SuccessValue::ListByKey: {
-        if (ListKey.isEmpty() || e.returnCode != 0 || (rv && rv->isArray()))
-            return;
-        const Json::Value* list = rv && rv->isObject() ? JsonMember(*rv, ListKey.toStdString()) : nullptr;
-        if (!list || !list->isArray())
-            throw std::runtime_error("a success without its list \"" + ListKey.toStdString() + "\"");
+    const std::string key = ListKey.toStdString();
+    if (rv && !rv->isNull() && !rv->isArray() && !rv->isObject())
+        throw std::runtime_error("a success whose value is neither its list \"" + key + "\" nor an object");
+    // A value that is itself the list has no total beside it.
+    if (rv && rv->isArray()) {
+        ReplyKeyMissing("tcount", TotalUse);
         return;
     }
+    const Json::Value* list = rv && rv->isObject() ? JsonMember(*rv, key) : nullptr;
+    if (!list || list->isNull()) {
+        ReplyKeyMissing(key.c_str(), ListUse);
+    } else if (!list->isArray()) {
+        if (ListUse != ReplyKey::Optional)
+            throw std::runtime_error("a success whose list \"" + key + "\" is no list");
+        ReplyKeyOfOtherType(key.c_str(), ListUse);
     }
+    const Json::Value* total = rv && rv->isObject() ? JsonMember(*rv, "tcount") : nullptr;
+    if (!total || total->isNull())
+        ReplyKeyMissing("tcount", TotalUse);
+    else if (!total->isConvertibleTo(Json::intValue))
+        ReplyKeyOfOtherType("tcount", TotalUse);
 }
 
 bool TBaseMethod::Relogin(std::uint64_t sentUnder)

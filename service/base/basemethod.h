@@ -2,6 +2,8 @@
 #include <QString>
 #include <json/value.h>
 
+#include "service/base/replykeys.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -45,7 +47,8 @@ public:
     bool Execute();
 
     // True when the last Execute failed after a request that is not safe to repeat went out
-    // whole: the service may have done it (kResultOutcomeUnknown).
+    // whole: the service may have done it (kResultOutcomeUnknown), or did it without saying
+    // what it made (MadeWithoutId).
     bool OutcomeUnknown() const { return outcomeUnknown_; }
 
     // Why the last Execute returned false, so that the failure is told for what it was.
@@ -54,8 +57,10 @@ public:
         Transfer,       // no complete answer came: no connection, a transfer cut, refused or too slow
         ServiceStatus,  // the service answered with an HTTP error (FailureStatus)
         Unreadable,     // the answer is no reply of this method: empty, not JSON, a member of a type its
-                        // record cannot take, a success without the value it must carry, or an answer
-                        // without a key its method requires (replykeys.h)
+                        // record cannot take, a list that is no list, or an answer without a key its
+                        // method requires (replykeys.h)
+        MadeWithoutId,  // a create's success without the id of what it made: it was made, but what is
+                        // not known (OutcomeUnknown is true)
     };
     Failure LastFailure() const { return failure_; }
     // The HTTP status of a ServiceStatus failure; 0 otherwise.
@@ -76,15 +81,22 @@ public:
     std::string BuildRequestText();
 
 protected:
-    // What a success (code 0; for the login any code of 0 or more) must carry as "returnValue";
-    // a reply without it is refused as unreadable. By default a method with a list key needs
-    // its list: an answer that lacks it is no list at all, not an empty one (the members of a
-    // batch reply are codes per id, not lists).
-    enum class SuccessValue { ListByKey, Any, Object };
-    SuccessValue RequiredOnSuccess = SuccessValue::ListByKey;
-    // A success must also carry "tcount" beside its list: set by a method whose caller shows
-    // the total, which without it would read as 0.
-    bool TotalOnSuccess = false;
+    // How a success carries its list under ListKey (replykeys.h): the service may leave out an
+    // empty list, so by default (Expected) an answer without it reads as no items and is logged
+    // once; Optional for a list that comes only when it has rows. A list member of another type
+    // (a text, a number, an object) is no list: an Expected one refuses the answer as unreadable.
+    // The members of a batch reply are codes per id, not lists.
+    ReplyKey ListUse = ReplyKey::Expected;
+    // How a success carries "tcount" beside its list: Expected where the caller reads the total;
+    // without it the total reads 0.
+    ReplyKey TotalUse = ReplyKey::Optional;
+    // Every code of 0 or more is a success (the login), whose keys are read as a success's.
+    bool PositiveCodesSucceed = false;
+    // A success must carry one object as its value, or it is refused as unreadable.
+    bool SuccessIsOneObject = false;
+    // A create, whose success names what it made in one object (a ReplyKey::Created id): a
+    // success without that object made something all the same, unnamed (MadeWithoutId).
+    bool MakesOne = false;
 
     // Writes the request's members. The base writes none.
     virtual void FillParams(Json::Value& request);
@@ -102,8 +114,9 @@ private:
     // After a -903 to a request sent under session `sentUnder`: true when it is to be repeated.
     bool Relogin(std::uint64_t sentUnder);
 
-    // The refusal of a success whose value is not what RequiredOnSuccess asks; throws.
-    void CheckSuccessValue(const tagSingleJOSN& e, const Json::Value* returnValue) const;
+    // Tells a success whose list or total is missing or of another type (ListUse, TotalUse);
+    // throws where that refuses the answer.
+    void CheckListedValue(const Json::Value* returnValue) const;
     void Fail(Failure why, int status = 0);
 
     bool SingleReply = false;

@@ -7,6 +7,17 @@ const Json::Value* Present(const Json::Value& item, const char* key, ReplyKey us
     return v && !v->isNull() ? v : nullptr;
 }
 
+// The member when it is an array; a value of another type is told, and read as none.
+const Json::Value* PresentArray(const Json::Value& item, const char* key, ReplyKey use)
+{
+    const Json::Value* v = Present(item, key, use);
+    if (v && !v->isArray()) {
+        ReplyKeyOfOtherType(key, use);
+        return nullptr;
+    }
+    return v;
+}
+
 Json::Value Utf8(const QString& s)
 {
     return Json::Value(s.toStdString());
@@ -81,8 +92,7 @@ QStringList GetList(const Json::Value& item, const char* key, ReplyKey use)
 QStringList GetListSkipNull(const Json::Value& item, const char* key, ReplyKey use)
 {
     QStringList out;
-    const Json::Value* v = Present(item, key, use);
-    if (v && v->isArray()) {
+    if (const Json::Value* v = PresentArray(item, key, use)) {
         for (const Json::Value& entry : *v)
             if (!entry.isNull())
                 out << QString::fromStdString(entry.asString());
@@ -101,8 +111,7 @@ QString GetTextNotInt0(const Json::Value& item, const char* key, ReplyKey use)
 std::vector<const Json::Value*> GetObjects(const Json::Value& item, const char* key, ReplyKey use)
 {
     std::vector<const Json::Value*> out;
-    const Json::Value* v = Present(item, key, use);
-    if (v && v->isArray()) {
+    if (const Json::Value* v = PresentArray(item, key, use)) {
         for (const Json::Value& entry : *v)
             if (!entry.isNull())
                 out.push_back(&entry);

@@ -29,10 +29,11 @@ QString GetText(const Json::Value& item, const char* key, ReplyKey use = ReplyKe
 int GetInt(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
 std::int64_t GetInt64(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
 QStringList GetList(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
-// The list without its null entries; none when the member is not an array.
+// The list without its null entries; none when the member is not an array (told as a key of
+// another type).
 QStringList GetListSkipNull(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
 // A text, except that the integer 0 (which some replies send for "no value") leaves "".
 QString GetTextNotInt0(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
 // The entries of an array member, null entries skipped; none when the member is missing,
-// empty or not an array.
+// empty or not an array (told as a key of another type).
 std::vector<const Json::Value*> GetObjects(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);

@@ -7,10 +7,11 @@
 
 #include <optional>
 
-// Field helpers for members whose absence or type matters. A key the answer lacks is told as
-// `use` asks (replykeys.h).
+// Field helpers for members whose absence or type matters. A key the answer lacks, or holds with
+// a value of another type, is told as `use` asks (replykeys.h).
 
-// A text only when the key holds a JSON string; any other value leaves "" (never throws).
+// A text only when the key holds a JSON string; any other value leaves "" (it throws only as a
+// Created key).
 QString GetStringOnly(const Json::Value& item, const char* key, ReplyKey use = ReplyKey::Expected);
 // The member when it is an array (entries of any kind, nulls included); null when it is
 // missing, null or of another type.

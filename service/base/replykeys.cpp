@@ -46,12 +46,25 @@ void ReplyKeyMissing(const char* key, ReplyKey use)
         WriteLog(QStringLiteral("%1: the answer has no \"%2\"").arg(method, QString::fromUtf8(key)));
     if (use == ReplyKey::Required)
         throw TMissingReplyKey(std::string("an answer without \"") + key + "\"");
+    if (use == ReplyKey::Created)
+        throw TMissingCreatedId(std::string("a success without \"") + key + "\", the id of what it made");
+}
+
+void ReplyKeyOfOtherType(const char* key, ReplyKey use)
+{
+    if (t_replyScope && !t_replyScope->success_)
+        return;
+    const QString method = t_replyScope ? t_replyScope->name_ : QStringLiteral("a reply");
+    if (FirstMeeting(method, key))
+        WriteLog(QStringLiteral("%1: the answer's \"%2\" is of another type").arg(method, QString::fromUtf8(key)));
+    if (use == ReplyKey::Created)
+        throw TMissingCreatedId(std::string("a success whose \"") + key + "\" is of another type");
 }
 
 const Json::Value* ReplyMember(const Json::Value& item, const char* key, ReplyKey use)
 {
     const Json::Value* v = JsonMember(item, key);
-    if (!v || (v->isNull() && use == ReplyKey::Required))
+    if (!v || (v->isNull() && (use == ReplyKey::Required || use == ReplyKey::Created)))
         ReplyKeyMissing(key, use);
     return v;
 }

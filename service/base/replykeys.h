@@ -9,8 +9,11 @@
 enum class ReplyKey {
     Expected,  // the service sends it: an answer without it is logged, and the field stays ""/0
     Optional,  // sent only when it has a value: its absence is no fault and tells nothing
-    Required,  // the answer is of no use without it (a row's id, a total the window shows, the
-               // one value the method is for): missing or null, the answer is refused as unreadable
+    Required,  // read as empty it would mix up stored data (a listed row's id that the store or a
+               // window keys by, the one value of a single-value method): missing, null or of
+               // another type, the answer is refused as unreadable
+    Created,   // the id of what a create made: a success without it did make something, but cannot
+               // say what, so its outcome is unknown (TMissingCreatedId)
 };
 
 // While it lives, the keys read on its thread are those of one element of the answer of method
@@ -26,6 +29,7 @@ public:
 
 private:
     friend void ReplyKeyMissing(const char* key, ReplyKey use);
+    friend void ReplyKeyOfOtherType(const char* key, ReplyKey use);
     QString name_;
     bool success_;
     const TReplyKeyScope* outer_;
@@ -37,13 +41,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Tells that the answer being read lacks `key`, which it needs as `use` says: an Expected or
-// Required key is logged once per method and key for the life of the process (a list of
-// 10,000 rows without it writes one line), and a Required one throws TMissingReplyKey.
+// A create's success without the id of what it made.
+class TMissingCreatedId : public TMissingReplyKey {
+public:
+    using TMissingReplyKey::TMissingReplyKey;
+};
+
+// Tells that the answer being read lacks `key`, which it needs as `use` says: a key that is not
+// Optional is logged once per method and key for the life of the process (a list of 10,000 rows
+// without it writes one line); a Required one throws TMissingReplyKey, a Created one
+// TMissingCreatedId.
 void ReplyKeyMissing(const char* key, ReplyKey use);
 
+// Tells that the answer's `key` holds a value of a type its field does not read, which is read
+// as empty: logged once per method and key like a missing key, whatever its use; a Created
+// id so read leaves the outcome unknown as a missing one does (TMissingCreatedId).
+void ReplyKeyOfOtherType(const char* key, ReplyKey use);
+
 // The member `key` of `item`, null when the answer lacks it; an absence, or the null of a
-// Required key, is told first as ReplyKeyMissing tells it.
+// Required or Created key, is told first as ReplyKeyMissing tells it.
 const Json::Value* ReplyMember(const Json::Value& item, const char* key, ReplyKey use);
 
 // For tests: every method and key counts as never met, as in a fresh process.

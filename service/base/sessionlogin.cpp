@@ -45,7 +45,7 @@ TSessionStanding::SilentLogin ReloginWithSessionPassword()
     request.password = saved->password;
     request.version = ClientVersionText();
     request.usertype = saved->usertype;
-    TLoginMethod login;
+    TLoginMethod login(LoginReply::CodeOnly);
     login.Params = &request;
     if (!login.Execute()) {
         WriteLog(QStringLiteral("relogin: no answer"));

@@ -56,7 +56,7 @@ std::unique_ptr<tagGetCardInfosParam> ReadCardInfo(const Json::Value& v)
 {
     auto r = std::make_unique<tagGetCardInfosParam>();
     r->alias = GetText(v, "alias");
-    r->cardid = GetText(v, "cardid", ReplyKey::Required);
+    r->cardid = GetText(v, "cardid");
     r->userid = GetText(v, "userid");
     r->precarid = GetText(v, "precarid");
     r->cardtype = GetInt(v, "cardtype");

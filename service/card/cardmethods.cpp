@@ -33,7 +33,9 @@ std::unique_ptr<tagEnumfoldParam> TEnumfoldMethod::Parse(const Json::Value& v)
 }
 
 TCreatefoldMethod::TCreatefoldMethod() : TMethodOf(QStringLiteral("createfold"), QString())
-{}
+{
+    MakesOne = true;
+}
 
 void TCreatefoldMethod::Fill(Json::Value& r, const tagCreatefoldParam& p)
 {
@@ -43,7 +45,7 @@ void TCreatefoldMethod::Fill(Json::Value& r, const tagCreatefoldParam& p)
 std::unique_ptr<tagCreatefoldParam> TCreatefoldMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagCreatefoldParam>();
-    r->foldid = GetText(v, "foldid", ReplyKey::Required);
+    r->foldid = GetText(v, "foldid", ReplyKey::Created);
     return r;
 }
 
@@ -75,7 +77,7 @@ void TAssignCardfoldsMethod::Fill(Json::Value& r, const tagAssignCardfoldsParam&
 
 TEnumcard_sMethod::TEnumcard_sMethod() : TMethodOf(QStringLiteral("enumcard_s"), QStringLiteral("cards"))
 {
-    TotalOnSuccess = true;
+    TotalUse = ReplyKey::Expected;
 }
 
 void TEnumcard_sMethod::Fill(Json::Value& r, const tagEnumcard_sParam& p)
@@ -126,7 +128,9 @@ void TSetCardPublicMethod::Fill(Json::Value& r, const tagSetCardPublicParam& p)
 }
 
 TUploadCard_sMethod::TUploadCard_sMethod() : TMethodOf(QStringLiteral("uploadcard_s"), QString())
-{}
+{
+    MakesOne = true;
+}
 
 void TUploadCard_sMethod::Fill(Json::Value& r, const tagUploadCard_sParam& p)
 {
@@ -139,12 +143,14 @@ void TUploadCard_sMethod::Fill(Json::Value& r, const tagUploadCard_sParam& p)
 std::unique_ptr<tagUploadCard_sParam> TUploadCard_sMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagUploadCard_sParam>();
-    r->cardid = GetText(v, "cardid", ReplyKey::Required);
+    r->cardid = GetText(v, "cardid", ReplyKey::Created);
     return r;
 }
 
 TUploadCard_cMethod::TUploadCard_cMethod() : TMethodOf(QStringLiteral("uploadcard_c"), QString())
-{}
+{
+    MakesOne = true;
+}
 
 void TUploadCard_cMethod::Fill(Json::Value& r, const tagUploadCard_cParam& p)
 {
@@ -156,7 +162,7 @@ void TUploadCard_cMethod::Fill(Json::Value& r, const tagUploadCard_cParam& p)
 std::unique_ptr<tagUploadCard_cParam> TUploadCard_cMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagUploadCard_cParam>();
-    r->cardid = GetText(v, "cardid", ReplyKey::Required);
+    r->cardid = GetText(v, "cardid", ReplyKey::Created);
     return r;
 }
 

@@ -28,7 +28,7 @@ void PutChangeWindow(Json::Value& r, int pageno, int countperpage, std::int64_t 
 
 TBrowcards_oMethod::TBrowcards_oMethod() : TMethodOf(QStringLiteral("browcards_o"), QStringLiteral("cards"))
 {
-    TotalOnSuccess = true;
+    TotalUse = ReplyKey::Expected;
 }
 
 void TBrowcards_oMethod::Fill(Json::Value& r, const tagBrowcard_oParam& p)
@@ -61,7 +61,7 @@ std::unique_ptr<tagBrowcard_oParam> TBrowcards_oMethod::Parse(const Json::Value&
 
 TEnumcard_n_oMethod::TEnumcard_n_oMethod() : TMethodOf(QStringLiteral("enumcard_n_o"), QStringLiteral("cards"))
 {
-    TotalOnSuccess = true;
+    TotalUse = ReplyKey::Expected;
 }
 
 void TEnumcard_n_oMethod::Fill(Json::Value& r, const tagEnumcard_n_oParam& p)

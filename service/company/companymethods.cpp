@@ -39,7 +39,7 @@ std::unique_ptr<tagEnumMyCompanyParam> TEnumMyCompanyMethod::Parse(const Json::V
 TEnumDepartMemberMethod::TEnumDepartMemberMethod()
     : TMethodOf(QStringLiteral("enumdepartmember"), QStringLiteral("members"))
 {
-    TotalOnSuccess = true;
+    TotalUse = ReplyKey::Expected;
 }
 
 void TEnumDepartMemberMethod::Fill(Json::Value& r, const tagEnumDepartMemberParam& p)
@@ -132,7 +132,7 @@ std::unique_ptr<tagCreateCompanygroupParam> TCreateCompanygroupMethod::Parse(con
 TEnumcompanydatumMethod::TEnumcompanydatumMethod()
     : TMethodOf(QStringLiteral("enumcompanydatum"), QStringLiteral("datums"))
 {
-    TotalOnSuccess = true;
+    TotalUse = ReplyKey::Expected;
 }
 
 void TEnumcompanydatumMethod::Fill(Json::Value& r, const tagGroupEnumResourceParam& p)
@@ -186,7 +186,7 @@ std::unique_ptr<tagEnumclientcardParam> TEnumclientMethod::Parse(const Json::Val
 TEnumclientcardMethod::TEnumclientcardMethod()
     : TMethodOf(QStringLiteral("enumclientcard"), QStringLiteral("clientlinks"))
 {
-    TotalOnSuccess = true;
+    TotalUse = ReplyKey::Expected;
 }
 
 void TEnumclientcardMethod::Fill(Json::Value& r, const tagEnumclientcardParam& p)
@@ -237,7 +237,7 @@ std::unique_ptr<tagDownclientcardParam> TDownclientcardMethod::Parse(const Json:
 TAddcardtopubMethod::TAddcardtopubMethod() : TMethodOf(QStringLiteral("addcardtocompany"), QStringLiteral("samecards"))
 {
     // The pairs of same cards come only when there are any: an upload without them succeeded.
-    RequiredOnSuccess = SuccessValue::Any;
+    ListUse = ReplyKey::Optional;
 }
 
 void TAddcardtopubMethod::Fill(Json::Value& r, const tagAddcardtopubParam& p)
@@ -287,7 +287,7 @@ std::unique_ptr<tagAddcardremarknewParam> TAddcardremarknewMethod::Parse(const J
 TViewCardRemarknewMethod::TViewCardRemarknewMethod()
     : TMethodOf(QStringLiteral("viewcardremarknew"), QStringLiteral("remarks"))
 {
-    TotalOnSuccess = true;
+    TotalUse = ReplyKey::Expected;
 }
 
 void TViewCardRemarknewMethod::Fill(Json::Value& r, const tagViewCardRemarknewParam& p)

@@ -204,7 +204,7 @@ std::unique_ptr<tagUploaddocfileParam> TUploaddocfileMethod::Parse(const Json::V
 
 TEnumcompanydocMethod::TEnumcompanydocMethod() : TMethodOf(QStringLiteral("enumcompanydoc"), QStringLiteral("docs"))
 {
-    TotalOnSuccess = true;
+    TotalUse = ReplyKey::Expected;
 }
 
 void TEnumcompanydocMethod::Fill(Json::Value& r, const tagEnumcompanydocParam& p)

@@ -6,7 +6,7 @@
 TGroupEnumResourceMethod::TGroupEnumResourceMethod()
     : TMethodOf(QStringLiteral("enumresource"), QStringLiteral("datums"))
 {
-    TotalOnSuccess = true;
+    TotalUse = ReplyKey::Expected;
 }
 
 void TGroupEnumResourceMethod::Fill(Json::Value& r, const tagGroupEnumResourceParam& p)
@@ -32,7 +32,7 @@ std::unique_ptr<tagGroupEnumResourceParam> TGroupEnumResourceMethod::Parse(const
 TEnumfixgroupdatumMethod::TEnumfixgroupdatumMethod()
     : TMethodOf(QStringLiteral("enumfixgroupdatum"), QStringLiteral("datums"))
 {
-    TotalOnSuccess = true;
+    TotalUse = ReplyKey::Expected;
 }
 
 void TEnumfixgroupdatumMethod::Fill(Json::Value& r, const tagGroupEnumResourceParam& p)

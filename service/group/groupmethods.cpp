@@ -114,7 +114,7 @@ std::unique_ptr<tagEnumApplyParam> TEnumInviteGroupMethod::Parse(const Json::Val
 TEnumGroupMemberMethod::TEnumGroupMemberMethod()
     : TMethodOf(QStringLiteral("enumgroupmember"), QStringLiteral("members"))
 {
-    TotalOnSuccess = true;
+    TotalUse = ReplyKey::Expected;
 }
 
 void TEnumGroupMemberMethod::Fill(Json::Value& r, const tagEnumGroupMemberParam& p)

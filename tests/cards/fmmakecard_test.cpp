@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QTest>
@@ -221,19 +222,60 @@ TEST_F(MakeCardPageTest, ExpiredSessionShowsItsMessageThenAsksForTheLoginOnce)
     EXPECT_EQ(CheckCodeOf(page), 0);
 }
 
-TEST_F(MakeCardPageTest, ReplyWithoutCardIdIsAFailureNotASuccess)
+// The service makes the card but answers 0 without its id: the card is made all the same, so
+// the page starts anew and its host reads the list again, and the user is told what is known;
+// nothing is uploaded twice. A reply without a value at all is told alike.
+TEST_F(MakeCardPageTest, ACardAnsweredWithoutItsIdIsMadeOnceAndTheListReadAgain)
 {
-    standin.Script(QStringLiteral("uploadcard_s"), R"({"returnCode":0,"returnValue":{}})");
-    TfmMakecard page;
-    int hostCalls = 0;
-    page.OnRequest = [&](TFrameRequest&) { ++hostCalls; };
-    page.NewCardTimeout();
-    page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
-    AnswerName(driver, QString());
-    page.DoneClick();
-    EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(kResultUnreadableAnswer)});
-    EXPECT_EQ(hostCalls, 0);
-    EXPECT_EQ(CheckCodeOf(page), 0);
+    struct Case {
+        const char* name;
+        MadeCardOwner owner;
+        const char* path;
+        QJsonObject script;
+        TRequestKind request;
+    };
+    const Case cases[] = {
+        {"own card", MadeCardOwner::User, "uploadcard_s", {{"omit", QJsonArray{"cardid"}}}, MainRequest::ShowMyCards},
+        {"someone else's card",
+         MadeCardOwner::Other,
+         "uploadcard_c",
+         {{"omit", QJsonArray{"cardid"}}},
+         MakeCardRequest::OtherCardUploaded},
+        {"own card, no value",
+         MadeCardOwner::User,
+         "uploadcard_s",
+         {{"reply", QJsonObject{{"returnCode", 0}}}},
+         MainRequest::ShowMyCards},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.asked.clear();
+        const qsizetype sentBefore = Bodies(c.path).size();
+        QJsonObject script = c.script;
+        script["path"] = c.path;
+        standin.Admin("script", QJsonDocument(script));
+        TfmMakecard page;
+        page.CardOwner = c.owner;
+        std::vector<TRequestKind> hostRequests;
+        page.OnRequest = [&](TFrameRequest& r) { hostRequests.push_back(r.kind); };
+        page.NewCardTimeout();
+        page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
+        if (c.owner == MadeCardOwner::User)
+            AnswerName(driver, QStringLiteral("展会名片"));
+        else
+            prompter.infoAnswers = {1};
+
+        page.DoneClick();
+
+        EXPECT_EQ(Bodies(c.path).size(), sentBefore + 1);
+        ASSERT_FALSE(Boxes().isEmpty());
+        EXPECT_EQ(Boxes().last(), UnknownOutcomeText(false, kResultMadeWithoutId));
+        EXPECT_EQ(hostRequests, std::vector<TRequestKind>{c.request}) << "the list is not read again";
+        EXPECT_EQ(CheckCodeOf(page), 100) << "the page still holds the card it made";
+        EXPECT_TRUE(page.UploadedCardId().isEmpty());
+        EXPECT_EQ(driver.Pending(), 0);
+        prompter.infoAnswers.clear();
+    }
 }
 
 // The owner's window going away closes the wait box before the reply: the upload is given up,

@@ -243,6 +243,56 @@ TEST_F(FoldDialogs, ACutAnswerRereadsTheFoldersAndSaysTheOutcomeIsUnknown)
     EXPECT_EQ(driver.Pending(), 0);
 }
 
+// The service makes the folder but answers 0 without its id: as after a cut answer, both
+// dialogs read the folders again and say what is known, and the folder is made once.
+TEST_F(FoldDialogs, ANewFolderAnsweredWithoutItsIdIsMadeOnce)
+{
+    const QString unknown = UnknownOutcomeText(true, kResultMadeWithoutId);
+    ASSERT_NE(unknown, UnknownOutcomeText(true));
+    const auto named = [](const QList<tagEnumfoldParam>& folds, const QString& name) {
+        return std::count_if(folds.begin(), folds.end(), [&](const tagEnumfoldParam& f) { return f.foldname == name; });
+    };
+    const auto answerWithoutId = [&] {
+        ClearRequests();
+        prompter.asked.clear();
+        standin.Admin("script", QJsonDocument(QJsonObject{{"path", "createfold"}, {"omit", QJsonArray{"foldid"}}}));
+    };
+    {
+        SCOPED_TRACE("the edit dialog");
+        TfrmEditFlods edit;
+        edit.SetFolderList(Folds());
+        edit.FillFolders();
+        answerWithoutId();
+        Type(QStringLiteral("展会"));
+        QTest::mouseClick(edit.NewButton(), Qt::LeftButton);
+        EXPECT_EQ(Bodies("createfold").size(), 1);
+        EXPECT_EQ(Bodies("enumfold").size(), 1) << "the folders were not read again";
+        ASSERT_EQ(prompter.asked.size(), 1);
+        EXPECT_EQ(prompter.asked.back().text, unknown);
+        EXPECT_EQ(named(edit.FolderList(), QStringLiteral("展会")), 1);
+        EXPECT_EQ(edit.Rows().size(), edit.FolderList().size());
+    }
+    {
+        SCOPED_TRACE("the choice dialog");
+        TfrmFold dialog;
+        dialog.LoadFolds();
+        answerWithoutId();
+        Type(QStringLiteral("供应商"));
+        dialog.NewFoldButton()->click();
+        EXPECT_EQ(Bodies("createfold").size(), 1);
+        EXPECT_EQ(Bodies("enumfold").size(), 1);
+        ASSERT_EQ(prompter.asked.size(), 1);
+        EXPECT_EQ(prompter.asked.back().text, unknown);
+        const QList<QRadioButton*> radios = dialog.RadioButtons();
+        EXPECT_EQ(std::count_if(radios.begin(), radios.end(),
+                                [](QRadioButton* r) { return r->text() == QStringLiteral("供应商"); }),
+                  1);
+    }
+    EXPECT_EQ(named(Folds(), QStringLiteral("展会")), 1) << "made twice";
+    EXPECT_EQ(named(Folds(), QStringLiteral("供应商")), 1) << "made twice";
+    EXPECT_EQ(driver.Pending(), 0);
+}
+
 TEST_F(FoldDialogs, RenameKeepsTheCountWithoutReload)
 {
     TfrmEditFlods edit;

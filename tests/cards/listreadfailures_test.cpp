@@ -19,6 +19,7 @@
 #include "tests/work/hostileanswers.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +35,7 @@ constexpr int kListFailedText = 5001;
 struct ListKind {
     const char* name;
     QString path;
+    QString listKey;
     std::function<std::unique_ptr<QWidget>()> open;
     std::function<void(QWidget&)> read;
     std::function<TListState*(QWidget&)> state;
@@ -54,7 +56,7 @@ QList<ListKind> Kinds()
     const auto mine = [](QWidget& w) -> TfmMyquorel& { return static_cast<TfmMyquorel&>(w); };
     const auto picker = [](QWidget& w) -> TfmSelCard& { return static_cast<TfmSelCard&>(w); };
     return {
-        {"my cards", "enumcard_s",
+        {"my cards", "enumcard_s", "cards",
          [] {
              auto page = std::make_unique<TfmMyquorel>();
              page->resize(984, 502);
@@ -64,11 +66,11 @@ QList<ListKind> Kinds()
          },
          [mine](QWidget& w) { mine(w).RefreshClick(); }, [mine](QWidget& w) { return mine(w).ListState(); },
          [mine](QWidget& w) { return mine(w).Model()->Count(); }},
-        {"the picker's folders", "enumfold", OpenPicker, [picker](QWidget& w) { picker(w).LoadFolders(); },
+        {"the picker's folders", "enumfold", "folds", OpenPicker, [picker](QWidget& w) { picker(w).LoadFolders(); },
          [picker](QWidget& w) { return picker(w).FolderState(); },
          [picker](QWidget& w) { return picker(w).Folders()->rowCount(); }},
-        {"the picker's page of cards", "browcards_o", OpenPicker, [picker](QWidget& w) { picker(w).PageChanged(2); },
-         [picker](QWidget& w) { return picker(w).CardState(); },
+        {"the picker's page of cards", "browcards_o", "cards", OpenPicker,
+         [picker](QWidget& w) { picker(w).PageChanged(2); }, [picker](QWidget& w) { return picker(w).CardState(); },
          [picker](QWidget& w) { return picker(w).Cards()->rowCount(); }},
     };
 }
@@ -82,7 +84,7 @@ TEST_F(CardListRead, EveryHostileAnswerIsToldAsAFailureWithRetry)
     for (const ListKind& kind : Kinds()) {
         auto window = kind.open();
         ASSERT_GT(kind.rows(*window), 0) << kind.name;
-        for (const HostileAnswer& answer : HostileAnswers(kind.path)) {
+        for (const HostileAnswer& answer : HostileAnswers(kind.path, kind.listKey)) {
             SCOPED_TRACE(std::string(kind.name) + ": " + answer.name);
             ScriptNextAnswer(standin, kind.path, answer.script);
             kind.read(*window);
@@ -98,6 +100,39 @@ TEST_F(CardListRead, EveryHostileAnswerIsToldAsAFailureWithRetry)
         }
     }
     EXPECT_TRUE(Boxes().isEmpty()) << "told over the list, not in a box";
+}
+
+// The service may leave out an empty list or its total: such an answer is an empty list, told
+// as one, never as a failure.
+TEST_F(CardListRead, AnAnswerWithoutItsListOrTotalIsAnEmptyList)
+{
+    SeedCards(standin, 45, 25, {{NamedCard(QStringLiteral("甲"), {}), 0}, {NamedCard(QStringLiteral("乙"), {}), 0}});
+    for (const ListKind& kind : Kinds()) {
+        auto window = kind.open();
+        ASSERT_GT(kind.rows(*window), 0) << kind.name;
+        TListState& state = *kind.state(*window);
+        // What the window shows for the list the service answers empty in full.
+        ScriptNextAnswer(standin, kind.path,
+                         {{"reply",
+                           QJsonObject{{"returnCode", 0},
+                                       {"returnValue", QJsonObject{{"tcount", 0}, {kind.listKey, QJsonArray()}}}}}});
+        kind.read(*window);
+        ASSERT_NE(state.Shown(), ListRead::Failed) << kind.name;
+        const ListRead empty = state.Shown();
+        const int emptyRows = kind.rows(*window);
+        for (const HostileAnswer& answer : ListlessAnswers(kind.listKey)) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + answer.name);
+            ScriptNextAnswer(standin, kind.path, answer.script);
+            kind.read(*window);
+            EXPECT_EQ(state.Shown(), empty);
+            EXPECT_EQ(kind.rows(*window), emptyRows);
+            EXPECT_FALSE(state.RetryLink()->isVisibleTo(window.get()));
+
+            kind.read(*window);
+            EXPECT_EQ(state.Shown(), ListRead::Rows);
+        }
+    }
+    EXPECT_TRUE(Boxes().isEmpty());
 }
 
 // A crawling read ends at the user's Cancel in its

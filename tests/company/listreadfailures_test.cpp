@@ -13,6 +13,7 @@
 #include "tests/company/directoryfixture.h"
 #include "tests/work/hostileanswers.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
@@ -28,6 +29,7 @@ constexpr int kListFailedText = 5001;
 struct ListKind {
     const char* name;
     QString path;
+    QString listKey;
     std::function<std::unique_ptr<QWidget>()> open;
     std::function<void(QWidget&)> read;
     std::function<TListState*(QWidget&)> state;
@@ -52,6 +54,7 @@ ListKind ResourceKind(const char* name, const QString& path, const QString& owne
     const auto core = [](QWidget& w) { return static_cast<TfmNotice&>(w).Core(); };
     return {name,
             path,
+            "datums",
             [owner, restype] {
                 auto frame = std::make_unique<TfmNotice>();
                 frame->Init(Owner(owner), restype);
@@ -73,7 +76,7 @@ protected:
         return {
             ResourceKind("a group's notices", "enumresource", "group", resourcekind::kNotice),
             ResourceKind("the company's shares", "enumcompanydatum", "company", resourcekind::kShare),
-            {"the directory", "enumdepartmember",
+            {"the directory", "enumdepartmember", "members",
              [] {
                  auto frame = std::make_unique<TfmOrganization>();
                  frame->resize(847, 400);
@@ -93,7 +96,7 @@ TEST_F(CompanyListRead, EveryHostileAnswerIsToldAsAFailureWithRetry)
     for (const ListKind& kind : Kinds()) {
         auto window = kind.open();
         ASSERT_GT(kind.rows(*window), 0) << kind.name;
-        for (const HostileAnswer& answer : HostileAnswers(kind.path)) {
+        for (const HostileAnswer& answer : HostileAnswers(kind.path, kind.listKey)) {
             SCOPED_TRACE(std::string(kind.name) + ": " + answer.name);
             ScriptNextAnswer(standin, kind.path, answer.script);
             kind.read(*window);
@@ -109,6 +112,38 @@ TEST_F(CompanyListRead, EveryHostileAnswerIsToldAsAFailureWithRetry)
         }
     }
     EXPECT_TRUE(prompter.asked.empty()) << "told over the list, not in a box";
+}
+
+// The service may leave out an empty list or its total: such an answer is an empty list, told
+// as one, never as a failure.
+TEST_F(CompanyListRead, AnAnswerWithoutItsListOrTotalIsAnEmptyList)
+{
+    for (const ListKind& kind : Kinds()) {
+        auto window = kind.open();
+        ASSERT_GT(kind.rows(*window), 0) << kind.name;
+        TListState& state = *kind.state(*window);
+        // What the window shows for the list the service answers empty in full.
+        ScriptNextAnswer(standin, kind.path,
+                         {{"reply",
+                           QJsonObject{{"returnCode", 0},
+                                       {"returnValue", QJsonObject{{"tcount", 0}, {kind.listKey, QJsonArray()}}}}}});
+        kind.read(*window);
+        ASSERT_NE(state.Shown(), ListRead::Failed) << kind.name;
+        const ListRead empty = state.Shown();
+        const int emptyRows = kind.rows(*window);
+        for (const HostileAnswer& answer : ListlessAnswers(kind.listKey)) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + answer.name);
+            ScriptNextAnswer(standin, kind.path, answer.script);
+            kind.read(*window);
+            EXPECT_EQ(state.Shown(), empty);
+            EXPECT_EQ(kind.rows(*window), emptyRows);
+            EXPECT_FALSE(state.RetryLink()->isVisibleTo(window.get()));
+
+            kind.read(*window);
+            EXPECT_EQ(state.Shown(), ListRead::Rows);
+        }
+    }
+    EXPECT_TRUE(prompter.asked.empty());
 }
 
 // The failure over the notices and over the directory reads whole in every language.

@@ -32,19 +32,25 @@ struct ListAnswer {
     bool failed;
 };
 
-QList<ListAnswer> ListAnswers()
+// The answers to a read of the list `listKey`.
+QList<ListAnswer> ListAnswers(const QString& listKey)
 {
+    const auto valued = [](const QJsonObject& value) {
+        return QJsonObject{{"reply", QJsonObject{{"returnCode", 0}, {"returnValue", value}}}};
+    };
     return {
         {"service error", {{"status", 500}}, true},
         {"error code", {{"reply", QJsonObject{{"returnCode", -1}}}}, true},
         {"cut JSON", {{"raw", R"({"returnCode":0,"returnValue":{"groups":[{"groupid":"G1")"}}, true},
         {"nested 100000 deep", {{"raw", QString(100000, '[') + QString(100000, ']')}}, true},
         {"not JSON", {{"raw", "<html>busy</html>"}}, true},
-        {"success without its list",
-         {{"reply", QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", 0}}}}}},
-         true},
-        {"success without a value", {{"reply", QJsonObject{{"returnCode", 0}}}}, true},
+        {"a list that is a text", valued({{"tcount", 0}, {listKey, "none"}}), true},
+        {"a list that is a number", valued({{"tcount", 0}, {listKey, 7}}), true},
+        {"a list that is an object", valued({{"tcount", 0}, {listKey, QJsonObject()}}), true},
         {"empty", {}, false},
+        // The service may leave out an empty list and its total.
+        {"no list", valued({{"tcount", 0}}), false},
+        {"no value", {{"reply", QJsonObject{{"returnCode", 0}}}}, false},
     };
 }
 
@@ -68,12 +74,12 @@ TEST_F(GroupListRead, AFailedGroupListIsToldAsAFailureWithRetryAndNoneOnlyWhenTh
     Seed({GroupJson("A", 10, 1)});
     auto page = MakePage();
     ASSERT_EQ(page->GroupListState()->Shown(), ListRead::Rows);
-    for (const ListAnswer& a : ListAnswers()) {
+    for (const ListAnswer& a : ListAnswers("groups")) {
         SCOPED_TRACE(a.name);
-        if (a.failed)
-            ScriptNext("enumgroup", a.script);
-        else
+        if (a.script.isEmpty())
             Seed({});
+        else
+            ScriptNext("enumgroup", a.script);
         QTest::mouseClick(page->Refresh(), Qt::LeftButton);
         TListState& state = *page->GroupListState();
         if (a.failed) {
@@ -103,7 +109,7 @@ TEST_F(GroupListRead, AFailedMemberPageIsToldAsAFailureWithRetryAndReadAgain)
 {
     Seed({GroupJson("A", 0, 3)});
     auto page = MakePage();
-    for (const ListAnswer& a : ListAnswers()) {
+    for (const ListAnswer& a : ListAnswers("members")) {
         if (!a.failed)
             continue;
         SCOPED_TRACE(a.name);
@@ -156,14 +162,14 @@ TEST_F(GroupListRead, AFailedSubGroupReadIsToldOverTheMembersWithRetry)
 {
     QJsonObject sub = GroupJson("S", 10, 0);
     sub["parentid"] = "M";
-    for (const ListAnswer& a : ListAnswers()) {
+    for (const ListAnswer& a : ListAnswers("groups")) {
         SCOPED_TRACE(a.name);
         Seed(a.failed ? QList<QJsonObject>{GroupJson("M", 10, 2), sub} : QList<QJsonObject>{GroupJson("M", 10, 2)});
         auto page = MakePage();
         TGroupTreeItem* group = ChildNamed(page->ManagedRoot(), QStringLiteral("群M"));
         ASSERT_NE(group, nullptr);
         const int memberReads = Count("enumgroupmember");
-        if (a.failed)
+        if (!a.script.isEmpty())
             ScriptNext("enumadmingroup", a.script);
         Select(*page, group);
         TListState& state = *page->MemberListState();

@@ -1,10 +1,16 @@
 #include "tests/service/methodtable.h"
 
+#include "core/base/log.h"
+#include "core/base/paths.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
 #include "service/account/loginmethod.h"
+#include "service/base/replykeys.h"
 #include "tests/common/fakehttptransport.h"
+#include "tests/common/testsupport.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace methodtable {
@@ -15,40 +21,108 @@ QByteArray WireBody(const QByteArray& body)
     return body.isEmpty() ? QByteArray() : body + "\n";
 }
 
-// A success of a method with a list key that lacks its list is no empty list: it is refused as
-// an answer that cannot be read, and the list window tells a failure with Retry. Only the
-// company pool's upload names its list (the cards it found twice) when it has rows.
-void ExpectListRequired(const Case& c)
+// The lists whose callers read the total the service counts.
+const QStringList kListsWithTotal{
+    "browcards_o",      "enumcard_n_o",      "enumcard_s",      "enumclientcard", "enumcompanydatum",  "enumcompanydoc",
+    "enumdepartmember", "enumfixgroupdatum", "enumgroupmember", "enumresource",   "viewcardremarknew",
+};
+
+// While it lives, the log is on and written under a home of its own, and every method and key
+// counts as never met.
+class TLogCapture {
+public:
+    TLogCapture() : oldHome_(qgetenv("HOME")), oldPrintLog_(g_PrintLog.load())
+    {
+        qputenv("HOME", home_.path().toUtf8());
+        QDir().mkpath(LogFolder());
+        g_PrintLog = 1;
+        ForgetMissingReplyKeys();
+    }
+    ~TLogCapture()
+    {
+        g_PrintLog = oldPrintLog_;
+        qputenv("HOME", oldHome_);
+    }
+    TLogCapture(const TLogCapture&) = delete;
+    TLogCapture& operator=(const TLogCapture&) = delete;
+
+    // The lines that tell `method`'s answer had no `key`.
+    int MissingKeyLines(const QString& method, const QString& key) const
+    {
+        const QByteArray line = QStringLiteral("%1: the answer has no \"%2\"").arg(method, key).toUtf8();
+        return int(testsupport::ReadFile(LogFolder() + "tesvariPersonClient.txt").count(line));
+    }
+
+private:
+    QTemporaryDir home_;
+    QByteArray oldHome_;
+    int oldPrintLog_;
+};
+
+}  // namespace
+
+void ExpectListlessSuccessIsEmpty(const std::function<std::unique_ptr<TBaseMethod>()>& make)
 {
-    const QString key = QString::fromUtf8(c.make()->ListKey.toUtf8());
+    const std::unique_ptr<TBaseMethod> probe = make();
+    const QString key = probe->ListKey;
     if (key.isEmpty())
         return;
-    const bool optional = c.make()->MethodPath == QLatin1String("addcardtocompany");
-    const QString lacking[] = {
-        R"({"returnCode":0})",
-        R"({"returnCode":0,"returnValue":null})",
-        R"({"returnCode":0,"returnValue":{"tcount":2,"currenttime":5}})",
-        QStringLiteral(R"({"returnCode":0,"returnValue":{"tcount":2,"%1":{}}})").arg(key),
-        R"({"returnCode":0,"returnValue":"none"})",
+    const QString path = probe->MethodPath;
+    const bool listOptional = path == QLatin1String("addcardtocompany");
+    const bool totalExpected = kListsWithTotal.contains(path);
+    struct Listless {
+        const char* name;
+        QString reply;
+        bool lacksList;
+        bool lacksTotal;
+        int total;
     };
-    for (const QString& reply : lacking) {
+    const Listless listless[] = {
+        {"list missing", R"({"returnCode":0,"returnValue":{"tcount":4,"currenttime":5}})", true, false, 4},
+        {"list null", QStringLiteral(R"({"returnCode":0,"returnValue":{"%1":null,"tcount":4}})").arg(key), true, false,
+         4},
+        {"total missing", QStringLiteral(R"({"returnCode":0,"returnValue":{"%1":[]}})").arg(key), false, true, 0},
+        {"both missing", R"({"returnCode":0,"returnValue":{}})", true, true, 0},
+        {"no value", R"({"returnCode":0})", true, true, 0},
+        {"a null value", R"({"returnCode":0,"returnValue":null})", true, true, 0},
+    };
+    for (const Listless& answer : listless) {
+        SCOPED_TRACE(answer.name);
+        const TLogCapture log;
+        testsupport::FakeHttpTransport http;
+        std::unique_ptr<TBaseMethod> m = make();
+        for (int time = 0; time < 2; ++time) {
+            http.PushText(answer.reply);
+            ASSERT_TRUE(m->Execute()) << "an answer without its list is an empty list";
+            EXPECT_EQ(m->GetReturnCode(), 0);
+            EXPECT_EQ(m->GetItemCount(), 0);
+            EXPECT_EQ(m->GetTotalCount(), answer.total);
+        }
+        EXPECT_EQ(log.MissingKeyLines(path, key), answer.lacksList && !listOptional ? 1 : 0);
+        EXPECT_EQ(log.MissingKeyLines(path, "tcount"), answer.lacksTotal && totalExpected ? 1 : 0);
+    }
+    const QString noList[] = {
+        QStringLiteral(R"({"returnCode":0,"returnValue":{"tcount":2,"%1":"none"}})").arg(key),
+        QStringLiteral(R"({"returnCode":0,"returnValue":{"tcount":2,"%1":7}})").arg(key),
+        QStringLiteral(R"({"returnCode":0,"returnValue":{"tcount":2,"%1":{"id":"a"}}})").arg(key),
+    };
+    for (const QString& reply : noList) {
         SCOPED_TRACE(reply.toStdString());
         testsupport::FakeHttpTransport http;
         http.PushText(reply);
-        std::unique_ptr<TBaseMethod> m = c.make();
-        EXPECT_EQ(m->Execute(), optional);
-        EXPECT_EQ(m->LastFailure(), optional ? TBaseMethod::Failure::None : TBaseMethod::Failure::Unreadable);
+        std::unique_ptr<TBaseMethod> m = make();
+        EXPECT_EQ(m->Execute(), listOptional);
+        EXPECT_EQ(m->LastFailure(), listOptional ? TBaseMethod::Failure::None : TBaseMethod::Failure::Unreadable);
     }
     testsupport::FakeHttpTransport http;
-    http.PushText(QStringLiteral(R"({"returnCode":0,"returnValue":{"tcount":0,"%1":[]}})").arg(key));
+    http.PushText(R"({"returnCode":0,"returnValue":"none"})");
     http.PushText(R"({"returnCode":-2})");
-    std::unique_ptr<TBaseMethod> m = c.make();
-    EXPECT_TRUE(m->Execute()) << "an empty list is a list";
-    EXPECT_EQ(m->GetItemCount(), 0);
+    std::unique_ptr<TBaseMethod> m = make();
+    EXPECT_FALSE(m->Execute()) << "a value that is neither a list nor an object";
+    EXPECT_EQ(m->LastFailure(), TBaseMethod::Failure::Unreadable);
     EXPECT_TRUE(m->Execute()) << "a failure code needs no list";
     EXPECT_EQ(m->GetReturnCode(), -2);
 }
-}  // namespace
 
 void RunOnFake(const std::vector<Case>& cases)
 {
@@ -63,7 +137,7 @@ void RunOnFake(const std::vector<Case>& cases)
         EXPECT_EQ(http.Calls()[0].body, WireBody(c.body));
         if (c.check)
             c.check(*m);
-        ExpectListRequired(c);
+        ExpectListlessSuccessIsEmpty(c.make);
     }
 }
 

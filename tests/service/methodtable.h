@@ -53,7 +53,16 @@ std::function<void(TBaseMethod&)> Check(std::function<void(M&)> f)
     return [f](TBaseMethod& m) { f(dynamic_cast<M&>(m)); };
 }
 
-// Runs every case on a fresh fake transport.
+// The service may leave out an empty list and its total: a success of method `make` (one with a
+// list key) without them is an empty list with a total of 0, and each missing key the method
+// reads is logged once per method and key, however often it is missing. A list member of
+// another type (a text, a number, an object) is no list: it is refused as unreadable, and the
+// list window tells a failure with Retry. Only the company pool's upload names its list (the
+// cards it found twice) only when it has rows, and a success without it tells nothing.
+void ExpectListlessSuccessIsEmpty(const std::function<std::unique_ptr<TBaseMethod>()>& make);
+
+// Runs every case on a fresh fake transport, and a method with a list key also through
+// ExpectListlessSuccessIsEmpty.
 void RunOnFake(const std::vector<Case>& cases);
 // Runs every case, in order, against `standin` (already logged in when the methods need it).
 void RunOnStandin(const std::vector<Case>& cases, const testsupport::Standin& standin);

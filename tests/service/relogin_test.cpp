@@ -128,6 +128,27 @@ TEST_F(ReloginTest, LoginKeepsTheSessionCookieAndReadsTheReply)
               "\n");
 }
 
+// The silent re-login looks at the login's code alone: an answer without the account it signs in
+// is accepted all the same, and a refusal is refused whatever it carries.
+TEST_F(ReloginTest, TheSilentLoginReadsOnlyTheCode)
+{
+    using SilentLogin = TSessionStanding::SilentLogin;
+    const std::pair<const char*, SilentLogin> answers[] = {
+        {R"({"returnCode":0,"returnValue":{"name":"演示用户"}})", SilentLogin::Accepted},
+        {R"({"returnCode":0,"returnValue":{"userid":null}})", SilentLogin::Accepted},
+        {R"({"returnCode":0})", SilentLogin::Accepted},
+        {R"({"returnCode":0,"returnValue":[]})", SilentLogin::Accepted},
+        {R"({"returnCode":100})", SilentLogin::Accepted},
+        {R"({"returnCode":-905,"returnValue":{"userid":"10001"}})", SilentLogin::Refused},
+    };
+    ASSERT_EQ(Login(), 0);
+    for (const auto& [answer, outcome] : answers) {
+        SCOPED_TRACE(answer);
+        standin.Script("login", answer);
+        EXPECT_EQ(ReloginWithSessionPassword(), outcome);
+    }
+}
+
 TEST_F(ReloginTest, ExpiredSessionLogsInOnceAndRepeatsTheRequest)
 {
     ASSERT_EQ(Login(), 0);

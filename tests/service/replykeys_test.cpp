@@ -1,13 +1,19 @@
 // Answers without a key their method reads: a key the method requires refuses the answer as
-// unreadable, one it expects is logged, one the service may leave out tells nothing; each
-// method and key is logged once for the life of the process, however many answers lack it.
+// unreadable, the id of what a create made leaves its outcome unknown, one it expects is
+// logged, one the service may leave out tells nothing; a key of another type is read as empty
+// and logged like a missing one. Each method and key is logged once for the life of the
+// process, however many answers lack it.
 #include "core/base/log.h"
 #include "core/base/paths.h"
 #include "service/account/accountmethods.h"
 #include "service/account/loginmethod.h"
+#include "service/card/cardcontentmethods.h"
 #include "service/card/cardmethods.h"
 #include "service/cardlist/cardlistmethods.h"
+#include "service/chat/chatmethods.h"
+#include "service/company/companymethods.h"
 #include "service/companydoc/companydocmethods.h"
+#include "service/fixedgroup/fixedgroupmethods.h"
 #include "service/group/groupmethods.h"
 #include "tests/common/fakehttptransport.h"
 #include "tests/common/testsupport.h"
@@ -24,9 +30,10 @@ namespace {
 using methodtable::Make;
 
 enum class Outcome {
-    Refused,  // Execute fails as an unreadable answer
-    Logged,   // the answer is read, and the missing key logged once
-    Silent,   // the answer is read, and nothing is logged
+    Refused,        // Execute fails as an unreadable answer
+    MadeWithoutId,  // Execute fails with an unknown outcome: the create was done, unnamed
+    Logged,         // the answer is read, and the missing key logged once
+    Silent,         // the answer is read, and nothing is logged
 };
 
 struct KeyCase {
@@ -51,23 +58,41 @@ std::vector<KeyCase> KeyCases()
          R"({"returnCode":0,"returnValue":{"members":[{"id":"M1","101":"甲"},{"id":"M2"}],"tcount":2}})",
          R"({"returnCode":0,"returnValue":{"members":[{"id":"M1","101":"甲"},{"101":"乙"}],"tcount":2}})", "id",
          Outcome::Refused},
-        {"a member page without its total", Make<TEnumGroupMemberMethod>(),
-         R"({"returnCode":0,"returnValue":{"members":[{"id":"M1"}],"tcount":1}})",
-         R"({"returnCode":0,"returnValue":{"members":[{"id":"M1"}]}})", "tcount", Outcome::Refused},
-        {"a document page without its total", Make<TEnumcompanydocMethod>(),
-         R"({"returnCode":0,"returnValue":{"docs":[],"tcount":0}})", R"({"returnCode":0,"returnValue":[]})", "tcount",
-         Outcome::Refused},
         {"a document row without its id", Make<TEnumcompanydocMethod>(),
          R"({"returnCode":0,"returnValue":{"docs":[{"docid":"D1","title":"t"}],"tcount":1}})",
          R"({"returnCode":0,"returnValue":{"docs":[{"title":"t"}],"tcount":1}})", "docid", Outcome::Refused},
-        {"a new folder without its id", Make<TCreatefoldMethod>(), R"({"returnCode":0,"returnValue":{"foldid":"F9"}})",
-         R"({"returnCode":0,"returnValue":{}})", "foldid", Outcome::Refused},
         {"the service's time without the time", Make<TGetServerTime>(),
          R"({"returnCode":0,"returnValue":{"currenttime":1700000000000}})", R"({"returnCode":0,"returnValue":{}})",
          "currenttime", Outcome::Refused},
+
+        {"a new folder without its id", Make<TCreatefoldMethod>(), R"({"returnCode":0,"returnValue":{"foldid":"F9"}})",
+         R"({"returnCode":0,"returnValue":{}})", "foldid", Outcome::MadeWithoutId},
+        {"an uploaded own card without its id", Make<TUploadCard_sMethod>(),
+         R"({"returnCode":0,"returnValue":{"cardid":"C9"}})", R"({"returnCode":0,"returnValue":{"cardid":null}})",
+         "cardid", Outcome::MadeWithoutId},
+        {"an uploaded card for the collection without its id", Make<TUploadCard_cMethod>(),
+         R"({"returnCode":0,"returnValue":{"cardid":"C9"}})", R"({"returnCode":0,"returnValue":{}})", "cardid",
+         Outcome::MadeWithoutId},
+
+        {"a member page without its total", Make<TEnumGroupMemberMethod>(),
+         R"({"returnCode":0,"returnValue":{"members":[{"id":"M1"}],"tcount":1}})",
+         R"({"returnCode":0,"returnValue":{"members":[{"id":"M1"}]}})", "tcount", Outcome::Logged},
+        {"a document page that is the list itself, without a total", Make<TEnumcompanydocMethod>(),
+         R"({"returnCode":0,"returnValue":{"docs":[],"tcount":0}})", R"({"returnCode":0,"returnValue":[]})", "tcount",
+         Outcome::Logged},
         {"a login without the account's id", Make<TLoginMethod>(),
          R"({"returnCode":0,"returnValue":{"userid":"10001","name":"演示"}})",
-         R"({"returnCode":0,"returnValue":{"name":"演示"}})", "userid", Outcome::Refused},
+         R"({"returnCode":0,"returnValue":{"name":"演示"}})", "userid", Outcome::Logged},
+        {"a card's facts without its card id", Make<TGetCardInfosMethod>(QStringList{"C1"}),
+         R"({"returnCode":0,"returnValue":{"infos":[{"cardid":"C1","cardtype":1},{"cardid":"C2"}]}})",
+         R"({"returnCode":0,"returnValue":{"infos":[{"cardid":"C1","cardtype":1},{"cardtype":1}]}})", "cardid",
+         Outcome::Logged},
+        {"an exchanged card's facts without its card id", Make<TGetExcardinfosMethod>(QStringList{"X1"}),
+         R"({"returnCode":0,"returnValue":{"infos":[{"exid":"X1","cardid":"C1"}]}})",
+         R"({"returnCode":0,"returnValue":{"infos":[{"exid":"X1"}]}})", "cardid", Outcome::Logged},
+        {"a currency whose code is a number", Make<TEnummoneytypeMethod>(),
+         R"({"returnCode":0,"returnValue":{"moneytypes":[{"code":"CNY","name":"人民币"}]}})",
+         R"({"returnCode":0,"returnValue":{"moneytypes":[{"code":156,"name":"人民币"}]}})", "code", Outcome::Logged},
 
         {"group info without its name", Make<TGetGroupInfoMethod>(),
          R"({"returnCode":0,"returnValue":{"groupid":"G1","groupname":"甲"}})",
@@ -102,11 +127,12 @@ protected:
     }
     void TearDown() override { g_PrintLog = 0; }
 
-    // The log's lines that tell `method`'s answer had no `key`.
+    // The log's lines that tell `method`'s answer had no `key`, or one of another type.
     static int MissingKeyLines(const QString& method, const char* key)
     {
-        const QByteArray line = QStringLiteral("%1: the answer has no \"%2\"").arg(method, key).toUtf8();
-        return int(testsupport::ReadFile(LogFolder() + "tesvariPersonClient.txt").count(line));
+        const QByteArray log = testsupport::ReadFile(LogFolder() + "tesvariPersonClient.txt");
+        return int(log.count(QStringLiteral("%1: the answer has no \"%2\"").arg(method, key).toUtf8())
+                   + log.count(QStringLiteral("%1: the answer's \"%2\" is of another type").arg(method, key).toUtf8()));
     }
 
     testsupport::TempHome home;
@@ -129,11 +155,37 @@ TEST_F(ReplyKeys, AnAnswerWithoutAKeyIsToldAsItsMethodNeedsIt)
         for (int answer = 0; answer < 2; ++answer) {
             http.Push({200, c.lacking});
             const bool read = method->Execute();
-            EXPECT_EQ(read, c.outcome != Outcome::Refused);
-            EXPECT_EQ(method->LastFailure(),
-                      c.outcome == Outcome::Refused ? TBaseMethod::Failure::Unreadable : TBaseMethod::Failure::None);
+            EXPECT_EQ(read, c.outcome == Outcome::Logged || c.outcome == Outcome::Silent);
+            const TBaseMethod::Failure failure = c.outcome == Outcome::Refused ? TBaseMethod::Failure::Unreadable
+                : c.outcome == Outcome::MadeWithoutId                          ? TBaseMethod::Failure::MadeWithoutId
+                                                                               : TBaseMethod::Failure::None;
+            EXPECT_EQ(method->LastFailure(), failure);
+            EXPECT_EQ(method->OutcomeUnknown(), c.outcome == Outcome::MadeWithoutId);
         }
         EXPECT_EQ(MissingKeyLines(path, c.key) - linesBefore, c.outcome == Outcome::Silent ? 0 : 1);
+    }
+}
+
+// Every method with a list key, whichever table its requests are checked in.
+TEST_F(ReplyKeys, EveryListWithoutItsListOrTotalIsAnEmptyList)
+{
+    const std::function<std::unique_ptr<TBaseMethod>()> lists[] = {
+        Make<TAddcardtopubMethod>(),     Make<TBrowTempMethod>(),          Make<TBrowcards_oMethod>(),
+        Make<TEnumAdminGroupMethod>(),   Make<TEnumApplyGroupMethod>(),    Make<TEnumChatMethod>(),
+        Make<TEnumDepartMemberMethod>(), Make<TEnumGroupChatMethod>(),     Make<TEnumGroupContactMethod>(),
+        Make<TEnumGroupMemberMethod>(),  Make<TEnumGroupMethod>(),         Make<TEnumInviteGroupMethod>(),
+        Make<TEnumMyCompanyMethod>(),    Make<TEnumcard_n_oMethod>(),      Make<TEnumcard_sMethod>(),
+        Make<TEnumclientMethod>(),       Make<TEnumclientcardMethod>(),    Make<TEnumcompanyGroupMethod>(),
+        Make<TEnumcompanydatumMethod>(), Make<TEnumcompanydocMethod>(),    Make<TEnumcompanydocflowMethod>(),
+        Make<TEnumdoctypeMethod>(),      Make<TEnumfixgroupdatumMethod>(), Make<TEnumfixgroupmemberMethod>(),
+        Make<TEnumfoldMethod>(),         Make<TEnummoneytypeMethod>(),     Make<TFontListMethod>(),
+        Make<TGetCardInfosMethod>(),     Make<TGetExcardinfosMethod>(),    Make<TGetdeletelistMethod>(),
+        Make<TGetreupdatelistMethod>(),  Make<TGetreupdateotherMethod>(),  Make<TGroupEnumResourceMethod>(),
+        Make<TSearchGroupMethod>(),      Make<TViewCardRemarknewMethod>(),
+    };
+    for (const auto& make : lists) {
+        SCOPED_TRACE(make()->MethodPath.toStdString());
+        methodtable::ExpectListlessSuccessIsEmpty(make);
     }
 }
 

@@ -114,6 +114,8 @@ class Handler(BaseHTTPRequestHandler):
         if script is not None and script.dropafter:
             return self.hang_up()
         reply, headers = result if isinstance(result, tuple) else (result, None)
+        if script is not None and script.omit and isinstance(reply.get("returnValue"), dict):
+            reply = dict(reply, returnValue={k: v for k, v in reply["returnValue"].items() if k not in script.omit})
         if script is not None and script.length:
             body = json.dumps(reply, ensure_ascii=False).encode("utf-8")
             return self.send_body(padded(body, script.length), headers=headers)
@@ -177,7 +179,7 @@ class Handler(BaseHTTPRequestHandler):
                                 status=arg.get("status", 200), delay=arg.get("delay", 0.0),
                                 drop=arg.get("drop", False), dropafter=arg.get("dropafter", False),
                                 times=arg.get("times", 1), trickle=arg.get("trickle", 0.0),
-                                headers=arg.get("headers"), length=arg.get("length", 0))
+                                headers=arg.get("headers"), length=arg.get("length", 0), omit=arg.get("omit"))
                 st.scripts.setdefault(arg["path"], []).append(script)
                 return self.send_json({})
             if what == "account":

@@ -43,6 +43,7 @@ class Script:
     delay: float = 0.0          # seconds to wait before answering
     drop: bool = False          # close the connection without an answer
     dropafter: bool = False     # act on the request, then close the connection without an answer
+    omit: list = None           # act on the request, then answer without these members of "returnValue"
     trickle: float = 0.0        # seconds between the bytes of the answer (a service that crawls)
     headers: dict = None        # further headers of the answer (a redirect's Location)
     length: int = 0             # the answer (scripted or the handler's) padded with blanks to this many bytes

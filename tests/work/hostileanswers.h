@@ -1,11 +1,13 @@
 #pragma once
 // Answers of a broken or hostile service to a list read, scripted on the stand-in: each must end
-// as a failure the list window tells with Retry, in bounded time, never as an empty list.
+// as a failure the list window tells with Retry, in bounded time, never as an empty list. And
+// the answers of a service that leaves out an empty list or its total, which are an empty list.
 #include "core/net/curltransport.h"
 #include "core/net/httptransport.h"
 #include "service/base/replycap.h"
 #include "tests/common/standin.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -16,9 +18,13 @@ struct HostileAnswer {
     QJsonObject script;  // an admin "script" without its path
 };
 
-// The answers to a read of `path`.
-inline QList<HostileAnswer> HostileAnswers(const QString& path)
+// The answers to a read of `path`, whose list is `listKey`.
+inline QList<HostileAnswer> HostileAnswers(const QString& path, const QString& listKey)
 {
+    const auto listOf = [&](const QJsonValue& list) {
+        return QJsonObject{
+            {"reply", QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", 3}, {listKey, list}}}}}};
+    };
     return {
         {"trickle past the deadline", {{"trickle", 1.0}}},
         {"JSON nested 100000 deep", {{"raw", QString(100000, '[') + QString(100000, ']')}}},
@@ -26,8 +32,23 @@ inline QList<HostileAnswer> HostileAnswers(const QString& path)
         {"reply cut at the cap", {{"length", double(MethodReplyCap(path) + 1)}}},
         {"redirect", {{"status", 302}, {"raw", ""}, {"headers", QJsonObject{{"Location", "/qo/" + path}}}}},
         {"malformed", {{"raw", R"({"returnCode":0,"returnValue":{"tcount":3,"list":[{"id":"X")"}}},
-        {"a success without its list",
-         {{"reply", QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", 3}}}}}}},
+        {"a list that is a text", listOf("none")},
+        {"a list that is a number", listOf(7)},
+        {"a list that is an object", listOf(QJsonObject{{"id", "X"}})},
+    };
+}
+
+// Successes without the list of `listKey`, its total, or both: an empty list.
+inline QList<HostileAnswer> ListlessAnswers(const QString& listKey)
+{
+    const auto valued = [](const QJsonObject& value) {
+        return QJsonObject{{"reply", QJsonObject{{"returnCode", 0}, {"returnValue", value}}}};
+    };
+    return {
+        {"no list", valued({{"tcount", 0}})},
+        {"no total", valued({{listKey, QJsonArray()}})},
+        {"neither", valued({})},
+        {"no value", {{"reply", QJsonObject{{"returnCode", 0}}}}},
     };
 }
 
