@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kListName = 5297;
@@ -195,6 +197,8 @@ void TfmMessage::FirstLoad()
 {
     RefreshList();
     firstLoad_ = false;
+    if (std::exchange(openUnreadAfterLoad_, false))
+        OpenUnreadConversation();
 }
 
 int TfmMessage::FindRow(const QString& peerId) const

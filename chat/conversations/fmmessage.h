@@ -174,6 +174,8 @@ private:
     QString currentId_;
     QString rememberedId_;
     bool firstLoad_ = true;
+    // The first unread conversation was asked for before the first load, which opens it.
+    bool openUnreadAfterLoad_ = false;
     // The list reads its thousand rows only once the frame shown has painted: the window's
     // first frame answers the click that opened it, and the rows follow.
     QTimer firstLoadTimer_;

@@ -306,6 +306,13 @@ bool TfmMessage::OpenRequestedChat(const tagOneSendMsgParam& chat)
 
 void TfmMessage::OpenUnreadConversation()
 {
+    // Before its first load the list holds the pinned rows alone, without their counts: opening
+    // one would take the notices that waited for the login as seen, and leave its row without a
+    // dot. The first load chooses among the rows as they are stored.
+    if (firstLoad_) {
+        openUnreadAfterLoad_ = true;
+        return;
+    }
     int row = -1;
     if (model_->Count() > pinnedCount_) {
         if (model_->Row(pinnedCount_).record.count > 0)

@@ -388,6 +388,64 @@ TEST_F(ConversationList, APinnedRowKeepsItsDotAfterABackgroundOpenUntilSelected)
     EXPECT_EQ(SelectedPeer(), QStringLiteral("systemid")) << "a reload keeps the open pinned row";
 }
 
+// A pinned row counts its new notices however they came: pushed while the list is shown, or
+// stored before the login and waiting when the list is first made, which the main window asks
+// at once for its first unread conversation. The row keeps its dot until the user selects it.
+TEST_F(ConversationList, APinnedRowCountsItsNewNoticesPushedOrWaitingAtTheLogin)
+{
+    struct Case {
+        const char* name;
+        bool company;   // company notices (an approval) or system notices
+        bool waiting;   // stored before the list was made, or pushed while it is shown
+        int companies;  // the user's companies: with none, the system row is the top row
+    };
+    const Case cases[] = {
+        {"company notices waiting at the login", true, true, 1},
+        {"company notices pushed while logged in", true, false, 1},
+        {"system notices waiting at the login, no company", false, true, 0},
+        {"system notices waiting at the login, with a company", false, true, 1},
+        {"system notices pushed while logged in", false, false, 1},
+    };
+    Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三"), 30);
+    int batch = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame_.reset();
+        g_CompanyCount = c.companies;
+        ++batch;
+        const auto store = [&] {
+            for (int i = 0; i < 3; ++i) {
+                const QString id = QStringLiteral("D%1-%2").arg(batch).arg(i);
+                ASSERT_EQ(DbSystemMsgSave(c.company ? 70 : 2, id, c.company ? 2 : 1, Noon() - i * 1000, QString()), 1);
+            }
+        };
+        if (c.waiting) {
+            store();
+            frame_ = std::make_unique<TfmMessage>();
+            frame_->resize(900, 560);
+            frame_->show();
+            frame_->OpenUnreadConversation();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !frame_->FirstLoadPending(); }, 5000));
+        } else {
+            Frame();
+            store();
+            Frame().ReloadConversations(QStringLiteral("D%1-0").arg(batch));
+        }
+        const QString pinned = c.company ? QStringLiteral("companyid") : QStringLiteral("systemid");
+        EXPECT_EQ(RowOf(pinned).record.count, 3) << "the row shows no dot";
+        EXPECT_EQ(SelectedPeer(), QStringLiteral("p1"));
+        if (c.companies > 0) {
+            EXPECT_EQ(RowOf(c.company ? QStringLiteral("systemid") : QStringLiteral("companyid")).record.count, 0);
+        }
+
+        Frame().ReloadConversations();
+        EXPECT_EQ(RowOf(pinned).record.count, 3) << "a reload takes the dot";
+        Select(pinned);
+        EXPECT_EQ(RowOf(pinned).record.count, 0);
+        EXPECT_EQ(DbSystemMsgCount(c.company ? 2 : 1), 0) << "the notices are still new in the store";
+    }
+}
+
 TEST_F(ConversationList, DownAndUpMoveTheSelectionAndOpenTheRowAsAClickDoes)
 {
     Conversation(QStringLiteral("a"), 0, QStringLiteral("A"), 30);
