@@ -14,7 +14,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kPhotoSide = 48;
+constexpr int kPopupPhotoSide = 48;
 }  // namespace
 
 TAccountPopup::TAccountPopup(QWidget* owner)
@@ -28,7 +28,7 @@ TAccountPopup::TAccountPopup(QWidget* owner)
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(10);
     photoButton_->setObjectName(QStringLiteral("PhotoButton"));
-    photoButton_->setFixedSize(kPhotoSide, kPhotoSide);
+    photoButton_->setFixedSize(kPopupPhotoSide, kPopupPhotoSide);
     // The first entry opens the same settings: the keyboard's stops are the entries alone.
     photoButton_->setFocusPolicy(Qt::NoFocus);
     photoImage_->setObjectName(QStringLiteral("PhotoImage"));
