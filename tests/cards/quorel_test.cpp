@@ -10,6 +10,7 @@
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/cards/collectionfixture.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/rowfocus.h"
 
 #include <QApplication>
@@ -228,7 +229,8 @@ TEST_F(CollectionPage, ShownPageLoadsItsFirstListAfterItsFirstPaint)
     TfmQuorel page;
     page.setUpdatesEnabled(false);  // shown, but not painted yet
     page.show();
-    QTest::qWait(100);  // a load that did not wait for the first paint would start in this while
+    // A load that did not wait for the first paint starts from the page's first-load timer (10 ms).
+    ASSERT_TRUE(testsupport::PassTimerOf(10));
     EXPECT_EQ(page.ListOrder(), CardListOrder::ByName);
     EXPECT_EQ(page.WaitBox(), nullptr);
     EXPECT_EQ(page.Model()->Count(), 0);

@@ -15,6 +15,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/fakevoicedevices.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/fakehttptransport.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
@@ -350,7 +351,8 @@ TEST_F(ChatBoxView, WhatComesBetweenTheSlicesOfALongBatchLandsWhereItBelongs)
     QCoreApplication::processEvents();
     ASSERT_TRUE(closed->WritingRowsAbove());
     closed.reset();
-    QTest::qWait(50);  // rows still queued for the gone box would be written, and crash, in this while
+    // Rows still queued for the gone box would be written, and crash, before the queue is through.
+    ASSERT_TRUE(testsupport::DrainQueued());
 }
 
 // A box hidden behind another in the shown window writes none of the rows above, even where its
@@ -371,7 +373,9 @@ TEST_F(ChatBoxView, AHiddenBoxWritesNoRowsAboveUntilItShowsAgain)
     view->verticalScrollBar()->setValue(0);
     ASSERT_TRUE(box->RowsAboveDue());
     stack.setCurrentWidget(other);
-    QTest::qWait(50);  // rows the hidden box wrote by mistake would come in this while
+    // The slice the scroll asked for is due: once its turn has come, rows the hidden box wrote by
+    // mistake are in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box->RowsAboveDue(); }, 20000));
     EXPECT_EQ(CountOf(view, QStringLiteral("text of m270\n")), 0);
     stack.setCurrentWidget(box);
     ASSERT_TRUE(QTest::qWaitFor([&] { return CountOf(view, QStringLiteral("text of m270\n")) == 1; }, 20000));

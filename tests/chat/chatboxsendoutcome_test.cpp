@@ -7,9 +7,12 @@
 #include "core/seams/clock.h"
 #include "core/store/messagestore.h"
 #include "core/text/restext.h"
+#include "core/winmsg/winmsg.h"
+#include "core/winmsg/winmsgids.h"
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/chattestview.h"
 #include "tests/chat/livechatbox.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/storeshell.h"
 #include "tests/core/storefixture.h"
 #include "work/facades/chatconnection.h"
@@ -27,6 +30,25 @@ namespace sendoutcome {
 using conntest::Pump;
 
 const QString kPeer = QStringLiteral("20001");
+
+// Counts the window messages of one number that reach a window.
+class WinMsgCount final : public QObject {
+public:
+    WinMsgCount(QObject* window, int msg) : msg_(msg) { window->installEventFilter(this); }
+    int Seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (const WinMsgEvent* m = WinMsgEvent::From(e); m && m->msg == msg_)
+            ++seen_;
+        return false;
+    }
+
+private:
+    int msg_;
+    int seen_ = 0;
+};
 using chatboxtest::kFailedIcon;
 using chatboxtest::kSentIcon;
 using chatboxtest::kWaitingIcon;
@@ -62,10 +84,15 @@ TEST_P(SendWithoutAnswer, TheHistoryDecidesAndAFailedMessageCanBeSentAgainAfterA
         TfmMsgBox box;
         box.LoadConversation({}, QStringLiteral("张三"), kPeer);
         box.show();
+        const WinMsgCount written(&box, winmsg::chatwnd::WM_TCPMSG_WRITTEN);
         box.InputEdit()->setPlainText(QStringLiteral("报价单"));
         QTest::mouseClick(box.SendButton(), Qt::LeftButton);
         ASSERT_FALSE(server_->WaitEvent("chat").isEmpty());
-        QTest::qWait(200);  // an outcome told without an answer would show in this while
+        // The send thread's report has come and the connection's status timer has run with the
+        // time-out not yet passed: an outcome told without an answer shows by then.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return written.Seen() == 1; }, 20000));
+        ctl_->ExpireTimerTick();
+        ASSERT_TRUE(testsupport::DrainQueued());
         EXPECT_EQ(SendIcons(box), QStringList{kWaitingIcon}) << "no answer yet";
 
         SendTimeOutPasses();

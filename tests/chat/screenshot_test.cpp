@@ -230,16 +230,22 @@ TEST(ScreenGrab, DISABLED_EqualsImageMagicksGrab)
     painted.setGeometry(0, 0, 256, 128);
     painted.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pattern));
-    QTest::qWait(300);
-    const QImage ours = GrabPrimaryScreen();
+    const QRect where(pattern.geometry().topLeft(), QSize(256, 128));
+    // The screen shows the window once our grab of its place holds the pattern.
+    QImage ours;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            ours = GrabPrimaryScreen();
+            return !ours.isNull() && SamePixels(ours.copy(where), tile);
+        },
+        10000))
+        << "the window's pattern itself";
     ASSERT_FALSE(ours.isNull());
     const auto theirs = testsupport::Run("import", {"-window", "root", "png:-"});
     ASSERT_EQ(theirs.exitCode, 0) << theirs.err.constData();
     const QImage root = QImage::fromData(theirs.out, "PNG").convertToFormat(QImage::Format_RGB32);
-    const QRect where(pattern.geometry().topLeft(), QSize(256, 128));
     // Pixels only: ImageMagick's PNG carries a colour space that Qt's grab has not.
     EXPECT_TRUE(SamePixels(ours.copy(where), root.copy(where)));
-    EXPECT_TRUE(SamePixels(ours.copy(where), tile)) << "the window's pattern itself";
 }
 
 TEST(ScreenGrab, XvfbGrabEqualsImageMagick)

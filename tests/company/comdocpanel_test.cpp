@@ -29,6 +29,7 @@
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/common/casename.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
@@ -759,7 +760,9 @@ TEST_F(ComdocList, ASecondNewDocumentClickWhileTheEditorIsUpOpensNoSecondEditor)
     QTest::mouseClick(panel.NewDocumentButton(), Qt::LeftButton);
     QTest::mouseClick(panel.NewDocumentButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Answered() >= 1 && !QApplication::activeModalWidget(); }));
-    QTest::qWait(100);  // a second editor, opened by the second click, would come up in this while
+    // A second editor, opened by the second click or by a call it queued, is up once the queue
+    // is through: the driver answers it, so it is counted.
+    ASSERT_TRUE(testsupport::DrainQueued());
     EXPECT_EQ(driver.Answered(), 1);
     EXPECT_EQ(driver.Pending(), 1);
 

@@ -168,8 +168,16 @@ TEST(GroupQrOnScreen, DISABLED_CaptureDecodes)
     dialog.ShowCode(kPayload, QStringLiteral("名片群"), QStringLiteral("80001"));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTest::qWait(200);
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    // The screen shows the dialog once a capture of its place holds what it draws.
+    const QImage drawn = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect place(dialog.mapToGlobal(QPoint(0, 0)), dialog.size());
+    QPixmap screen;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            screen = QGuiApplication::primaryScreen()->grabWindow(0);
+            return screen.copy(place).toImage().convertToFormat(QImage::Format_RGB32) == drawn;
+        },
+        10000));
     const QString path = QDir(testsupport::ArtifactFolder()).filePath(QStringLiteral("group2dqrcode_screen.png"));
     ASSERT_TRUE(screen.save(path));
     EXPECT_EQ(ZbarDecode(path), kPayload);

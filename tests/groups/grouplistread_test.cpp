@@ -10,6 +10,7 @@
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
 #include "shell/waitbox/showinfo.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
@@ -144,8 +145,8 @@ TEST_F(GroupListRead, AFailedGroupListShowsNoPendingRequestsUntilItsRetryReadsIt
     ScriptNext("enumgroup", {{"status", 500}});
     auto page = MakePage();
     ASSERT_EQ(page->GroupListState()->Shown(), ListRead::Failed);
-    // Well past the moment the requests would come up after a load.
-    QTest::qWait(TfmGroup::kTimerMs * 20);
+    // The requests would come up from the timer the load started.
+    ASSERT_TRUE(testsupport::PassTimerOf(TfmGroup::kTimerMs));
     EXPECT_TRUE(shown.isEmpty());
 
     QTest::mouseClick(page->GroupListState()->RetryLink(), Qt::LeftButton);

@@ -25,6 +25,7 @@
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
@@ -35,6 +36,7 @@
 #include "tests/groups/grouppagefixture.h"
 #include "tests/work/standinfixture.h"
 #include "work/operationrunner.h"
+#include "work/workers/downloadpool.h"
 #include "work/workers/logocache.h"
 
 #include <QAction>
@@ -258,7 +260,8 @@ TEST_F(GroupPage, InvitationsFollowOnlyAnAnsweredApplicationsBox)
         const int boxes = answered ? 2 : 1;
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return modals.Answered() >= boxes && !QApplication::activeModalWidget(); }, 5000));
-        QTest::qWait(TfmGroup::kTimerMs * 20);  // well past the moment a second box would come up
+        // A second box would come from the page's timer, started as the last box closed.
+        ASSERT_TRUE(testsupport::PassTimerOf(TfmGroup::kTimerMs));
         ASSERT_EQ(shown, answered ? QStringList({"A1", "I1"}) : QStringList{"A1"});
         EXPECT_EQ(modes,
                   answered ? QList<TJoinRequestMode>({TJoinRequestMode::Application, TJoinRequestMode::Invitation})
@@ -267,7 +270,7 @@ TEST_F(GroupPage, InvitationsFollowOnlyAnAnsweredApplicationsBox)
 
         // A load without pending lists shows none; the refresh reads them again.
         page->LoadGroupTree(TPendingRequests::Skip);
-        QTest::qWait(TfmGroup::kTimerMs * 5);  // a box the load brought by mistake would come up in this while
+        ASSERT_TRUE(testsupport::PassTimerOf(TfmGroup::kTimerMs));  // the timer a box would come from
         EXPECT_TRUE(modals.Unexpected().isEmpty());
         if (!answered) {
             refreshed = true;
@@ -718,7 +721,9 @@ TEST_P(LateAvatar, IsDroppedAfterTheListMovedOn)
     case 1: page->ShowMembers(1, MemberRead::Reload); break;
     default: ClickBeside(*page, person); break;
     }
-    QTest::qWait(1200);  // the avatars of the earlier rows, answered late, would land in this while
+    // The avatars of the earlier rows, answered late, have landed once their downloads are over.
+    ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(30)));
+    ASSERT_TRUE(testsupport::DrainQueued());
     for (int i = 0; i < page->Members()->Count(); ++i)
         EXPECT_TRUE(page->Members()->Row(i)->wantsAvatar || page->Members()->Row(i)->Kind() == TMemberRowKind::Company)
             << "row " << i << " got a stale avatar";

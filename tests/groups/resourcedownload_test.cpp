@@ -237,7 +237,7 @@ TEST_F(ResourceDownload, RunningDownloadDrawsItsBarRefusesASecondStartAndCancels
     EXPECT_FALSE(tile->ActionButton()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Abandoned("SLOW"); }, 10000)) << "the connection is closed";
     ASSERT_TRUE(QTest::qWaitFor([&] { return Files().isEmpty(); }, 10000)) << Files().join(' ').toStdString();
-    QTest::qWait(50);  // a late report of the abandoned transfer would come in this while
+    ASSERT_TRUE(testsupport::WorkersEnded());  // the abandoned transfer's late report has come
     EXPECT_EQ(pane->StateOf(0), State::kNone) << "a late report changes nothing";
 
     // Started again, it begins with the save dialog.

@@ -5,10 +5,12 @@
 #include "tests/common/fakexdgopen.h"
 #include "tests/common/testsupport.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,10 +121,29 @@ struct OpenerAnswer {
 
 class DesktopOpenerAnswers : public ::testing::TestWithParam<OpenerAnswer> {};
 
+// Counts the processes of this program let go of once their end was handled (deleted later).
+class ProcessEnds final : public QObject {
+public:
+    ProcessEnds() { QCoreApplication::instance()->installEventFilter(this); }
+    int Count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::DeferredDelete && qobject_cast<QProcess*>(watched))
+            ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
 TEST_P(DesktopOpenerAnswers, FailureIsReportedFromTheExitStatus)
 {
     testsupport::FakeXdgOpen xdgOpen(GetParam().exitCode);
     TDesktopOpener opener;
+    const ProcessEnds ends;
     int failures = 0;
     const QUrl link("mailto:a%20b@example.com");
     opener.OpenUrlOrReport(link, [&] { ++failures; });
@@ -131,7 +152,8 @@ TEST_P(DesktopOpenerAnswers, FailureIsReportedFromTheExitStatus)
     if (GetParam().failed) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 10000));
     }
-    QTest::qWait(200);  // a second report, or a late one after a success, would come in this while
+    // A second report, or a late one after a success, has come once the end of xdg-open is handled.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends.Count() == 1; }, 10000));
     EXPECT_EQ(failures, GetParam().failed ? 1 : 0);
 }
 

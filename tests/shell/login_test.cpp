@@ -26,6 +26,7 @@
 #include "shell/login/frmlogin.h"
 #include "shell/login/messageconnection.h"
 #include "tests/common/casename.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
@@ -241,10 +242,12 @@ TEST_P(LoginReplies, EachCodeHasItsAnswer)
     frame.show();
     Submit(frame, 2, QStringLiteral("demo@example.com"), QStringLiteral("pw"));
     ASSERT_TRUE(WaitForInput(frame));
-    if (c.result)
+    // The result goes to the host as the frame turns back to its input: one posted by mistake
+    // has arrived once the host's queue is through.
+    if (c.result) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 5000));
-    else
-        QTest::qWait(20);  // a result posted by mistake would arrive in this while
+    }
+    ASSERT_TRUE(testsupport::DrainQueued(&host_));
     EXPECT_EQ(host_.got, c.result ? QStringList{QStringLiteral("1034 %1").arg(c.result)} : QStringList{});
     if (c.boxText || c.errorCode || c.httpError) {
         ASSERT_EQ(prompter_.asked.size(), 1u);
@@ -343,7 +346,7 @@ TEST_P(LoginChecks, RefuseLocallyOrSendTheNormalisedAccount)
         EXPECT_EQ(prompter_.asked[0].text, LoadResText(c.boxText));
         EXPECT_EQ(frame.Views()->currentWidget(), frame.InputView());
         EXPECT_TRUE(frame.LoginAccount().isEmpty());
-        QTest::qWait(20);  // a login sent by mistake would reach the stand-in in this while
+        threads_.WaitAll();  // a login started by mistake has reached the stand-in by then
         EXPECT_TRUE(standin_.Bodies(QStringLiteral("login")).isEmpty()) << "nothing is sent";
     } else {
         EXPECT_TRUE(prompter_.asked.empty());

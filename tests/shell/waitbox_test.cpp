@@ -7,6 +7,7 @@
 #include "shell/waitbox/showinfo.h"
 #include "shell/waitbox/wait.h"
 #include "shell/waitbox/waitcall.h"
+#include "tests/common/drainqueue.h"
 #include "tests/shell/shelltestutil.h"
 
 #include <QApplication>
@@ -296,17 +297,17 @@ TEST_F(WaitBoxTest, SecondShowRestartsNothing)
     box.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return thread->runs == 1; }, 5000));
     EXPECT_TRUE(box.TimeoutRunning());
-    // Time passes shown and hidden, as a user's would: a second start of the thread would count
-    // a second run in it.
-    QTest::qWait(30);
+    // Hidden and shown again, with what each queued run in between: a second start of the
+    // thread would count a second run once it has ended.
     box.hide();
-    QTest::qWait(5);
+    ASSERT_TRUE(testsupport::DrainQueued());
     box.show();
-    EXPECT_EQ(thread->runs, 1);
+    ASSERT_TRUE(testsupport::DrainQueued());
     EXPECT_TRUE(box.TimeoutRunning());
     thread->gate.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isVisible(); }, 5000)) << "closed by the report";
     EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Report);
+    ASSERT_TRUE(testsupport::WorkersEnded());
     EXPECT_EQ(thread->runs, 1);
 }
 
