@@ -163,7 +163,10 @@ void TChatBox::BuildLayout(const QString& fontName)
 
     auto* titleBar = new QWidget(chatColumn);
     titleBar->setFixedHeight(34);
-    titleBar->setStyleSheet(QStringLiteral("background:#eef3f8;"));
+    // The ground is the bar's own: a rule without a selector would also paint over the buttons'
+    // own palette colours until something set them again.
+    titleBar->setObjectName(QStringLiteral("ChatTitleBar"));
+    titleBar->setStyleSheet(QStringLiteral("#ChatTitleBar{background:#eef3f8;}"));
     auto* title = new QHBoxLayout(titleBar);
     title->setContentsMargins(12, 0, 12, 0);
     nameLabel_ = new TElidedLabel(titleBar);
@@ -223,7 +226,8 @@ void TChatBox::BuildLayout(const QString& fontName)
     input->setSpacing(2);
     auto* toolBar = new QWidget(inputPanel_);
     toolBar->setFixedHeight(30);
-    toolBar->setStyleSheet(QStringLiteral("background:#f5f7fa;"));
+    toolBar->setObjectName(QStringLiteral("ChatToolBar"));
+    toolBar->setStyleSheet(QStringLiteral("#ChatToolBar{background:#f5f7fa;}"));
     auto* tools = new QHBoxLayout(toolBar);
     tools->setContentsMargins(8, 3, 8, 3);
     tools->setSpacing(8);
