@@ -3,6 +3,7 @@
 // (each case is started again in a child under xvfb-run by the wrapper at the end), so the
 // pictures kept are the windows as a screen shows them.
 #include "tests/app/loggedinprogram.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/storeshell.h"
 
 #include "chat/boxes/chatbox.h"
@@ -22,6 +23,8 @@
 #include <QCoreApplication>
 #include <QListView>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -171,9 +174,15 @@ TEST_F(ConversationsEndToEnd, DISABLED_PushesGiveRowsInOrderWithDotsAndNoHiddenB
     EXPECT_EQ(frame_->CurrentConversationId(), welcome) << "the open row stays open";
     EXPECT_EQ(Rows().Row(RowOf(kGroup)).record.name, QStringLiteral("产品讨论组")) << "the group's own name";
 
-    QTest::qWait(100);
+    const QStringList dotted{kPeer, kGroup, QStringLiteral("systemid")};
+    const auto dotsShown = [&] {
+        const QImage shown = Main().grab().toImage();
+        return std::all_of(dotted.begin(), dotted.end(),
+                           [&](const QString& peer) { return RedPixels(shown, RowRect(peer)) > 20; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(dotsShown, 10000));
     const QImage shot = testsupport::Screenshot(Main(), QStringLiteral("endtoend_conversations_pushes"));
-    for (const QString& peer : {QString::fromLatin1(kPeer), QString::fromLatin1(kGroup), QStringLiteral("systemid")})
+    for (const QString& peer : dotted)
         EXPECT_GT(RedPixels(shot, RowRect(peer)), 20) << "red dot on " << peer.toStdString();
     EXPECT_EQ(RedPixels(shot, RowRect(welcome)), 0);
     EXPECT_GT(testsupport::ColourShare(shot, RowRect(welcome).adjusted(0, 0, -60, 0), QColor(204, 220, 231), 2), 0.4)
@@ -212,7 +221,11 @@ TEST_F(ConversationsEndToEnd, DISABLED_AMessageDeliveredTwiceIsStoredAndShownOnc
         60000))
         << "the connection came back and took the message again";
     ASSERT_TRUE(WaitForAcknowledged(again));
-    QTest::qWait(500);  // the notice of the second delivery, had there been one
+    // A message pushed after it shows once the box has taken what came before it: the notice
+    // of the second delivery, had there been one.
+    const QString after = QStringLiteral("在重复之后");
+    ASSERT_TRUE(WaitForAcknowledged(PushPerson(kPeer, after)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BoxText(kPeer).contains(after); }, 20000));
 
     EXPECT_EQ(Shell("select count(*) from tbmessagedetail where fsChatid='dup-1'"), "1");
     EXPECT_EQ(BoxText(kPeer).count(text), 1);
@@ -242,15 +255,17 @@ TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
         else
             last = PushPerson(third, tag(i));
         ASSERT_GT(last, 0) << i;
-        if (i % 10 == 9)
-            QTest::qWait(1);  // the pushes come while the window's timers run, as on a busy line
-        else
+        // The pushes come while the window's timers run, as on a busy line.
+        if (i % 10 == 9) {
+            ASSERT_TRUE(testsupport::PassTimerOf(1));
+        } else {
             QCoreApplication::processEvents();
+        }
         if (i % 50 == 49 && RowOf(peers[(i / 50) % 3]) >= 0)
             Select(peers[(i / 50) % 3]);
     }
     ASSERT_TRUE(WaitForAcknowledged(last));
-    QTest::qWait(300);
+    ASSERT_TRUE(testsupport::DrainQueued());
     // As a reader: each conversation opened in turn and scrolled up until its first text shows.
     // Only the box on show writes the older rows of a long batch (how long depends on how far
     // the list's reloads fell behind the pushes), so a box hidden behind another is not waited on.
@@ -271,7 +286,12 @@ TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
         };
         ASSERT_TRUE(QTest::qWaitFor(complete, 60000)) << peers[c].toStdString();
     }
-    QTest::qWait(300);
+    // A text written twice by mistake comes from what the pushes queued, or from the rows above
+    // the open box written a slice per turn.
+    auto* openBox = qobject_cast<TChatBox*>(Rows().Row(RowOf(frame_->CurrentConversationId())).box.data());
+    ASSERT_NE(openBox, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openBox->RowsAboveDue(); }, 20000));
+    ASSERT_TRUE(testsupport::DrainQueued());
 
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(peers[c].toStdString());

@@ -45,11 +45,7 @@ protected:
     }
 
     // Lets what a click started finish: its questions answered, its rows filled.
-    static void Settle()
-    {
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000));
-        QTest::qWait(800);
-    }
+    void Settle() { ASSERT_TRUE(Settled()); }
 
     // The main window as shown now, kept as dark_<what>_<theme>_<language>.png; the texts in it
     // that stand out from their ground by less than 4.5:1.
@@ -65,7 +61,7 @@ protected:
     }
 
     // Clicks `index` of `list` as a user does and lets what it opens load.
-    static void ClickIndex(QAbstractItemView* list, const QModelIndex& index)
+    void ClickIndex(QAbstractItemView* list, const QModelIndex& index)
     {
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());

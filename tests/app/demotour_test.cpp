@@ -67,11 +67,7 @@ protected:
     }
 
     // Lets an area's first load finish: its questions answered or closed, its rows filled.
-    static void Settle()
-    {
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000));
-        QTest::qWait(1500);
-    }
+    void Settle() { ASSERT_TRUE(Settled()); }
     QString Shot(const char* what) const { return QStringLiteral("demotour_%1_%2").arg(what, GetParam()); }
 
     std::optional<testsupport::LanguageScope> language_;
@@ -136,11 +132,11 @@ TEST_P(DemoTour, EveryAreaShowsItsFrameAndTenRandomContactsShowACard)
         ASSERT_TRUE(QTest::qWaitFor([&] { return cards->CardTab()->CardId() == cardId; }, 10000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !cards->CardTab()->ShownXml().isEmpty(); }, 10000))
             << "a card document for " << cardId.toStdString();
-        QTest::qWait(100);
-        const QImage view = cards->CardTab()->CardView()->grab().toImage();
         // A white card with only its shadow drawn stays under 1% of the view; text and pictures
         // take it over 3%.
-        EXPECT_GT(DrawnShare(view), 0.02) << "the card is drawn for " << cardId.toStdString();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return DrawnShare(cards->CardTab()->CardView()->grab().toImage()) > 0.02; }, 10000))
+            << "the card is drawn for " << cardId.toStdString();
         if (i == 0)
             testsupport::Screenshot(Main(), Shot("cardpane"));
     }

@@ -47,6 +47,7 @@
 #include "shell/richtext/richediturl.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/app/demoprogram.h"
+#include "tests/app/loggedinprogram.h"
 #include "tests/common/contrast.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/modaldriver.h"
@@ -105,43 +106,12 @@ public:
     }
 };
 
-class ProgramEndToEnd : public ::testing::Test {
+class ProgramEndToEnd : public LoggedInProgram {
 protected:
-    void SetUp() override
+    ProgramEndToEnd() : LoggedInProgram(Options{.ownBoxes = true, .tray = std::make_unique<FakeTray>()})
     {
-        ASSERT_TRUE(standin_.Started());
-        demoprogram::PrepareDataFolder(home_.Path() + "/data/");
-        SetKeyring(&keyring_);
-        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
-        ASSERT_TRUE(store_->OpenLocalDb());
-        SetServerUrl(standin_.BaseUrl());
-        ClearSessionCookie();
-        SetServerConfig(nullptr);
-        g_UserInfo.Clear();
-        ClearSessionLogin();
-        SetPrompter(&prompter_);
-
-        auto tray = std::make_unique<FakeTray>();
-        tray_ = tray.get();
-        program_ = demoprogram::MakeProgram(std::move(tray));
-        program_->StartWindow().show();
+        fakeTray_ = static_cast<FakeTray*>(tray_.get());
     }
-    void TearDown() override
-    {
-        program_.reset();
-        // Operations a window left behind (an abandoned wait) and downloads it queued (a late
-        // photo) still use the store, the keyring and the data folder.
-        threads_.WaitAll();
-        EXPECT_TRUE(WaitForDownloads(std::chrono::seconds(30)));
-        SetPrompter(nullptr);
-        SetKeyring(nullptr);
-        g_UserInfo.Clear();
-        ClearSessionLogin();
-        store_.reset();
-    }
-
-    TfrmFuncsWindow& Start() { return program_->StartWindow(); }
-    TfrmMainWindow& Main() { return program_->MainWindow(); }
 
     void AnswerLogin() { demoprogram::AnswerLoginAsDemo(driver_); }
 
@@ -189,15 +159,7 @@ protected:
         ASSERT_TRUE(Start().LoggedIn());
     }
 
-    testsupport::Standin standin_{{"--tcp-port", "0"}};
-    testsupport::TempHome home_;
-    TMemoryKeyring keyring_;
-    std::unique_ptr<TdmOtherStore> store_;
-    TQtPrompter prompter_;
-    testsupport::ModalDriver driver_;
-    FakeTray* tray_ = nullptr;
-    std::unique_ptr<TProgramWindows> program_;
-    testsupport::JoiningOperationRunner threads_;
+    FakeTray* fakeTray_ = nullptr;
 };
 
 // Calls `onPaint` at each paint event of one widget.
@@ -248,21 +210,56 @@ TEST_F(ProgramEndToEnd, TheMainWindowIsMadeAfterTheStartWindowHasPainted)
     }
 }
 
+// The start window's paints, and how long it had gone without one when the main window was
+// made.
+class QuietAtMaking final : public QObject {
+public:
+    QuietAtMaking(QWidget* start, std::function<bool()> made) : start_(start), made_(std::move(made))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    int Paints() const { return paints_; }
+    // Milliseconds; -1 while the main window is not made.
+    qint64 QuietMs() const { return quietMs_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == start_ && e->type() == QEvent::Paint) {
+            sincePaint_.start();
+            ++paints_;
+        }
+        if (quietMs_ < 0 && paints_ > 0 && made_())
+            quietMs_ = sincePaint_.elapsed();
+        return false;
+    }
+
+private:
+    QWidget* start_;
+    std::function<bool()> made_;
+    QElapsedTimer sincePaint_;
+    int paints_ = 0;
+    qint64 quietMs_ = -1;
+};
+
 // A start window that keeps painting (a busy machine catching up, a window being uncovered)
 // is not idle: the main window's making waits until it has gone quiet.
 TEST_F(ProgramEndToEnd, TheMainWindowWaitsWhileTheStartWindowKeepsPainting)
 {
-    bool painted = false;
-    PaintSpy spy(&Start(), [&] { painted = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }, 5000));
+    const QuietAtMaking watch(&Start(), [this] { return program_->MainWindowMade(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.Paints() > 0; }, 5000));
+    // Each paint asks for the next, for longer than the quiet the making waits for.
     QElapsedTimer busy;
     busy.start();
     while (busy.elapsed() < 2500) {
-        Start().repaint();
-        ASSERT_FALSE(program_->MainWindowMade()) << "made " << busy.elapsed() << " ms into the repaints";
-        QTest::qWait(100);  // a main window made while the start window still paints would show here
+        const int paints = watch.Paints();
+        Start().update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watch.Paints() > paints; }, 5000));
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return program_->MainWindowMade(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_->MainWindowMade(); }, 5000));
+    // Made only after a second without a paint, however slow the machine (a coarse timer may
+    // fire up to 5% early).
+    EXPECT_GE(watch.QuietMs(), 950);
 }
 
 TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
@@ -270,7 +267,7 @@ TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
     LogInFromTheLink();
     EXPECT_TRUE(Start().UserNameLabel()->text().contains("demo")) << Start().UserNameLabel()->text().toStdString();
     EXPECT_TRUE(Start().LoggedInStrip()->isVisible());
-    EXPECT_TRUE(tray_->tip.contains("demo")) << tray_->tip.toStdString();
+    EXPECT_TRUE(fakeTray_->tip.contains("demo")) << fakeTray_->tip.toStdString();
     const QString user = WaitForMessageLogin(1);
     ASSERT_EQ(user, "10001") << "the connection logged in for the account";
 
@@ -285,7 +282,7 @@ TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
     std::vector<bool> phases;
     for (int i = 0; i < 2; ++i) {
         Start().BlinkTick();
-        phases.push_back(tray_->Blank());
+        phases.push_back(fakeTray_->Blank());
     }
     EXPECT_NE(phases[0], phases[1]) << "the icon alternates with nothing";
     const QImage startShot = testsupport::Screenshot(Start(), "endtoend_start_notice");

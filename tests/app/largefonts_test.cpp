@@ -70,8 +70,7 @@ TEST_P(LargeFontsTour, DISABLED_EveryAreaKeepsTheWindowInsideTheScreen)
         else
             Main().ShowArea(a.area, 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Main().CurrentArea() == a.area; }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000));
-        QTest::qWait(300);
+        ASSERT_TRUE(Settled());
         const QRectF frame = FrameInPixels();
         EXPECT_TRUE(screen.contains(frame)) << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x'
                                             << frame.height() << " on a 1366x768 screen";

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,10 +42,15 @@ TEST_F(LocalSocketTest, LinesArriveWholeAndInOrderHoweverTheyAreCut)
     QLocalSocket client;
     client.connectToServer(Path());
     ASSERT_TRUE(client.waitForConnected(2000));
+    // The listener's notifier for this client: each part is read before the next is written.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EnabledNotifiers() == 2; }, 5000));
+    QSocketNotifier* reader = listener_.findChildren<QSocketNotifier*>().constLast();
+    QSignalSpy reads(reader, &QSocketNotifier::activated);
     for (const QByteArray& part : {QByteArray("acti"), QByteArray("vate\nqu"), QByteArray("it\r\n\nlast")}) {
+        const qsizetype readsBefore = reads.size();
         client.write(part);
         ASSERT_TRUE(client.waitForBytesWritten(2000));
-        QTest::qWait(50);  // apart in time, so the parts arrive as separate reads
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reads.size() > readsBefore; }, 5000));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines_.size() == 3; }, 5000));
     EXPECT_EQ(lines_, (QList<QByteArray>{"activate", "quit", ""}));

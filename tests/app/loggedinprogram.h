@@ -1,7 +1,8 @@
 #pragma once
 // The program's windows as main() wires them, in-process against a stand-in service with its
 // message server, logged in as the demo account: the real start window, login window, main
-// window and message connection; only the tray is a quiet fake.
+// window and message connection; only the tray is a fake (a quiet one unless the test gives
+// its own).
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
@@ -12,7 +13,9 @@
 #include "service/account/serverconfig.h"
 #include "service/base/sessionlogin.h"
 #include "shell/mainwindow/mainwindow.h"
+#include "shell/prompter/qtprompter.h"
 #include "tests/app/demoprogram.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
@@ -23,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -34,9 +39,22 @@
 
 class LoggedInProgram : public ::testing::Test {
 protected:
+    struct Options {
+        // The stand-in's own arguments besides its message server (its demo data, say).
+        QStringList standinArgs;
+        // The program's own message boxes, answered through the modal driver, in place of the
+        // scripted prompter.
+        bool ownBoxes = false;
+        // The tray the program gets; the quiet one when none.
+        std::unique_ptr<ITrayIcon> tray;
+    };
+
     LoggedInProgram() = default;
-    // With the stand-in's own arguments besides its message server (its demo data, say).
-    explicit LoggedInProgram(const QStringList& standinArgs) : standin_(QStringList{"--tcp-port", "0"} + standinArgs) {}
+    explicit LoggedInProgram(const QStringList& standinArgs) : LoggedInProgram(Options{.standinArgs = standinArgs}) {}
+    explicit LoggedInProgram(Options options)
+        : standin_(QStringList{"--tcp-port", "0"} + options.standinArgs), ownBoxes_(options.ownBoxes),
+          tray_(std::move(options.tray))
+    {}
 
     void SetUp() override
     {
@@ -51,8 +69,10 @@ protected:
         g_UserInfo.Clear();
         ClearSessionLogin();
         TSessionStanding::Instance().Reset();
+        if (ownBoxes_)
+            SetPrompter(&ownPrompter_);
 
-        program_ = demoprogram::MakeProgram();
+        program_ = demoprogram::MakeProgram(std::move(tray_));
         program_->StartWindow().show();
     }
     void TearDown() override
@@ -62,6 +82,8 @@ protected:
         // photo) still use the store, the keyring and the data folder.
         threads_.WaitAll();
         EXPECT_TRUE(WaitForDownloads(std::chrono::seconds(30)));
+        if (ownBoxes_)
+            SetPrompter(nullptr);
         SetKeyring(nullptr);
         g_UserInfo.Clear();
         ClearSessionLogin();
@@ -79,6 +101,27 @@ protected:
         ASSERT_EQ(driver_.Pending(), 0) << "the login window came up";
         ASSERT_TRUE(Start().LoggedIn());
         ASSERT_TRUE(WaitForEvents("login1", messageLogins)) << "the message connection logged in";
+    }
+
+    // Returns once what the windows started has ended (false after 20 s): no question up, no
+    // operation or download running, and none started by the areas' own timers that were due
+    // (a page's first load, the pace of its avatars).
+    bool Settled()
+    {
+        constexpr int kAreaTimerMs = 200;
+        const auto quiet = [this] {
+            return !QApplication::activeModalWidget() && threads_.Idle()
+                && WaitForDownloads(std::chrono::milliseconds(0));
+        };
+        QElapsedTimer spent;
+        spent.start();
+        while (QTest::qWaitFor(quiet, 20000 - int(spent.elapsed()))) {
+            if (!testsupport::PassTimerOf(kAreaTimerMs))
+                return false;
+            if (quiet())
+                return true;
+        }
+        return false;
     }
 
     // Waits, with the event loop running, until the message server has recorded `n` events
@@ -107,10 +150,13 @@ protected:
     static constexpr const char* kDemoUser = "10001";
 
     testsupport::Standin standin_{{"--tcp-port", "0"}};
+    const bool ownBoxes_ = false;
+    std::unique_ptr<ITrayIcon> tray_;
     testsupport::TempHome home_;
     TMemoryKeyring keyring_;
     std::unique_ptr<TdmOtherStore> store_;
     testsupport::ScriptedPrompter prompter_;
+    TQtPrompter ownPrompter_;
     testsupport::ModalDriver driver_;
     std::unique_ptr<TProgramWindows> program_;
     testsupport::JoiningOperationRunner threads_;

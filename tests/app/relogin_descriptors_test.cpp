@@ -3,6 +3,8 @@
 // window asks again, so the program's descriptors do not grow with each new login.
 #include "tests/app/loggedinprogram.h"
 
+#include "chat/conversations/conversationmodel.h"
+#include "chat/conversations/fmmessage.h"
 #include "shell/areas/arearegistry.h"
 
 #include <QDir>
@@ -71,8 +73,10 @@ protected:
     {
         QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+        QStringList senders;
         for (int i = 0; i < kSendersASession; ++i) {
             const QString sender = QString::number(30000 + session * 100 + i);
+            senders << sender;
             ASSERT_GT(Push(kPushPerson,
                            {{"sender", sender},
                             {"text", QStringLiteral("hello")},
@@ -81,8 +85,16 @@ protected:
                             {"chatobj", 1}}),
                       0);
         }
-        QTest::qWait(500);
-        ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(20)));
+        // Every sender listed, and the pictures and names their rows asked for fetched.
+        auto* conversations = dynamic_cast<TfmMessage*>(Main().AreaFrame(area::kMessages));
+        ASSERT_NE(conversations, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::all_of(senders.begin(), senders.end(),
+                                   [&](const QString& sender) { return conversations->Model()->FindRow(sender) >= 0; });
+            },
+            20000));
+        ASSERT_TRUE(Settled());
     }
 
     // The service logs the account off. While the login window that follows is up, the

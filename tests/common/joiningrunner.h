@@ -2,6 +2,7 @@
 #include "core/winmsg/workerthread.h"
 #include "work/operationrunner.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,6 +47,13 @@ public:
             for (const auto& thread : running)
                 thread->WaitFor();
         }
+    }
+
+    // True when every thread started so far has ended.
+    bool Idle()
+    {
+        std::lock_guard lk(m_);
+        return std::all_of(started_.begin(), started_.end(), [](const auto& thread) { return thread->Finished(); });
     }
 
 private:
