@@ -19,12 +19,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,10 +56,16 @@ const bool kEngineSettings = [] {
 
 constexpr int kPageWaitMs = 30000;
 
+// The engine's view behind the program's.
+QWebEngineView* Engine(IWebView* view)
+{
+    return qobject_cast<QWebEngineView*>(view->Widget());
+}
+
 // Runs `script` in the page and waits for its value.
 QVariant Eval(IWebView* view, const QString& script)
 {
-    auto* engine = qobject_cast<QWebEngineView*>(view->Widget());
+    auto* engine = Engine(view);
     if (!engine)
         return {};
     QVariant result;
@@ -135,23 +146,30 @@ TEST_F(WebEngineTest, RoutePageGetsTheCardsAndFramesAndStrangersGetNothing)
     EXPECT_EQ(chrome.View()->Address(), BuildProductUrl("?action=100"));  // the page stayed
 
     // A sub-frame's navigation is not the bridge's.
-    const qsizetype asked = standin.Bodies("enumcard_s").size();
+    qsizetype asked = standin.Bodies("enumcard_s").size();
     Eval(chrome.View(),
          "var f = document.createElement('iframe'); f.src = 'tesvari://card/getcards';"
          "document.body.appendChild(f); 1");
-    QTest::qWait(1500);  // an answer the bridge gave the sub-frame would come in this while
-    EXPECT_EQ(Results(chrome.View()).size(), 1);
-    EXPECT_EQ(standin.Bodies("enumcard_s").size(), asked);
+    // The page's own call after it is answered once the bridge is past the sub-frame's.
+    Eval(chrome.View(), "location.href = 'tesvari://card/getcards'");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Results(chrome.View()).size() >= 2; }, kPageWaitMs));
+    EXPECT_EQ(Results(chrome.View()).size(), 2);
+    EXPECT_EQ(standin.Bodies("enumcard_s").size(), asked + 1);
 
     // The same page from another origin (another host name) is refused.
+    asked = standin.Bodies("enumcard_s").size();
     const QUrl base(standin.BaseUrl());
     const QString stranger = QStringLiteral("http://localhost:%1/qo/product/route.html?action=100").arg(base.port());
     chrome.LoadUrl(stranger);
     ASSERT_TRUE(WaitForRoutePage(chrome.View(), stranger));
     Eval(chrome.View(), "location.href = 'tesvari://card/getcards'");
-    QTest::qWait(1500);  // an answer the bridge gave the stranger would come in this while
-    EXPECT_TRUE(Results(chrome.View()).isEmpty());
-    EXPECT_EQ(standin.Bodies("enumcard_s").size(), asked);
+    // The stranger's call is behind the own page's that comes after it.
+    const QString own = BuildProductUrl("?action=100");
+    chrome.LoadUrl(own);
+    ASSERT_TRUE(WaitForRoutePage(chrome.View(), own));
+    Eval(chrome.View(), "location.href = 'tesvari://card/getcards'");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Results(chrome.View()).isEmpty(); }, kPageWaitMs));
+    EXPECT_EQ(standin.Bodies("enumcard_s").size(), asked + 1) << "the stranger was answered";
 }
 
 TEST_F(WebEngineTest, AlertAndConfirmAskThroughThePrompter)
@@ -227,15 +245,18 @@ std::string Asked(const testsupport::ScriptedPrompter& prompter)
 
 // Adds a link to the page and follows it as a user does: focus, then Enter. After a navigation
 // to another site the engine drops the keys sent before the new page's renderer takes input, so
-// a Shift the page sees comes first.
+// a Shift the page sees comes first. Returns once the page took the click: keys reach the page
+// apart from the scripts the test runs in it, and an Enter still on its way would follow the
+// next link added.
 void FollowLink(IWebView* view, const QString& id, const QString& attributes)
 {
     Eval(view,
          QStringLiteral("var a = document.createElement('a'); a.id = '%1'; a.textContent = '%1'; %2;"
                         "document.body.appendChild(a); a.focus(); window.keysSeen = 0;"
                         "if (!window.countsKeys) { window.countsKeys = true;"
-                        "  document.addEventListener('keydown', function() { ++window.keysSeen; }, true); }"
-                        "1")
+                        "  document.addEventListener('keydown', function() { ++window.keysSeen; }, true);"
+                        "  document.addEventListener('click', function() { ++window.clicksSeen; }, true); }"
+                        "window.clicksSeen = 0; 1")
              .arg(id, attributes));
     const bool takesKeys = QTest::qWaitFor(
         [&] {
@@ -249,6 +270,8 @@ void FollowLink(IWebView* view, const QString& id, const QString& attributes)
     QWidget* input = view->Widget()->focusProxy();
     QTest::sendKeyEvent(QTest::Press, input, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
     QTest::sendKeyEvent(QTest::Release, input, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eval(view, "window.clicksSeen").toInt() > 0; }, kPageWaitMs))
+        << "the page took no click on link " << id.toStdString();
 }
 
 TEST_F(WebEngineTest, LinksThatLeaveThePageGoThroughTheSafeOpenerOnly)
@@ -280,14 +303,20 @@ TEST_F(WebEngineTest, LinksThatLeaveThePageGoThroughTheSafeOpenerOnly)
     for (const auto& link : links) {
         const size_t before = opener.opened.size();
         FollowLink(chrome.View(), QStringLiteral("l%1").arg(n++), QString::fromUtf8(link.attributes));
-        if (link.opened)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return opener.opened.size() > before; }, kPageWaitMs)) << link.attributes;
-        else
-            QTest::qWait(700);  // a refused link opened by mistake would reach the opener in this while
+        // A link opened after a refused one reaches the opener behind it.
+        const QString next = QStringLiteral("mailto:next%1@example.com").arg(n);
+        if (!link.opened)
+            FollowLink(chrome.View(), QStringLiteral("l%1").arg(n++), QStringLiteral("a.href = '%1'").arg(next));
+        const QString expected = link.opened ? QString::fromUtf8(link.opened) : next;
         QStringList opened;
-        for (size_t i = before; i < opener.opened.size(); ++i)
-            opened << QString::fromLatin1(opener.opened[i].toEncoded());
-        EXPECT_EQ(opened.join(' ').toStdString(), link.opened ? link.opened : "") << link.attributes;
+        const auto openedSince = [&] {
+            opened.clear();
+            for (size_t i = before; i < opener.opened.size(); ++i)
+                opened << QString::fromLatin1(opener.opened[i].toEncoded());
+            return opened.contains(expected);
+        };
+        EXPECT_TRUE(QTest::qWaitFor(openedSince, kPageWaitMs)) << link.attributes;
+        EXPECT_EQ(opened.join(' ').toStdString(), expected.toStdString()) << link.attributes;
         QStringList handedOver;
         for (const QUrl& url : desktop.opened)
             handedOver << url.toString();
@@ -322,8 +351,14 @@ TEST_F(WebEngineTest, DownloadsOnlyFromTheProductPagesThroughTheSaveDialog)
     chrome.View()->Widget()->setFocus();
     prompter.fileAnswers = {target};
     prompter.infoAnswers = {1};
-    FollowLink(chrome.View(), "stranger", download);
-    QTest::qWait(2000);  // a save dialog or a write the stranger got would come in this while
+    {
+        const QSignalSpy offers(Engine(chrome.View())->page()->profile(), &QWebEngineProfile::downloadRequested);
+        FollowLink(chrome.View(), "stranger", download);
+        // The program has judged the download once the engine's offer of it has returned.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return offers.size() == 1; }, kPageWaitMs));
+        const auto* offered = offers[0][0].value<QWebEngineDownloadRequest*>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return offered->isFinished(); }, kPageWaitMs));
+    }
     EXPECT_EQ(savesAsked(), 0);
     EXPECT_EQ(testsupport::ReadFile(target), "mine");
 
@@ -337,13 +372,17 @@ TEST_F(WebEngineTest, DownloadsOnlyFromTheProductPagesThroughTheSaveDialog)
     prompter.asked.clear();
     prompter.fileAnswers = {target};
     prompter.infoAnswers = {2};
+    QSignalSpy offered(Engine(chrome.View())->page()->profile(), &QWebEngineProfile::downloadRequested);
     FollowLink(chrome.View(), "keep", download);
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.asked.size() == 2; }, kPageWaitMs)) << Asked(prompter);
     EXPECT_EQ(prompter.asked[0].kind, "save");
     EXPECT_FALSE(prompter.asked[0].text.startsWith('.')) << prompter.asked[0].text.toStdString();
     EXPECT_TRUE(prompter.asked[0].text.contains("bashrc")) << prompter.asked[0].text.toStdString();
     EXPECT_EQ(prompter.asked[1].kind, "info");
-    QTest::qWait(1000);  // a write over the kept file would come in this while
+    // A write over the kept file is done once the download has ended, whichever way.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offered.size() == 1; }, kPageWaitMs));
+    const QPointer<QWebEngineDownloadRequest> kept = offered[0][0].value<QWebEngineDownloadRequest*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !kept || kept->isFinished(); }, kPageWaitMs));
     EXPECT_EQ(testsupport::ReadFile(target), "mine");
 
     prompter.asked.clear();
@@ -405,7 +444,8 @@ QByteArray AttackFrame(const QString& attack)
 {
     return QStringLiteral("<!DOCTYPE html><html><body style='margin:0'>"
                           "<button id='go' style='width:100%;height:100vh'>go</button><script>"
-                          "document.getElementById('go').onclick = function() { %1; };"
+                          "document.getElementById('go').onclick = function() {"
+                          "  try { %1; } finally { top.postMessage('attacked', '*'); } };"
                           "</script></body></html>")
         .arg(attack)
         .toUtf8();
@@ -415,7 +455,9 @@ QByteArray AttackFrame(const QString& attack)
 bool EmbedFrame(IWebView* view, const QString& address)
 {
     Eval(view,
-         QStringLiteral("window.frameLoaded = false; var f = document.createElement('iframe');"
+         QStringLiteral("window.frameLoaded = false; window.attacked = false;"
+                        "window.addEventListener('message', function(e) { window.attacked = e.data == 'attacked'; });"
+                        "var f = document.createElement('iframe');"
                         "f.style = 'position:fixed;left:0;top:0;width:100%;height:100%;border:0';"
                         "f.onload = function() { window.frameLoaded = true; };"
                         "f.src = '%1'; document.body.appendChild(f); 1")
@@ -472,10 +514,17 @@ TEST_F(WebEngineTest, AFrameOfAnotherOriginCannotDriveTheBridgeOrDownload)
             kPageWaitMs));
         stranger.pages["/frame.html"] = AttackFrame(attack.attack);
         ASSERT_TRUE(EmbedFrame(chrome.View(), stranger.Origin() + "/frame.html"));
+        const QSignalSpy downloads(Engine(chrome.View())->page()->profile(), &QWebEngineProfile::downloadRequested);
         ClickView(chrome.View());
-        QTest::qWait(1500);  // what the attacking frame got would come in this while
-        EXPECT_TRUE(Results(chrome.View()).isEmpty());
-        EXPECT_EQ(standin.Bodies("enumcard_s").size(), cardsAsked);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Eval(chrome.View(), "window.attacked").toBool(); }, kPageWaitMs));
+        if (QByteArray(attack.name) == "download") {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return downloads.size() == 1; }, kPageWaitMs));
+        }
+        // The page's own call after the attack is answered once the bridge is past the attack.
+        Eval(chrome.View(), "location.href = 'tesvari://card/getcards'");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Results(chrome.View()).isEmpty(); }, kPageWaitMs));
+        EXPECT_EQ(Results(chrome.View()).size(), 1);
+        EXPECT_EQ(standin.Bodies("enumcard_s").size(), cardsAsked + 1);
         EXPECT_EQ(standin.Bodies("setcardpublic").size(), publishAsked);
         EXPECT_EQ(prompter.asked.size(), asked) << Asked(prompter);
         EXPECT_TRUE(modals.Unexpected().isEmpty()) << modals.Unexpected().join(' ').toStdString();
@@ -495,7 +544,9 @@ TEST_F(WebEngineTest, PublishingRunsOnTheUsersClickOnly)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Eval(chrome.View(), "document.readyState == 'complete'").toBool(); },
                                 kPageWaitMs));
     Eval(chrome.View(), "location.href = 'tesvari://native/publishcardid?cardid=C10001'");
-    QTest::qWait(1500);  // a publishing done without the user's click would reach the stand-in in this while
+    // A publishing done without the user's click reaches the stand-in before the page's call after it.
+    Eval(chrome.View(), "location.href = 'tesvari://card/getcards'");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Results(chrome.View()).isEmpty(); }, kPageWaitMs));
     EXPECT_TRUE(standin.Bodies("setcardpublic").isEmpty());
 
     chrome.View()->Widget()->setFocus();
@@ -523,10 +574,12 @@ TEST_F(WebEngineTest, APageGetsTwoDialogsUntilTheUserActs)
         return std::count_if(prompter.asked.begin(), prompter.asked.end(),
                              [](const auto& q) { return q.kind == "save"; });
     };
+    const QSignalSpy scripted(Engine(chrome.View())->page()->profile(), &QWebEngineProfile::downloadRequested);
     Eval(chrome.View(),
          "for (var i = 0; i < 5; ++i) { var a = document.createElement('a');"
          "a.href = URL.createObjectURL(new Blob(['x'])); a.download = 'f' + i + '.txt'; a.click(); }");
-    QTest::qWait(1500);  // a save dialog asked without the user's click would come in this while
+    // A save dialog asked without the user's click comes while the engine offers the download.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scripted.size() >= 1; }, kPageWaitMs));
     EXPECT_EQ(savesAsked(), 0);
 
     // A click on the page: the page may ask again, twice.
