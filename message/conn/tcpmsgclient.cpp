@@ -417,6 +417,24 @@ bool TTcpMsgClient::InputWaiting(std::uint64_t serial) const
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
+void TTcpMsgClient::FinishWriting(std::uint64_t serial, int ms)
+{
+    auto s = Current();
+    if (!s || s->down || (serial != 0 && s->serial != serial))
+        return;
+    ::shutdown(s->fd, SHUT_WR);
+    // What comes now is no longer read: under TLS the records are dropped whole, undecrypted.
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(ms);
+    char sink[4096];
+    while (WaitFd(s->fd, POLLIN, MsLeft(deadline))) {
+        const ssize_t n = ::recv(s->fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            return;
+        if (MsLeft(deadline) == 0)
+            return;
+    }
+}
+
 bool TTcpMsgClient::WaitInput(std::uint64_t serial, int ms) const
 {
     auto s = Current();

@@ -75,6 +75,11 @@ public:
     // any: true when a read can begin, or when the connection is gone (the read then reports
     // it); false when nothing came in that time.
     bool WaitInput(std::uint64_t serial, int ms) const;
+    // Ends the writing side of the connection `serial` after what was written, then waits up to
+    // `ms` for the server to end its side, dropping what it still sends. A server that ends its
+    // side has read everything before it: a plain close could reset the connection with those
+    // bytes unread, and the next connection could be served first.
+    void FinishWriting(std::uint64_t serial, int ms);
 
 private:
     struct Session;

@@ -25,6 +25,8 @@ constexpr qsizetype kMostPushesTogether = 200;
 // waits for its next frame in steps of kHeldWaitStepMs.
 constexpr std::int64_t kHeldRetryMs = 2000;
 constexpr int kHeldWaitStepMs = 250;
+// How long the login after the held pushes waits for the service to take their acknowledgement.
+constexpr int kAcknowledgedEndWaitMs = 3000;
 // The most bytes the thread holds; beyond them the rest waits at the server for a login.
 constexpr qsizetype kMostHeldBytes = 64 * 1024 * 1024;
 
@@ -324,8 +326,14 @@ void TTcpNewRecvThread::AcknowledgeBeforeLogin()
     // new connection after the service has delivered everything unacknowledged again.
     TTcpHeartBeatAction beat;
     beat.SetParams(sequence);
-    std::lock_guard write(state_->tcpWriteLock);
-    WritePacket(beat.FrameToBytes());
+    {
+        std::lock_guard write(state_->tcpWriteLock);
+        WritePacket(beat.FrameToBytes());
+    }
+    // The service serves the next connection's login at once, perhaps before it has read this
+    // one's last bytes: the login waits until the service has taken them and ended this one.
+    if (client)
+        client->FinishWriting(session_, kAcknowledgedEndWaitMs);
 }
 
 void TTcpNewRecvThread::MarkHeld()

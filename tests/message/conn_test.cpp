@@ -844,7 +844,12 @@ TEST_F(ConnTest, PushesAreAcknowledgedOnlyOnceStored)
 
 // More pushes refused than the thread holds: those it holds are stored and acknowledged once
 // the store takes them, and a login then brings the rest, each stored once.
-TEST_F(ConnTest, PushesBeyondThoseHeldComeWithALoginOnceTheHeldAreStored)
+// A busy service reads an old connection's last heartbeat only after it has served the next
+// connection's login (the stand-in lags each heartbeat, as a loaded one does now and then):
+// with the held pushes stored, only those beyond them come again.
+class HeldPushesBusyServer : public ConnTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(HeldPushesBusyServer, PushesBeyondThoseHeldComeWithALoginOnceTheHeldAreStored)
 {
     QTemporaryDir data;
     auto db = std::make_unique<TdmOtherStore>(data.path() + QStringLiteral("/"));
@@ -857,6 +862,7 @@ TEST_F(ConnTest, PushesBeyondThoseHeldComeWithALoginOnceTheHeldAreStored)
     Start();
     ctl->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
     server->Control({{"op", "redeliver"}, {"on", true}});
+    server->Control({{"op", "heartbeat_lag"}, {"seconds", GetParam()}});
     ctl->StartTcpMsgService(startWindow.Id());
     ASSERT_TRUE(LoggedIn());
 
@@ -885,6 +891,11 @@ TEST_F(ConnTest, PushesBeyondThoseHeldComeWithALoginOnceTheHeldAreStored)
     ctl.reset();
     db.reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Conn, HeldPushesBusyServer, ::testing::Values(0.0, 0.5),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return info.param > 0 ? std::string("HeartbeatsLag") : std::string("AtOnce");
+                         });
 
 // ---------------------------------------------------------------------------------------
 // Heartbeat

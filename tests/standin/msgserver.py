@@ -191,6 +191,7 @@ class MsgServer:
         self.offline = {}            # user id -> [(command, msg)] pushed once at the next login
         self.members_of = lambda group: []  # group id -> member user ids (set by the stand-in)
         self.delay = 0.0             # seconds before each answer
+        self.heartbeat_lag = 0.0     # seconds a connection takes before it reads a heartbeat
         self.sequence = 0
         self.chat_counter = 0
         self.lock = threading.Condition()
@@ -294,6 +295,8 @@ class MsgServer:
         elif command == SECOND_LOGIN:
             self._second_login(conn, body)
         elif command == HEARTBEAT:
+            if self.heartbeat_lag:
+                time.sleep(self.heartbeat_lag)
             seq = struct.unpack_from("<i", body)[0] if len(body) >= 4 else 0
             conn.acked = seq
             with self.lock:
@@ -624,7 +627,8 @@ class Control:
     def handle(self, cmd):
         """Commands ({"op": ...}):
         authcode {code}; push {user, command, msg, chat_id?}; kick {user, then?}; raw {user, hex};
-        oversized {user}; drop {user?}; delay {seconds}; results {codes}; silent {count};
+        oversized {user}; drop {user?}; delay {seconds}; heartbeat_lag {seconds} (a busy server that
+        serves a new connection before the last heartbeat of an old one); results {codes}; silent {count};
         unanswered {count}; bare_answers {count};
         refuse_handshakes {count}; fail_recipient {id}; expire_sessions; redeliver {on};
         history {kind, conv, msg, owner?}; send {user, command, text, to?, group?, company?} -> {chat_id}
@@ -658,6 +662,8 @@ class Control:
             s.drop(cmd.get("user"))
         elif op == "delay":
             s.set_delay(cmd["seconds"])
+        elif op == "heartbeat_lag":
+            s.heartbeat_lag = float(cmd["seconds"])
         elif op == "results":
             with s.lock:
                 s.chat_results.extend(int(c) for c in cmd["codes"])
