@@ -15,6 +15,7 @@
 #include "cards/editors/frmtext.h"
 #include "core/text/restext.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/focusinview.h"
 #include "shell/controls/linklabel.h"
 
 #include <QBuffer>
@@ -183,6 +184,8 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     paletteScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Paint(paletteScroll_->viewport(), kFrameColour);
     paletteScroll_->setWidget(paletteFrame_);
+    // Shift+Tab from the canvas comes into the palette at its foot.
+    KeepFocusInView(*paletteScroll_);
     // The bar comes beside the buttons, never over them.
     connect(paletteScroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { FitPaletteWidth(); });
     FitPaletteHeight();

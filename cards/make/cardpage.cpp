@@ -11,10 +11,13 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/focusinview.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +74,8 @@ TfmCardPage::TfmCardPage(QWidget* owner) : TfmBaseP(owner)
     SetTextColour(designer_, kDesignerTextColour);
     designer_->setAutoFillBackground(true);
     scrollBox_->setWidget(designer_);
+    // The focus comes in from the tool bar above the box, and back from the boxes it asks.
+    KeepFocusInView(*scrollBox_);
     // The viewport has its new size only after the box laid out its scroll bars.
     scrollBox_->viewport()->installEventFilter(this);
     resize(866, 600);
@@ -139,12 +144,15 @@ void TfmCardPage::FrameResize()
 
 void TfmCardPage::ScrollBoxResize()
 {
+    // Narrower than the palette, the smallest canvas and the property column together, the
+    // box scrolls sideways rather than squeeze the column out of reach.
+    const int width = std::max(scrollBox_->viewport()->width(), designer_->minimumSizeHint().width());
     if (scrollBox_->height() < kDesignerMinHeight) {
         scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        designer_->setGeometry(0, 0, scrollBox_->viewport()->width(), kDesignerMinHeight);
+        designer_->setGeometry(0, 0, width, kDesignerMinHeight);
     } else {
         scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        designer_->setGeometry(0, 0, scrollBox_->viewport()->width(), scrollBox_->viewport()->height());
+        designer_->setGeometry(0, 0, width, scrollBox_->viewport()->height());
     }
 }
 

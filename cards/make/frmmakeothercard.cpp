@@ -8,8 +8,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kMakeOtherCardWidth = 1033;
@@ -20,12 +18,12 @@ constexpr int kCloseWithCardText = 5172;
 
 TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, MadeCardOwner cardOwner) : TBaseForm(owner)
 {
-    // A screen lower than the window (a laptop, larger fonts) gets a window inside its height,
-    // title strip and border included: the page scrolls what it cannot show, down to the foot
-    // of the designer's palette.
+    // A screen smaller than the window (a laptop, larger fonts) gets a window inside it, title
+    // strip and border included: the page scrolls what it cannot show, down to the foot of the
+    // designer's palette and across to its property column.
     QSize room(kMakeOtherCardWidth, kMakeOtherCardHeight);
     if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        room.setHeight(std::min(room.height(), screen->availableGeometry().height() - 42));
+        room = room.boundedTo(screen->availableGeometry().size() - QSize(2, 42));
     resize(room);
     page_ = new TfmMakecard(this);
     page_->setGeometry(QRect(QPoint(), room));

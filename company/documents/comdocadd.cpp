@@ -13,13 +13,13 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/focusinview.h"
 #include "shell/controls/framedmemo.h"
 #include "shell/controls/rowwindow.h"
 #include "shell/controls/underlinelink.h"
 #include "work/operations/comdocops.h"
 
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -142,12 +142,8 @@ void TfmComdocAdd::BuildForm()
     boxlook::Paint(form_, Qt::white);
     SetTextColour(form_, QColor(37, 39, 37));
     scrollBox_->setWidget(form_);
-    // The scroll area brings a field into view only when Tab moves within it; the focus also
-    // comes in from the title bar's close button and from the OK bar below.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && form_->isAncestorOf(now))
-            scrollBox_->ensureWidgetVisible(now);
-    });
+    // The focus also comes in from the title bar's close button and from the OK bar below.
+    KeepFocusInView(*scrollBox_);
 
     QLabel* typeLabel = GreyLabel(kTypeLabel, {kLabelLeft, 21});
     QLabel* approverLabel = GreyLabel(kApproverLabel, {kLabelLeft, 58});

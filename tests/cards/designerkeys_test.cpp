@@ -8,13 +8,17 @@
 #include "cards/editors/frmtext.h"
 #include "cards/make/fmmakecard.h"
 #include "cards/make/frmmakeothercard.h"
+#include "cards/panels/fmside.h"
 #include "cards/panels/fmtext.h"
 #include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/definfobox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/colorgrid.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/numberedit.h"
 #include "shell/prompter/qtprompter.h"
+#include "tests/cards/cardlanguage.h"
 #include "tests/cards/makecardfixture.h"
 #include "tests/common/contrast.h"
 #include "tests/common/largefonts.h"
@@ -181,7 +185,11 @@ TEST_F(DesignerKeys, TheCanvasIsOneMarkedTabStopAndTakesTheFocusBackAfterTheClos
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), side) << where();
 
-    // Marked while it has the focus.
+    // Marked while it has the focus, all round: at a zoom at which the card is whole in the
+    // canvas the dialog has on the tests' screen, which is narrower than the dialog.
+    designer.SetZoom(1.0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(side->visibleRegion().boundingRect(), side->rect()) << "the card is whole in the canvas";
     const QRect around = QRect(side->mapTo(&dialog, QPoint(0, 0)), side->size());
     const auto image = [&dialog] {
         QCoreApplication::processEvents();
@@ -237,38 +245,92 @@ TEST_F(DesignerKeys, TabReadsThePageInOrder)
         EXPECT_TRUE(page.Designer()->PanelColumn()->isAncestorOf(chain[i])) << i;
 }
 
+// Tab from the tool bar round the card making dialog: every stop it reaches shows on the screen
+// and inside the window, and each of `needed` is reached and shown whole.
+void ExpectTabStaysOnTheScreen(TfrmMakeOtherCard& dialog, const QList<QWidget*>& needed)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = dialog.frameGeometry();
+    const auto name = [](const QWidget* w) {
+        return (QString::fromLatin1(w->metaObject()->className()) + u' ' + w->accessibleName()).toStdString();
+    };
+    QWidget* const start = dialog.Page()->ToolButtons().front();
+    start->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> reached;
+    for (int press = 0; press < 200; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* stop = QApplication::focusWidget();
+        if (!stop || stop == start)
+            break;
+        const QRect seen = stop->visibleRegion().boundingRect();
+        EXPECT_FALSE(seen.isEmpty()) << name(stop) << " is out of view";
+        const QRect onScreen(stop->mapToGlobal(seen.topLeft()), seen.size());
+        EXPECT_TRUE(available.contains(onScreen) && frame.contains(onScreen))
+            << name(stop) << " at " << onScreen.x() << ',' << onScreen.y() << ' ' << onScreen.width() << 'x'
+            << onScreen.height() << " on " << available.width() << 'x' << available.height();
+        if (needed.contains(stop)) {
+            EXPECT_EQ(seen, stop->rect()) << name(stop) << " is shown whole";
+        }
+        reached.append(stop);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), start) << "Tab comes round to the tool bar";
+    for (QWidget* w : needed)
+        EXPECT_TRUE(reached.contains(w)) << name(w) << " is never reached";
+}
+
 // Run by the case after it, on a 1366 x 768 screen with fonts at 144 dpi (910 x 512 logical
-// pixels, lower than the card making window): the window takes the height the screen offers
-// and its page scrolls; Tab down the palette brings ">>更多" into view.
-TEST_F(DesignerKeys, DISABLED_TheCardMakingWindowFitsALowScreenAndTabReachesThePalettesFoot)
+// pixels, narrower and lower than the card making window), in Chinese and in English: the
+// window takes the room the screen offers and its page scrolls; every stop Tab walks to is on
+// the screen (the property column's fields, font, size, colours and 背面, and the close button
+// among them), and Tab down the palette brings ">>更多" into view.
+TEST_F(DesignerKeys, DISABLED_TheCardMakingWindowFitsASmallScreenAndTabReachesThePalettesFoot)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_LT(available.height(), 600 + 42) << "the screen is lower than the window";
-    TfrmMakeOtherCard dialog(nullptr, MadeCardOwner::Other);
-    dialog.Page()->NewCardTimeout();
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    const QRect frame = dialog.frameGeometry();
-    EXPECT_GE(frame.top(), available.top());
-    EXPECT_LE(frame.bottom(), available.bottom()) << frame.height() << " high on " << available.height();
-    TfmCard& designer = *dialog.Page()->Designer();
-    TPaletteButton* last = designer.PaletteButton(kKindBackground);
-    ASSERT_NE(last, nullptr);
-    last->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(last, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), designer.MoreLink());
-    QCoreApplication::processEvents();
-    const QRect link(designer.MoreLink()->mapTo(&dialog, QPoint(0, 0)), designer.MoreLink()->size());
-    EXPECT_TRUE(dialog.rect().contains(link))
-        << "the link lies at " << link.y() << " in a window of " << dialog.height();
-    EXPECT_EQ(designer.MoreLink()->visibleRegion().boundingRect(), designer.MoreLink()->rect()) << "in view";
-    testsupport::Screenshot(dialog, QStringLiteral("makeothercard_lowscreen"));
+    ASSERT_LT(available.width(), 1033 + 2) << "the screen is narrower than the window";
+    for (const QString& language : {QStringLiteral("zh_CN"), QStringLiteral("en")}) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::CardLanguageScope scope(language);
+        TfrmMakeOtherCard dialog(nullptr, MadeCardOwner::Other);
+        dialog.Page()->NewCardTimeout();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        const QRect frame = dialog.frameGeometry();
+        EXPECT_TRUE(available.contains(frame))
+            << frame.width() << " x " << frame.height() << " on " << available.width() << " x " << available.height();
+        TfmCard& designer = *dialog.Page()->Designer();
+
+        // A new card shows its side's panel; a text on it, the text's.
+        auto& side = dynamic_cast<TfmSide&>(designer.Panel(TCardPanelKind::Side));
+        ExpectTabStaysOnTheScreen(
+            dialog, {side.WidthField(), side.HeightField(), side.ColorGrid(), side.BackButton(), dialog.CloseImage()});
+        testsupport::Screenshot(dialog, QStringLiteral("makeothercard_smallscreen_%1").arg(language));
+        TfmText& text = AddName(designer, driver);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ExpectTabStaysOnTheScreen(dialog,
+                                  {text.Field(1), text.Field(2), text.Field(3), text.Field(4), text.FontBox(),
+                                   text.SizeBox(), text.ColorGrid(), dialog.CloseImage()});
+        testsupport::Screenshot(dialog, QStringLiteral("makeothercard_smallscreen_text_%1").arg(language));
+
+        TPaletteButton* last = designer.PaletteButton(kKindBackground);
+        ASSERT_NE(last, nullptr);
+        last->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(last, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), designer.MoreLink());
+        QCoreApplication::processEvents();
+        const QRect link(designer.MoreLink()->mapTo(&dialog, QPoint(0, 0)), designer.MoreLink()->size());
+        EXPECT_TRUE(dialog.rect().contains(link))
+            << "the link lies at " << link.y() << " in a window of " << dialog.height();
+        EXPECT_EQ(designer.MoreLink()->visibleRegion().boundingRect(), designer.MoreLink()->rect()) << "in view";
+    }
 }
 
-TEST(DesignerAtLargeFonts, TheCardMakingWindowFitsALowScreen)
+TEST(DesignerAtLargeFonts, TheCardMakingWindowFitsASmallScreen)
 {
     const auto r = testsupport::RunAtLargeFonts(
-        QStringLiteral("DesignerKeys.DISABLED_TheCardMakingWindowFitsALowScreenAndTabReachesThePalettesFoot"), 120000,
+        QStringLiteral("DesignerKeys.DISABLED_TheCardMakingWindowFitsASmallScreenAndTabReachesThePalettesFoot"), 120000,
         QSize(1366, 768));
     EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();

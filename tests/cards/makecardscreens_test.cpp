@@ -10,8 +10,10 @@
 #include "tests/common/screenshot.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -81,11 +83,15 @@ TEST_F(MakeCardScreens, PagesAndDialogsInEachLanguage)
         EXPECT_EQ(update.ToolButtons().size(), 6u);
         ExpectToolBarFits(update, updateShot);
 
+        // The dialog keeps its own size where the screen has room for it, title strip and
+        // border included, and takes the screen's room where it has less (the tests' screen is
+        // narrower than the dialog).
         TfrmMakeOtherCard other(nullptr, MadeCardOwner::Other);
         other.Page()->NewCardTimeout();
         const QImage otherShot = testsupport::Screenshot(other, QStringLiteral("makeothercard_%1").arg(language));
-        EXPECT_EQ(other.Page()->size(), QSize(1033, 600));
-        EXPECT_GE(otherShot.width(), 1033);
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size() - QSize(2, 42);
+        EXPECT_EQ(other.Page()->size(), QSize(1033, 600).boundedTo(room));
+        EXPECT_GE(otherShot.width(), other.Page()->width());
         ExpectToolBarFits(*other.Page(), other.Page()->grab().toImage().convertToFormat(QImage::Format_RGB32));
 
         TfrmTempate temps;
