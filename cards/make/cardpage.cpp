@@ -193,7 +193,7 @@ void TfmCardPage::NewClick()
 
 bool TfmCardPage::MayDropCard(int questionId)
 {
-    return CheckCard() == kEmptyCard || Box(LoadResText(questionId), 1) == 1;
+    return CheckCard() == kEmptyCard || Box(LoadResText(questionId), 3) == 1;
 }
 
 void TfmCardPage::OpenClick()

@@ -58,7 +58,7 @@ void TfrmComdocAdddoc::reject()
 {
     if (frame_->HasUnsavedInput()) {
         const QPointer<TfrmComdocAdddoc> self(this);
-        const int answer = ShowInfoBox(this, QString(), LoadResText(kDropInputQuestion), 1);
+        const int answer = ShowInfoBox(this, QString(), LoadResText(kDropInputQuestion), 3);
         if (!self || answer != 1)
             return;
     }

@@ -21,9 +21,10 @@ class IPrompter {
 public:
     virtual ~IPrompter() = default;
 
-    // Button sets: 0 one button ("确定"), 1 OK and Cancel, 2 Yes and No; any other value as 1.
-    // Returns 1 for the first button (or Enter), 2 for the second (or Escape, also with one
-    // button); closing the box by its title strip gives 0.
+    // Button sets: 0 one button ("确定"), 1 OK and Cancel, 2 Yes and No, 3 OK and Cancel with
+    // Cancel as the default; any other value as 1. Returns 1 for the first button (or Enter),
+    // 2 for the second (or Escape, also with one button; Enter too in set 3); closing the box
+    // by its title strip gives 0.
     virtual int InfoBox(QWidget* owner, const QString& title, const QString& text, int buttons) = 0;
 
     // Empty results mean the user cancelled. Filters are pairs "description|*.a;*.b|...".

@@ -89,6 +89,10 @@ void TfrmDefInfoBox::Setup(const QString& caption, const QString& message, int b
     // The title is often the program's name alone: a screen reader says the question with it.
     setAccessibleDescription(message);
     LayoutText(message, buttons);
+    // A question whose OK loses what the user made keeps it on Enter: Escape on a window that
+    // asks it, then Enter, must not lose anything.
+    keepOnEnter_ = buttons == 3;
+    SetDefaultButton(keepOnEnter_ ? secondButton_ : firstButton_);
 }
 
 void TfrmDefInfoBox::LayoutText(const QString& message, int buttons)
@@ -159,7 +163,7 @@ void TfrmDefInfoBox::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: done(1); return;
+    case Qt::Key_Enter: done(keepOnEnter_ ? 2 : 1); return;
     case Qt::Key_Escape: done(2); return;
     default: e->ignore();
     }

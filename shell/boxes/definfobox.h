@@ -15,8 +15,9 @@ public:
     explicit TfrmDefInfoBox(QWidget* owner = nullptr);
     ~TfrmDefInfoBox() override;
 
-    // buttons: 0 OK, 2 Yes and No, any other value OK and Cancel. Sizes and places the box;
-    // the message is also the box's accessible description.
+    // buttons: 0 OK, 2 Yes and No, 3 OK and Cancel with Cancel as the default, any other
+    // value OK and Cancel. Sizes and places the box; the message is also the box's accessible
+    // description.
     void Setup(const QString& caption, const QString& message, int buttons);
 
     QString Caption() const { return caption_; }
@@ -47,4 +48,5 @@ private:
     QPlainTextEdit* longText_;
     TButtonLabel* firstButton_;
     TButtonLabel* secondButton_;
+    bool keepOnEnter_ = false;
 };

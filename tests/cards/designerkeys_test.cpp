@@ -209,17 +209,24 @@ TEST_F(DesignerKeys, TheCanvasIsOneMarkedTabStopAndTakesTheFocusBackAfterTheClos
     EXPECT_GT(text.Item()->Left(), left) << "Right moves the chosen item";
 
     // Escape asks; Escape on the question keeps the card and gives the canvas the focus again.
+    // So does Enter, on the button the question opens with: Escape then Enter loses nothing.
     TQtPrompter boxes;
     SetPrompter(&boxes);
     testsupport::ModalDriver questionDriver;
-    bool kept = false;
     questionDriver.AnswerWith<TfrmDefInfoBox>([](TfrmDefInfoBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-    QTest::keyClick(side, Qt::Key_Escape);
-    kept = dialog.isVisible();
+    questionDriver.AnswerWith<TfrmDefInfoBox>([](TfrmDefInfoBox& box) {
+        QWidget* opened = box.focusWidget();
+        ASSERT_NE(opened, nullptr);
+        QTest::keyClick(opened, Qt::Key_Return);
+    });
+    for (const char* answer : {"Escape", "Enter"}) {
+        SCOPED_TRACE(answer);
+        QTest::keyClick(side, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible()) << "the card is kept";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == side; }, 2000)) << where();
+    }
     SetPrompter(&prompter);
-    EXPECT_EQ(questionDriver.Pending(), 0) << "the close question came up";
-    EXPECT_TRUE(kept);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == side; }, 2000)) << where();
+    EXPECT_EQ(questionDriver.Pending(), 0) << "the close question came up each time";
 }
 
 // The page alone, as the main window's card making area shows it: the tool bar, the palette,

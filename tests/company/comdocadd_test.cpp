@@ -10,8 +10,10 @@
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
+#include "shell/boxes/definfobox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
+#include "shell/prompter/qtprompter.h"
 #include "tests/chat/tabordercalls.h"
 #include "tests/common/accessibletree.h"
 #include "tests/common/joiningrunner.h"
@@ -844,6 +846,22 @@ TEST_F(ComdocEditor, ClosingAChangedDocumentAsksOnlyAfterAChange)
     QTest::keyClick(changed.ReasonEdit(), Qt::Key_Escape);
     EXPECT_EQ(Messages(), QStringList{LoadResText(5409)});
     EXPECT_TRUE(editor->isVisible());
+
+    // In the program's own box Escape then Enter keeps what was typed.
+    const QString typed = changed.ReasonEdit()->toPlainText();
+    ASSERT_TRUE(typed.contains(QStringLiteral(" again")));
+    TQtPrompter boxes;
+    SetPrompter(&boxes);
+    driver.AnswerWith<TfrmDefInfoBox>([](TfrmDefInfoBox& box) {
+        QWidget* opened = box.focusWidget();
+        ASSERT_NE(opened, nullptr);
+        QTest::keyClick(opened, Qt::Key_Return);
+    });
+    QTest::keyClick(changed.ReasonEdit(), Qt::Key_Escape);
+    SetPrompter(&prompter);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(changed.ReasonEdit()->toPlainText(), typed);
 }
 
 TEST_F(ComdocEditor, TheEntryCopiesTheDocumentAndGivesNothingWhenClosed)

@@ -23,9 +23,11 @@
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinpalette.h"
+#include "shell/boxes/definfobox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
+#include "shell/prompter/qtprompter.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/common/casename.h"
@@ -744,6 +746,56 @@ TEST_F(ComdocList, TabReadsTheTabsBeforeTheList)
     EXPECT_TRUE(panel.List(TfmComdocPanel::ApprovalTab)->isAncestorOf(walked[3]))
         << walked[3]->metaObject()->className();
     EXPECT_EQ(testsupport::TabOrderFault(&panel).toStdString(), "");
+}
+
+// "新建审批" closed with something typed asks first, and the question opens on keeping it:
+// Escape then Enter, as a user leaving by habit presses them, keeps the form and its text;
+// 确定 drops them and nothing is saved.
+TEST_F(ComdocList, EscapeThenEnterOnANewDocumentKeepsWhatWasTyped)
+{
+    TfmComdocPanel panel;
+    panel.resize(TfmComdocPanel::kDesignSize);
+    panel.show();
+    panel.SetCompanyId("CO1");
+    panel.SetCompanyName(QStringLiteral("演示公司"));
+    ClearRequests();
+    TQtPrompter boxes;
+    SetPrompter(&boxes);
+    QString typed;
+    QString kept;
+    bool stayed = false;
+    driver.AnswerWith<TfrmComdocAdddoc>([&](TfrmComdocAdddoc& editor) {
+        WhenEditorReady(*editor.Frame(), TypesLoaded, [&](TfmComdocAdd& frame) {
+            QPlainTextEdit* reason = frame.ReasonEdit();
+            reason->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(reason, QStringLiteral("home visit"));
+            typed = reason->toPlainText();
+            QTest::keyClick(reason, Qt::Key_Escape);
+            stayed = frame.window()->isVisible();
+            kept = reason->toPlainText();
+            QTest::keyClick(reason, Qt::Key_Escape);
+        });
+    });
+    QStringList asked;
+    driver.AnswerWith<TfrmDefInfoBox>([&asked](TfrmDefInfoBox& box) {
+        asked << box.Message();
+        QWidget* opened = box.focusWidget();
+        ASSERT_NE(opened, nullptr);
+        QTest::keyClick(opened, Qt::Key_Return);
+    });
+    driver.AnswerWith<TfrmDefInfoBox>([&asked](TfrmDefInfoBox& box) {
+        asked << box.Message();
+        QTest::mouseClick(box.FirstButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(panel.NewDocumentButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Pending() == 0 && !QApplication::activeModalWidget(); }));
+    SetPrompter(&prompter);
+    EXPECT_EQ(driver.Unexpected(), QStringList{});
+    EXPECT_EQ(asked, QStringList(2, LoadResText(5409)));
+    EXPECT_TRUE(typed.contains(QStringLiteral("home visit")));
+    EXPECT_TRUE(stayed) << "Enter keeps the form";
+    EXPECT_EQ(kept, typed);
+    EXPECT_TRUE(Requests("addcompanydoc").isEmpty());
 }
 
 // Two clicks on "新建审批" delivered in one batch (after a busy stretch, or input held back by

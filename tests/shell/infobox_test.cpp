@@ -143,15 +143,34 @@ TEST(InfoBox, ButtonSetsCaptionsAndPlaces)
 
 TEST(InfoBox, ResultsOfButtonsKeysAndTheTitleStrip)
 {
-    enum Action { First, Second, Enter, KeypadEnter, Escape, TitleClose, OtherKey };
+    enum Action { First, Second, Enter, KeypadEnter, FocusedEnter, Escape, TitleClose, OtherKey };
     const struct {
         int buttons;
         Action action;
         int expected;
     } cases[] = {
-        {0, First, 1},  {0, Enter, 1},  {0, KeypadEnter, 1}, {0, Escape, 2},     {0, TitleClose, 0},
-        {1, First, 1},  {1, Second, 2}, {1, Escape, 2},      {1, TitleClose, 0}, {2, First, 1},
-        {2, Second, 2}, {2, Enter, 1},  {2, Escape, 2},      {2, OtherKey, 2},
+        {0, First, 1},
+        {0, Enter, 1},
+        {0, KeypadEnter, 1},
+        {0, Escape, 2},
+        {0, TitleClose, 0},
+        {1, First, 1},
+        {1, Second, 2},
+        {1, Escape, 2},
+        {1, TitleClose, 0},
+        {2, First, 1},
+        {2, Second, 2},
+        {2, Enter, 1},
+        {2, Escape, 2},
+        {2, OtherKey, 2},
+        {1, FocusedEnter, 1},
+        // A question whose OK loses something keeps it on Enter.
+        {3, First, 1},
+        {3, Second, 2},
+        {3, Enter, 2},
+        {3, KeypadEnter, 2},
+        {3, FocusedEnter, 2},
+        {3, Escape, 2},
     };
     for (const auto& c : cases) {
         TfrmDefInfoBox box;
@@ -163,6 +182,7 @@ TEST(InfoBox, ResultsOfButtonsKeysAndTheTitleStrip)
             case Second: QTest::mouseClick(b.SecondButton(), Qt::LeftButton); break;
             case Enter: QTest::keyClick(&b, Qt::Key_Return); break;
             case KeypadEnter: QTest::keyClick(&b, Qt::Key_Enter, Qt::KeypadModifier); break;
+            case FocusedEnter: QTest::keyClick(b.focusWidget() ? b.focusWidget() : &b, Qt::Key_Return); break;
             case Escape: QTest::keyClick(&b, Qt::Key_Escape); break;
             case TitleClose: QTest::mouseClick(b.CloseImage(), Qt::LeftButton); break;
             case OtherKey:
