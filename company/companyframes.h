@@ -35,7 +35,8 @@ using TCompanyFrameMaker = std::function<TfmBaseP*(QWidget* host, const TCompany
 // Shows the data dialog of a discussion group modally over `owner` and returns its modal
 // result; the dialog may change the group it is given.
 using TDefGroupInfoDialog = std::function<int(QWidget* owner, tagEnumGroupParam& group)>;
-// Shows the dialog that creates a discussion group of a company; 1 when one was created.
+// Shows the dialog that creates a discussion group of a company; 1 when one was created, the
+// code of an outcome not known (IsOutcomeUnknown) when one may have been, or was made unnamed.
 using TCreateDefGroupDialog = std::function<int(QWidget* owner, const QString& companyId)>;
 
 // Main thread only; the areas' start-up registers them. A later registration replaces an

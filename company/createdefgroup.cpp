@@ -4,6 +4,7 @@
 #include "core/base/textutil.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/boxes/boxlook.h"
 #include "work/operations/orgops.h"
 
@@ -58,6 +59,12 @@ void TfrmCreateDefGroup::OkClick()
     if (CreateGroup(name, Introduction(), pictureText, code)) {
         ShowInfoBox(this, QString(), LoadResText(kCreateDefGroupDoneText), 0);
         done(1);
+        return;
+    }
+    // Another "确定" could make a second group: the caller's list tells first.
+    if (IsOutcomeUnknown(code)) {
+        unknownOutcome_ = code;
+        done(2);
         return;
     }
     ReportFailure(this, code);

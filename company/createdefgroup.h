@@ -5,7 +5,9 @@
 #include <memory>
 
 // Creates a discussion group of a company: name, introduction and picture. Result 1 once the
-// service created the group; a refusal keeps the dialog open with what was entered.
+// service created the group; a refusal keeps the dialog open with what was entered. A creation
+// whose outcome is not known closes it as well (UnknownOutcome), so that the caller reads the
+// groups again before the user tries once more.
 class TfrmCreateDefGroup final : public TDefGroupForm {
     Q_OBJECT
 public:
@@ -13,6 +15,10 @@ public:
 
     TfrmCreateDefGroup(QWidget* owner, const QString& companyId);
     ~TfrmCreateDefGroup() override;
+
+    // The code (IsOutcomeUnknown) of a creation whose answer was cut, so the group may exist,
+    // or that the service made without naming it; 0 when the outcome is known.
+    int UnknownOutcome() const { return unknownOutcome_; }
 
     // The new group's id and number, or null when the service refused (`code` says why).
     std::unique_ptr<tagCreateCompanygroupParam> CreateGroup(const QString& name, const QString& introduction,
@@ -23,4 +29,5 @@ protected:
 
 private:
     QString companyId_;
+    int unknownOutcome_ = 0;
 };

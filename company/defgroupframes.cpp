@@ -30,7 +30,8 @@ void RegisterDefGroupFrames()
     RegisterCreateDefGroupDialog([](QWidget* owner, const QString& companyId) {
         QPointer<TfrmCreateDefGroup> dialog = new TfrmCreateDefGroup(owner, companyId);
         const int result = dialog->exec();
+        const int unknown = dialog ? dialog->UnknownOutcome() : 0;
         delete dialog;
-        return result;
+        return unknown != 0 ? unknown : result;
     });
 }

@@ -11,6 +11,7 @@
 #include "company/resources/groupresource.h"
 #include "core/base/globals.h"
 #include "core/net/serviceaddress.h"
+#include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/resources/resourcekinds.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTimer>
@@ -777,8 +779,19 @@ void TfmCompany::NewDiscussionClick()
     if (!row || row->kind != rowkind::kDiscussionHeader)
         return;
     const QString companyId = row->companyId;
-    if (ShowCreateDefGroupDialog(this, companyId) != 1)
+    const int created = ShowCreateDefGroupDialog(this, companyId);
+    const int unknown = IsOutcomeUnknown(created) ? created : 0;
+    if (created != 1 && unknown == 0)
         return;
+    const QPointer<TfmCompany> self(this);
+    const bool reread = ShowNewDiscussionGroups(companyId);
+    // Another try could make the group twice: the user learns so over the groups read again.
+    if (self && unknown != 0)
+        ShowInfoBox(this, QString(), UnknownOutcomeText(reread, unknown), 0);
+}
+
+bool TfmCompany::ShowNewDiscussionGroups(const QString& companyId)
+{
     const int header = model_->Find(rowkind::kDiscussionHeader, companyId);
     if (header >= 0 && model_->Row(header)->expanded)
         ToggleHeader(header);
@@ -786,10 +799,11 @@ void TfmCompany::NewDiscussionClick()
     tagEnumMyCompanyParam* company = CompanyOf(companyId);
     const int again = model_->Find(rowkind::kDiscussionHeader, companyId);
     if (!company || again < 0)
-        return;
+        return false;
     company->companygroups = groups.value_or(QList<tagEnumGroupParam>());
     if (!model_->Row(again)->expanded)
         ToggleHeader(again);
+    return groups.has_value();
 }
 
 void TfmCompany::RefreshClick()

@@ -90,6 +90,9 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
+    // Reads the company's discussion groups again and shows them open under their header; false
+    // when the list could not be read.
+    bool ShowNewDiscussionGroups(const QString& companyId);
     void BuildRows();
     void ShowNoCompanyText();
     void ShowCaptionPage(bool bar, const QString& caption);

@@ -145,8 +145,8 @@ void TfrmGroupCreate::OkClick()
         done(1);
         return;
     }
-    if (thread->ResultCode() == kResultOutcomeUnknown) {
-        outcomeUnknown_ = true;
+    if (IsOutcomeUnknown(thread->ResultCode())) {
+        unknownOutcome_ = thread->ResultCode();
         done(2);
         return;
     }

@@ -10,8 +10,9 @@ class TPlaceholderText;
 
 // Creates an ordinary group with the user's default card: name, description, logo, options and
 // organisation form. Created() tells the caller, after the dialog has closed, whether the
-// service created the group; OutcomeUnknown() that the answer was cut, so the group may exist
-// and the caller's list must be read again before the user tries once more.
+// service created the group; UnknownOutcome() the code (IsOutcomeUnknown) of a creation whose
+// answer was cut, so the group may exist, or that made the group without naming it: either way
+// the caller's list must be read again before the user tries once more.
 class TfrmGroupCreate final : public TBaseForm {
     Q_OBJECT
 public:
@@ -19,7 +20,8 @@ public:
     ~TfrmGroupCreate() override;
 
     int Created() const { return created_; }
-    bool OutcomeUnknown() const { return outcomeUnknown_; }
+    // 0 when the outcome is known.
+    int UnknownOutcome() const { return unknownOutcome_; }
     // Takes a chosen picture as the logo: refused when too large or not a picture the dialog
     // can show. Returns whether it became the logo.
     bool SetLogo(const QByteArray& bytes);
@@ -37,7 +39,7 @@ private:
     void ChooseLogo();
 
     int created_ = 0;
-    bool outcomeUnknown_ = false;
+    int unknownOutcome_ = 0;
     QByteArray logo_;
     QLineEdit* nameEdit_;
     QTextEdit* remarkEdit_;

@@ -156,13 +156,17 @@ void TfmRemark::AddRemarkClick()
                                             departmentId);
         },
         &code);
-    if (remarkId.isEmpty()) {
+    // A remark that may have been added, or was added unnamed, is not offered for a second
+    // click: the memo empties and the card's remarks, read again, tell whether it is there.
+    const bool unknown = remarkId.isEmpty() && IsOutcomeUnknown(code);
+    if (remarkId.isEmpty() && !unknown) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
         ReloginIfSessionExpired(code);
         return;
     }
     newRemarkEdit_->clear();
-    ShowInfoBox(this, QString(), LoadResText(kRemarkDoneText), 0);
+    if (!unknown)
+        ShowInfoBox(this, QString(), LoadResText(kRemarkDoneText), 0);
     FacadeList<tagViewCardRemarknewParam> list;
     RunBehindWait(this, LoadResText(kRemarkLoadingText), [&] {
         int total = 0;
@@ -176,4 +180,6 @@ void TfmRemark::AddRemarkClick()
         *hostList = fresh;
     if (CardId == cardId)
         ShowHtml(BuildRemarkHtml(list ? &fresh : nullptr));
+    if (unknown)
+        ShowInfoBox(this, QString(), UnknownOutcomeText(list.has_value(), code), 0);
 }

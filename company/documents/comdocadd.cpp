@@ -472,7 +472,8 @@ void TfmComdocAdd::OkClick()
     if (!self)
         return;
     // A second "确定" could save the document a second time: the caller reads the list again.
-    if (savedId.isEmpty() && code == kResultOutcomeUnknown) {
+    if (savedId.isEmpty() && IsOutcomeUnknown(code)) {
+        unknownOutcome_ = code;
         RaiseRequestText(DocumentSaveRequest::OutcomeUnknown, this, QString());
         return;
     }

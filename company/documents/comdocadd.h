@@ -24,7 +24,8 @@ class TfmComdocItemAutoGen;
 enum class DocumentSaveRequest {
     // The text is the document's id.
     Saved,
-    // The save's answer was cut: the service may or may not hold the document.
+    // The save's answer was cut, so the service may or may not hold the document, or it saved a
+    // new one without naming it: TfmComdocAdd::UnknownOutcome() tells which.
     OutcomeUnknown,
 };
 
@@ -63,6 +64,8 @@ public:
     bool HasUnsavedInput() const;
 
     QString ApproverId() const { return approverId_; }
+    // The code (IsOutcomeUnknown) of the save told as DocumentSaveRequest::OutcomeUnknown.
+    int UnknownOutcome() const { return unknownOutcome_; }
     const std::vector<std::unique_ptr<tagSetdoctypeParam>>& DocTypes() const { return docTypes_; }
     const std::vector<std::unique_ptr<tagAttPanelDataParam>>& Rows() const { return rows_; }
     const QStringList& RemovedAttachments() const { return removed_; }
@@ -79,6 +82,7 @@ public:
     QTimer* FirstLoadTimer() const { return firstLoadTimer_; }
 
 private:
+    int unknownOutcome_ = 0;
     // Tab follows the form from top to bottom, through the type's fields and the attachments.
     // The whole chain is linked again: once for a batch of rows, never for each row added.
     void KeepReadingOrder();

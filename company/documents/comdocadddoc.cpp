@@ -68,7 +68,7 @@ void TfrmComdocAdddoc::reject()
 void TfrmComdocAdddoc::FrameRequestText(const TFrameTextRequest& request)
 {
     if (request.kind == DocumentSaveRequest::OutcomeUnknown) {
-        OutcomeUnknown = true;
+        UnknownOutcome = frame_->UnknownOutcome();
         done(0);
         return;
     }
@@ -92,7 +92,7 @@ TComdocEditResult EditCompanyDocument(QWidget* owner, DocumentEdit edit, const Q
         out.DocId = dialog->DocId;
         out.ApproverId = dialog->ApproverId;
     }
-    out.outcomeUnknown = dialog->OutcomeUnknown;
+    out.unknownOutcome = dialog->UnknownOutcome;
     delete dialog;
     return out;
 }

@@ -9,9 +9,10 @@ struct TFrameTextRequest;
 
 // The document editor's dialog: a new document of the company, or a change of the document
 // given with SetDoc. Result 1 once the document is saved, with DocId and the
-// approver chosen in it (ApproverId); any other result leaves both empty, and OutcomeUnknown
-// tells a save whose answer was cut (the document may be saved or not). Submitting the
-// document to the approver is the caller's.
+// approver chosen in it (ApproverId); any other result leaves both empty, and UnknownOutcome
+// holds the code (IsOutcomeUnknown) of a save whose answer was cut (the document may be saved
+// or not) or that saved a new document unnamed. Submitting the document to the approver is the
+// caller's.
 class TfrmComdocAdddoc final : public TBaseForm {
     Q_OBJECT
 public:
@@ -23,7 +24,7 @@ public:
 
     QString DocId;
     QString ApproverId;
-    bool OutcomeUnknown = false;
+    int UnknownOutcome = 0;
 
     TfmComdocAdd* Frame() const { return frame_; }
 
@@ -45,8 +46,9 @@ private:
 // What the editor gave its caller.
 struct TComdocEditResult {
     bool saved = false;
-    // The save's answer was cut: the document may or may not be saved.
-    bool outcomeUnknown = false;
+    // The code (IsOutcomeUnknown) of a save whose answer was cut, so the document may or may
+    // not be saved, or that saved it unnamed; 0 when the outcome is known.
+    int unknownOutcome = 0;
     QString DocId;
     QString ApproverId;
 };

@@ -503,7 +503,7 @@ void TfmComdocDetails::ModifyClick()
     QPointer<TfmComdocDetails> alive(this);
     const TComdocEditResult edited =
         EditCompanyDocument(this, DocumentEdit::Change, companyName_, companyId_, document.get());
-    if (alive && edited.outcomeUnknown)
+    if (alive && edited.unknownOutcome != 0)
         Report(DocumentAction::OutcomeUnknown, document);
     if (!alive || !edited.saved)
         return;

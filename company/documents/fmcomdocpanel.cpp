@@ -122,12 +122,12 @@ void TfmComdocPanel::NewDocumentClick()
     adding_ = true;
     const QPointer<TfmComdocPanel> self(this);
     const TComdocAddResult added = lists_[StartedTab]->AddDocument();
-    if (self && added.outcomeUnknown) {
+    if (self && added.unknownOutcome != 0) {
         // The user's retry could make a second document: the list shows first what the
         // service holds, also when the other tab is open.
         lists_[StartedTab]->ReloadFirstPage();
         if (self)
-            ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
+            ShowInfoBox(this, QString(), UnknownOutcomeText(true, added.unknownOutcome), 0);
     } else if (self && added.saved && currentTab_ == StartedTab) {
         lists_[StartedTab]->ReloadFirstPage();
     }

@@ -341,11 +341,14 @@ TComdocAddResult TfmComdocViewPanel::AddDocument()
     const QPointer<TfmComdocViewPanel> self(this);
     const TComdocEditResult edited = EditCompanyDocument(this, DocumentEdit::New, companyName_, companyId_, nullptr);
     TComdocAddResult out;
-    out.outcomeUnknown = edited.outcomeUnknown;
+    out.unknownOutcome = edited.unknownOutcome;
     if (!self || !edited.saved)
         return out;
     out.saved = true;
-    out.submitted = SubmitDocument(edited.DocId, edited.ApproverId, &out.outcomeUnknown);
+    bool submitUnknown = false;
+    out.submitted = SubmitDocument(edited.DocId, edited.ApproverId, &submitUnknown);
+    if (submitUnknown)
+        out.unknownOutcome = kResultOutcomeUnknown;
     return out;
 }
 

@@ -19,8 +19,9 @@ struct tagEnumcompanydocResults;
 struct TComdocAddResult {
     bool saved = false;
     bool submitted = false;
-    // The answer to the save or to the submission was cut.
-    bool outcomeUnknown = false;
+    // The code (IsOutcomeUnknown) of a save or submission whose outcome is not known; 0 when
+    // it is.
+    int unknownOutcome = 0;
 };
 
 // One page of a company's documents: the painted rows, the page bar below them and, on the

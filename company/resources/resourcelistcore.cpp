@@ -495,8 +495,11 @@ void TResourceListCore::AddClick()
     if (!addImage_->isEnabled() || !addImage_->isVisible())
         return;
     TfrmGroupAddRes compose(this, owner_.id, restype_, owner_.kind);
-    if (compose.exec() == 1)
-        LoadPage(1, QString());
+    if (compose.exec() != 1)
+        return;
+    LoadPage(1, QString());
+    if (compose.UnknownOutcome() != 0)
+        ShowInfoBox(this, QString(), UnknownOutcomeText(true, compose.UnknownOutcome()), 0);
 }
 
 void TResourceListCore::RefreshClick()

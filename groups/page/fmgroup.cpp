@@ -614,17 +614,17 @@ void TfmGroup::ShowPendingRequests()
 void TfmGroup::CreateGroup()
 {
     int created = 0;
-    bool unknown = false;
+    int unknown = 0;
     {
         TfrmGroupCreate dlg(this);
         dlg.exec();
         created = dlg.Created();
-        unknown = dlg.OutcomeUnknown();
+        unknown = dlg.UnknownOutcome();
     }
     if (created || unknown)
         LoadGroupTree(TPendingRequests::Skip);
     if (unknown)
-        ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
+        ShowInfoBox(this, QString(), UnknownOutcomeText(true, unknown), 0);
 }
 
 void TfmGroup::SearchGroupsToJoin()

@@ -265,8 +265,8 @@ void TfmAddGroupRes::PublishClick()
         done(1);
         return;
     }
-    if (thread->ResultCode() == kResultOutcomeUnknown) {
-        outcomeUnknown_ = true;
+    if (IsOutcomeUnknown(thread->ResultCode())) {
+        unknownOutcome_ = thread->ResultCode();
         done(1);
         return;
     }

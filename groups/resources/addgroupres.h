@@ -37,9 +37,11 @@ public:
     bool AddAttachment(const QString& path);
     void RemoveAttachment(int index);
 
-    // The publication was sent and its answer cut: it may exist. The window then closes as
-    // after a success, so that its caller reads the list again before the user tries anew.
-    bool OutcomeUnknown() const { return outcomeUnknown_; }
+    // The code (IsOutcomeUnknown) of a publication whose answer was cut, so it may exist, or
+    // that the service made without naming it; 0 when the outcome is known. The window then
+    // closes as after a success, so that its caller reads the list again before the user tries
+    // anew.
+    int UnknownOutcome() const { return unknownOutcome_; }
 
     const QStringList& Paths() const { return paths_; }
     const QList<TAttachTile*>& Tiles() const { return tiles_; }
@@ -54,7 +56,7 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    bool outcomeUnknown_ = false;
+    int unknownOutcome_ = 0;
 
     QWidget* BorderedBox(const QRect& geometry, QWidget** inner);
     void PlaceTile(TAttachTile* tile, int index);

@@ -4,6 +4,7 @@
 #include "core/text/infobox.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "groups/grouptext.h"
 #include "groups/resources/attachmentupload.h"
 #include "groups/resources/resourcekinds.h"
@@ -210,6 +211,12 @@ void TfrmGroupAddRes::SubmitClick()
     auto thread = publish(record);
     if (RunOperation(thread, run) && !record->resultId.isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(kGroupAddResDoneText), 0);
+        done(1);
+        return;
+    }
+    // Another submission could publish it twice: the caller's list tells first.
+    if (IsOutcomeUnknown(thread->ResultCode())) {
+        unknownOutcome_ = thread->ResultCode();
         done(1);
         return;
     }

@@ -10,8 +10,8 @@ class QTextEdit;
 
 // A new notice or share of a company discussion group, a fixed group or a company, modal:
 // a title, a text and a list of files of up to 10 MiB each. Submitting uploads the files and
-// then publishes the resource for its owner; the dialog closes with 1 once the service has it
-// and otherwise keeps everything for another try.
+// then publishes the resource for its owner; the dialog closes with 1 once the service has it,
+// or may have it (UnknownOutcome), and otherwise keeps everything for another try.
 class TfrmGroupAddRes final : public TBaseForm {
     Q_OBJECT
 public:
@@ -29,6 +29,9 @@ public:
 
     // The attachments' full paths, in order.
     QStringList Paths() const;
+    // The code (IsOutcomeUnknown) of a submission whose answer was cut, so the resource may
+    // exist, or that the service made without naming it; 0 when the outcome is known.
+    int UnknownOutcome() const { return unknownOutcome_; }
 
     QLineEdit* TitleEdit() const { return titleEdit_; }
     QTextEdit* BodyEdit() const { return bodyEdit_; }
@@ -41,6 +44,7 @@ public:
     QLabel* FieldLabel(int n) const { return labels_[n]; }
 
 private:
+    int unknownOutcome_ = 0;
     QString ownerId_;
     int restype_;
     int ownerKind_;

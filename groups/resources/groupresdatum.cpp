@@ -454,8 +454,8 @@ void TfmGroupResdatum::NewClick()
     if (compose.exec() != 1)
         return;
     RefreshClick();
-    if (compose.OutcomeUnknown())
-        ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
+    if (compose.UnknownOutcome() != 0)
+        ShowInfoBox(this, QString(), UnknownOutcomeText(true, compose.UnknownOutcome()), 0);
 }
 
 void TfmGroupResdatum::RefreshClick()

@@ -111,7 +111,9 @@ std::unique_ptr<tagEnumGroupParam> TEnumcompanyGroupMethod::Parse(const Json::Va
 }
 
 TCreateCompanygroupMethod::TCreateCompanygroupMethod() : TMethodOf(QStringLiteral("createcompanygroup"), QString())
-{}
+{
+    MakesOne = true;
+}
 
 void TCreateCompanygroupMethod::Fill(Json::Value& r, const tagCreateCompanygroupParam& p)
 {
@@ -124,7 +126,7 @@ void TCreateCompanygroupMethod::Fill(Json::Value& r, const tagCreateCompanygroup
 std::unique_ptr<tagCreateCompanygroupParam> TCreateCompanygroupMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagCreateCompanygroupParam>();
-    r->groupid = GetText(v, "groupid", ReplyKey::Required);
+    r->groupid = GetText(v, "groupid", ReplyKey::Created);
     r->groupno = GetText(v, "groupno");
     return r;
 }
@@ -268,7 +270,9 @@ void TUnitecompanycardMethod::Fill(Json::Value& r, const tagUnitecompanycardPara
 }
 
 TAddcardremarknewMethod::TAddcardremarknewMethod() : TMethodOf(QStringLiteral("addcardremarknew"), QString())
-{}
+{
+    MakesOne = true;
+}
 
 void TAddcardremarknewMethod::Fill(Json::Value& r, const tagAddcardremarknewParam& p)
 {
@@ -280,7 +284,7 @@ void TAddcardremarknewMethod::Fill(Json::Value& r, const tagAddcardremarknewPara
 std::unique_ptr<tagAddcardremarknewParam> TAddcardremarknewMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagAddcardremarknewParam>();
-    r->remarkid = GetText(v, "remarkid", ReplyKey::Required);
+    r->remarkid = GetText(v, "remarkid", ReplyKey::Created);
     return r;
 }
 

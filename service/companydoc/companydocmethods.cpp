@@ -110,7 +110,9 @@ std::unique_ptr<tagEnummoneytypeParam> TEnummoneytypeMethod::Parse(const Json::V
 }
 
 TAddcompanydocMethod::TAddcompanydocMethod() : TMethodOf(QStringLiteral("addcompanydoc"), QString())
-{}
+{
+    MakesOne = true;
+}
 
 void TAddcompanydocMethod::Fill(Json::Value& r, const tagAddcompanydocParam& p)
 {
@@ -125,7 +127,7 @@ void TAddcompanydocMethod::Fill(Json::Value& r, const tagAddcompanydocParam& p)
 std::unique_ptr<tagAddcompanydocParam> TAddcompanydocMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagAddcompanydocParam>();
-    r->docid = GetText(v, "docid", ReplyKey::Required);
+    r->docid = GetText(v, "docid", ReplyKey::Created);
     return r;
 }
 

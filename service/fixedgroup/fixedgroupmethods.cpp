@@ -85,7 +85,9 @@ std::unique_ptr<tagGroupGetResourceInfoParam> TGroupGetResourceInfoMethod::Parse
 }
 
 TGroupAddResourceMethod::TGroupAddResourceMethod() : TMethodOf(QStringLiteral("addresource"), QString())
-{}
+{
+    MakesOne = true;
+}
 
 void TGroupAddResourceMethod::Fill(Json::Value& r, const tagGroupAddResourceParam& p)
 {
@@ -101,12 +103,14 @@ void TGroupAddResourceMethod::Fill(Json::Value& r, const tagGroupAddResourcePara
 std::unique_ptr<tagGroupAddResourceParam> TGroupAddResourceMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagGroupAddResourceParam>();
-    r->datumid = GetStringOnly(v, "datumid", ReplyKey::Required);
+    r->datumid = GetStringOnly(v, "datumid", ReplyKey::Created);
     return r;
 }
 
 TAddfixgroupresourceMethod::TAddfixgroupresourceMethod() : TMethodOf(QStringLiteral("addfixgroupdatum"), QString())
-{}
+{
+    MakesOne = true;
+}
 
 void TAddfixgroupresourceMethod::Fill(Json::Value& r, const tagAddfixgroupresourceParam& p)
 {
@@ -120,7 +124,7 @@ void TAddfixgroupresourceMethod::Fill(Json::Value& r, const tagAddfixgroupresour
 std::unique_ptr<tagAddfixgroupresourceParam> TAddfixgroupresourceMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagAddfixgroupresourceParam>();
-    r->datumid = GetText(v, "datumid", ReplyKey::Required);
+    r->datumid = GetText(v, "datumid", ReplyKey::Created);
     return r;
 }
 

@@ -216,7 +216,9 @@ std::unique_ptr<tagSearchGroupParam> TSearchGroupMethod::Parse(const Json::Value
 }
 
 TCreateGroupMethod::TCreateGroupMethod() : TMethodOf(QStringLiteral("creategroup"), QString())
-{}
+{
+    MakesOne = true;
+}
 
 void TCreateGroupMethod::Fill(Json::Value& r, const tagCreateGroupParam& p)
 {
@@ -239,7 +241,7 @@ void TCreateGroupMethod::Fill(Json::Value& r, const tagCreateGroupParam& p)
 std::unique_ptr<tagCreateGroupParam> TCreateGroupMethod::Parse(const Json::Value& v)
 {
     auto r = std::make_unique<tagCreateGroupParam>();
-    r->groupid = GetText(v, "groupid", ReplyKey::Required);
+    r->groupid = GetText(v, "groupid", ReplyKey::Created);
     r->groupno = GetText(v, "groupno");
     return r;
 }

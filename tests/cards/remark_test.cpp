@@ -13,6 +13,8 @@
 #include "tests/common/outsidetextcheck.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -203,8 +205,6 @@ TEST_F(RemarkAdding, AnAnswerThatCannotBeReadIsToldAsUnreadable)
 {
     const std::vector<std::pair<const char*, QJsonObject>> answers{
         {"not JSON", {{"raw", "<html>busy</html>"}}},
-        {"a success without the remark's id",
-         {{"reply", QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{}}}}}},
     };
     for (const auto& [name, script] : answers) {
         SCOPED_TRACE(name);
@@ -223,6 +223,48 @@ TEST_F(RemarkAdding, AnAnswerThatCannotBeReadIsToldAsUnreadable)
         EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(kResultUnreadableAnswer));
         EXPECT_EQ(frame.Memo()->toPlainText(), QStringLiteral("下周回访"));
         EXPECT_TRUE(host->isEmpty());
+    }
+}
+
+// The service adds the remark, and its answer is cut or names no remark: the memo empties, so
+// a second click adds nothing twice; the card's remarks are read again and show it once, and
+// the user hears the outcome.
+TEST_F(RemarkAdding, ARemarkOfUnknownOutcomeIsAddedOnceAndTheRemarksReadAgain)
+{
+    const struct {
+        const char* name;
+        QJsonObject script;
+        int code;
+    } cases[] = {
+        {"answer cut", {{"dropafter", true}}, kResultOutcomeUnknown},
+        {"made without its id", {{"omit", QJsonArray{"remarkid"}}}, kResultMadeWithoutId},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString card = QStringLiteral("S99%1").arg(c.code == kResultOutcomeUnknown ? 17 : 18);
+        TfmRemark frame;
+        auto host = std::make_shared<QList<tagViewCardRemarknewParam>>();
+        frame.ShowRemarks(host, card, QString(), QString());
+        ClearRequests();
+        prompter.asked.clear();
+        QJsonObject script = c.script;
+        script["path"] = "addcardremarknew";
+        standin.Admin("script", QJsonDocument(script));
+        frame.Memo()->setPlainText(QStringLiteral("下周回访"));
+
+        QTest::mouseClick(frame.AddButton(), Qt::LeftButton);
+        QTest::mouseClick(frame.AddButton(), Qt::LeftButton);
+
+        EXPECT_EQ(Bodies("addcardremarknew").size(), 1);
+        EXPECT_EQ(Bodies("viewcardremarknew").size(), 1) << "the remarks were not read again";
+        QStringList told;
+        for (const auto& asked : prompter.asked)
+            told << asked.text;
+        EXPECT_EQ(told, (QStringList{UnknownOutcomeText(true, c.code), QStringLiteral("请输入内容")}))
+            << "the second click finds the memo empty";
+        EXPECT_EQ(host->size(), 1);
+        EXPECT_EQ(host->value(0).remark, QStringLiteral("下周回访"));
+        EXPECT_TRUE(frame.Browser()->toPlainText().contains(QStringLiteral("下周回访")));
     }
 }
 

@@ -48,6 +48,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -146,19 +147,24 @@ protected:
     // The approver picker's next answer: `id` chosen, or cancelled when empty.
     // The editor's next answer: a leave of two days for 张三 (the picker's answer is queued
     // here too), saved; or the editor cancelled.
-    void AnswerEditor(bool save)
+    // `again`: "确定" is clicked once more while the editor is still up after the first.
+    void AnswerEditor(bool save, bool again = false)
     {
-        driver.AnswerWith<TfrmComdocAdddoc>([save](TfrmComdocAdddoc& editor) {
+        driver.AnswerWith<TfrmComdocAdddoc>([save, again](TfrmComdocAdddoc& editor) {
             if (!save) {
                 editor.done(2);
                 return;
             }
-            WhenEditorReady(*editor.Frame(), TypesLoaded, [](TfmComdocAdd& frame) {
+            WhenEditorReady(*editor.Frame(), TypesLoaded, [again](TfmComdocAdd& frame) {
                 frame.ReasonEdit()->setPlainText(QStringLiteral("探亲"));
                 qobject_cast<QLineEdit*>(frame.ItemAutoGen()->InputOf(4))->setText("2");
                 qobject_cast<QPlainTextEdit*>(frame.ItemAutoGen()->InputOf(5))->setPlainText(QStringLiteral("回家"));
                 frame.ApproverClick();
                 frame.OkClick();
+                if (again && frame.window()->isVisible())
+                    frame.OkClick();
+                if (auto* stillUp = qobject_cast<QDialog*>(frame.window()); stillUp && stillUp->isVisible())
+                    stillUp->done(2);
             });
         });
         if (save)
@@ -662,6 +668,8 @@ TEST_F(ComdocList, NewDocumentOutcomes)
         bool reloaded;
         // The service acts on this request and its answer is cut: the outcome is unknown.
         const char* cut = nullptr;
+        // Instead of being cut, the answer names no document: made, but unnamed.
+        bool unnamed = false;
     } cases[] = {
         {"editor cancelled", false, false, TfmComdocPanel::StartedTab, -1, false},
         {"saved, picker cancelled, started list shown", true, true, TfmComdocPanel::StartedTab, 0, true},
@@ -671,6 +679,10 @@ TEST_F(ComdocList, NewDocumentOutcomes)
         {"save's answer cut, started list shown", true, false, TfmComdocPanel::StartedTab, 0, true, "addcompanydoc"},
         {"save's answer cut, approval list shown", true, false, TfmComdocPanel::ApprovalTab, 0, true, "addcompanydoc"},
         {"submission's answer cut", true, false, TfmComdocPanel::StartedTab, 1, true, "submitcompanydoc"},
+        {"saved without its id, started list shown", true, false, TfmComdocPanel::StartedTab, 0, true, "addcompanydoc",
+         true},
+        {"saved without its id, approval list shown", true, false, TfmComdocPanel::ApprovalTab, 0, true,
+         "addcompanydoc", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -684,12 +696,14 @@ TEST_F(ComdocList, NewDocumentOutcomes)
         const QStringList known = StoredIds();
         ClearRequests();
         prompter.asked.clear();
-        AnswerEditor(c.save);
+        AnswerEditor(c.save, true);
         if (c.refuseSubmission) {
             standin.Script("submitcompanydoc", R"({"returnCode":-3003})");
             AnswerApprover(QString());
         }
-        if (c.cut)
+        if (c.cut && c.unnamed)
+            standin.Admin("script", QJsonDocument(QJsonObject{{"path", c.cut}, {"omit", QJsonArray{"docid"}}}));
+        else if (c.cut)
             standin.Admin("script", QJsonDocument(QJsonObject{{"path", c.cut}, {"dropafter", true}}));
         QTest::mouseClick(panel.NewDocumentButton(), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Pending() == 0 && !QApplication::activeModalWidget(); }));
@@ -699,12 +713,14 @@ TEST_F(ComdocList, NewDocumentOutcomes)
         QStringList made = StoredIds();
         for (const QString& id : known)
             made.removeAll(id);
-        ASSERT_EQ(made.size(), c.save ? 1 : 0);
+        EXPECT_EQ(made.size(), c.save ? 1 : 0);
+        if (made.size() != (c.save ? 1 : 0))
+            continue;
         const QString docid = made.value(0);
         EXPECT_EQ(c.save ? StoredDoc(docid)["status"].toInt(-1) : -1, c.status);
         QStringList expectedTexts;
         if (c.cut)
-            expectedTexts << UnknownOutcomeText(true);
+            expectedTexts << UnknownOutcomeText(true, c.unnamed ? kResultMadeWithoutId : kResultOutcomeUnknown);
         else if (c.refuseSubmission)
             expectedTexts << LoadResText(920);
         else if (c.save)

@@ -3,6 +3,8 @@
 // requests of the group rows.
 #include "company/companykinds.h"
 #include "company/companyrows.h"
+#include "company/createdefgroup.h"
+#include "company/defgroupframes.h"
 #include "company/fmdefgrouppanel.h"
 #include "company/resources/groupresource.h"
 #include "core/base/globals.h"
@@ -21,7 +23,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QStackedWidget>
@@ -433,6 +438,55 @@ TEST_F(CompanyPage, ANewDiscussionGroupLeavesItsHeaderExpandedWithTheNewList)
     ClickRow(*page, 1);
     page->NewDiscussionClick();
     EXPECT_EQ(asked, 0);
+}
+
+// The service makes the discussion group, and its answer is cut or names no group: the dialog
+// closes, so a second "确定" makes none; the header shows the groups read again, the new one
+// once, and the user hears the outcome.
+TEST_F(CompanyPage, ADiscussionGroupOfUnknownOutcomeIsMadeOnceAndTheGroupsReadAgain)
+{
+    const struct {
+        const char* name;
+        QJsonObject script;
+        int code;
+        QString groupName;
+    } cases[] = {
+        {"answer cut", {{"dropafter", true}}, kResultOutcomeUnknown, QStringLiteral("采购讨论组")},
+        {"made without its id", {{"omit", QJsonArray{"groupid"}}}, kResultMadeWithoutId, QStringLiteral("销售讨论组")},
+    };
+    RegisterDefGroupFrames();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = LoadedPage();
+        ClickRow(*page, kCompanyPageSecondHeader);
+        ClearRequests();
+        prompter.asked.clear();
+        QJsonObject script = c.script;
+        script["path"] = "createcompanygroup";
+        standin.Admin("script", QJsonDocument(script));
+        testsupport::ModalDriver modals;
+        bool closedAfterOneClick = false;
+        modals.AnswerWith<TfrmCreateDefGroup>([&](TfrmCreateDefGroup& d) {
+            d.NameEdit()->setText(c.groupName);
+            QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+            closedAfterOneClick = !d.isVisible();
+            if (!closedAfterOneClick)
+                QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+            if (d.isVisible())
+                d.done(2);
+        });
+        QTest::mouseClick(page->NewDiscussButton(), Qt::LeftButton);
+        EXPECT_EQ(modals.Pending(), 0);
+        EXPECT_TRUE(closedAfterOneClick) << "the dialog offered a second creation";
+        EXPECT_EQ(Bodies("createcompanygroup").size(), 1);
+        EXPECT_EQ(Bodies("enumcompanygroup").size(), 1) << "the groups were not read again";
+        QStringList told;
+        for (const auto& asked : prompter.asked)
+            told << asked.text;
+        EXPECT_EQ(told, QStringList{UnknownOutcomeText(true, c.code)});
+        EXPECT_TRUE(page->Model()->Row(kCompanyPageSecondHeader)->expanded);
+        EXPECT_EQ(Captions(*page).count(c.groupName), 1);
+    }
 }
 
 TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)

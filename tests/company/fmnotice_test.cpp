@@ -29,10 +29,13 @@
 #include "tests/common/windowclick.h"
 #include "tests/work/standinfixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
@@ -363,6 +366,76 @@ TEST_F(ResourceList, DetailAndComposeOpenTheirDialogs)
     EXPECT_EQ(Bodies("enumcompanydatum")[0]["pageno"].toInt(), 1);
     EXPECT_EQ(Bodies("enumcompanydatum")[0]["like"].toString("x"), "");
     EXPECT_EQ(Titles(core).first(), QStringLiteral("新共享"));
+}
+
+// The service publishes the resource, and its answer is cut or names no resource: the compose
+// dialog closes, so a second click publishes none; the list is read again and shows it once,
+// and the user hears the outcome.
+TEST_F(ResourceList, AResourceOfUnknownOutcomeIsPublishedOnceAndTheListReadAgain)
+{
+    const struct {
+        const char* name;
+        OwnerRef owner;
+        int restype;
+        const char* method;
+        const char* list;
+        QJsonObject script;
+        int code;
+    } cases[] = {
+        {"discussion group notice made without its id",
+         DiscussionGroup(10),
+         kNotice,
+         "addresource",
+         "enumresource",
+         {{"omit", QJsonArray{"datumid"}}},
+         kResultMadeWithoutId},
+        {"company share made without its id",
+         CompanyCO1(),
+         kShare,
+         "addfixgroupdatum",
+         "enumcompanydatum",
+         {{"omit", QJsonArray{"datumid"}}},
+         kResultMadeWithoutId},
+        {"company share whose answer was cut",
+         CompanyCO1(),
+         kShare,
+         "addfixgroupdatum",
+         "enumcompanydatum",
+         {{"dropafter", true}},
+         kResultOutcomeUnknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalDriver driver;
+        TfmNotice frame;
+        frame.Init(c.owner, c.restype);
+        frame.show();
+        frame.EnsureLoaded(true);
+        TResourceListCore& core = *frame.Core();
+        ClearRequests();
+        prompter.asked.clear();
+        QJsonObject script = c.script;
+        script["path"] = c.method;
+        standin.Admin("script", QJsonDocument(script));
+        const QString title = QStringLiteral("资源 %1").arg(c.name);
+        bool closedAfterOneClick = false;
+        driver.AnswerWith<TfrmGroupAddRes>([&](TfrmGroupAddRes& d) {
+            d.TitleEdit()->setText(title);
+            QTest::mouseClick(d.SubmitButton(), Qt::LeftButton);
+            closedAfterOneClick = !d.isVisible();
+            if (!closedAfterOneClick)
+                QTest::mouseClick(d.SubmitButton(), Qt::LeftButton);
+            if (d.isVisible())
+                d.done(2);
+        });
+        core.AddButton()->click();
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_TRUE(closedAfterOneClick) << "the dialog offered a second publication";
+        EXPECT_EQ(Bodies(c.method).size(), 1);
+        EXPECT_EQ(Bodies(c.list).size(), 1) << "the list was not read again";
+        EXPECT_EQ(Messages(), QStringList{UnknownOutcomeText(true, c.code)});
+        EXPECT_EQ(Titles(core).count(title), 1);
+    }
 }
 
 TEST_F(ResourceList, DatesAreLocalTimeAndTheDialogNamesTheGroup)

@@ -839,30 +839,53 @@ TEST_F(GroupPage, FindAndCreateReloadOnlyWhenTheyJoinedOrCreated)
     EXPECT_EQ(Count("enumgroup"), 1);
 }
 
-// The service makes the group and its answer is cut: the dialog closes, the page reads its
-// groups again and then says the outcome is unknown, and the group shows once.
-TEST_F(GroupPage, ACreationWhoseAnswerWasCutRereadsTheGroupsAndSaysSo)
+// The service makes the group, and its answer is cut or names no group: the dialog closes, so
+// no second "确定" makes it twice; the page reads its groups again and then tells the outcome,
+// and the group shows once.
+TEST_F(GroupPage, ACreationOfUnknownOutcomeRereadsTheGroupsAndSaysSo)
 {
-    Seed({GroupJson("M", 10, 1)});
-    auto page = MakePage();
-    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "creategroup"}, {"dropafter", true}}));
-    testsupport::ModalDriver modals;
-    modals.Answer([](QWidget& d) {
-        auto& dialog = static_cast<TfrmGroupCreate&>(d);
-        dialog.NameEdit()->setFocus();
-        dialog.NameEdit()->setText(QStringLiteral("新项目组"));
-        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
-    });
-    QTest::mouseClick(page->CreateButton(), Qt::LeftButton);
-    EXPECT_EQ(modals.Answered(), 1);
-    EXPECT_EQ(Count("creategroup"), 1);
-    EXPECT_EQ(Count("enumgroup"), 2) << "the groups were not read again";
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, UnknownOutcomeText(true));
-    int shown = 0;
-    for (QTreeWidgetItem* root : {page->ManagedRoot(), page->JoinedRoot()})
-        shown += ChildNamed(root, "新项目组") != nullptr;
-    EXPECT_EQ(shown, 1);
+    const struct {
+        const char* name;
+        QJsonObject script;
+        int code;
+    } cases[] = {
+        {"answer cut", {{"dropafter", true}}, kResultOutcomeUnknown},
+        {"made without its id", {{"omit", QJsonArray{"groupid"}}}, kResultMadeWithoutId},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seed({GroupJson("M", 10, 1)});
+        prompter.asked.clear();
+        auto page = MakePage();
+        QJsonObject script = c.script;
+        script["path"] = "creategroup";
+        standin.Admin("script", QJsonDocument(script));
+        testsupport::ModalDriver modals;
+        bool closedAfterOneClick = false;
+        modals.AnswerWith<TfrmGroupCreate>([&closedAfterOneClick](TfrmGroupCreate& dialog) {
+            dialog.NameEdit()->setFocus();
+            dialog.NameEdit()->setText(QStringLiteral("新项目组"));
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+            closedAfterOneClick = !dialog.isVisible();
+            if (!closedAfterOneClick)
+                QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+            if (dialog.isVisible())
+                dialog.done(2);
+        });
+        const int reads = Count("enumgroup");
+        const int creations = Count("creategroup");
+        QTest::mouseClick(page->CreateButton(), Qt::LeftButton);
+        EXPECT_EQ(modals.Answered(), 1);
+        EXPECT_TRUE(closedAfterOneClick) << "the dialog offered a second creation";
+        EXPECT_EQ(Count("creategroup"), creations + 1);
+        EXPECT_EQ(Count("enumgroup"), reads + 1) << "the groups were not read again";
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].text, UnknownOutcomeText(true, c.code));
+        int shownRows = 0;
+        for (QTreeWidgetItem* root : {page->ManagedRoot(), page->JoinedRoot()})
+            shownRows += ChildNamed(root, "新项目组") != nullptr;
+        EXPECT_EQ(shownRows, 1);
+    }
 }
 
 TEST_F(GroupPage, ThePageAsAUserSeesIt)

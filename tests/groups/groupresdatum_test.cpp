@@ -22,6 +22,7 @@
 #include "tests/groups/resourcestandin.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,31 +184,55 @@ TEST_F(GroupResdatum, LinksAndTicksFollowTheViewersLevel)
     }
 }
 
-// The service publishes the notice and the answer is cut: the compose window closes, the
-// list is read again and shows the notice once, and then the user hears the outcome is unknown.
-TEST_F(GroupResdatum, ANoticeWhoseAnswerWasCutRereadsTheList)
+// The service publishes the notice, and its answer is cut or names no notice: the compose
+// window closes, so no second click publishes it twice; the list is read again and shows the
+// notice once, and then the user hears the outcome.
+TEST_F(GroupResdatum, ANoticeOfUnknownOutcomeRereadsTheList)
 {
+    const struct {
+        const char* name;
+        QJsonObject script;
+        int code;
+        QString title;
+    } cases[] = {
+        {"answer cut", {{"dropafter", true}}, kResultOutcomeUnknown, QStringLiteral("停电通知")},
+        {"made without its id", {{"omit", QJsonArray{"datumid"}}}, kResultMadeWithoutId, QStringLiteral("停水通知")},
+    };
     Open(10, kNotice);
-    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "addresource"}, {"dropafter", true}}));
-    testsupport::ModalDriver driver;
-    driver.AnswerWith<TfmAddGroupRes>([](TfmAddGroupRes& d) {
-        d.TitleEdit()->setFocus();
-        d.TitleEdit()->setText(QStringLiteral("停电通知"));
-        d.BodyEdit()->setFocus();
-        d.BodyEdit()->setPlainText(QStringLiteral("周六停电"));
-        QTest::mouseClick(d.PublishButton(), Qt::LeftButton);
-    });
-    const int before = loads();
-    frame.NewLink()->click();
-    EXPECT_EQ(driver.Pending(), 0);
-    EXPECT_EQ(Bodies("addresource").size(), 1);
-    EXPECT_EQ(loads(), before + 1) << "the list was not read again";
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, UnknownOutcomeText(true));
-    int shown = 0;
-    for (int i = 0; i < frame.Rows()->rowCount(); ++i)
-        shown += frame.Rows()->Row(i).title == QStringLiteral("停电通知");
-    EXPECT_EQ(shown, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.asked.clear();
+        QJsonObject script = c.script;
+        script["path"] = "addresource";
+        standin.Admin("script", QJsonDocument(script));
+        testsupport::ModalDriver driver;
+        bool closedAfterOneClick = false;
+        driver.AnswerWith<TfmAddGroupRes>([&](TfmAddGroupRes& d) {
+            d.TitleEdit()->setFocus();
+            d.TitleEdit()->setText(c.title);
+            d.BodyEdit()->setFocus();
+            d.BodyEdit()->setPlainText(QStringLiteral("周六"));
+            QTest::mouseClick(d.PublishButton(), Qt::LeftButton);
+            closedAfterOneClick = !d.isVisible();
+            if (!closedAfterOneClick)
+                QTest::mouseClick(d.PublishButton(), Qt::LeftButton);
+            if (d.isVisible())
+                d.done(2);
+        });
+        const int before = loads();
+        const int published = int(Bodies("addresource").size());
+        frame.NewLink()->click();
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_TRUE(closedAfterOneClick) << "the window offered a second publication";
+        EXPECT_EQ(Bodies("addresource").size(), published + 1);
+        EXPECT_EQ(loads(), before + 1) << "the list was not read again";
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].text, UnknownOutcomeText(true, c.code));
+        int shown = 0;
+        for (int i = 0; i < frame.Rows()->rowCount(); ++i)
+            shown += frame.Rows()->Row(i).title == c.title;
+        EXPECT_EQ(shown, 1);
+    }
 }
 
 TEST_F(GroupResdatum, ThirteenResourcesMakeTwoPages)

@@ -160,9 +160,6 @@ TEST(FixedGroupMethodsReply, NewResourcesAndUploads)
     EXPECT_EQ(
         ReadReply<TGroupAddResourceMethod>(R"({"returnCode":0,"returnValue":{"datumid":"D9"}})")->GetItem(0)->datumid,
         "D9");
-    EXPECT_TRUE(ReadReply<TGroupAddResourceMethod>(R"({"returnCode":0,"returnValue":{"datumid":9}})")
-                    ->GetItem(0)
-                    ->datumid.isEmpty());
     EXPECT_EQ(ReadReply<TAddfixgroupresourceMethod>(R"({"returnCode":0,"returnValue":{"datumid":"D8"}})")
                   ->GetItem(0)
                   ->datumid,

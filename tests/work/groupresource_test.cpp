@@ -16,9 +16,9 @@ TEST_F(GroupFacadeResources, ResourceFacadesAsTheServiceSeesThem)
         {"resource with attachments", "addresource", R"({"returnCode":0,"returnValue":{"datumid":"D6"}})",
          [&] { EXPECT_EQ(CtrlGroupAddResource("G1", "t", "", 11, &attaches), "D6"); },
          R"({"attachcount":0,"attaches":["R1","R2"],"flag":1,"groupid":"G1","remark":"","restype":11,"title":"t"})", 0},
-        {"resource whose answer lacks its id fails unread", "addresource", R"({"returnCode":0,"returnValue":{}})",
+        {"resource whose answer lacks its id was made unnamed", "addresource", R"({"returnCode":0,"returnValue":{}})",
          [] { EXPECT_EQ(CtrlGroupAddResource("G1", "t", "", 10, nullptr), ""); },
-         R"({"attachcount":0,"flag":1,"groupid":"G1","remark":"","restype":10,"title":"t"})", kResultUnreadableAnswer},
+         R"({"attachcount":0,"flag":1,"groupid":"G1","remark":"","restype":10,"title":"t"})", kResultMadeWithoutId},
         {"department resources", "enumresource", R"({"returnCode":0,"returnValue":{"datums":[],"tcount":0}})",
          [] {
              int total = -1;
