@@ -10,6 +10,7 @@
 #include "core/seams/clock.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "core/winmsg/workerthread.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/chat/conversationfixture.h"
 #include "tests/common/casename.h"
@@ -376,8 +377,9 @@ TEST_P(ConversationDoubleClickWait, TheCardOfTheSameRowOrNothing)
         waited = true;
         GetParam().during(frame_);
         release.set_value();
-        // The threads end before the box sees the download's report.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The threads end before the box sees the download's report (none of them waits for
+        // this thread).
+        ASSERT_TRUE(WorkerThread::WaitForAllEnded(std::chrono::seconds(20)));
         // Another thread's request has worked since.
         LastMethodResult = 0;
     });

@@ -21,12 +21,16 @@
 #include "tests/groups/recordingcardview.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -366,12 +370,25 @@ TEST_F(GroupActions, MyGroupCardSetsTheCardAndFetchesTheMembersAgain)
     Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
     const int fetches = Count("enumgroupmember");
     testsupport::ModalDriver modals;
-    modals.AnswerWith<TfmSetGrpCard>([](TfmSetGrpCard& d) {
-        EXPECT_EQ(d.GroupId(), "J");
-        // The list comes from the stand-in through a worker: on a loaded machine that can take
-        // longer than a few seconds; the wait ends as soon as it is there.
-        EXPECT_TRUE(QTest::qWaitFor([&d] { return d.Cards()->Count() > 0; }, 30000));
+    // The list, and then the first card, come from the stand-in through workers behind waits of
+    // the dialog's own; the answer can come while one of them runs, so it waits for them without
+    // holding them up: it looks again from a timer until the first card is in.
+    QDeadlineTimer listed(30000);
+    std::function<void(TfmSetGrpCard&)> okOnceListed = [&](TfmSetGrpCard& d) {
+        if (d.Cards()->Count() == 0 || d.Cards()->Row(0)->card.cardxml.isEmpty()) {
+            if (listed.hasExpired()) {
+                ADD_FAILURE() << "no card listed";
+                d.reject();
+                return;
+            }
+            QTimer::singleShot(10, &d, [&okOnceListed, &d] { okOnceListed(d); });
+            return;
+        }
         d.OkClick();
+    };
+    modals.AnswerWith<TfmSetGrpCard>([&](TfmSetGrpCard& d) {
+        EXPECT_EQ(d.GroupId(), "J");
+        okOnceListed(d);
     });
     prompter.infoAnswers = {1};
     page->MenuItem("MyGroupCard")->trigger();
