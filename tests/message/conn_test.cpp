@@ -554,7 +554,6 @@ TEST_F(ConnTest, ReceiveForcedLogOffStopsTheConnectionAndFailsWaitingMessages)
 // (the heartbeat and send threads used to log in again when their write failed).
 TEST_F(ConnTest, AfterTheForcedLogOffNothingIsWrittenAndNobodyLogsIn)
 {
-    options.readTimeoutMs = 300;  // a stalled socket would soon bring the idle re-login
     const char* frameEvents[] = {"handshake", "login1", "login2", "heartbeat", "chat", "unknown", "malformed"};
     const auto frames = [&] {
         int n = 0;
@@ -595,6 +594,9 @@ TEST_F(ConnTest, AfterTheForcedLogOffNothingIsWrittenAndNobodyLogsIn)
             ctl->StartTcpMsgService(c.windowStops ? startWindow.Id() : WinId(0));
             ASSERT_TRUE(LoggedIn(loginsBefore + 1));
             ASSERT_TRUE(Pump([&] { return server->CountEvents("heartbeat") > beatsBefore; }));
+            // From the log-off on, a socket the program went on reading would soon bring the idle
+            // re-login; before it, a short silence on a loaded machine would bring a real one.
+            ctl->State()->Client()->SetReadTimeout(300);
             server->Control({{"op", "kick"}, {"user", kUser}, {"then", c.then}});
             ASSERT_TRUE(Pump([&] { return !ctl->RecvThreadAlive(); })) << "the receive thread goes on";
             if (c.windowStops) {
