@@ -650,9 +650,11 @@ TEST_F(ComdocOpsTest, AbandonedThreadFinishesWithALiveFileAndFreesEverything)
     EXPECT_FALSE(watchThread.expired()) << "a running thread keeps itself and its record alive";
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return watchThread.expired(); }, 20000));
-    QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(watchRecord.expired()) << "the late report to a closed window frees its share";
-    EXPECT_TRUE(watchFile.expired());
+    // The worker lets go of its own copies as its thread unwinds, which a loaded machine may
+    // leave for a moment after the thread object is gone.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watchRecord.expired(); }, 20000))
+        << "the late report to a closed window frees its share";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watchFile.expired(); }, 20000));
     EXPECT_EQ(StoredMd5("uploaddocfile.qo"), Md5sum(path)) << "the whole file went out";
 }
 
