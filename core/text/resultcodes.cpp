@@ -17,6 +17,10 @@ constexpr int kRereadAfterUnknownOutcomeTextId = 5094;
 constexpr int kMadeWithoutIdTextId = 5030;
 constexpr int kRereadAfterMadeWithoutIdTextId = 5031;
 constexpr int kServiceStatusTextId = 5020;
+// ServiceStatusCode: below every code of the service and of the program, one per HTTP status.
+constexpr int kServiceStatusBase = -405000;
+constexpr int kLeastStatus = 100;
+constexpr int kMostStatus = 599;
 
 constexpr std::array<ResultCodeEntry, 65> kErrorCodes{{
     {100, 482},
@@ -136,8 +140,23 @@ QString UnknownCodeText(int code)
 
 }  // namespace
 
+int ServiceStatusCode(int httpStatus)
+{
+    if (httpStatus < kLeastStatus || httpStatus > kMostStatus)
+        return kResultServiceStatus;
+    return kServiceStatusBase - httpStatus;
+}
+
+int ServiceStatusOf(int code)
+{
+    const int status = kServiceStatusBase - code;
+    return status >= kLeastStatus && status <= kMostStatus ? status : 0;
+}
+
 QString ErrorCodeText(int code)
 {
+    if (const int status = ServiceStatusOf(code))
+        return ServiceStatusText(status);
     const int id = FindId(kErrorCodes, code);
     return id ? LoadResText(id) : UnknownCodeText(code);
 }

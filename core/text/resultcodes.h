@@ -7,6 +7,11 @@ constexpr int kResultOutcomeUnknown = -404506;
 // The service answered with an HTTP error (a 5xx or 404 page, a redirect) instead of a reply:
 // the network worked, the service did not. Its status travels beside the code.
 constexpr int kResultServiceStatus = -404507;
+// A code of its own for each HTTP status the service answered with in place of a reply
+// (ServiceStatusCode), so that the status reaches whoever words the failure with the code alone.
+int ServiceStatusCode(int httpStatus);
+// The HTTP status a ServiceStatusCode carries; 0 for every other code.
+int ServiceStatusOf(int code);
 // The service's answer is no reply of the method asked: empty, not JSON, or a success without
 // the value it must carry.
 constexpr int kResultUnreadableAnswer = -404508;
@@ -19,7 +24,7 @@ constexpr int kResultMadeWithoutId = -404509;
 bool IsOutcomeUnknown(int code);
 
 // The user message for a server operation's return code (LastMethodResult); codes the
-// table does not know read "操作失败:错误码(<code>)".
+// table does not know read "操作失败:错误码(<code>)", a ServiceStatusCode ServiceStatusText.
 QString ErrorCodeText(int code);
 // What the user is told when the service answered with an HTTP error of `httpStatus`.
 QString ServiceStatusText(int httpStatus);

@@ -7,6 +7,7 @@
 #include "cards/pickers/selcard.h"
 #include "cards/pickers/selcardlists.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
@@ -133,6 +134,30 @@ TEST_F(CardListRead, AnAnswerWithoutItsListOrTotalIsAnEmptyList)
         }
     }
     EXPECT_TRUE(Boxes().isEmpty());
+}
+
+// The service answering a list read with an HTTP error page is told as that, with its status,
+// not as an answer that never came or could not be read.
+TEST_F(CardListRead, AnHttpErrorIsToldWithItsStatus)
+{
+    SeedCards(standin, 45, 25, {{NamedCard(QStringLiteral("甲"), {}), 0}});
+    for (const ListKind& kind : Kinds()) {
+        auto window = kind.open();
+        for (const int status : {404, 500, 502}) {
+            SCOPED_TRACE(std::string(kind.name) + ": HTTP " + std::to_string(status));
+            ScriptNextAnswer(standin, kind.path,
+                             {{"status", status}, {"raw", "<html><body>Internal error</body></html>"}});
+            kind.read(*window);
+            TListState& state = *kind.state(*window);
+            ASSERT_EQ(state.Shown(), ListRead::Failed);
+            EXPECT_TRUE(state.TextLabel()->text().contains(ServiceStatusText(status)))
+                << state.TextLabel()->text().toStdString();
+            EXPECT_FALSE(state.TextLabel()->text().contains(LoadResText(5003)));
+            QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
+            EXPECT_EQ(state.Shown(), ListRead::Rows);
+        }
+    }
+    EXPECT_TRUE(Boxes().isEmpty()) << "told over the list, not in a box";
 }
 
 // A crawling read ends at the user's Cancel in its

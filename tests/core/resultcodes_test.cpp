@@ -110,6 +110,22 @@ TEST_F(ResultCode, UnknownCodesNameTheCode)
         EXPECT_EQ(ErrorCodeText(c.code), QString::fromUtf8(c.text)) << c.code;
 }
 
+// An HTTP error of the service travels as a code of its own and is told with its status, like
+// the login's; codes of the service and of the program are none of them.
+TEST_F(ResultCode, AServiceStatusCodeIsToldWithItsStatus)
+{
+    for (const int status : {404, 500, 502, 100, 599}) {
+        const int code = ServiceStatusCode(status);
+        EXPECT_EQ(ServiceStatusOf(code), status);
+        EXPECT_EQ(ErrorCodeText(code), ServiceStatusText(status));
+        EXPECT_TRUE(ErrorCodeText(code).contains(QString::number(status))) << status;
+    }
+    for (const int outside : {0, 99, 600, -1})
+        EXPECT_EQ(ServiceStatusCode(outside), kResultServiceStatus) << outside;
+    for (const int other : {0, -903, -404505, -404507, -404508, -3017, 500, -405000, -405600})
+        EXPECT_EQ(ServiceStatusOf(other), 0) << other;
+}
+
 TEST_F(ResultCode, CardCheckCodes)
 {
     for (const CodeText& c : kCardCheckTexts)

@@ -1,4 +1,5 @@
 #include "work/operations/orgops.h"
+#include "core/text/resultcodes.h"
 #include "work/operations/recordoperation.h"
 
 #include "core/base/globals.h"
@@ -144,7 +145,8 @@ Operation SetCardPublic(std::unique_ptr<tagSetCardPublicParam> record)
     return std::make_shared<TOperationThread>([held] {
         if (const auto& r = *held) {
             for (int i = 0; i < kSetPublicTries; ++i) {
-                if (CtrlSetCardPublic(r->cardid, r->flag) != kResultRequestFailed)
+                const int code = CtrlSetCardPublic(r->cardid, r->flag);
+                if (code != kResultRequestFailed && ServiceStatusOf(code) == 0)
                     break;
             }
         }

@@ -17,7 +17,8 @@ TCardDownloadsThread::TCardDownloadsThread(std::shared_ptr<tagCardDownloads> rec
 
 bool TCardDownloadsThread::EndsBatch(int code)
 {
-    return code == kResultRequestFailed || code == kSessionExpired || code == kResultUnreadableAnswer;
+    return code == kResultRequestFailed || code == kSessionExpired || code == kResultUnreadableAnswer
+        || ServiceStatusOf(code) != 0;
 }
 
 void TCardDownloadsThread::Execute()

@@ -14,7 +14,7 @@ bool TCardMergesThread::EndsBatch(int code)
 {
     constexpr int kSessionExpired = -903;
     return code == kResultRequestFailed || code == kSessionExpired || code == kResultOutcomeUnknown
-        || code == kResultServiceStatus || code == kResultUnreadableAnswer;
+        || code == kResultServiceStatus || ServiceStatusOf(code) != 0 || code == kResultUnreadableAnswer;
 }
 
 void TCardMergesThread::Execute()

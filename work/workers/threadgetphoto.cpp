@@ -58,7 +58,7 @@ void TThreadGetPhoto::Logo()
         const auto info = CtrlGetGroupInfo(id_, 1);
         answered = info
             || (ThreadMethodResult != kResultRequestFailed && ThreadMethodResult != kResultOutcomeUnknown
-                && ThreadMethodResult != kResultUnreadableAnswer);
+                && ThreadMethodResult != kResultUnreadableAnswer && ServiceStatusOf(ThreadMethodResult) == 0);
         if (info)
             logo = info->grouplogo;
     } else if (kind_ == 0) {
