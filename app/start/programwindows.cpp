@@ -8,6 +8,7 @@
 #include "message/conn/tdmothertcp.h"
 #include "shell/account/accountpanels.h"
 #include "shell/login/frmlogin.h"
+#include "shell/login/reloginprompt.h"
 #include "work/facades/chatconnection.h"
 
 #include <QCoreApplication>
@@ -127,6 +128,7 @@ TProgramWindows::~TProgramWindows()
     firstPaint_.reset();
     funcs_.reset();
     SetReloginPrompt(nullptr);
+    CloseReloginDialog();
     SetChatConnState(nullptr);
     SetMessageConnection(nullptr);
 }

@@ -562,6 +562,8 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
         if (cached) {
             list = std::move(*cached);
             haveList = true;
+            // What the service's read said is not about the list the cache now shows.
+            cardListState_->ShowRows();
         }
     }
     if (!firstLoad_)

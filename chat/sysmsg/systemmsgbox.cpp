@@ -4,6 +4,7 @@
 #include "chat/sysmsg/sysmsgtables.h"
 #include "core/base/globals.h"
 #include "core/base/log.h"
+#include "core/net/sessionstanding.h"
 #include "core/store/messagestore.h"
 #include "core/store/systemmsgstore.h"
 #include "core/text/infobox.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr int kPaneWidth = 480;
+constexpr int kRequestsSessionExpired = -903;
 
 void Fill(QWidget* w, const QColor& colour)
 {
@@ -62,6 +64,10 @@ WaitBoxRun LoadingRun()
 
 TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
 {
+    connect(&TSessionStanding::Instance(), &TSessionStanding::LoginAccepted, this, [this] {
+        if (expiredRequests_ && requestPane_ && requestPane_->Widget()->isVisible())
+            ReloadRequests(*expiredRequests_);
+    });
     resize(923, 545);
     Fill(this, QColor(236, 241, 245));
     auto* outer = new QVBoxLayout(this);
@@ -277,6 +283,9 @@ void TfmSystemMsgBox::ReloadRequests(TJoinRequestMode mode)
         &code);
     if (!alive)
         return;
+    expiredRequests_.reset();
+    if (code == kRequestsSessionExpired)
+        expiredRequests_ = mode;
     if (code != 0) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
         ReloginIfSessionExpired(code);

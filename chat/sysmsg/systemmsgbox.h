@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -84,6 +85,9 @@ private:
     QWidget* emptyPage_;
     TRichEditURL* messageText_;
     std::unique_ptr<ISysMsgRequestPane> requestPane_;
+    // The requests the pane shows were refused for an expired session: read again once the
+    // user's login is accepted.
+    std::optional<TJoinRequestMode> expiredRequests_;
     std::unique_ptr<ISysMsgDocumentPane> documentPane_;
     QMenu* itemMenu_;
     QPointer<TSysMsgItemPanel> menuPanel_;

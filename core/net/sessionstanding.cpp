@@ -28,26 +28,44 @@ std::uint64_t TSessionStanding::SessionSerial() const
     return serial_;
 }
 
-std::uint64_t TSessionStanding::Refusals() const
+bool TSessionStanding::ExpiredInCurrentSession() const
 {
     std::lock_guard lock(mutex_);
-    return refusals_;
+    return expiredSerial_ != 0 && expiredSerial_ == serial_;
+}
+
+bool TSessionStanding::UsersLoginRefused() const
+{
+    std::lock_guard lock(mutex_);
+    return standing_ == Standing::Refused && usersSession_;
 }
 
 bool TSessionStanding::SetStanding(Standing standing)
 {
     const bool wasRefused = standing_ == Standing::Refused;
     standing_ = standing;
-    if (!wasRefused && standing == Standing::Refused)
-        ++refusals_;
+    if (standing == Standing::Refused)
+        silentBarred_ = true;
     return wasRefused != (standing == Standing::Refused);
 }
 
 void TSessionStanding::Answered(std::uint64_t sentUnder)
 {
-    std::lock_guard lock(mutex_);
-    if (standing_ == Standing::OnTrial && sentUnder == serial_)
-        standing_ = Standing::Accepted;
+    bool liftedNow = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (sentUnder != serial_)
+            return;
+        if (standing_ == Standing::OnTrial)
+            standing_ = Standing::Accepted;
+        else if (standing_ == Standing::Refused)
+            liftedNow = SetStanding(Standing::Accepted);
+    }
+    if (liftedNow) {
+        WriteLog(QStringLiteral("session: the service answers under the session again; "
+                                "still nothing logs in silently until the user logs in"));
+        emit RefusedChanged(false);
+    }
 }
 
 TSessionStanding::ExpiryStep TSessionStanding::Expired(std::uint64_t sentUnder)
@@ -56,11 +74,13 @@ TSessionStanding::ExpiryStep TSessionStanding::Expired(std::uint64_t sentUnder)
     bool refusedNow = false;
     {
         std::lock_guard lock(mutex_);
+        if (sentUnder == serial_)
+            expiredSerial_ = serial_;
         if (standing_ == Standing::Refused)
             step = ExpiryStep::GiveUp;
         else if (sentUnder != serial_)
             step = ExpiryStep::Repeat;
-        else if (standing_ == Standing::OnTrial)
+        else if (standing_ == Standing::OnTrial || silentBarred_)
             refusedNow = SetStanding(Standing::Refused);
         else
             step = ExpiryStep::LogIn;
@@ -81,6 +101,8 @@ void TSessionStanding::SilentLoginEnded(SilentLogin outcome)
         // A refusal that came meanwhile stands: only the user lifts it.
         if (standing_ == Standing::Refused || outcome == SilentLogin::NotMade)
             return;
+        // Whatever the service now refuses, it is no longer what the user's login opened.
+        usersSession_ = false;
         if (outcome == SilentLogin::Accepted) {
             ++serial_;
             SetStanding(Standing::OnTrial);
@@ -101,11 +123,14 @@ void TSessionStanding::UserLoggedIn()
     {
         std::lock_guard lock(mutex_);
         ++serial_;
+        usersSession_ = true;
+        silentBarred_ = false;
         if (standing_ != Standing::Accepted)
             liftedNow = SetStanding(Standing::OnTrial);
     }
     if (liftedNow)
         emit RefusedChanged(false);
+    emit LoginAccepted();
 }
 
 void TSessionStanding::Reset()
@@ -114,6 +139,8 @@ void TSessionStanding::Reset()
     {
         std::lock_guard lock(mutex_);
         ++serial_;
+        usersSession_ = false;
+        silentBarred_ = false;
         liftedNow = SetStanding(Standing::Accepted);
     }
     if (liftedNow)

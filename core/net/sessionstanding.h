@@ -11,7 +11,10 @@
 // in silently until a login the user started has been accepted and a request answered under it.
 //
 // Each login opens a new session serial; a request is judged by the serial it was sent under,
-// so answers to requests of an earlier session never decide about the current one.
+// so answers to requests of an earlier session never decide about the current one. A refusal
+// ends when a request of the current session is answered, but the silent logins stay off until
+// the user's own login: a service that answers some requests and refuses others never gets a
+// silent login per refusal.
 class TSessionStanding final : public QObject {
     Q_OBJECT
 public:
@@ -36,9 +39,12 @@ public:
 
     Standing Current() const;
     bool Refused() const { return Current() == Standing::Refused; }
-    // How many times the service began to refuse (each refusal until a login lifts it is one).
-    std::uint64_t Refusals() const;
     std::uint64_t SessionSerial() const;
+    // A request of the current session met -903 and it stood (no login has come since).
+    bool ExpiredInCurrentSession() const;
+    // The current session is refused, and it was opened by the user's own login: a login the
+    // user gave was accepted and its session refused at once.
+    bool UsersLoginRefused() const;
 
     // A request sent under `sentUnder` was answered with something other than -903.
     void Answered(std::uint64_t sentUnder);
@@ -54,6 +60,9 @@ public:
 
 signals:
     void RefusedChanged(bool refused);
+    // A login the user started was accepted (UserLoggedIn): what failed for the session it
+    // replaces may be done again.
+    void LoginAccepted();
 
 private:
     TSessionStanding() = default;
@@ -62,6 +71,12 @@ private:
 
     mutable std::mutex mutex_;
     Standing standing_ = Standing::Accepted;
-    std::uint64_t serial_ = 0;
-    std::uint64_t refusals_ = 0;
+    // From 1, so that 0 names no session.
+    std::uint64_t serial_ = 1;
+    // The serial of the last session in which a request met -903 (0: none).
+    std::uint64_t expiredSerial_ = 0;
+    // Set by a refusal, cleared by the user's login: no silent login meanwhile.
+    bool silentBarred_ = false;
+    // The current session came from a login the user started.
+    bool usersSession_ = false;
 };

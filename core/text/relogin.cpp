@@ -4,6 +4,7 @@
 #include "core/net/sessionstanding.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 constexpr int kSessionExpired = -903;
@@ -14,14 +15,30 @@ ReloginPrompt& InstalledPrompt()
     return prompt;
 }
 
-bool g_promptOpen = false;
-// The refusal (TSessionStanding::Refusals) the last prompt was shown during.
-std::uint64_t g_refusalAsked = 0;
+// The session (TSessionStanding::SessionSerial) the login window was last asked for in.
+std::optional<std::uint64_t> g_askedIn;
+
+void AskPrompt(bool userAsked)
+{
+    // A copy, so a prompt that installs another one while it runs stays alive.
+    const ReloginPrompt prompt = InstalledPrompt();
+    if (!prompt)
+        return;
+    const TSessionStanding& standing = TSessionStanding::Instance();
+    g_askedIn = standing.SessionSerial();
+    prompt(ReloginRequest{userAsked, standing.UsersLoginRefused()});
+}
+
+bool AskedInThisSession()
+{
+    return g_askedIn == TSessionStanding::Instance().SessionSerial();
+}
 }  // namespace
 
 void SetReloginPrompt(ReloginPrompt prompt)
 {
     InstalledPrompt() = std::move(prompt);
+    g_askedIn.reset();
 }
 
 void ReloginIfSessionExpired()
@@ -31,32 +48,17 @@ void ReloginIfSessionExpired()
 
 void ReloginIfSessionExpired(int code)
 {
-    if (code == kSessionExpired)
-        ShowReloginPrompt();
+    if (code == kSessionExpired && TSessionStanding::Instance().ExpiredInCurrentSession() && !AskedInThisSession())
+        AskPrompt(false);
 }
 
 void ShowReloginPrompt()
 {
-    if (g_promptOpen)
-        return;
-    g_promptOpen = true;
-    struct Closed {
-        ~Closed() { g_promptOpen = false; }
-    } closed;
-    const TSessionStanding& standing = TSessionStanding::Instance();
-    do {
-        // A copy, so a prompt that installs another one while it runs stays alive.
-        const ReloginPrompt prompt = InstalledPrompt();
-        if (!prompt)
-            return;
-        g_refusalAsked = standing.Refusals();
-        prompt();
-    } while (standing.Refused() && standing.Refusals() != g_refusalAsked);
+    AskPrompt(true);
 }
 
 void AskLoginAfterRefusal()
 {
-    const TSessionStanding& standing = TSessionStanding::Instance();
-    if (standing.Refused() && standing.Refusals() != g_refusalAsked)
-        ShowReloginPrompt();
+    if (TSessionStanding::Instance().Refused() && !AskedInThisSession())
+        AskPrompt(false);
 }

@@ -13,6 +13,8 @@
 #include "service/base/replylist.h"
 #include "service/base/sessionlogin.h"
 
+#include <QStringList>
+
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -33,6 +35,18 @@ void ReadReturnCode(const Json::Value* rc, tagSingleJOSN& e)
     } else if (rc->isIntegral() && rc->isInt()) {
         e.returnCode = rc->asInt();
     }
+}
+
+// The methods the service answers without a session: their answers say nothing about whether
+// it keeps the session.
+bool AnswerSpeaksForSession(const QString& path)
+{
+    static const QStringList kWithoutSession{
+        QStringLiteral("login"),        QStringLiteral("checkuser"),        QStringLiteral("register"),
+        QStringLiteral("getmobileok"),  QStringLiteral("authcodemodipass"), QStringLiteral("sendpassauthcode"),
+        QStringLiteral("getconfigurl"), QStringLiteral("getfontlist"),
+    };
+    return !kWithoutSession.contains(path);
 }
 }  // namespace
 
@@ -71,7 +85,8 @@ bool TBaseMethod::Execute()
     if (MethodPath == QLatin1String("login"))
         return true;
     if (GetReturnCode() != kSessionExpired) {
-        standing.Answered(sentUnder);
+        if (AnswerSpeaksForSession(MethodPath))
+            standing.Answered(sentUnder);
         return true;
     }
     if (!Relogin(sentUnder))

@@ -1,6 +1,7 @@
 #include "shell/controls/liststate.h"
 
 #include "core/base/globals.h"
+#include "core/net/sessionstanding.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/base/plainlabel.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr int kListFailedText = 5001;
 constexpr int kRetryText = 5002;
 constexpr int kNoReadableAnswerText = 5003;
+constexpr int kSessionExpired = -903;
 }  // namespace
 
 ListRead ListReadOf(bool ended, int code, bool hasRows)
@@ -42,6 +44,10 @@ TListState::TListState(QAbstractScrollArea* list) : QWidget(list->viewport()), v
     column->addWidget(retryLink_, 0, Qt::AlignHCenter);
     column->addStretch(1);
     connect(retryLink_, &TLinkLabel::clicked, this, &TListState::RetryClicked);
+    connect(&TSessionStanding::Instance(), &TSessionStanding::LoginAccepted, this, [this] {
+        if (shown_ == ListRead::Failed && failedCode_ == kSessionExpired)
+            emit RetryClicked();
+    });
     viewport_->installEventFilter(this);
     hide();
 }
@@ -77,6 +83,7 @@ void TListState::ShowEmpty(const QString& text)
 void TListState::ShowFailed(int code, const QString& headline)
 {
     shown_ = ListRead::Failed;
+    failedCode_ = code;
     const QString first = headline.isEmpty() ? LoadResText(kListFailedText) : headline;
     textLabel_->setText(first + QLatin1Char('\n') + FailureReason(code));
     retryLink_->show();

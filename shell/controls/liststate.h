@@ -19,6 +19,8 @@ ListRead ListReadOf(bool ended, int code, bool hasRows);
 // reads the list again (RetryClicked). One state for every list window, so that a failure is
 // never shown as an empty list. It lies over the list's viewport, follows its size, and is
 // hidden while rows are shown; Retry takes the focus when the failure shows and the list had it.
+// A read the service refused for an expired session is read again by itself once the user's
+// login is accepted, as a click on Retry would.
 class TListState final : public QWidget {
     Q_OBJECT
 public:
@@ -51,4 +53,5 @@ private:
     QLabel* textLabel_;
     TLinkLabel* retryLink_;
     ListRead shown_ = ListRead::Rows;
+    int failedCode_ = 0;
 };

@@ -27,6 +27,7 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/funcs/menulook.h"
+#include "shell/login/reloginprompt.h"
 #include "work/facades/cards.h"
 #include "work/facades/chatconnection.h"
 #include "work/facades/session.h"
@@ -792,13 +793,17 @@ void TfrmFuncsWindow::ShowAccountName()
 void TfrmFuncsWindow::OnSessionStanding()
 {
     const bool refused = TSessionStanding::Instance().Refused();
-    if (!loggedIn_ || refused == sessionRefused_)
+    if (!loggedIn_)
         return;
-    sessionRefused_ = refused;
-    if (!refused && cardCache_ && cardCache_->Ready())
-        std::make_shared<TThreadGetUpdate>(MainWindowId(), cardCache_)->Resume();
-    ShowAccountName();
-    TrayIcon(true);
+    if (refused != sessionRefused_) {
+        sessionRefused_ = refused;
+        if (!refused && cardCache_ && cardCache_->Ready())
+            std::make_shared<TThreadGetUpdate>(MainWindowId(), cardCache_)->Resume();
+        ShowAccountName();
+        TrayIcon(true);
+    }
+    // A lift and a new refusal may both have come before this: the new session is asked about
+    // once all the same.
     if (refused)
         AskLoginAfterRefusal();
 }
@@ -822,6 +827,7 @@ void TfrmFuncsWindow::Logout()
     loggedIn_ = false;
     mainInUse_ = false;
     sessionRefused_ = false;
+    CloseReloginDialog();
     EndSession();
     if (parts_.mainWindow)
         parts_.mainWindow->FreeAreas();

@@ -40,6 +40,8 @@ constexpr int kLoginFieldLeft = 25;
 constexpr int kFieldWidth = 320;
 constexpr int kFieldHeight = 38;
 constexpr int kRememberedAccountsText = 5089;
+// Dark red: well over 4.5:1 on the strip's grey.
+constexpr QColor kNoticeColour{150, 0, 20};
 
 // The progress label's text when the first login frame was made, and the step of the dots:
 // both shared by every login frame of the run.
@@ -143,7 +145,17 @@ void TfmLogin::BuildInputView()
     auto* kindStripLine = new QFrame(kindStrip);
     kindStripLine->setFixedHeight(1);
     SetBackgroundColour(kindStripLine, kLineColour);
-    kindStripColumn->addWidget(accountTab_);
+    noticeLabel_ = new QLabel(kindStrip);
+    noticeLabel_->setTextFormat(Qt::PlainText);
+    noticeLabel_->setWordWrap(true);
+    noticeLabel_->setAlignment(Qt::AlignCenter);
+    noticeLabel_->setContentsMargins(8, 0, 8, 0);
+    noticeLabel_->setFont(boxlook::YaHei(12));
+    SetTextColour(noticeLabel_, kNoticeColour);
+    SetBackgroundColour(noticeLabel_, TfmAccountTab::kTabColour);
+    noticeLabel_->hide();
+    kindStripColumn->addWidget(accountTab_, 1);
+    kindStripColumn->addWidget(noticeLabel_, 1);
     kindStripColumn->addWidget(kindStripLine);
     column->addWidget(kindStrip);
 
@@ -272,6 +284,14 @@ void TfmLogin::LoadTexts()
     passwordEdit_->setAccessibleName(LoadResText(460));
     historyArrow_->setToolTip(LoadResText(kRememberedAccountsText));
     historyArrow_->setAccessibleName(LoadResText(kRememberedAccountsText));
+}
+
+void TfmLogin::SetNotice(const QString& text)
+{
+    noticeLabel_->setText(text);
+    noticeLabel_->setToolTip(text);
+    noticeLabel_->setVisible(!text.isEmpty());
+    accountTab_->setVisible(text.isEmpty());
 }
 
 void TfmLogin::SetAccountHint(const QString& hint)

@@ -58,6 +58,9 @@ public:
     // account text as it is.
     void FixAccount(const QString& account);
     bool AccountFixed() const { return !fixedAccount_.isEmpty(); }
+    // A line that says why the window came back (a login whose session the service refused),
+    // in place of the account kinds; an empty text takes it away.
+    void SetNotice(const QString& text);
 
     int AccountKind() const { return kind_; }
     QString IntlCode() const { return intlCode_; }
@@ -77,6 +80,7 @@ public:
     TLinkLabel* ForgotPasswordLink() const { return forgotPasswordLink_; }
     TLinkLabel* RegisterLink() const { return registerLink_; }
     QLabel* DialCodeLabel() const { return dialCodeLabel_; }
+    QLabel* NoticeLabel() const { return noticeLabel_; }
     QLabel* ProgressAccountLabel() const { return progressAccountLabel_; }
     QLabel* ProgressLabel() const { return progressLabel_; }
     TImageButton* SubmitButton() const { return submitButton_; }
@@ -129,6 +133,7 @@ private:
     QWidget* inputView_ = nullptr;
     QWidget* progressView_ = nullptr;
     TfmAccountTab* accountTab_ = nullptr;
+    QLabel* noticeLabel_ = nullptr;
     QWidget* accountField_ = nullptr;
     QWidget* passwordField_ = nullptr;
     QWidget* dialCodePicker_ = nullptr;

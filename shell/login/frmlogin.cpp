@@ -1,16 +1,11 @@
 #include "shell/login/frmlogin.h"
 
-#include "core/data/userinfo.h"
 #include "core/text/restext.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/login/fmlogin.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-
-namespace {
-constexpr int kLogInAgainText = 5013;
-}
 
 TfrmLogin::TfrmLogin(QWidget* owner) : TBaseForm(owner)
 {
@@ -54,15 +49,6 @@ void TfrmLogin::WMThreadDone(WinMsgEvent& msg)
 {
     result_ = int(msg.lParam);
     done(result_ < 0 ? 2 : 1);
-}
-
-void ShowReloginDialog()
-{
-    TfrmLogin dialog;
-    // The title says why a login window came up by itself.
-    dialog.SetTitle(LoadResText(kLogInAgainText));
-    dialog.FixAccount(g_UserInfo.Get().aid);
-    dialog.exec();
 }
 
 LoginRun RunLoginDialog(QWidget* owner, const QString& account, const QString& password, LoginPreset preset)

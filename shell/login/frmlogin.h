@@ -37,11 +37,6 @@ private:
     int result_ = 0;
 };
 
-// Shows a new login window modally, centred on the screen, and returns when it has closed:
-// the re-login prompt of a session that expired. It renews the session of the account logged
-// in (g_UserInfo), whose data the open windows hold; another account is reached by logging off.
-void ShowReloginDialog();
-
 // Runs a login window over `owner`, preset with the account (TfrmLogin::SetAccount), and
 // reports how it ended: for the start window.
 LoginRun RunLoginDialog(QWidget* owner, const QString& account, const QString& password, LoginPreset preset);

@@ -5,7 +5,9 @@
 #include "shell/mainwindow/currentpagelayout.h"
 #include "shell/mainwindow/retiredframes.h"
 
+#include "core/net/sessionstanding.h"
 #include "core/skin/skinresources.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "shell/about/about.h"
 #include "shell/account/modifypwd.h"
@@ -36,6 +38,7 @@ constexpr int kMainWindowStripHeight = 100;
 // The title picture, and as much of it as its logo and name take.
 constexpr int kTitleWidth = 220;
 constexpr int kTitleLeastWidth = 160;
+constexpr int kReloginEntryText = 5013;
 
 struct TabLook {
     int area;
@@ -340,6 +343,17 @@ void TfrmMainWindow::BuildAccountPanel()
     changeAccountLink_ = accountPopup_->AddEntry("ChangeAccountLink", [this] { ChangeAccount(); });
     for (TLinkLabel* link : {settingsLink_, changeAccountLink_})
         link->SetHoverColour(TextColour(link));
+    // Only while the service refuses the session: the way back once its prompt was closed.
+    reloginLink_ = accountPopup_->AddEntry("ReloginLink", [] { ShowReloginPrompt(); });
+    reloginLink_->SetHoverColour(TextColour(reloginLink_));
+    connect(&TSessionStanding::Instance(), &TSessionStanding::RefusedChanged, this, &TfrmMainWindow::ShowReloginEntry);
+    ShowReloginEntry();
+}
+
+void TfrmMainWindow::ShowReloginEntry()
+{
+    reloginLink_->setVisible(TSessionStanding::Instance().Refused());
+    accountPopup_->adjustSize();
 }
 
 void TfrmMainWindow::BuildMenu()
@@ -426,6 +440,7 @@ void TfrmMainWindow::LoadTexts()
     settingsLink_->SetCaption(LoadResText(720));
     changeAccountLink_->SetCaption(LoadResText(721));
     accountPopup_->PhotoButton()->setToolTip(LoadResText(5060));
+    reloginLink_->SetCaption(LoadResText(kReloginEntryText));
 }
 
 namespace {
@@ -492,4 +507,9 @@ void TfrmMainWindow::PrepareFirstShow()
     QImage frame(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(ratio);
     render(&frame);
+}
+
+QWidget* TfrmMainWindow::UserPanel() const
+{
+    return accountPopup_;
 }

@@ -100,6 +100,10 @@ public:
     QWidget* AreaPage(int area) const;
     QWidget* CurrentPage() const;
     QMenu* SettingsMenu() const { return settingsMenu_; }
+    // The account box's drop-down panel; its "Log in again" shows while the service refuses the
+    // session.
+    QWidget* UserPanel() const;
+    TLinkLabel* ReloginLink() const { return reloginLink_; }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
@@ -150,6 +154,7 @@ private:
     void SetMaximised(bool on);
     void CloseClick();
     void ChangeAccount();
+    void ShowReloginEntry();
     void ShowAppPicture(bool on);
     void OpenWebSite();
 
@@ -195,6 +200,7 @@ private:
     TAccountPopup* accountPopup_ = nullptr;
     TLinkLabel* settingsLink_ = nullptr;
     TLinkLabel* changeAccountLink_ = nullptr;
+    TLinkLabel* reloginLink_ = nullptr;
 
     QMenu* settingsMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;

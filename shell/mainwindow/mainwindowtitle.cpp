@@ -6,6 +6,7 @@
 #include "core/picture/imagetype.h"
 #include "core/store/accountstore.h"
 #include "core/text/outsidetext.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "shell/account/settings.h"
 #include "shell/base/imagebutton.h"

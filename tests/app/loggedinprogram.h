@@ -12,6 +12,9 @@
 #include "core/net/sessionstanding.h"
 #include "service/account/serverconfig.h"
 #include "service/base/sessionlogin.h"
+#include "shell/login/fmlogin.h"
+#include "shell/login/frmlogin.h"
+#include "shell/login/reloginprompt.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/prompter/qtprompter.h"
 #include "tests/app/demoprogram.h"
@@ -33,8 +36,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class LoggedInProgram : public ::testing::Test {
@@ -122,6 +127,37 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // Waits for the re-login prompt, turns to it as a user does (a click in its password field,
+    // which brings it forward), and hands it to `act` once it has the focus; false when it did
+    // not come.
+    static bool AnswerPrompt(const std::function<void(TfrmLogin&)>& act, int timeoutMs = 20000)
+    {
+        if (!QTest::qWaitFor([] { return OpenReloginDialog() != nullptr; }, timeoutMs))
+            return false;
+        TfrmLogin& d = *OpenReloginDialog();
+        QTest::mouseClick(d.LoginFrame()->PasswordEdit(), Qt::LeftButton);
+        d.activateWindow();
+        if (!QTest::qWaitForWindowActive(&d))
+            return false;
+        act(d);
+        return true;
+    }
+    // Logs in as demo in the re-login prompt once it comes; true once that prompt has closed.
+    static bool LogInFromPrompt()
+    {
+        QPointer<TfrmLogin> answered;
+        const bool came = AnswerPrompt([&answered](TfrmLogin& d) {
+            answered = &d;
+            demoprogram::LogInAsDemoIn(d);
+        });
+        return came && QTest::qWaitFor([&answered] { return answered.isNull(); }, 20000);
+    }
+    // Waits until no re-login prompt shows.
+    static bool PromptGone(int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor([] { return OpenReloginDialog() == nullptr; }, timeoutMs);
     }
 
     // Waits, with the event loop running, until the message server has recorded `n` events

@@ -71,8 +71,10 @@ TEST_F(ReloginAccount, AnotherAccountTypedInThePromptLogsTheSessionsAccountBackI
         QString account;
         bool focusInPassword = false;
     } seen;
+    RefuseSessions(true);
+    CallFromWorker();
     // The user types 张三's account and password over what the prompt shows, and presses Enter.
-    driver_.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+    ASSERT_TRUE(AnswerPrompt([&](TfrmLogin& d) {
         TfmLogin& f = *d.LoginFrame();
         seen.account = f.LoginNameEdit()->text();
         seen.focusInPassword = f.PasswordEdit()->hasFocus();
@@ -86,10 +88,7 @@ TEST_F(ReloginAccount, AnotherAccountTypedInThePromptLogsTheSessionsAccountBackI
         QTest::keyClick(f.PasswordEdit(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(f.PasswordEdit(), QStringLiteral("demo123"));
         QTest::keyClick(f.PasswordEdit(), Qt::Key_Return);
-    });
-    RefuseSessions(true);
-    CallFromWorker();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return driver_.Pending() == 0; }, 20000)) << "the login window came";
+    })) << "the login window came";
     EXPECT_EQ(seen.account.toStdString(), "demo@example.com");
     EXPECT_TRUE(seen.focusInPassword);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Start().ReloginLink()->isHidden(); }, 20000))
@@ -113,40 +112,41 @@ TEST_F(ReloginAccount, TheLinkOpensThePromptByKeysForThePasswordOnly)
 {
     ASSERT_NO_FATAL_FAILURE(LogIn());
     RefuseSessions(true);
-    driver_.AnswerWith<TfrmLogin>([](TfrmLogin& d) { QTest::keyClick(&d, Qt::Key_Escape); });
     CallFromWorker();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return driver_.Pending() == 0; }, 20000));
+    ASSERT_TRUE(AnswerPrompt([](TfrmLogin& d) { QTest::keyClick(&d, Qt::Key_Escape); }));
+    ASSERT_TRUE(PromptGone());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Start().ReloginLink()->isHidden(); }, 5000));
     EXPECT_EQ(Start().UserNameLabel()->text().toStdString(), notConnected_.toStdString());
 
+    Start().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Start()));
     ASSERT_TRUE(testsupport::TabWalk(&Start(), Start().AreaImage(area::kMessages)).contains(Start().ReloginLink()));
     const auto openByKeys = [&] {
         Start().activateWindow();
         Start().ReloginLink()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(Start().ReloginLink(), Qt::Key_Space);
     };
-    bool focusInPassword = false;
-    driver_.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
-        focusInPassword = d.LoginFrame()->PasswordEdit()->hasFocus();
-        QTest::keyClick(&d, Qt::Key_Escape);
-    });
+    // Asked for by the user, it comes forward with the focus in the password field.
     openByKeys();
-    ASSERT_EQ(driver_.Pending(), 0);
-    EXPECT_TRUE(focusInPassword);
+    ASSERT_NE(OpenReloginDialog(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(OpenReloginDialog()));
+    EXPECT_TRUE(OpenReloginDialog()->LoginFrame()->PasswordEdit()->hasFocus());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    ASSERT_TRUE(PromptGone());
     EXPECT_EQ(Start().UserNameLabel()->text().toStdString(), notConnected_.toStdString()) << "Escape logs nobody in";
     EXPECT_FALSE(Start().ReloginLink()->isHidden());
     EXPECT_EQ(LoginAccounts().size(), 2) << "the user's login and one silent login";
 
     RefuseSessions(false);
     // Whatever has the focus takes the keys.
-    driver_.AnswerWith<TfrmLogin>([](TfrmLogin&) {
-        QWidget* in = QApplication::focusWidget();
-        QTest::keyClick(in, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(in, QStringLiteral("demo123"));
-        QTest::keyClick(in, Qt::Key_Return);
-    });
     openByKeys();
-    ASSERT_EQ(driver_.Pending(), 0);
+    ASSERT_NE(OpenReloginDialog(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(OpenReloginDialog()));
+    QWidget* in = QApplication::focusWidget();
+    QTest::keyClick(in, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(in, QStringLiteral("demo123"));
+    QTest::keyClick(in, Qt::Key_Return);
+    EXPECT_TRUE(PromptGone());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Start().ReloginLink()->isHidden(); }, 20000));
     EXPECT_EQ(Start().UserNameLabel()->text().toStdString(), demoAccount_.toStdString());
     EXPECT_EQ(LoginAccounts().last().toStdString(), "demo@example.com");

@@ -22,12 +22,14 @@ protected:
     int Logins() const { return int(standin_.Bodies("login").size()); }
     void RefuseSessions(bool on) const { standin_.Admin("refusesessions", QJsonDocument(QJsonObject{{"on", on}})); }
     // The next login window is looked at, then closed by Escape as a user who does not log in.
-    void AnswerPromptByLookingAndClosing()
+    bool LookAtPromptAndClose()
     {
-        driver_.AnswerWith<TfrmLogin>([this](TfrmLogin& d) {
-            prompts_.push_back({d.TitleLabel()->text(), Start().UserNameLabel()->text(), Logins()});
+        const bool came = AnswerPrompt([this](TfrmLogin& d) {
+            prompts_.push_back({d.TitleLabel()->text(), Start().UserNameLabel()->text(), Logins(),
+                                d.LoginFrame()->NoticeLabel()->isVisible()});
             QTest::keyClick(&d, Qt::Key_Escape);
         });
+        return came && PromptGone();
     }
     // Background calls at once, as the program's workers make them.
     static void CallFromWorkers(int count)
@@ -43,6 +45,7 @@ protected:
         QString title;
         QString account;  // what the start window showed meanwhile
         int logins;
+        bool saysRefused;  // the prompt tells that the session of the user's login was refused
     };
     std::vector<Prompt> prompts_;
 };
@@ -53,42 +56,44 @@ TEST_F(SessionRefused, OneSilentLoginOnePromptAndTheUsersLoginBringsEverythingBa
     const QString notConnected = FillLiteral(LoadResText(5012), {account});
 
     demoprogram::AnswerLoginAsDemo(driver_);
-    AnswerPromptByLookingAndClosing();
     QTest::mouseClick(Start().LoginLink(), Qt::LeftButton);
     ASSERT_TRUE(Start().LoggedIn());
     // Whichever call meets the refusal first (the clock, the message connection) asks.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts_.empty(); }, 20000))
-        << "the login window came; logins: " << Logins();
-    EXPECT_EQ(prompts_.size(), 1u);
+    ASSERT_TRUE(LookAtPromptAndClose()) << "the login window came; logins: " << Logins();
+    ASSERT_EQ(prompts_.size(), 1u);
     EXPECT_EQ(prompts_[0].title, LoadResText(5013));
     EXPECT_EQ(prompts_[0].account, notConnected);
     EXPECT_EQ(prompts_[0].logins, 2) << "the user's login and one silent login";
+    EXPECT_FALSE(prompts_[0].saysRefused);
 
     CallFromWorkers(8);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(OpenReloginDialog(), nullptr) << "the calls of one session ask once";
     EXPECT_EQ(Logins(), 2) << "no call logs in by itself now";
     EXPECT_EQ(Start().UserNameLabel()->text(), notConnected);
     ASSERT_TRUE(Start().ReloginLink()->isVisible());
 
-    // The user logs in again while the service still refuses: asked again, once.
-    demoprogram::AnswerLoginAsDemo(driver_);
-    AnswerPromptByLookingAndClosing();
+    // The user logs in again while the service still refuses: asked again, once, saying why.
     QTest::mouseClick(Start().ReloginLink(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts_.size() == 2; }, 20000)) << "asked again";
+    ASSERT_TRUE(LogInFromPrompt());
+    ASSERT_TRUE(LookAtPromptAndClose()) << "asked again";
+    ASSERT_EQ(prompts_.size(), 2u);
     EXPECT_EQ(prompts_[1].logins, 3) << "the user's login only";
+    EXPECT_TRUE(prompts_[1].saysRefused);
     CallFromWorkers(8);
     EXPECT_EQ(Logins(), 3);
 
     // The service keeps sessions again: the login from the prompt brings the rest back.
     RefuseSessions(false);
-    demoprogram::AnswerLoginAsDemo(driver_);
     QTest::mouseClick(Start().ReloginLink(), Qt::LeftButton);
-    ASSERT_EQ(driver_.Pending(), 0);
+    ASSERT_TRUE(LogInFromPrompt());
     EXPECT_TRUE(WaitForEvents("login1", 1)) << "the message connection logged in by itself";
     EXPECT_TRUE(QTest::qWaitFor([&] { return Start().UserNameLabel()->text() == account; }, 5000))
         << Start().UserNameLabel()->text().toStdString();
     EXPECT_FALSE(Start().ReloginLink()->isVisible());
     EXPECT_EQ(Logins(), 4);
     EXPECT_EQ(prompts_.size(), 2u);
+    EXPECT_EQ(OpenReloginDialog(), nullptr);
     EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(", ").toStdString();
 }
 

@@ -38,7 +38,7 @@ void MakeCardFixture::SetUp()
     g_UserInfo.Set(user);
     SetSessionLogin(p);
     SetOperationRunner(&syncRunner);
-    SetReloginPrompt([this] { ++relogins; });
+    SetReloginPrompt([this](const ReloginRequest&) { ++relogins; });
     standin.Admin(QStringLiteral("clear"));
     LastMethodResult = 0;
 }

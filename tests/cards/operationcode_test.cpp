@@ -32,7 +32,7 @@ class OperationCode : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetReloginPrompt([this] { ++loginPrompts; });
+        SetReloginPrompt([this](const ReloginRequest&) { ++loginPrompts; });
         http.SetHandler([this](const testsupport::FakeHttpTransport::Call& call) {
             if (call.path != refusedPath || refused.exchange(true))
                 return testsupport::FakeHttpTransport::Reply{200, R"({"returnCode":0,"returnValue":{"folds":[]}})"};

@@ -255,7 +255,7 @@ TEST_F(SelCard, AnExpiredSessionAsksForTheLoginOverTheFailure)
 {
     SeedCards(standin, 5, 5);
     int prompts = 0;
-    SetReloginPrompt([&prompts] { ++prompts; });
+    SetReloginPrompt([&prompts](const ReloginRequest&) { ++prompts; });
     standin.Admin("expire");
     Open();
     SetReloginPrompt({});

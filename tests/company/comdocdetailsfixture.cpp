@@ -31,7 +31,7 @@ void ComdocDetailsFixture::SetUp()
 {
     StandinFixture::SetUp();
     SetOperationRunner(&sync);
-    SetReloginPrompt([this] { ++relogins; });
+    SetReloginPrompt([this](const ReloginRequest&) { ++relogins; });
     driver = std::make_unique<testsupport::ModalDriver>();
     mainWindow = std::make_unique<TNoticeDropReceiver>();
     oldFolder_ = g_DataFolder;

@@ -23,7 +23,7 @@ protected:
     {
         StandinFixture::SetUp();
         SetOperationRunner(&sync_);
-        SetReloginPrompt([this] { ++relogins; });
+        SetReloginPrompt([this](const ReloginRequest&) { ++relogins; });
         oldFolder_ = g_DataFolder;
         g_DataFolder = data_.path() + '/';
     }

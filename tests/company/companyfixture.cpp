@@ -31,7 +31,7 @@ void CompanyFixture::SetUp()
 {
     StandinFixture::SetUp();
     SetOperationRunner(&sync);
-    SetReloginPrompt([this] { ++relogins; });
+    SetReloginPrompt([this](const ReloginRequest&) { ++relogins; });
     PendingNoticeShareList.TakeAll();
     for (int kind : FrameKinds()) {
         RegisterCompanyFrame(kind, [this](QWidget* host, const TCompanyFrameContext& context) {

@@ -13,7 +13,7 @@ void DirectoryFixture::SetUp()
 {
     StandinFixture::SetUp();
     SetOperationRunner(&sync);
-    SetReloginPrompt([this] { ++relogins; });
+    SetReloginPrompt([this](const ReloginRequest&) { ++relogins; });
     SetCardDetailViewFactory([](QWidget* parent) { return new TRecordingCardView(parent); });
 }
 

@@ -114,7 +114,7 @@ protected:
     void SetUp() override
     {
         StandinFixture::SetUp();
-        SetReloginPrompt([this] { ++relogins; });
+        SetReloginPrompt([this](const ReloginRequest&) { ++relogins; });
     }
     void TearDown() override
     {

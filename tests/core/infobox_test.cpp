@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(InfoBox, PassesTheBoxThroughAndReturnsTheAnswer)
@@ -31,14 +33,27 @@ class InfoBoxRelogin : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetReloginPrompt([this] { ++shown; });
+        standing.Reset();
+        SetReloginPrompt([this](const ReloginRequest& request) { asked.push_back(request); });
     }
     void TearDown() override
     {
         SetReloginPrompt(nullptr);
+        standing.Reset();
         LastMethodResult = 0;
     }
-    int shown = 0;
+    // A request of the current session met -903, and it stood.
+    void ExpireTheSession() { standing.Expired(standing.SessionSerial()); }
+    // The service refused the session of a login the user gave.
+    void RefuseTheUsersLogin()
+    {
+        standing.UserLoggedIn();
+        standing.Expired(standing.SessionSerial());
+    }
+    int Shown() const { return int(asked.size()); }
+
+    TSessionStanding& standing = TSessionStanding::Instance();
+    std::vector<ReloginRequest> asked;
 };
 
 TEST_F(InfoBoxRelogin, OnlyAnExpiredSessionOpensTheLoginDialog)
@@ -46,88 +61,102 @@ TEST_F(InfoBoxRelogin, OnlyAnExpiredSessionOpensTheLoginDialog)
     const struct {
         int code;
         int shown;
-    } cases[] = {{-903, 1}, {-904, 0}, {0, 0}, {-404505, 0}, {903, 0}};
+    } cases[] = {{-904, 0}, {0, 0}, {-404505, 0}, {903, 0}, {-903, 1}};
+    ExpireTheSession();
     for (const auto& c : cases) {
-        shown = 0;
         LastMethodResult = c.code;
         ReloginIfSessionExpired();
-        EXPECT_EQ(shown, c.shown) << c.code;
+        EXPECT_EQ(Shown(), c.shown) << c.code;
         EXPECT_EQ(LastMethodResult.load(), c.code) << "the code is left for the next operation";
     }
+    ASSERT_EQ(Shown(), 1);
+    EXPECT_FALSE(asked[0].userAsked);
+    EXPECT_FALSE(asked[0].usersLoginRefused);
 }
 
-TEST_F(InfoBoxRelogin, EachCallAfterAnExpiredSessionAsksAgain)
+// The calls one session refused ask once; a window that tells a failure of an earlier session
+// after a new login asks nothing; the next session's refusal asks again.
+TEST_F(InfoBoxRelogin, TheCallsOfOneSessionAskOnce)
 {
-    LastMethodResult = -903;
-    ReloginIfSessionExpired();
-    ReloginIfSessionExpired();
-    EXPECT_EQ(shown, 2);
+    ExpireTheSession();
+    for (int i = 0; i < 3; ++i)
+        ReloginIfSessionExpired(-903);
+    EXPECT_EQ(Shown(), 1);
+
+    standing.UserLoggedIn();
+    ReloginIfSessionExpired(-903);
+    ReloginIfSessionExpired(-903);
+    EXPECT_EQ(Shown(), 1) << "the failures were the earlier session's";
+
+    ExpireTheSession();
+    ReloginIfSessionExpired(-903);
+    ReloginIfSessionExpired(-903);
+    EXPECT_EQ(Shown(), 2);
 }
 
 TEST_F(InfoBoxRelogin, NothingHappensBeforeTheShellInstallsThePrompt)
 {
     SetReloginPrompt(nullptr);
-    LastMethodResult = -903;
-    ReloginIfSessionExpired();
-    EXPECT_EQ(shown, 0);
+    ExpireTheSession();
+    ReloginIfSessionExpired(-903);
+    ShowReloginPrompt();
+    AskLoginAfterRefusal();
+    EXPECT_EQ(Shown(), 0);
 }
 
 TEST_F(InfoBoxRelogin, APromptMayReplaceItselfWhileItRuns)
 {
     int second = 0;
-    SetReloginPrompt([&] {
-        ++shown;
-        SetReloginPrompt([&] { ++second; });
+    SetReloginPrompt([&](const ReloginRequest&) {
+        asked.push_back({});
+        SetReloginPrompt([&](const ReloginRequest&) { ++second; });
     });
-    LastMethodResult = -903;
-    ReloginIfSessionExpired();
-    ReloginIfSessionExpired();
-    EXPECT_EQ(shown, 1);
+    ShowReloginPrompt();
+    ShowReloginPrompt();
+    EXPECT_EQ(Shown(), 1);
     EXPECT_EQ(second, 1);
 }
 
-// A window's failure and the service's refusal may both ask while the login window shows: the
-// user answers one.
-TEST_F(InfoBoxRelogin, APromptNeverOpensOverItself)
+// The user's "Log in again" always asks, as the user's; it counts for the session, so the
+// refusal told afterwards asks nothing more.
+TEST_F(InfoBoxRelogin, TheUserAsksWheneverAndARefusalOncePerSession)
 {
-    SetReloginPrompt([this] {
-        ++shown;
-        ReloginIfSessionExpired(-903);
-        ShowReloginPrompt();
-    });
-    ReloginIfSessionExpired(-903);
-    EXPECT_EQ(shown, 1);
     ShowReloginPrompt();
-    EXPECT_EQ(shown, 2) << "once closed, it opens again";
+    ShowReloginPrompt();
+    ASSERT_EQ(Shown(), 2);
+    EXPECT_TRUE(asked[0].userAsked && asked[1].userAsked);
+
+    standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
+    AskLoginAfterRefusal();
+    EXPECT_EQ(Shown(), 2) << "asked in this session already";
+
+    standing.UserLoggedIn();
+    ExpireTheSession();
+    ReloginIfSessionExpired(-903);
+    EXPECT_EQ(Shown(), 3) << "another session";
+    EXPECT_FALSE(asked[2].userAsked);
 }
 
-// The login given in the prompt may be refused at once: the prompt shows again, and the refusal
-// told afterwards asks nothing more. A later refusal asks once.
-TEST_F(InfoBoxRelogin, ARefusalAsksOnceAndALoginRefusedInThePromptAsksAgain)
+// A refusal asks once; when the login given in the prompt is accepted and its session refused,
+// the next ask says so. Nothing refused, nothing asked.
+TEST_F(InfoBoxRelogin, ARefusalAsksOnceAndALoginRefusedInThePromptAsksAgainSayingWhy)
 {
-    TSessionStanding& standing = TSessionStanding::Instance();
-    standing.Reset();
-    const auto refuseTheUsersLogin = [&standing] {
-        standing.UserLoggedIn();
-        standing.Expired(standing.SessionSerial());
-    };
     standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
-    SetReloginPrompt([&] {
-        if (++shown == 1)
-            refuseTheUsersLogin();
-    });
     AskLoginAfterRefusal();
-    EXPECT_EQ(shown, 2);
     AskLoginAfterRefusal();
-    EXPECT_EQ(shown, 2) << "shown for this refusal already";
+    ReloginIfSessionExpired(-903);
+    ASSERT_EQ(Shown(), 1);
+    EXPECT_FALSE(asked[0].usersLoginRefused) << "the silent login's session";
 
-    refuseTheUsersLogin();
+    RefuseTheUsersLogin();
     AskLoginAfterRefusal();
     AskLoginAfterRefusal();
-    EXPECT_EQ(shown, 3);
+    ASSERT_EQ(Shown(), 2);
+    EXPECT_TRUE(asked[1].usersLoginRefused);
+
     standing.Reset();
     AskLoginAfterRefusal();
-    EXPECT_EQ(shown, 3) << "nothing is refused";
+    EXPECT_EQ(Shown(), 2) << "nothing is refused";
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ TEST_F(AttachmentUpload, OnlyAnExpiredSessionAtTheAnnouncementBringsTheLoginProm
 {
     const QString file = MakeFile("f.txt", Pattern(1000, 8));
     int prompts = 0;
-    SetReloginPrompt([&prompts] { ++prompts; });
+    SetReloginPrompt([&prompts](const ReloginRequest&) { ++prompts; });
 
     // An earlier call's -903 is not this upload's.
     LastMethodResult = -903;

@@ -129,7 +129,7 @@ protected:
         g_DataFolder = home.Path() + QStringLiteral("/data/");
         QDir().mkpath(g_DataFolder);
         SetOperationRunner(&sync);
-        SetReloginPrompt([this] { ++relogins; });
+        SetReloginPrompt([this](const ReloginRequest&) { ++relogins; });
     }
     void TearDown() override
     {

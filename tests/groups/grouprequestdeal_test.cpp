@@ -78,7 +78,7 @@ protected:
     void SetUp() override
     {
         StandinFixture::SetUp();
-        SetReloginPrompt([this] { ++relogins; });
+        SetReloginPrompt([this](const ReloginRequest&) { ++relogins; });
     }
     void TearDown() override
     {

@@ -281,7 +281,7 @@ TEST_F(GroupResdatum, AFailedLoadShowsItsTextAndAnExpiredSessionAsksForTheLogin)
     SeedResources(standin, 3, kShare);
     Open(10, kShare);
     int prompts = 0;
-    SetReloginPrompt([&prompts] { ++prompts; });
+    SetReloginPrompt([&prompts](const ReloginRequest&) { ++prompts; });
     standin.Script("enumresource", R"({"returnCode":-2301})");
     frame.RefreshButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(frame.RefreshButton(), Qt::Key_Space);

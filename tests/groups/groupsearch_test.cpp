@@ -53,7 +53,7 @@ protected:
     {
         StandinFixture::SetUp();
         SetOperationRunner(&sync);
-        SetReloginPrompt([this] { ++relogins; });
+        SetReloginPrompt([this](const ReloginRequest&) { ++relogins; });
     }
     void TearDown() override
     {

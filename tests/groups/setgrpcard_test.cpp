@@ -51,7 +51,7 @@ protected:
     {
         StandinFixture::SetUp();
         SetOperationRunner(&sync);
-        SetReloginPrompt([this] { ++relogins; });
+        SetReloginPrompt([this](const ReloginRequest&) { ++relogins; });
     }
     void TearDown() override
     {

@@ -95,7 +95,7 @@ TEST_F(FindPasswordTest, MobileRecoveryOfTheDemoAccount)
 TEST_F(FindPasswordTest, UnboundNumberGetsTheServicesRefusal)
 {
     int prompts = 0;
-    SetReloginPrompt([&prompts] { ++prompts; });
+    SetReloginPrompt([&prompts](const ReloginRequest&) { ++prompts; });
     frame->MobileEdit()->setText("13911112222");
     QTest::mouseClick(frame->NumberNextButton(), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-911)});
@@ -145,7 +145,7 @@ TEST_F(FindPasswordTest, LinkFailuresStayOnTheInstruction)
 TEST_F(FindPasswordTest, NewPasswordRefusalsAndFailure)
 {
     int prompts = 0;
-    SetReloginPrompt([&prompts] { ++prompts; });
+    SetReloginPrompt([&prompts](const ReloginRequest&) { ++prompts; });
     ShowActive();
     struct Case {
         const char* password;

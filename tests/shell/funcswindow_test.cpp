@@ -1053,7 +1053,7 @@ protected:
     {
         StartWindowTest::SetUp();
         TSessionStanding::Instance().Reset();
-        SetReloginPrompt([this] {
+        SetReloginPrompt([this](const ReloginRequest&) {
             ++prompts_;
             shownAtPrompt_ = window_->UserNameLabel()->text();
         });

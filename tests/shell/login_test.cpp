@@ -6,6 +6,7 @@
 #include "core/keyring/memorykeyring.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
+#include "core/net/sessionstanding.h"
 #include "core/skin/skinresources.h"
 #include "core/store/accountstore.h"
 #include "core/text/relogin.h"
@@ -25,6 +26,7 @@
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "shell/login/messageconnection.h"
+#include "shell/login/reloginprompt.h"
 #include "tests/common/casename.h"
 #include "tests/common/drainqueue.h"
 #include "tests/common/joiningrunner.h"
@@ -855,17 +857,15 @@ TEST_F(LoginFixture, ClockAndConfigurationOnceARunAndReloginWhenTheSessionExpire
     EXPECT_EQ(Paths().count(QStringLiteral("getsystemtime")), 1) << "the offset is set at the first login only";
 
     SetReloginPrompt(ShowReloginDialog);
-    testsupport::ModalDriver driver;
-    QRect placed;
-    driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
-        placed = d.frameGeometry();
-        d.close();
-    });
-    LastMethodResult = -903;
-    ReloginIfSessionExpired();
+    TSessionStanding& standing = TSessionStanding::Instance();
+    standing.Expired(standing.SessionSerial());
+    ReloginIfSessionExpired(-903);
+    const QPointer<TfrmLogin> prompt = OpenReloginDialog();
+    ASSERT_TRUE(prompt);
+    const QRect placed = prompt->frameGeometry();
+    prompt->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.isNull(); }, 5000));
     SetReloginPrompt(nullptr);
-    LastMethodResult = 0;
-    EXPECT_EQ(driver.Pending(), 0);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((placed.center() - screen.center()).manhattanLength(), 2) << "no owner: centred on the screen";
     EXPECT_EQ(placed.size(), QSize(372, 352));
@@ -898,12 +898,17 @@ protected:
         ASSERT_EQ(host_.got, QStringList{"1034 0"});
         host_.got.clear();
     }
-    // A window's failure with the expired session opens the prompt; returns once it closed.
-    static void MeetExpiredSession()
+    // The user asks for the prompt; `act` answers it once it has the focus, and this returns
+    // once it has closed.
+    static void AnswerPrompt(const std::function<void(TfrmLogin&)>& act, bool usersLoginRefused = false)
     {
         SetReloginPrompt(ShowReloginDialog);
-        LastMethodResult = -903;
-        ReloginIfSessionExpired();
+        ShowReloginDialog(ReloginRequest{true, usersLoginRefused});
+        const QPointer<TfrmLogin> prompt = OpenReloginDialog();
+        ASSERT_TRUE(prompt);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(prompt));
+        act(*prompt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.isNull(); }, 20000)) << "the prompt closed";
     }
     // A prompt whose Enter started no login would keep the test waiting.
     static void CloseUnlessLoggingIn(TfrmLogin& d)
@@ -940,8 +945,7 @@ TEST_P(ReloginPromptByKind, AnotherAccountCannotBeTypedAndEnterRenewsTheSession)
         int kind = -1;
         bool focusInPassword = false, kindsEnabled = true, dialCodeOffered = true, listOffered = true;
     } seen;
-    testsupport::ModalDriver driver;
-    driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+    AnswerPrompt([&](TfrmLogin& d) {
         TfmLogin& f = *d.LoginFrame();
         seen.account = f.LoginNameEdit()->text();
         seen.password = f.PasswordEdit()->text();
@@ -963,8 +967,6 @@ TEST_P(ReloginPromptByKind, AnotherAccountCannotBeTypedAndEnterRenewsTheSession)
         QTest::keyClick(f.PasswordEdit(), Qt::Key_Return);
         CloseUnlessLoggingIn(d);
     });
-    MeetExpiredSession();
-    ASSERT_EQ(driver.Pending(), 0);
 
     EXPECT_EQ(seen.account.toStdString(), c.typed);
     EXPECT_EQ(seen.password.toStdString(), "demo123") << "remembered";
@@ -995,28 +997,23 @@ TEST_F(ReloginPrompt, APasswordNotRememberedIsTypedAndEscapeLogsNobodyIn)
 {
     ASSERT_NO_FATAL_FAILURE(LogIn(2, QStringLiteral("demo@example.com"), false));
     const tagLoginParam session = g_UserInfo.Get();
-    testsupport::ModalDriver driver;
     bool emptyPasswordFocused = false;
-    driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+    AnswerPrompt([&](TfrmLogin& d) {
         QLineEdit* password = d.LoginFrame()->PasswordEdit();
         emptyPasswordFocused = password->hasFocus() && password->text().isEmpty();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
-    MeetExpiredSession();
-    ASSERT_EQ(driver.Pending(), 0);
     EXPECT_TRUE(emptyPasswordFocused);
     EXPECT_EQ(LoginAccounts().size(), 1) << "no login";
     EXPECT_EQ(g_UserInfo.UserId(), session.userid);
 
     bool remembering = true;
-    driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+    AnswerPrompt([&](TfrmLogin& d) {
         remembering = d.LoginFrame()->RememberPasswordBox()->isChecked();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("demo123"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         CloseUnlessLoggingIn(d);
     });
-    MeetExpiredSession();
-    ASSERT_EQ(driver.Pending(), 0);
     EXPECT_FALSE(remembering) << "as the user chose";
     EXPECT_EQ(LoginAccounts().join(' ').toStdString(), "demo@example.com demo@example.com");
     EXPECT_TRUE(keyring_.Entries().isEmpty());
@@ -1029,9 +1026,10 @@ TEST_F(ReloginPrompt, ScreenshotsInEveryLanguage)
     for (const QString& language : testsupport::WindowLanguages()) {
         SCOPED_TRACE(language.toStdString());
         testsupport::LanguageScope scope(language);
-        testsupport::ModalDriver driver;
-        driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+        AnswerPrompt([&](TfrmLogin& d) {
             TfmLogin& f = *d.LoginFrame();
+            EXPECT_TRUE(f.NoticeLabel()->isHidden());
+            EXPECT_TRUE(f.AccountTab()->isVisible());
             const QImage shot = testsupport::Screenshot(d, QStringLiteral("relogin_prompt_%1").arg(language));
             EXPECT_EQ(d.TitleLabel()->text(), LoadResText(5013));
             for (QLineEdit* edit : {f.LoginNameEdit(), f.PasswordEdit()}) {
@@ -1046,9 +1044,68 @@ TEST_F(ReloginPrompt, ScreenshotsInEveryLanguage)
                 << "greyed: it takes no typing";
             d.close();
         });
-        MeetExpiredSession();
-        ASSERT_EQ(driver.Pending(), 0);
+        // Back after a login whose session the service refused: it says so where the account
+        // kinds were (the account is fixed), whole.
+        AnswerPrompt(
+            [&](TfrmLogin& d) {
+                TfmLogin& f = *d.LoginFrame();
+                QLabel* notice = f.NoticeLabel();
+                EXPECT_TRUE(notice->isVisible());
+                EXPECT_FALSE(f.AccountTab()->isVisible());
+                EXPECT_EQ(notice->text(), LoadResText(5014));
+                const QImage shot =
+                    testsupport::Screenshot(d, QStringLiteral("relogin_prompt_refused_%1").arg(language));
+                const QRect lines =
+                    notice->fontMetrics().boundingRect(notice->contentsRect(), Qt::TextWordWrap, notice->text());
+                EXPECT_LE(lines.height(), notice->contentsRect().height()) << "no line is cut";
+                const QRect area(notice->mapTo(&d, QPoint(0, 0)), notice->size());
+                EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(150, 0, 20), 60, area).isEmpty()) << "drawn";
+                d.close();
+            },
+            true);
     }
+}
+
+// Opened by a refusal while the user types in another window: the prompt takes neither the
+// focus nor the keys until the user turns to it (a click in it), and then takes them.
+TEST_F(ReloginPrompt, OpenedOverAWindowInUseItTakesNoKeysUntilTheUserTurnsToIt)
+{
+    ASSERT_NO_FATAL_FAILURE(LogIn(2, QStringLiteral("demo@example.com"), false));
+    QWidget inUse;
+    auto* line = new QLineEdit(&inUse);
+    inUse.show();
+    inUse.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inUse));
+    line->setFocus();
+    const auto type = [](const QString& text) {
+        for (const QChar c : text)
+            QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+    };
+    type(QStringLiteral("hello "));
+
+    SetReloginPrompt(ShowReloginDialog);
+    ShowReloginDialog(ReloginRequest{false, false});
+    const QPointer<TfrmLogin> prompt = OpenReloginDialog();
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
+    type(QStringLiteral("world"));
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    // Keys that reach the prompt before the window in use has the activation back go on there.
+    for (const QChar c : QStringLiteral("!?"))
+        QTest::keyClick(prompt->windowHandle(), c.toLatin1());
+    EXPECT_EQ(line->text(), QStringLiteral("hello world!?"));
+    EXPECT_TRUE(prompt->LoginFrame()->PasswordEdit()->text().isEmpty());
+    EXPECT_EQ(LoginAccounts().size(), 1) << "no login";
+    EXPECT_TRUE(QApplication::activeWindow() == &inUse);
+
+    QTest::mouseClick(prompt->LoginFrame()->PasswordEdit(), Qt::LeftButton);
+    prompt->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(prompt));
+    type(QStringLiteral("demo123"));
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.isNull(); }, 20000)) << "logged in, closed";
+    EXPECT_EQ(LoginAccounts().join(' ').toStdString(), "demo@example.com demo@example.com");
+    EXPECT_EQ(line->text(), QStringLiteral("hello world!?"));
 }
 
 TEST(LoginDots, FourTicksACycle)

@@ -5,8 +5,10 @@
 #include "core/data/userinfo.h"
 #include "core/keyring/memorykeyring.h"
 #include "core/net/serviceaddress.h"
+#include "core/net/sessionstanding.h"
 #include "core/skin/skinresources.h"
 #include "core/store/accountstore.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "service/account/serverconfig.h"
 #include "service/font/fontmanager.h"
@@ -740,6 +742,50 @@ TEST_F(MainWindowStoreTest, UpdateFontsWithoutAConfigurationOnlyClosesItsBox)
     SetServerUrl(oldServer);
     EXPECT_TRUE(boxGone);
     EXPECT_FALSE(QDir(FontFolder()).exists());
+}
+
+// While the service refuses the session the account panel offers "Log in again" under its two
+// links, whole in every language; it asks for the login as the user's own request, and goes
+// once the refusal ends.
+TEST(MainWindowLook, TheAccountPanelOffersLoggingInAgainWhileRefused)
+{
+    TSessionStanding& standing = TSessionStanding::Instance();
+    standing.Reset();
+    std::vector<ReloginRequest> asked;
+    SetReloginPrompt([&asked](const ReloginRequest& request) { asked.push_back(request); });
+    for (const QString language : {"zh_CN", "zh_TW", "en"}) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfrmMainWindow w;
+        w.resize(1280, 720);
+        w.SetUserName(QStringLiteral("demo@example.com"));
+        w.show();
+        QTest::mouseClick(w.findChild<TImageButton*>("AccountButton"), Qt::LeftButton);
+        ASSERT_TRUE(w.UserPanel()->isVisible());
+        EXPECT_FALSE(w.ReloginLink()->isVisible());
+
+        standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.ReloginLink()->isVisible());
+        const QImage shot = testsupport::Screenshot(w, QStringLiteral("mainwindow_account_relogin_%1").arg(language));
+        const QRect panel(w.UserPanel()->mapTo(&w, QPoint(0, 0)), w.UserPanel()->size());
+        const QRect link(w.ReloginLink()->mapTo(&w, QPoint(0, 0)), w.ReloginLink()->size());
+        EXPECT_TRUE(panel.contains(link));
+        EXPECT_LE(w.ReloginLink()->fontMetrics().horizontalAdvance(w.ReloginLink()->text()), w.ReloginLink()->width());
+        EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(13, 111, 184), 40, link).isEmpty()) << "drawn";
+
+        QTest::mouseClick(w.ReloginLink(), Qt::LeftButton);
+        EXPECT_FALSE(w.UserPanel()->isVisible());
+        ASSERT_FALSE(asked.empty());
+        EXPECT_TRUE(asked.back().userAsked);
+
+        standing.UserLoggedIn();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.ReloginLink()->isVisibleTo(w.UserPanel()));
+        standing.Reset();
+    }
+    EXPECT_EQ(asked.size(), 3u);
+    SetReloginPrompt(nullptr);
 }
 
 TEST(MainWindowLook, RenderedInEachLanguage)

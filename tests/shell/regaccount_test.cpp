@@ -118,7 +118,7 @@ TEST_F(RegAccountTest, DroppedConnectionsOnTheMobileRoad)
 TEST_F(RegAccountTest, PasswordStepRefusalsAndAnExpiredSession)
 {
     int prompts = 0;
-    SetReloginPrompt([&prompts] { ++prompts; });
+    SetReloginPrompt([&prompts](const ReloginRequest&) { ++prompts; });
     struct Case {
         const char* password;
         const char* confirm;
