@@ -15,7 +15,7 @@
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
 #include "tests/app/loggedinprogram.h"
-#include "work/facades/accountcard.h"
+#include "work/facades/account.h"
 
 #include <QApplication>
 #include <QJsonObject>

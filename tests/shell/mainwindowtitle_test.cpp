@@ -767,10 +767,11 @@ TEST(MainWindowLook, TheAccountPanelOffersLoggingInAgainWhileRefused)
         standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
         QCoreApplication::processEvents();
         ASSERT_TRUE(w.ReloginLink()->isVisible());
-        const QImage shot = testsupport::Screenshot(w, QStringLiteral("mainwindow_account_relogin_%1").arg(language));
-        const QRect panel(w.UserPanel()->mapTo(&w, QPoint(0, 0)), w.UserPanel()->size());
-        const QRect link(w.ReloginLink()->mapTo(&w, QPoint(0, 0)), w.ReloginLink()->size());
-        EXPECT_TRUE(panel.contains(link));
+        QWidget& panel = *w.UserPanel();
+        const QImage shot =
+            testsupport::Screenshot(panel, QStringLiteral("mainwindow_account_relogin_%1").arg(language));
+        const QRect link(w.ReloginLink()->mapTo(&panel, QPoint(0, 0)), w.ReloginLink()->size());
+        EXPECT_TRUE(panel.rect().contains(link));
         EXPECT_LE(w.ReloginLink()->fontMetrics().horizontalAdvance(w.ReloginLink()->text()), w.ReloginLink()->width());
         EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(13, 111, 184), 40, link).isEmpty()) << "drawn";
 
