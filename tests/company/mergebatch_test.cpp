@@ -123,7 +123,7 @@ TEST_F(MergeBatch, AServiceThatStopsInTheMiddleEndsTheBatchThere)
         QJsonObject third;  // the answer to the third merge
         int cause;
     } cases[] = {
-        {"an error page", {{"status", 502}}, kResultRequestFailed},
+        {"an error page", {{"status", 502}}, ServiceStatusCode(502)},
         {"a refusal of this card only, then the service's error", Reply(-2504), -2504},
     };
     for (const auto& c : cases) {
@@ -131,7 +131,7 @@ TEST_F(MergeBatch, AServiceThatStopsInTheMiddleEndsTheBatchThere)
         prompter.asked.clear();
         counting.started = 0;
         QList<QJsonObject> scripts{Reply(0), Reply(0), c.third};
-        const bool refusal = c.cause != kResultRequestFailed;
+        const bool refusal = c.cause == -2504;
         if (refusal)
             scripts << Reply(0) << QJsonObject{{"status", 500}};
         Answer(scripts);
@@ -141,7 +141,7 @@ TEST_F(MergeBatch, AServiceThatStopsInTheMiddleEndsTheBatchThere)
         TMergeTally told;
         told.merged = refusal ? 3 : 2;
         told.notMerged = refusal ? 7 : 8;
-        told.causes = refusal ? std::vector<int>{-2504, kResultRequestFailed} : std::vector<int>{c.cause};
+        told.causes = refusal ? std::vector<int>{-2504, ServiceStatusCode(500)} : std::vector<int>{c.cause};
         told.offeredAgain = true;
         EXPECT_EQ(Texts(), QStringList{MergeSummaryText(told)}) << c.name;
         EXPECT_EQ(Ids(outcome.again), refusal ? QStringList{"S0003"} + IdsFrom(5, 10) : IdsFrom(3, 10)) << c.name;

@@ -190,7 +190,7 @@ TEST_F(MergeDialogRead, AFailureInTheMiddleIsToldOnceWhereItBelongs)
     EXPECT_TRUE(prompter.asked.empty()) << "no box per card";
     EXPECT_EQ(dialog.ListState()->Shown(), ListRead::Failed);
     EXPECT_EQ(dialog.ListState()->TextLabel()->text(),
-              LoadResText(5420) + '\n' + TListState::FailureReason(kResultRequestFailed));
+              LoadResText(5420) + '\n' + TListState::FailureReason(ServiceStatusCode(502)));
     EXPECT_TRUE(dialog.LiveRows().isEmpty());
 
     // Retry asks only for what is not read yet; the refused card says so on its row.
