@@ -1,6 +1,7 @@
 #include "shell/login/reloginprompt.h"
 
 #include "core/data/userinfo.h"
+#include "core/net/sessionstanding.h"
 #include "core/text/restext.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
@@ -8,12 +9,34 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace {
 constexpr int kPromptTitleText = 5013;
 constexpr int kPromptRefusedText = 5014;
 
 QPointer<TfrmLogin> g_prompt;
+// The session the prompt was last asked for in.
+std::uint64_t g_promptSession = 0;
+// Asked for after the prompt's own login was accepted, before the prompt closed on it: the
+// refusal of the session that login opened, told by a prompt once this one has closed.
+std::optional<ReloginRequest> g_askedWhileClosing;
+
+void AskAgainOnceClosed()
+{
+    const std::optional<ReloginRequest> asked = std::exchange(g_askedWhileClosing, std::nullopt);
+    if (!asked)
+        return;
+    // After the closing window has gone, and only while the refusal still stands.
+    QTimer::singleShot(0, qApp, [request = *asked] {
+        if (TSessionStanding::Instance().Refused())
+            ShowReloginDialog(request);
+    });
+}
 }  // namespace
 
 void ShowReloginDialog(const ReloginRequest& request)
@@ -23,6 +46,15 @@ void ShowReloginDialog(const ReloginRequest& request)
     // even before it is deleted.
     if (g_prompt && !g_prompt->isVisible())
         g_prompt.clear();
+    const std::uint64_t session = TSessionStanding::Instance().SessionSerial();
+    // A session the user's login opened since the prompt was asked for came from the prompt's
+    // own login: the prompt is about to close on its success.
+    if (g_prompt && request.usersLoginRefused && session != g_promptSession) {
+        // The user was at the prompt: the next one takes the keys as this one had them.
+        g_askedWhileClosing = ReloginRequest{request.userAsked || inUse == g_prompt, true};
+        return;
+    }
+    g_promptSession = session;
     const bool opening = !g_prompt;
     if (opening) {
         g_prompt = new TfrmLogin;
@@ -31,6 +63,7 @@ void ShowReloginDialog(const ReloginRequest& request)
         // The title says why a login window came up by itself.
         g_prompt->SetTitle(LoadResText(kPromptTitleText));
         g_prompt->FixAccount(g_UserInfo.Get().aid);
+        QObject::connect(g_prompt, &QDialog::finished, qApp, &AskAgainOnceClosed);
     }
     if (request.usersLoginRefused)
         g_prompt->LoginFrame()->SetNotice(LoadResText(kPromptRefusedText));
@@ -58,5 +91,6 @@ TfrmLogin* OpenReloginDialog()
 
 void CloseReloginDialog()
 {
+    g_askedWhileClosing.reset();
     delete g_prompt.data();
 }
