@@ -789,6 +789,45 @@ TEST(MainWindowLook, TheAccountPanelOffersLoggingInAgainWhileRefused)
     SetReloginPrompt(nullptr);
 }
 
+// "Log in again" is one more stop of the drop-down's keys: Up from the first entry goes round to
+// it, and Enter asks for the login as the user's own request.
+TEST_F(MainWindowTitleTest, TheKeyboardReachesLoggingInAgainWhileRefused)
+{
+    TSessionStanding& standing = TSessionStanding::Instance();
+    standing.Reset();
+    std::vector<ReloginRequest> asked;
+    SetReloginPrompt([&asked](const ReloginRequest& request) { asked.push_back(request); });
+    TfrmMainWindow w;
+    w.SetUserName(QStringLiteral("demo"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
+
+    auto* box = w.findChild<TImageButton*>("AccountButton");
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.UserPanel()->isVisible(); }));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "SettingsLink");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), w.ReloginLink());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(w.UserPanel()->isVisible());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked.front().userAsked);
+
+    // Once the refusal is over, Up from the first entry goes round to the last of the two.
+    standing.Reset();
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.UserPanel()->isVisible(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "ChangeAccountLink");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    SetReloginPrompt(nullptr);
+}
+
 TEST(MainWindowLook, RenderedInEachLanguage)
 {
     InstallCardFontSubstitutes();
