@@ -12,6 +12,7 @@
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/drainqueue.h"
 #include "tests/common/rowfocus.h"
+#include "work/workers/downloadpool.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -559,6 +560,9 @@ TEST_F(CollectionPage, TheCurrentCardAndFolderShowTheFocusMarkOnlyByKeyboard)
     page.resize(1000, 640);
     page.show();
     ASSERT_TRUE(WaitFor([&] { return page.ListOrder() == CardListOrder::ByTime && page.Model()->Count() == 20; }));
+    // The rows' pictures are in, so that only the focus changes what the list shows.
+    ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(30)));
+    ASSERT_TRUE(testsupport::DrainQueued());
     EXPECT_EQ(testsupport::RowFocusMarkFault(page.CardList()).toStdString(), "");
     EXPECT_EQ(testsupport::MouseFocusChange(page.CardList(), 3).toStdString(), "");
     page.FoldersButton()->click();
