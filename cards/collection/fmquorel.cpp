@@ -11,6 +11,7 @@
 #include "core/base/globals.h"
 #include "core/base/timeutil.h"
 #include "core/data/settings.h"
+#include "core/net/sessionstanding.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
 #include "core/text/outsidetext.h"
@@ -46,6 +47,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int kQuorelLoadingText = 109;
 constexpr int kRefreshHint = 128;
@@ -69,6 +72,7 @@ constexpr int kCacheBrowseMode = 3;
 constexpr int kNoDefaultCardResult = -701;
 // The service's refusal of a card: for a card being shown, it was not there to be read.
 constexpr int kCardRefusedResult = -702;
+constexpr int kSessionExpiredResult = -903;
 constexpr int kCardUnreadableText = 5171;
 constexpr int kQuorelPictureCardFlag = 0x10;
 constexpr int kActionKindFlag = 0x20;
@@ -190,6 +194,16 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
             ShowCardDetail(row, DetailLoad::Cached);
             UpdateMailButton(SelectedRow());
         }
+    });
+    // The card whose read the expired session refused is read again once the user's login is in,
+    // while it is still the one chosen.
+    connect(&TSessionStanding::Instance(), &TSessionStanding::LoginAccepted, this, [this] {
+        const QString cardId = std::exchange(refusedDetailCardId_, QString());
+        const int row = model_->FindByCardId(cardId);
+        if (cardId.isEmpty() || row < 0 || row != SelectedRow())
+            return;
+        detailCardId_ = cardId;
+        detailTimer_.start();
     });
     firstLoadTimer_.setSingleShot(true);
     firstLoadTimer_.setInterval(10);
@@ -697,7 +711,9 @@ void TfmQuorel::ShowCardDetail(int row, DetailLoad load)
         detailBusy_ = true;
         const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, WaitLimit::TimesOut, {}});
         detailBusy_ = false;
-        if (const int code = thread->ResultCode(); code != 0) {
+        const int code = thread->ResultCode();
+        refusedDetailCardId_ = code == kSessionExpiredResult ? cardId : QString();
+        if (code != 0) {
             // The refusal's general text speaks of changing the card: nothing was changed here.
             const QString text = code == kCardRefusedResult ? LoadResText(kCardUnreadableText) : ErrorCodeText(code);
             ShowInfoBox(this, QString(), text, 0);

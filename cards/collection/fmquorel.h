@@ -188,6 +188,8 @@ private:
     QString searchText_;
     QString locateId_;
     QString detailCardId_;
+    // The card whose detail read met the expired session, until it is read again.
+    QString refusedDetailCardId_;
     CardListOrder listOrder_ = CardListOrder::ByName;
     int locateState_ = 0;
     int firstLoad_ = 0;

@@ -2,6 +2,7 @@
 // user types a chat line, the prompt comes once, takes no key typed into the chat box, and once
 // the user logs in from it (here from the main window's account panel, after closing it) the
 // lists that failed for the refusal come back by themselves and the account shows connected.
+#include "cards/collection/cardtab.h"
 #include "cards/collection/fmquorel.h"
 #include "chat/boxes/chatbox.h"
 #include "chat/boxes/sendkey.h"
@@ -179,6 +180,7 @@ TEST_F(ReloginPromptEndToEnd, AfterEscapeTheMainWindowLogsInAgainAndTheFailedLis
     QTest::mouseClick(Cards()->FoldersButton(), Qt::LeftButton);
     ASSERT_EQ(Cards()->FolderListState()->Shown(), ListRead::Failed);
     EXPECT_TRUE(Cards()->FolderListState()->TextLabel()->text().contains(LoadResText(452)));
+    ASSERT_TRUE(Cards()->CardTab()->ShownXml().isEmpty()) << "the chosen card's read was refused";
     QCoreApplication::processEvents();
     EXPECT_EQ(OpenReloginDialog(), nullptr) << "one prompt for the calls of one session";
     EXPECT_EQ(LoginPasswords().size(), loginsBefore) << "nothing logged in by itself";
@@ -201,6 +203,8 @@ TEST_F(ReloginPromptEndToEnd, AfterEscapeTheMainWindowLogsInAgainAndTheFailedLis
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return Cards()->FolderListState()->Shown() == ListRead::Rows; }, 20000))
         << "the folders read again by itself: " << Cards()->FolderListState()->TextLabel()->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Cards()->CardTab()->ShownXml().isEmpty(); }, 20000))
+        << "the card chosen while refused shows by itself";
     EXPECT_TRUE(QTest::qWaitFor([&] { return Start().UserNameLabel()->text() == demoAccount_; }, 5000));
     EXPECT_FALSE(Main().ReloginLink()->isVisibleTo(Main().UserPanel()));
     EXPECT_EQ(OpenReloginDialog(), nullptr) << "no prompt after the accepted login";
