@@ -1,3 +1,4 @@
+#include "core/text/resultcodes.h"
 #include "tests/work/operationcase.h"
 #include "work/operations/orgops.h"
 
@@ -217,11 +218,11 @@ TEST_F(OrgOpsTest, CardVisibilityRetriesOnlyMissingAnswersAtMostFourTimes)
         int lastResult;
     };
     // The service answers as soon as the scripted failures are used up, so a fifth try would
-    // be seen.
+    // be seen. The failures are error pages: the last one is told with its status.
     const Row rows[] = {
         {"answered at once", 0, {}, 1, 0},
         {"two calls without an answer", 2, {}, 3, 0},
-        {"four calls without an answer", 4, {}, 4, kResultRequestFailed},
+        {"four calls without an answer", 4, {}, 4, ServiceStatusCode(502)},
         {"a refusal is final", 0, R"({"returnCode":-1504})", 1, -1504},
         {"a refusal after a missing answer", 1, R"({"returnCode":-1504})", 2, -1504},
     };

@@ -76,7 +76,7 @@ TEST(UnreadableAnswer, EachFacadeTellsItByItsOwnCode)
         {"account, not JSON", kNotJson, MobileOk, kResultUnreadableAnswer},
         {"account, an empty 200", kEmptyBody, MobileOk, kResultUnreadableAnswer},
         {"account, no connection", kNoConnection, MobileOk, kResultRequestFailed},
-        {"account, an HTTP error page", kErrorPage, MobileOk, kResultRequestFailed},
+        {"account, an HTTP error page", kErrorPage, MobileOk, ServiceStatusCode(502)},
         {"card upload, a success without the card id", kSuccessWithoutValue, UploadedCardCode, kResultMadeWithoutId},
         {"card upload, not JSON", kNotJson, UploadedCardCode, kResultUnreadableAnswer},
         {"card upload, cut after it went out", kCutAfterSending, UploadedCardCode, kResultOutcomeUnknown},
