@@ -19,7 +19,9 @@
 #include "work/facades/account.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QJsonObject>
+#include <QListView>
 #include <QTextEdit>
 #include <QTimer>
 
