@@ -25,6 +25,7 @@
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/languagemenu.h"
 #include "shell/controls/linklabel.h"
 #include "shell/funcs/menulook.h"
 #include "shell/login/reloginprompt.h"
@@ -347,15 +348,7 @@ void TfrmFuncsWindow::BuildLanguageMenus()
     if (!parts_.languageList)
         return;
     for (QMenu* menu : {trayLanguageMenu_, settingsLanguageMenu_}) {
-        menu->clear();
-        for (const QString& line : *parts_.languageList) {
-            const qsizetype eq = line.indexOf('=');
-            bool ok = false;
-            const int id = line.left(eq).toInt(&ok, 16);
-            if (eq <= 0 || !ok)
-                continue;
-            menu->addAction(line.mid(eq + 1), this, [this, id] { OnLanguageClick(id); });
-        }
+        FillLanguageMenu(menu, *parts_.languageList, [this](int id) { OnLanguageClick(id); });
         ApplyMenuLook(menu);
     }
     trayLanguageItem_->setVisible(!trayLanguageMenu_->isEmpty());

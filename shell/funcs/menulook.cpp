@@ -38,6 +38,16 @@ public:
             painter->setPen(!enabled ? QColor(Qt::gray) : selected ? kSelectedText : kText);
             painter->setFont(item->font);
             painter->drawText(r, Qt::AlignCenter | Qt::TextShowMnemonic, item->text);
+            if (item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked) {
+                QStyleOptionMenuItem mark = *item;
+                mark.rect = QRect(r.left() + 6, r.top(), kItemPadding - 10, r.height());
+                mark.state |= State_On;
+                mark.palette.setColor(QPalette::Text, painter->pen().color());
+                mark.palette.setColor(QPalette::HighlightedText, painter->pen().color());
+                mark.palette.setColor(QPalette::ButtonText, painter->pen().color());
+                mark.palette.setColor(QPalette::WindowText, painter->pen().color());
+                proxy()->drawPrimitive(PE_IndicatorMenuCheckMark, &mark, painter, widget);
+            }
             if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
                 QStyleOptionMenuItem arrow = *item;
                 arrow.rect = QRect(r.right() - 14, r.top(), 10, r.height());

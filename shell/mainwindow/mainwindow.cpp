@@ -16,6 +16,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/languagemenu.h"
 #include "shell/controls/linklabel.h"
 
 #include <QBackingStore>
@@ -395,19 +396,10 @@ void TfrmMainWindow::BuildLanguageMenu()
     languageMenu_->clear();
     if (!hooks_.languages)
         return;
-    for (const QString& line : *hooks_.languages) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        bool ok = false;
-        const int id = line.left(eq).trimmed().toInt(&ok, 16);
-        if (eq < 0 || !ok)
-            continue;
-        QAction* a = languageMenu_->addAction(line.mid(eq + 1));
-        a->setData(id);
-        connect(a, &QAction::triggered, this, [this, id] {
-            if (hooks_.onLanguage)
-                hooks_.onLanguage(id);
-        });
-    }
+    FillLanguageMenu(languageMenu_, *hooks_.languages, [this](int id) {
+        if (hooks_.onLanguage)
+            hooks_.onLanguage(id);
+    });
     languageMenu_->menuAction()->setVisible(!languageMenu_->isEmpty());
 }
 

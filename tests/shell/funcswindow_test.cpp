@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QActionGroup>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -993,6 +994,54 @@ TEST_F(StartWindowTest, LanguageMenusWriteTheChoiceAndRestart)
     for (QAction* a : bare.SettingsMenu()->actions()) {
         if (a->menu()) {
             EXPECT_FALSE(a->isVisible()) << "no language list: no language menu";
+        }
+    }
+}
+
+// Both language menus mark the language in force, one item at a time, and the menu's look
+// draws the mark beside it and beside no other.
+TEST_F(StartWindowTest, LanguageMenusMarkTheLanguageInForce)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        window_.reset();
+        TfrmFuncsWindow& w = Make(QStringList{"804=简体中文", "404=繁體中文", "409=English"});
+        for (QMenu* top : {w.TrayMenu(), w.SettingsMenu()}) {
+            QMenu* menu = nullptr;
+            for (QAction* a : top->actions())
+                if (a->menu())
+                    menu = a->menu();
+            ASSERT_NE(menu, nullptr);
+            QList<QAction*> checked;
+            for (QAction* a : menu->actions()) {
+                EXPECT_TRUE(a->isCheckable()) << a->text().toStdString();
+                ASSERT_NE(a->actionGroup(), nullptr);
+                EXPECT_TRUE(a->actionGroup()->isExclusive());
+                if (a->isChecked())
+                    checked << a;
+            }
+            ASSERT_EQ(checked.size(), 1);
+            EXPECT_EQ(checked[0]->data().toInt(), ResLanguageId());
+
+            emit menu->aboutToShow();
+            menu->adjustSize();
+            const QImage shot = testsupport::Screenshot(
+                *menu, QStringLiteral("languagemenu_%1_%2").arg(language, top == w.TrayMenu() ? "tray" : "settings"));
+            menu->hide();
+            for (QAction* a : menu->actions()) {
+                const QRect row = menu->actionGeometry(a);
+                // The mark's room: left of the centred name.
+                const int textLeft = row.center().x() - menu->fontMetrics().horizontalAdvance(a->text()) / 2;
+                int dark = 0;
+                for (int y = row.top(); y <= row.bottom(); ++y)
+                    for (int x = row.left(); x < std::min(textLeft - 2, row.left() + 24); ++x)
+                        dark += qGray(shot.pixel(x, y)) < 160;
+                if (a->isChecked())
+                    EXPECT_GT(dark, 4) << a->text().toStdString() << ": the mark is drawn";
+                else
+                    EXPECT_EQ(dark, 0) << a->text().toStdString();
+            }
         }
     }
 }

@@ -32,6 +32,7 @@
 #include "tests/shell/mainwindowfakes.h"
 #include "tests/shell/shelltestutil.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
@@ -359,6 +360,12 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     auto* language = menu->findChild<QMenu*>("LanguageMenu");
     ASSERT_EQ(language->actions().size(), 2);
     EXPECT_EQ(language->actions()[1]->text(), "English");
+    for (QAction* a : language->actions()) {
+        EXPECT_TRUE(a->isCheckable()) << a->text().toStdString();
+        EXPECT_EQ(a->isChecked(), a->data().toInt() == ResLanguageId()) << a->text().toStdString();
+        ASSERT_NE(a->actionGroup(), nullptr);
+        EXPECT_TRUE(a->actionGroup()->isExclusive());
+    }
     language->actions()[1]->trigger();
     language->actions()[0]->trigger();
     EXPECT_EQ(languages, std::vector<int>({0x0409, 0x0804}));
