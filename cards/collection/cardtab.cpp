@@ -91,3 +91,16 @@ void TfmcardTab::ShowCard(const tagBrowcard_oParam& entry, const QString& cardId
     if (remark_)
         remark_->ShowRemarks(remarks_, remarksCardId_, QString(), QString());
 }
+
+void TfmcardTab::ClearCard()
+{
+    cardId_.clear();
+    shownXml_.clear();
+    cardView_->ClearCard();
+    cardView_->SetCardId(QString());
+    remarks_.reset();
+    remarksCardId_.clear();
+    remarksShown_ = false;
+    if (remark_)
+        remark_->ShowRemarks(remarks_, remarksCardId_, QString(), QString());
+}

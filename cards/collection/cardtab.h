@@ -21,6 +21,8 @@ public:
     // Shows the entry's card (picture cards converted for the view; the entry keeps its data)
     // and its remarks. The chosen tab stays.
     void ShowCard(const tagBrowcard_oParam& entry, const QString& cardId);
+    // Shows no card and no remarks: the list holds no row to show.
+    void ClearCard();
 
     QString CardId() const { return cardId_; }
     // The card XML handed to the view; empty when it was cleared.

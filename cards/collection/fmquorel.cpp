@@ -56,6 +56,7 @@ constexpr int kEditFoldersHint = 366;
 constexpr int kMultiSelectText = 370;
 constexpr int kSelectAllText = 126;
 constexpr int kSearchHint = 377;
+constexpr int kNoCardFoundText = 5120;
 constexpr int kAllCardsText = 5161;
 constexpr int kExportText = 5162;
 constexpr int kFoldersName = 5199;
@@ -617,7 +618,14 @@ void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* l
     ForgetThumbnailThreads();
     ClearCardRows();
     myCardStrip_->SetContactCount(total);
+    // A search that found nothing says so over the list; a failed read has told its failure.
+    if (list && total == 0 && !searchText_.isEmpty())
+        cardListState_->ShowEmpty(LoadResText(kNoCardFoundText));
+    else if (list)
+        cardListState_->ShowRows();
     if (!list || total == 0) {
+        // The pane shows no card the list no longer holds.
+        cardTab_->ClearCard();
         pageBar_->SetPageCount(1);
         pageBar_->SetCurrentPage(1);
         return;
@@ -648,6 +656,8 @@ void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* l
         r.wantsThumbnail = thumbnails[i].isNull();
     }
 
+    if (model_->Count() == 0)
+        cardTab_->ClearCard();
     if (model_->Count() > 0 && locateState_ != 1)
         cardList_->setCurrentIndex(model_->index(0));
     if (!locateId_.isEmpty() && locateState_ == 1)

@@ -184,6 +184,8 @@ void Tfmcompubcard::FillList(const std::vector<TClientNode*>& list, int page, in
     ++fills_;
     cardList_->viewport()->unsetCursor();
     if (list.empty() || total <= 0) {
+        // No row is left to hold the card the pane showed.
+        HideDetail();
         pageBar_->SetPageCount(1);
         pageBar_->SetCurrentPage(1);
         return;

@@ -7,6 +7,7 @@
 #include "shell/areas/arearegistry.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/cards/collectionfixture.h"
@@ -149,6 +150,34 @@ TEST_F(CollectionPage, SearchSendsTheTrimmedWordsAndNoFolder)
     p.page.SortByTime()->click();
     EXPECT_TRUE(p.page.SearchText().isEmpty());
     EXPECT_TRUE(p.page.SearchEdit()->text().isEmpty());
+}
+
+// A search that finds nothing leaves no card of the list before in the pane, and says so over
+// the list until the next list shows rows.
+TEST_F(CollectionPage, ASearchThatFindsNothingEmptiesTheCardPane)
+{
+    Page p;
+    p.page.resize(900, 600);
+    p.page.show();
+    p.page.SearchEdit()->setText(QStringLiteral("王"));
+    QTest::keyClick(p.page.SearchEdit(), Qt::Key_Return);
+    ASSERT_GT(p.Model().Count(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !p.page.CardTab()->CardId().isEmpty(); }));
+    ASSERT_FALSE(p.page.CardTab()->ShownXml().isEmpty());
+
+    p.page.SearchEdit()->setText(QStringLiteral("无此人"));
+    QTest::keyClick(p.page.SearchEdit(), Qt::Key_Return);
+    EXPECT_EQ(p.Model().Count(), 0);
+    EXPECT_TRUE(p.page.CardTab()->CardId().isEmpty());
+    EXPECT_TRUE(p.page.CardTab()->ShownXml().isEmpty());
+    EXPECT_EQ(p.page.CardListState()->Shown(), ListRead::Empty);
+    EXPECT_EQ(p.page.CardListState()->TextLabel()->text(), LoadResText(5120));
+    EXPECT_TRUE(p.page.CardListState()->isVisible());
+
+    p.page.SortByTime()->click();
+    EXPECT_GT(p.Model().Count(), 0);
+    EXPECT_EQ(p.page.CardListState()->Shown(), ListRead::Rows);
+    EXPECT_FALSE(p.page.CardListState()->isVisible());
 }
 
 TEST_F(CollectionPage, FoldersFilterTheServiceList)

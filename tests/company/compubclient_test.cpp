@@ -274,6 +274,17 @@ TEST_F(CardList, RealMouseEventsDoTheSame)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, beside);
     EXPECT_FALSE(list->DetailPane()->isVisible()) << "the next click counts again";
 
+    // A list refilled with no cards (an empty folder) keeps no card of the rows before.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, name.center());
+    ASSERT_TRUE(list->DetailPane()->isVisible());
+    list->ShowFolderCards({});
+    EXPECT_FALSE(list->DetailPane()->isVisible());
+    std::vector<TClientNode*> shown;
+    for (auto& c : cards)
+        shown.push_back(c.get());
+    list->ShowFolderCards(shown);
+    list->CardList()->doItemsLayout();
+
     QTest::mouseMove(viewport, name.center());
     EXPECT_EQ(list->Delegate()->HotRow(), 0);
     EXPECT_TRUE(list->Delegate()->OnName());
