@@ -9,6 +9,7 @@
 #include "groups/qr/qrencoder.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/prompter/filefilter.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 
 namespace {
 
+constexpr int kAllFilesText = 703;
 constexpr int kWidth = 339;
 constexpr int kPanelHeight = 381;
 constexpr int kBarHeight = 41;
@@ -125,7 +127,8 @@ void TfrmGroup2DQRCode::SaveClick()
         return;
     }
     QString path = Prompter().SaveFileName(this, TFileKind::Pictures, LoadResText(704), CleanDownloadName(groupName_),
-                                           QStringLiteral("jpg|*.jpg|All Files|*.*"));
+                                           PictureKindFilter(QStringLiteral("JPEG"), QStringLiteral("*.jpg"))
+                                               + QLatin1Char('|') + LoadResText(kAllFilesText));
     if (path.isEmpty())
         return;
     // The content is a JPEG whatever the name; a bare name gets the matching extension.

@@ -1,6 +1,7 @@
 #include "cards/picture/frmimgquality.h"
 
 #include "cards/picture/picturemath.h"
+#include "core/base/timeutil.h"
 #include "core/text/restext.h"
 #include "shell/controls/focusedbutton.h"
 
@@ -100,7 +101,7 @@ void TfrmImgQuality::SetPicture(const QImage& picture, qint64 bytes)
 {
     jpeg_ = picture.convertToFormat(QImage::Format_RGB32);
     ShowFitted(originalImage_, jpeg_);
-    originalSizeLabel_->setText(PictureSizeText(bytes));
+    originalSizeLabel_->setText(SizeText(bytes));
     originalSizeLabel_->adjustSize();
 }
 
@@ -118,7 +119,7 @@ QByteArray TfrmImgQuality::CompressJpeg(const QImage& picture, int quality)
 void TfrmImgQuality::Preview()
 {
     const QByteArray bytes = CompressJpeg(jpeg_, quality_);
-    previewSizeLabel_->setText(PictureSizeText(bytes.size()));
+    previewSizeLabel_->setText(SizeText(bytes.size()));
     previewSizeLabel_->adjustSize();
     ShowFitted(previewImage_, QImage::fromData(bytes, "JPEG"));
 }

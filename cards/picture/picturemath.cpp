@@ -81,10 +81,3 @@ QString PictureSaveName(const QString& chosen, const QString& extension)
         return chosen;
     return chosen + extension;
 }
-
-QString PictureSizeText(qint64 bytes)
-{
-    if (bytes > 1023999)
-        return QString::asprintf("%.2lfMB", double(bytes) / 1024 / 1024);
-    return QString::asprintf("%.2lfKB", double(bytes) / 1024);
-}

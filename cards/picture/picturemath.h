@@ -53,6 +53,3 @@ TPictureSaveType PictureSaveType(int type);
 // The chosen name, with the default extension appended unless it already ends in exactly
 // that extension (case-sensitive).
 QString PictureSaveName(const QString& chosen, const QString& extension);
-
-// "976.56KB" up to 1023999 bytes, "0.98MB" from 1024000.
-QString PictureSizeText(qint64 bytes);

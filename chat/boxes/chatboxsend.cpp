@@ -18,6 +18,7 @@
 #include "core/text/infobox.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "shell/prompter/filefilter.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
 #include "work/servertime.h"
@@ -380,11 +381,7 @@ void TChatBox::ChooseFileToSend()
 void TChatBox::ChoosePictureToSend()
 {
     const QPointer<TChatBox> alive(this);
-    const QString path = Prompter().OpenFileName(
-        this, TFileKind::Pictures, LoadResText(732),
-        QStringLiteral("All (*.png;*.gif;*.jpg;*.jpeg;*.bmp)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|Portable Network Graphics "
-                       "(*.png)|*.png|GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File "
-                       "(*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"));
+    const QString path = Prompter().OpenFileName(this, TFileKind::Pictures, LoadResText(732), PictureOpenFilter());
     if (!alive || path.isEmpty())
         return;
     if (QFileInfo(path).isFile())

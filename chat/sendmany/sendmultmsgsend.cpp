@@ -18,6 +18,7 @@
 #include "core/text/restext.h"
 #include "core/winmsg/winmsgids.h"
 #include "shell/areas/recipienthooks.h"
+#include "shell/prompter/filefilter.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
 #include "work/operations/groupops.h"
@@ -47,10 +48,6 @@ constexpr int kChooseFileText = 705;
 constexpr int kMinimiseText = 746;
 constexpr int kUploadingText = 904;
 constexpr int kNotSentText = 5200;
-
-const QString kPictureFilter = QStringLiteral(
-    "All (*.png;*.gif;*.jpg;*.jpeg;*.bmp)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|Portable Network Graphics (*.png)|*.png|"
-    "GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
 
 }  // namespace
 
@@ -261,7 +258,7 @@ void TfmSendMultMsg::ChoosePictureToSend()
     const auto ids = GetRecipients();
     if (!ids)
         return;
-    QString path = Prompter().OpenFileName(this, TFileKind::Pictures, QString(), kPictureFilter);
+    QString path = Prompter().OpenFileName(this, TFileKind::Pictures, QString(), PictureOpenFilter());
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile()) {

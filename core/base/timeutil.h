@@ -25,4 +25,6 @@ QString ShortTimeText(const QDateTime& local, const QDate& today);
 QString LongTimeText(std::int64_t ms);
 
 // "999B", "0.98KB" (from 1000 bytes), "0.98MB" (from 1024000 bytes); two decimals, point.
+// The one form of a size in bytes wherever the program shows one (chat files, pictures, the
+// file dialogs), so one file never reads as two sizes.
 QString SizeText(std::int64_t bytes);

@@ -1,5 +1,6 @@
 #include "shell/prompter/filedialogfit.h"
 
+#include "core/base/timeutil.h"
 #include "core/data/settings.h"
 #include "shell/prompter/filedialoglanguage.h"
 
@@ -7,7 +8,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QListView>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
 
@@ -28,8 +31,8 @@ int LeastWidth(const QTreeView& list, int column)
     const QFontMetrics metrics(list.font());
     switch (column) {
     case kFileDialogSizeColumn:
-        return std::max(metrics.horizontalAdvance(FileDialogSizeText(1023)),
-                        metrics.horizontalAdvance(FileDialogSizeText(Q_INT64_C(1023) * 1024 * 1024 * 1024 - 1)));
+        return std::max(metrics.horizontalAdvance(SizeText(999)),
+                        metrics.horizontalAdvance(SizeText(Q_INT64_C(1023) * 1024 * 1024 * 1024 - 1)));
     case kFileDialogDateColumn:
         return metrics.horizontalAdvance(FileDialogDateText(QDateTime(QDate(2026, 12, 28), QTime(23, 58))));
     default: return 0;
@@ -74,6 +77,27 @@ void GrowColumns(QTreeView& list)
     }
 }
 
+// The side bar's places are named in the program's language, longer than the English names Qt
+// sized it for: it widens to show each name whole, up to a third of the dialog, and never narrows
+// what the user widened.
+void FitSidebar(QFileDialog& dialog)
+{
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!sidebar || !splitter || splitter->count() < 2)
+        return;
+    const int names = static_cast<QAbstractItemView*>(sidebar)->sizeHintForColumn(0);
+    const int need = std::min(names + 2 * sidebar->frameWidth() + kCellPadding, dialog.width() / 3);
+    QList<int> sizes = splitter->sizes();
+    if (sizes.size() < 2 || sizes[0] >= need)
+        return;
+    // Before its first layout the splitter holds no sizes yet: the dialog's width stands for them.
+    const int total = sizes[0] + sizes[1] > 0 ? sizes[0] + sizes[1] : dialog.width();
+    sizes[0] = need;
+    sizes[1] = std::max(0, total - need);
+    splitter->setSizes(sizes);
+}
+
 QSize StartSize(const QFileDialog& dialog, TSettings* settings)
 {
     QSize size = settings ? settings->FileDialogSize() : QSize();
@@ -103,6 +127,14 @@ void FitFileDialog(QFileDialog& dialog, TSettings* settings)
             QObject::connect(files, &QAbstractItemModel::layoutChanged, grow, qOverload<>(&QTimer::start));
             QObject::connect(files, &QAbstractItemModel::modelReset, grow, qOverload<>(&QTimer::start));
         }
+    }
+    FitSidebar(dialog);
+    if (auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar")); sidebar && sidebar->model()) {
+        // Places are named as the desktop answers, possibly after the dialog opened.
+        QObject::connect(sidebar->model(), &QAbstractItemModel::rowsInserted, &dialog,
+                         [&dialog] { FitSidebar(dialog); });
+        QObject::connect(sidebar->model(), &QAbstractItemModel::dataChanged, &dialog,
+                         [&dialog] { FitSidebar(dialog); });
     }
     if (settings)
         QObject::connect(&dialog, &QDialog::finished, &dialog, [&dialog, settings, start] {

@@ -1,6 +1,6 @@
 #include "shell/prompter/filedialoglanguage.h"
 
-#include "core/text/restext.h"
+#include "core/base/timeutil.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -10,9 +10,6 @@
 #include <QLocale>
 
 namespace {
-
-constexpr int kOneByteText = 5008;  // "1 字节"
-constexpr int kBytesText = 5009;    // "%d 字节"
 
 // The texts Qt's translations hold for the file dialog (the icon provider's own context is
 // missing from them).
@@ -40,22 +37,13 @@ public:
             if (index.column() == kFileDialogDateColumn)
                 return FileDialogDateText(files->lastModified(source));
             if (index.column() == kFileDialogSizeColumn && !files->isDir(source))
-                return FileDialogSizeText(files->size(source));
+                return SizeText(files->size(source));
         }
         return QIdentityProxyModel::data(index, role);
     }
 };
 
 }  // namespace
-
-QString FileDialogSizeText(qint64 bytes)
-{
-    if (bytes == 1)
-        return LoadResText(kOneByteText);
-    if (bytes < 1024)
-        return LoadResText(kBytesText).replace(QStringLiteral("%d"), QString::number(bytes));
-    return QLocale().formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat);
-}
 
 QString FileDialogDateText(const QDateTime& date)
 {

@@ -17,6 +17,6 @@ inline constexpr int kFileDialogSizeColumn = 1;
 inline constexpr int kFileDialogTypeColumn = 2;
 inline constexpr int kFileDialogDateColumn = 3;
 
-// The size and date texts of the dialog's list, in the program's language.
-QString FileDialogSizeText(qint64 bytes);
+// The date text of the dialog's list, in the program's language; sizes are written as the
+// whole program writes them (SizeText).
 QString FileDialogDateText(const QDateTime& date);

@@ -1,6 +1,14 @@
 #include "shell/prompter/filefilter.h"
 
+#include "core/text/fillliteral.h"
+#include "core/text/restext.h"
+
 #include <QStringList>
+
+namespace {
+constexpr int kAllPicturesText = 5023;
+constexpr int kPictureKindText = 5024;
+}  // namespace
 
 QString QtFileFilter(const QString& pairs)
 {
@@ -28,4 +36,19 @@ QString QtFileFilter(const QString& pairs)
         filters.append(QStringLiteral("%1 (%2)").arg(text, patterns.join(QLatin1Char(' '))));
     }
     return filters.join(QStringLiteral(";;"));
+}
+
+QString PictureKindFilter(const QString& kind, const QString& patterns)
+{
+    return FillLiteral(LoadResText(kPictureKindText), {kind}) + QLatin1Char('|') + patterns;
+}
+
+QString PictureOpenFilter()
+{
+    const QStringList kinds{PictureKindFilter(QStringLiteral("PNG"), QStringLiteral("*.png")),
+                            PictureKindFilter(QStringLiteral("GIF"), QStringLiteral("*.gif")),
+                            PictureKindFilter(QStringLiteral("JPEG"), QStringLiteral("*.jpg;*.jpeg")),
+                            PictureKindFilter(QStringLiteral("BMP"), QStringLiteral("*.bmp"))};
+    return LoadResText(kAllPicturesText) + QStringLiteral("|*.png;*.gif;*.jpg;*.jpeg;*.bmp|")
+        + kinds.join(QLatin1Char('|'));
 }

@@ -8,6 +8,7 @@
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/prompter/filefilter.h"
 #include "shell/setphoto/photogeometry.h"
 #include "shell/setphoto/photoimageitem.h"
 #include "shell/setphoto/setingsetphoto.h"
@@ -18,10 +19,6 @@
 #include <QPainter>
 
 using namespace photogeometry;
-
-const QString TTfrmSetPhoto::kPictureFilter = QStringLiteral(
-    "All (*.png;*.gif;*.jpg;*.jpeg;*.bmp)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|Portable Network Graphics (*.png)|*.png|"
-    "GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
 
 namespace {
 
@@ -83,7 +80,7 @@ TSetPhotoSide* TTfrmSetPhoto::Canvas() const
 
 void TTfrmSetPhoto::ChooseClick()
 {
-    const QString file = Prompter().OpenFileName(this, TFileKind::Pictures, LoadResText(140), kPictureFilter);
+    const QString file = Prompter().OpenFileName(this, TFileKind::Pictures, LoadResText(140), PictureOpenFilter());
     if (file.isEmpty())
         return;
     QFile f(file);

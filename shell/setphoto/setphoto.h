@@ -15,8 +15,6 @@ class TSetPhotoSide;
 class TTfrmSetPhoto final : public TBaseForm {
     Q_OBJECT
 public:
-    static const QString kPictureFilter;
-
     explicit TTfrmSetPhoto(QWidget* owner = nullptr);
     ~TTfrmSetPhoto() override;
 

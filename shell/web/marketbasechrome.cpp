@@ -13,6 +13,7 @@
 #include "shell/areas/mainrequest.h"
 #include "shell/cardpopup/datetimesel.h"
 #include "shell/cardpopup/shownewcard.h"
+#include "shell/prompter/filefilter.h"
 #include "shell/web/loadingbar.h"
 #include "shell/web/productaddress.h"
 #include "shell/web/webview.h"
@@ -39,10 +40,6 @@ WaitBoxRun MarketBaseChromeLoading()
 }
 
 }  // namespace
-
-const QString TfmMarketBaseChrome::kPictureFilter = QStringLiteral(
-    "All (*.png;*.gif;*.jpg;*.jpeg;*.bmp;)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|Portable Network Graphics (*.png)|*.png|"
-    "GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
 
 TfmMarketBaseChrome::TfmMarketBaseChrome(QWidget* owner, IWebModule& web)
     : TfmBaseP(owner), popupTopBar_(new QWidget(this)), captionLabel_(new QLabel(popupTopBar_))
@@ -207,7 +204,7 @@ QString TfmMarketBaseChrome::PickManuDate()
 
 QString TfmMarketBaseChrome::PickImageBase64()
 {
-    const QString name = Prompter().OpenFileName(this, TFileKind::Pictures, QString(), kPictureFilter);
+    const QString name = Prompter().OpenFileName(this, TFileKind::Pictures, QString(), PictureOpenFilter());
     if (name.isEmpty())
         return {};
     QFile file(name);

@@ -37,8 +37,6 @@ public:
     QLabel* CaptionLabel() const { return captionLabel_; }
     TLoadingBar* LoadingBar() const { return loadingBar_; }
 
-    static const QString kPictureFilter;
-
 private:
     void RunCommand(TBridgeCommand command, const QString& address);
     void Answer(const QString& statement);

@@ -6,6 +6,7 @@
 #include "cards/picture/frmimgquality.h"
 #include "cards/picture/picturearea.h"
 #include "cards/picture/picturemath.h"
+#include "core/base/timeutil.h"
 #include "core/picture/imagetype.h"
 #include "core/text/restext.h"
 #include "tests/cards/cardlanguage.h"
@@ -213,15 +214,6 @@ TEST(PictureSave, FilterExtensionAndName)
         EXPECT_EQ(type.filter, c.filter);
         EXPECT_EQ(PictureSaveName(c.chosen, type.extension), c.saved);
     }
-}
-
-TEST(PictureSizeText, KilobytesThenMegabytes)
-{
-    EXPECT_EQ(PictureSizeText(1000000), "976.56KB");
-    EXPECT_EQ(PictureSizeText(1023999), "1000.00KB");
-    EXPECT_EQ(PictureSizeText(1024000), "0.98MB");
-    EXPECT_EQ(PictureSizeText(0), "0.00KB");
-    EXPECT_EQ(PictureSizeText(3 * 1024 * 1024), "3.00MB");
 }
 
 // ---- the dialog ----
@@ -462,6 +454,9 @@ TEST(PictureQuality, SliderLabelAndPreviewSize)
 {
     TfrmImgQuality quality;
     const QImage picture = Gradient({300, 200});
+    // Sizes read as the chat's file rows and the file dialogs write them.
+    quality.SetPicture(picture, 23);
+    EXPECT_EQ(quality.OriginalSize()->text(), "23B");
     quality.SetPicture(picture, 1000000);
     EXPECT_EQ(quality.OriginalSize()->text(), "976.56KB");
     EXPECT_EQ(quality.QualityLabel()->text(), "30%");
@@ -471,7 +466,7 @@ TEST(PictureQuality, SliderLabelAndPreviewSize)
     EXPECT_EQ(quality.QualityLabel()->text(), "55%");
     EXPECT_TRUE(quality.PreviewButton()->isDefault());
     QTest::mouseClick(quality.PreviewButton(), Qt::LeftButton);
-    EXPECT_EQ(quality.PreviewSize()->text(), PictureSizeText(TfrmImgQuality::CompressJpeg(picture, 55).size()));
+    EXPECT_EQ(quality.PreviewSize()->text(), SizeText(TfrmImgQuality::CompressJpeg(picture, 55).size()));
     EXPECT_FALSE(quality.PreviewImage()->pixmap().isNull());
 }
 

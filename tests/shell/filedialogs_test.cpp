@@ -3,7 +3,9 @@
 #include "core/base/inifile.h"
 #include "core/data/settings.h"
 #include "core/desktop/filefolders.h"
+#include "core/text/fillliteral.h"
 #include "core/text/qttranslations.h"
+#include "shell/prompter/filefilter.h"
 #include "shell/prompter/qtprompter.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
@@ -22,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QScreen>
 #include <QStyle>
@@ -129,11 +132,11 @@ TEST_F(QtDialogTexts, TheListSpeaksTheProgramsLanguageAndShowsItsColumnsWhole)
         QString size;
         QString date;
     } cases[] = {
-        {"zh_CN", QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China), "文件夹", "24 字节",
+        {"zh_CN", QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China), "文件夹", "24B",
          "2026/12/14 14:44"},
-        {"zh_TW", QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "資料夾", "24 位元組",
+        {"zh_TW", QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "資料夾", "24B",
          "2026/12/14 14:44"},
-        {"en", QLocale(QLocale::English, QLocale::UnitedStates), "Folder", "24 bytes", "12/14/26 14:44"},
+        {"en", QLocale(QLocale::English, QLocale::UnitedStates), "Folder", "24B", "12/14/26 14:44"},
     };
     QTemporaryDir shown;
     ASSERT_TRUE(QDir(shown.path()).mkdir(QStringLiteral("合同")));
@@ -205,6 +208,55 @@ TEST_F(QtDialogTexts, TheListSpeaksTheProgramsLanguageAndShowsItsColumnsWhole)
         EXPECT_EQ(type, c.folderType);
         EXPECT_EQ(date, c.date);
         EXPECT_EQ(size, c.size);
+    }
+    QLocale::setDefault(saved);
+}
+
+// A picture dialog names its filters in the program's language, and its side bar shows each
+// place's name whole.
+TEST_F(QtDialogTexts, PictureFiltersAndPlacesAreNamedWholeInTheProgramsLanguage)
+{
+    const QLocale saved;
+    const struct {
+        const char* name;
+        QLocale locale;
+        const char* allPictures;
+    } cases[] = {
+        {"zh_CN", QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China), "所有图片"},
+        {"zh_TW", QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "所有圖片"},
+        {"en", QLocale(QLocale::English, QLocale::UnitedStates), "All pictures"},
+    };
+    TQtPrompter prompter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SelectQtTranslations(c.locale));
+        QLocale::setDefault(c.locale);
+        const testsupport::LanguageScope texts(QString::fromLatin1(c.name));
+        QStringList filters;
+        WhenUp<QFileDialog>([&](QFileDialog& d) {
+            filters = d.nameFilters();
+            d.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return d.isVisible(); }, 10000));
+            auto* sidebar = d.findChild<QListView*>(QStringLiteral("sidebar"));
+            ASSERT_NE(sidebar, nullptr);
+            ASSERT_GT(sidebar->model()->rowCount(), 0);
+            QCoreApplication::processEvents();
+            testsupport::Screenshot(d, QStringLiteral("filedialog-pictures-%1").arg(c.name));
+            for (int r = 0; r < sidebar->model()->rowCount(); ++r) {
+                const QModelIndex place = sidebar->model()->index(r, 0);
+                EXPECT_LE(sidebar->visualRect(place).left() + sidebar->sizeHintForIndex(place).width(),
+                          sidebar->viewport()->width())
+                    << place.data().toString().toStdString();
+            }
+            d.reject();
+        });
+        prompter.OpenFileName(nullptr, TFileKind::Pictures, QString(), PictureOpenFilter());
+        ASSERT_EQ(filters.size(), 5);
+        EXPECT_EQ(filters[0], QString::fromUtf8(c.allPictures) + " (*.png *.gif *.jpg *.jpeg *.bmp)");
+        EXPECT_EQ(filters[3], FillLiteral(LoadResText(5024), {"JPEG"}) + " (*.jpg *.jpeg)");
+        for (const QString& f : filters)
+            for (const char* english : {"All (", "Image", "Graphics", "Bitmaps"})
+                EXPECT_FALSE(f.contains(QLatin1String(english))) << f.toStdString();
     }
     QLocale::setDefault(saved);
 }

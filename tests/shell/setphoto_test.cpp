@@ -1,5 +1,6 @@
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/prompter/filefilter.h"
 #include "shell/setphoto/photoimageitem.h"
 #include "shell/setphoto/setphoto.h"
 #include "shell/setphoto/setphotoside.h"
@@ -121,7 +122,7 @@ TEST_F(SetPhotoTest, PictureIsFittedAndTheCentredFramePreviewsItsSourcePart)
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].kind, QStringLiteral("open"));
     EXPECT_EQ(prompter.asked[0].title, LoadResText(140));
-    EXPECT_EQ(prompter.asked[0].text, TTfrmSetPhoto::kPictureFilter);
+    EXPECT_EQ(prompter.asked[0].text, PictureOpenFilter());
     ASSERT_NE(d.Canvas(), nullptr);
     EXPECT_EQ(d.DisplayBitmap().size(), QSize(400, 400));
     EXPECT_EQ(d.SourceBitmap().size(), QSize(800, 800));

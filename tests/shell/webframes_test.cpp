@@ -12,6 +12,7 @@
 #include "shell/cardpopup/shownewcard.h"
 #include "shell/cardpopup/shownewcardframe.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/prompter/filefilter.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/web/bridgecommands.h"
 #include "shell/web/loadingbar.h"
@@ -177,7 +178,7 @@ TEST_F(ChromeTest, PictureIsSentAsBase64OrNotAtAll)
     EXPECT_EQ(view->scripts[0], ImageAnswer(QString::fromLatin1(testsupport::ReadFile(png).toBase64())));
     ASSERT_FALSE(prompter.asked.empty());
     EXPECT_EQ(prompter.asked[0].kind, "open");
-    EXPECT_EQ(prompter.asked[0].text, TfmMarketBaseChrome::kPictureFilter);
+    EXPECT_EQ(prompter.asked[0].text, PictureOpenFilter());
 }
 
 TEST_F(ChromeTest, ReloadAndCloseFollowTheMode)
