@@ -55,6 +55,7 @@ namespace {
 // The names a screen reader gives the history and the input (neither has a label of its own).
 constexpr int kChatHistoryName = 5299;
 constexpr int kInputName = 5298;
+constexpr int kOlderMessagesText = 5210;
 
 // The store's order: by time, and messages of one millisecond in the order they were stored.
 bool StoredBefore(const TChatBoxRow& a, const TChatBoxRow& b)
@@ -253,6 +254,11 @@ void TChatBox::BuildLayout(const QString& fontName)
     tools->addStretch(1);
     moreMessagesButton_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_MOREMSG")), LoadResText(396));
     moreMessagesLink_ = new TLinkLabel(LoadResText(396), toolBar);
+    // The picture and its caption are one action: the keyboard and a reader meet it once, on the
+    // caption, and each says what it does.
+    moreMessagesButton_->setFocusPolicy(Qt::NoFocus);
+    moreMessagesButton_->setAccessibleName(LoadResText(kOlderMessagesText));
+    moreMessagesLink_->setAccessibleDescription(LoadResText(kOlderMessagesText));
     SetTextColour(moreMessagesLink_, QColor(0x1e, 0x5a, 0xa0));
     tools->addWidget(moreMessagesButton_);
     tools->addWidget(moreMessagesLink_);

@@ -19,9 +19,11 @@
 #include "tests/common/fakehttptransport.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
+#include "tests/common/taborder.h"
 #include "work/facades/chatconnection.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -187,6 +189,47 @@ TEST_F(ChatBoxView, MoreMessagesBeforeAnyRowSaysThereAreNone)
     box.ShowOlderMessages();
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(557)});
     EXPECT_EQ(box.HistoryView()->toPlainText(), QString());
+}
+
+// Tab meets "更多消息" once, and what a reader hears there and on its picture says what it does;
+// no two neighbouring stops of the box read alike. The caption still pages by keys and the
+// picture by the mouse.
+TEST_F(ChatBoxView, OlderMessagesIsOneStopNamedByWhatItDoes)
+{
+    QStringList noneOlder;
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        const testsupport::LanguageScope texts(language);
+        TfmMsgBox box;
+        box.resize(700, 560);
+        box.show();
+        const QList<QWidget*> chain = testsupport::TabChain(&box);
+        const auto heard = [](QWidget* w) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            return a ? a->text(QAccessible::Name) : QString();
+        };
+        for (qsizetype i = 1; i < chain.size(); ++i)
+            EXPECT_NE(heard(chain[i - 1]), heard(chain[i]))
+                << chain[i - 1]->metaObject()->className() << " then " << chain[i]->metaObject()->className() << ": "
+                << heard(chain[i]).toStdString();
+        int stops = 0;
+        for (QWidget* w : chain)
+            stops += heard(w) == LoadResText(396);
+        EXPECT_EQ(stops, 1);
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(box.MoreMessagesLink());
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->text(QAccessible::Description), LoadResText(5210));
+        const QList<TImageButton*> pictures = box.findChildren<TImageButton*>();
+        const auto picture = std::find_if(pictures.begin(), pictures.end(), [&](TImageButton* b) {
+            return b->parentWidget() == box.MoreMessagesLink()->parentWidget() && heard(b) == LoadResText(5210);
+        });
+        ASSERT_NE(picture, pictures.end()) << "the picture beside the caption says what it does";
+
+        QTest::keyClick(box.MoreMessagesLink(), Qt::Key_Space);
+        QTest::mouseClick(*picture, Qt::LeftButton);
+        noneOlder << LoadResText(557) << LoadResText(557);
+    }
+    EXPECT_EQ(InfoTexts(), noneOlder) << "both page, by key and by mouse";
 }
 
 // The left margin each paragraph of the view should have: headers as their style, message
