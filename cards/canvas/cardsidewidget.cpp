@@ -1,8 +1,11 @@
 #include "cards/canvas/cardsidewidget.h"
 
 #include "card/cardevents.h"
+#include "card/carditem.h"
 #include "card/cardside.h"
+#include "card/itemkinds.h"
 #include "cards/canvas/cardscrollbox.h"
+#include "core/text/fillliteral.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/focusframebutton.h"
@@ -14,10 +17,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 
 constexpr int kCardSideName = 5100;
+constexpr int kKindAndTextName = 5121;
+constexpr int kUnnamedItemName = 5122;
 
 int ButtonCode(Qt::MouseButton button)
 {
@@ -67,7 +73,7 @@ Qt::CursorShape Shape(TCardCursor cursor)
 QAccessibleInterface* CardSideRole(const QString& className, QObject* object)
 {
     auto* side = className == QLatin1String("QWidget") ? dynamic_cast<TCardSideWidget*>(object) : nullptr;
-    return side ? new QAccessibleWidget(side, QAccessible::Canvas) : nullptr;
+    return side ? new TPaintedItemsAccessible(side, QAccessible::Canvas, QAccessible::Graphic) : nullptr;
 }
 
 }  // namespace
@@ -128,6 +134,59 @@ void TCardSideWidget::ShowViewHint(const QString& text)
 void TCardSideWidget::MoveView(int x, int y)
 {
     move(x, y);
+}
+
+std::vector<TCardItem*> TCardSideWidget::ShownItems() const
+{
+    std::vector<TCardItem*> shown;
+    for (TCardItem* item : side_->Items())
+        if (item && !item->Hidden)
+            shown.push_back(item);
+    return shown;
+}
+
+int TCardSideWidget::PaintedItemCount() const
+{
+    return int(ShownItems().size());
+}
+
+QString TCardSideWidget::PaintedItemName(int index) const
+{
+    const std::vector<TCardItem*> shown = ShownItems();
+    if (index < 0 || index >= int(shown.size()))
+        return {};
+    const TCardItem& item = *shown[size_t(index)];
+    const QString kind = GetItemKindName(item.Kind);
+    const QString text = ItemClassOfKind(item.Kind) == 0 ? BoundedName(item.GetText()) : QString();
+    if (kind.isEmpty() && text.isEmpty())
+        return LoadResText(kUnnamedItemName);
+    if (kind.isEmpty() || text.isEmpty())
+        return kind.isEmpty() ? text : kind;
+    return FillLiteral(LoadResText(kKindAndTextName), {kind, text});
+}
+
+QRect TCardSideWidget::PaintedItemRect(int index) const
+{
+    const std::vector<TCardItem*> shown = ShownItems();
+    if (index < 0 || index >= int(shown.size()))
+        return {};
+    const TCardItem& item = *shown[size_t(index)];
+    return {item.Left(), item.Top(), item.Width(), item.Height()};
+}
+
+int TCardSideWidget::CurrentPaintedItem() const
+{
+    const std::vector<TCardItem*> shown = ShownItems();
+    const auto at = [&](const TCardItem* item) {
+        const auto found = std::find(shown.begin(), shown.end(), item);
+        return found == shown.end() ? -1 : int(found - shown.begin());
+    };
+    if (side_->CurrentItem && side_->CurrentItem->Selected)
+        return at(side_->CurrentItem);
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]->Selected)
+            return int(i);
+    return -1;
 }
 
 void TCardSideWidget::paintEvent(QPaintEvent*)

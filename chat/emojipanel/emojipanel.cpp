@@ -271,7 +271,7 @@ void TfmEmojiPanel::ShowTab(int tab)
     // The sheet changes size; the scroll bars keep their value as far as the new sheet allows.
     QScrollBar* bar = sheetScroll_->verticalScrollBar();
     const int position = bar->value();
-    sheet_->SetSheet(sheet, param.Count);
+    sheet_->SetSheet(sheet, param.Count, param.Keys);
     sheet_->parentWidget()->adjustSize();
     bar->setValue(position);
     selected_ = tab;

@@ -1,9 +1,10 @@
 #include "chat/emojipanel/emojisheet.h"
 
+#include "core/text/fillliteral.h"
+#include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,13 +14,14 @@ namespace {
 
 const QColor kFrameFill(0x2F, 0x80, 0xED, 40);
 const QColor kFrameLine(0x2F, 0x80, 0xED);
+constexpr int kPictureName = 5211;
 
 // Left to Qt the sheet is a filler, which a screen reader does not take for a control.
 QAccessibleInterface* PictureListRole(const QString& className, QObject* object)
 {
     if (className != QLatin1String("TEmojiSheet") || !object || !object->isWidgetType())
         return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::List);
+    return new TPaintedItemsAccessible(static_cast<QWidget*>(object), QAccessible::List, QAccessible::ListItem);
 }
 
 }  // namespace
@@ -37,13 +39,25 @@ TEmojiSheet::TEmojiSheet(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void TEmojiSheet::SetSheet(const QPixmap& sheet, int count)
+void TEmojiSheet::SetSheet(const QPixmap& sheet, int count, const QStringList& keys)
 {
     sheet_ = sheet;
     count_ = count;
+    keys_ = keys;
     hover_ = {-1, -1};
     setFixedSize(sheet.deviceIndependentSize().toSize());
     update();
+}
+
+QString TEmojiSheet::PaintedItemName(int index) const
+{
+    // The emoji itself: a reader speaks its name in the reader's own language.
+    return FillLiteral(LoadResText(kPictureName), {keys_.value(index)});
+}
+
+int TEmojiSheet::CurrentPaintedItem() const
+{
+    return HoverFrameVisible() ? hover_.y() * kColumns + hover_.x() : -1;
 }
 
 bool TEmojiSheet::HoverFrameVisible() const
@@ -81,6 +95,7 @@ void TEmojiSheet::MoveTo(int index)
     hover_ = {index % kColumns, index / kColumns};
     update();
     emit CurrentMoved(CellRect(hover_));
+    AnnouncePaintedItemFocus(this, index);
 }
 
 void TEmojiSheet::keyPressEvent(QKeyEvent* e)

@@ -1,8 +1,14 @@
 #include "card/cardside.h"
+#include "card/cardtext.h"
 #include "card/carline.h"
 #include "card/ecard.h"
+#include "card/itemkinds.h"
 #include "cards/canvas/cardsidewidget.h"
+#include "core/text/fillliteral.h"
+#include "core/text/restext.h"
+#include "tests/common/languagescope.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,6 +72,46 @@ TEST_F(CardSideWidget, ClickSelectsAndShiftBandSelectsBoth)
     MoveTo({10, 10});
     Release({10, 10});
     EXPECT_EQ(card.SelectedItems, (std::vector<TCardItem*>{a, b}));
+}
+
+// A screen reader meets each item shown on the side, named by its kind and its text in the
+// user's language, where it is drawn; a hidden item is not met; the clicked item is the selected
+// one.
+TEST_F(CardSideWidget, AReaderMeetsEachShownItemByKindAndText)
+{
+    auto* name = side->AddItem(std::make_unique<TCardText>());
+    name->Kind = kKindName;
+    name->SetText(QStringLiteral("张三"));
+    name->SetPixelLeft(150);
+    name->SetPixelTop(20);
+    auto* hidden = side->AddItem(std::make_unique<TCardText>());
+    hidden->Kind = kKindEmail;
+    hidden->SetText(QStringLiteral("z@example.com"));
+    hidden->Hidden = 1;
+    widget->repaint();
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        const testsupport::LanguageScope texts(language);
+        QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(widget.get());
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->role(), QAccessible::Canvas);
+        ASSERT_EQ(canvas->childCount(), 3) << "the two lines and the name; the hidden address is not shown";
+        EXPECT_EQ(canvas->child(0)->text(QAccessible::Name), GetItemKindName(kKindRule));
+        EXPECT_EQ(canvas->child(2)->text(QAccessible::Name),
+                  FillLiteral(LoadResText(5121), {GetItemKindName(kKindName), QStringLiteral("张三")}));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(canvas->child(i)->text(QAccessible::Name).isEmpty()) << i;
+            EXPECT_EQ(canvas->child(i)->role(), QAccessible::Graphic);
+        }
+        const QRect drawn(widget->mapToGlobal(QPoint(b->Left(), b->Top())), QSize(b->Width(), b->Height()));
+        EXPECT_EQ(canvas->child(1)->rect(), drawn);
+        EXPECT_EQ(canvas->childAt(drawn.center().x(), drawn.center().y()), canvas->child(1));
+    }
+    Press({50, 70});
+    Release({50, 70});
+    QAccessibleInterface* canvas = QAccessible::queryAccessibleInterface(widget.get());
+    EXPECT_TRUE(canvas->child(1)->state().selected);
+    EXPECT_FALSE(canvas->child(0)->state().selected);
 }
 
 TEST_F(CardSideWidget, DragMovesTheSelectionAndReportsEachMove)

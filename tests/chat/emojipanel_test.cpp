@@ -1,12 +1,15 @@
 #include "chat/emoji/emojidict.h"
 #include "chat/emojipanel/emojipanel.h"
 #include "chat/emojipanel/emojisheet.h"
+#include "core/text/fillliteral.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -156,6 +159,69 @@ TEST_F(EmojiPanelTest, TabReachesThePicturesWhichTheArrowsWalkAndEnterPicks)
     QTest::keyClick(sheet, Qt::Key_Space);
     EXPECT_EQ(keys.last(), EmojiTables()[0][184]);
     EXPECT_EQ(keys.size(), 2);
+}
+
+// A screen reader meets each picture of the sheet as an item named by its emoji, in the user's
+// language, where it is painted; the item the arrows are on is the focused one, and the reader
+// is told when the arrows move.
+TEST_F(EmojiPanelTest, AReaderMeetsEachPictureByItsEmoji)
+{
+    QList<int> focusedItems;
+    static QList<int>* events = nullptr;
+    events = &focusedItems;
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+        if (events && e->type() == QAccessible::Focus && qobject_cast<TEmojiSheet*>(e->object()))
+            events->append(e->child());
+    });
+    // As a reader running makes it: the program then tells it of each move.
+    const bool wasActive = QAccessible::isActive();
+    QAccessible::setActive(true);
+    TEmojiSheet* sheet = panel.Sheet();
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        const testsupport::LanguageScope texts(language);
+        for (int tab = 0; tab < panel.Tabs().size(); ++tab) {
+            panel.ChooseTab(tab);
+            const tagEmojiTabParam& shown = panel.Tabs()[tab];
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sheet);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->role(), QAccessible::List);
+            ASSERT_EQ(list->childCount(), shown.Count);
+            for (int i : {0, 16, shown.Count - 1}) {
+                QAccessibleInterface* item = list->child(i);
+                ASSERT_NE(item, nullptr);
+                EXPECT_EQ(item->role(), QAccessible::ListItem);
+                EXPECT_EQ(item->text(QAccessible::Name), FillLiteral(LoadResText(5211), {shown.Keys[i]}));
+                EXPECT_TRUE(item->text(QAccessible::Name).contains(shown.Keys[i]));
+                EXPECT_EQ(item->parent(), list);
+                EXPECT_EQ(list->indexOfChild(item), i);
+                const QPoint centre =
+                    sheet->mapToGlobal(CellCentre(i % TEmojiSheet::kColumns, i / TEmojiSheet::kColumns));
+                EXPECT_TRUE(item->rect().contains(centre));
+                EXPECT_EQ(list->childAt(centre.x(), centre.y()), item);
+            }
+        }
+    }
+    panel.ChooseTab(0);
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    sheet->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sheet, Qt::Key_Right);
+    const QPoint first = sheet->HoverCell();
+    QTest::keyClick(sheet, Qt::Key_Down);
+    const int index = sheet->HoverCell().y() * TEmojiSheet::kColumns + sheet->HoverCell().x();
+    ASSERT_EQ(index, first.y() * TEmojiSheet::kColumns + first.x() + TEmojiSheet::kColumns);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(sheet);
+    QAccessibleInterface* current = list->focusChild();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(list->indexOfChild(current), index);
+    EXPECT_TRUE(current->state().focused);
+    EXPECT_FALSE(list->child(index + 1)->state().focused);
+    ASSERT_GE(focusedItems.size(), 2);
+    EXPECT_EQ(focusedItems.mid(focusedItems.size() - 2), QList<int>({index - TEmojiSheet::kColumns, index}));
+    QAccessible::setActive(wasActive);
+    QAccessible::installUpdateHandler(previous);
+    events = nullptr;
 }
 
 TEST_F(EmojiPanelTest, ClickWithoutListenerIsHarmless)
