@@ -23,6 +23,7 @@ constexpr int kMillimetreTextId = 5112;  // "毫米"
 constexpr int kUnitGap = 4;
 constexpr QSize kFieldSize(121, 19);
 constexpr QSize kGridSize(150, 100);
+constexpr QColor kNoteInk(0x55, 0x55, 0x55);
 
 }  // namespace
 
@@ -51,7 +52,8 @@ TfmP::TfmP(QWidget* owner, QSize size) : QFrame(owner)
     note_->setFont(noteFont);
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SetTextColour(note_, Qt::red);
+    // A hint, not a fault: the ink of the panel's other words, a shade lighter.
+    SetTextColour(note_, kNoteInk);
 }
 
 void TfmP::SelectComboText(QComboBox* box, const QString& text)

@@ -1,15 +1,20 @@
 #include "shell/controls/colorgrid.h"
 
 #include "core/seams/prompter.h"
+#include "core/text/restext.h"
 #include "shell/base/focusframebutton.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
+
+constexpr int kMoreColoursText = 5025;
 
 constexpr std::array<QRgb, TqoColorGrid::kSquares> kPalette = {
     qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(128, 255, 255), qRgb(64, 128, 255),  qRgb(255, 0, 255),
@@ -143,13 +148,37 @@ void TqoColorGrid::paintEvent(QPaintEvent*)
             Outline(p, r);
         }
     }
-    p.setPen(ContrastColor(palette_[0]));
-    p.drawText(SquareRect(0), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, QStringLiteral("C"));
+    PaintMoreColoursMark(p);
     if (hasFocus())
         PaintFocusFrame(p, this, rect());
     // A disabled grid shows its colours faded, so it does not look pickable.
     if (!isEnabled())
         p.fillRect(rect(), kDisabledVeil);
+}
+
+void TqoColorGrid::PaintMoreColoursMark(QPainter& p) const
+{
+    // Three dots, as a button that opens a dialog for more shows: a letter would name nothing.
+    const QRect square = SquareRect(0);
+    const int dot = std::max(2, cellXSize_ / 10);
+    const int gap = dot;
+    const int left = square.center().x() - (3 * dot + 2 * gap) / 2 + 1;
+    const int top = square.center().y() - dot / 2 + 1;
+    for (int i = 0; i < 3; ++i)
+        p.fillRect(QRect(left + i * (dot + gap), top, dot, dot), ContrastColor(palette_[0]));
+}
+
+bool TqoColorGrid::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        if (SquareRect(0).contains(help->pos()))
+            QToolTip::showText(help->globalPos(), LoadResText(kMoreColoursText), this, SquareRect(0));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 void TqoColorGrid::mousePressEvent(QMouseEvent* e)
@@ -198,7 +227,7 @@ void TqoColorGrid::keyPressEvent(QKeyEvent* e)
     case Qt::Key_End: next = kSquares - 1; break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter on the "C" square chooses its colour, as a click there does.
+        // Enter on the custom colour's square chooses its colour, as a click there does.
         if (s != 0) {
             QWidget::keyPressEvent(e);
             return;

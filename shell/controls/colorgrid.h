@@ -4,8 +4,11 @@
 
 #include <array>
 
-// A grid of 6 x 4 colour squares. Square 0 holds a custom colour, marked with a "C" and chosen
-// in the colour dialog when clicked; the chosen colour is Color. The right button can be
+class QPainter;
+
+// A grid of 6 x 4 colour squares. Square 0 holds a custom colour, marked with three dots (its tool
+// tip says "more colours") and chosen in the colour dialog when clicked; the chosen colour is
+// Color. The right button can be
 // dragged over the squares. Keys: Space/Right, Left, Up, Down (wrapping through the grid),
 // Home, End; Enter on square 0 chooses its colour; B and F raise OnClick.
 class TqoColorGrid : public QWidget {
@@ -35,7 +38,7 @@ public:
     bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
     void SetTabStop(bool on);
 
-    // The colour of the "C" on a custom colour: per channel 0 where it is 128 or more, else 255.
+    // The colour of the dots on a custom colour: per channel 0 where it is 128 or more, else 255.
     static QColor ContrastColor(const QColor& colour);
 
 signals:
@@ -43,6 +46,7 @@ signals:
     void OnClick();
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -53,6 +57,7 @@ protected:
 private:
     void FitToSquares();
     void ChooseCustomColor();
+    void PaintMoreColoursMark(QPainter& p) const;
     QRect SquareRect(int square) const;
 
     std::array<QColor, kSquares> palette_;

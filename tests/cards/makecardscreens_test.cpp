@@ -4,11 +4,15 @@
 #include "cards/make/frmmakeothercard.h"
 #include "cards/make/frmtempate.h"
 #include "cards/view/viewcard.h"
+#include "shell/areas/arearegistry.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
+#include "shell/mainwindow/mainwindow.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/makecardfixture.h"
 #include "tests/common/screenshot.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -114,6 +118,32 @@ TEST_F(MakeCardScreens, PagesAndDialogsInEachLanguage)
         const QRect preview(temps.Preview()->mapTo(&temps, QPoint(0, 0)), temps.Preview()->size());
         EXPECT_LT(testsupport::ColourShare(tempShot, preview, Qt::white, 0), 0.98);
     }
+}
+
+// In the main window at the size it opens at, the palette's ">>更多" shows whole in every
+// language: neither cut at the palette's foot nor by its own width.
+TEST_F(MakeCardScreens, TheMoreLinkShowsWholeAtTheMainWindowsOpeningSize)
+{
+    RegisterMakeCardArea();
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::CardLanguageScope scope(language);
+        TfrmMainWindow main;
+        main.resize(1280, 720);  // the size the main window opens at
+        main.show();
+        main.ShowArea(area::kMakeCard, 0);
+        auto* page = dynamic_cast<TfmMakecard*>(main.AreaFrame(area::kMakeCard));
+        ASSERT_NE(page, nullptr);
+        page->NewCardTimeout();
+        QApplication::processEvents();
+        testsupport::Screenshot(main, QStringLiteral("makecard_main_%1").arg(language));
+        auto* more = page->Designer()->findChild<TLinkLabel*>(QStringLiteral("moreLink"));
+        ASSERT_NE(more, nullptr);
+        ASSERT_TRUE(more->isVisible());
+        EXPECT_EQ(more->visibleRegion(), QRegion(more->rect())) << "the link is cut";
+        EXPECT_GE(more->width(), more->fontMetrics().horizontalAdvance(more->text()));
+    }
+    RegisterAreaFactory(area::kMakeCard, nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/cards/cardlanguage.h"
 #include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
+#include "tests/common/contrast.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 
@@ -524,7 +525,7 @@ TEST_F(Panels, PictureButtonsFitAndSwitchTheBackground)
 }
 
 // The designer with each panel in its column, in every language: nothing clipped, the note
-// in red below the controls.
+// below the controls in the ink of a hint, not in a fault's red, and readable.
 TEST(PanelScreens, EachPanelInItsColumn)
 {
     const QStringList saved = g_InstalledFonts;
@@ -594,9 +595,13 @@ TEST(PanelScreens, EachPanelInItsColumn)
                 EXPECT_TRUE(unitShown) << s.name << " " << language.toStdString() << " "
                                        << field->accessibleName().toStdString();
             }
-            // The note is red ink inside the column.
+            // The note is a hint: no red ink, and its words stand out by 4.5:1.
             const QRect note(panel.Note()->mapTo(&fm, QPoint(0, 0)), panel.Note()->size());
-            EXPECT_GT(testsupport::ColourShare(shot, note, Qt::red, 90), 0.02) << s.name;
+            EXPECT_LT(testsupport::ColourShare(shot, note, Qt::red, 90), 0.001) << s.name;
+            const QList<testsupport::InkRun> words = testsupport::InkRuns(shot, note);
+            EXPECT_FALSE(words.isEmpty()) << s.name;
+            for (const testsupport::InkRun& word : words)
+                EXPECT_GE(word.contrast, 4.5) << s.name << " " << language.toStdString();
             // The note starts below every other control of the panel.
             for (QWidget* child : panel.Content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (child != panel.Note() && child->isVisible()) {

@@ -1,9 +1,14 @@
+#include "core/text/restext.h"
 #include "shell/controls/colorgrid.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/shell/shelltestutil.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +199,44 @@ TEST(ColorGrid, CustomSquareIsMarkedInTheContrastColour)
         }
         EXPECT_GT(marked, 10) << c.custom.name().toStdString();
         EXPECT_GT(custom, 100) << c.custom.name().toStdString();
+    }
+}
+
+// The custom colour's square shows what a click there does: three dots, as a button that opens a
+// dialog for more, and a tool tip that says so; no other square has the tip.
+TEST(ColorGrid, CustomSquareShowsThreeDotsAndTellsOfMoreColours)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        const testsupport::LanguageScope texts(language);
+        TqoColorGrid grid;
+        grid.resize(150, 100);  // as the designer's panels hold it
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.SetSelection(9);
+        const QImage shot = grid.grab().toImage();
+        const QColor mark = TqoColorGrid::ContrastColor(grid.PaletteEntry(0));
+        const QRect square(0, 0, grid.CellSize().width(), grid.CellSize().height());
+        QRect marked;
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = square.left(); x <= square.right(); ++x)
+                if (shot.pixelColor(x, y) == mark)
+                    marked |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(marked.isEmpty());
+        EXPECT_LE(marked.height(), 4) << "dots on one line, no letter";
+        int runs = 0;
+        for (int x = square.left(); x <= square.right(); ++x)
+            runs += shot.pixelColor(x, marked.center().y()) == mark
+                && (x == square.left() || shot.pixelColor(x - 1, marked.center().y()) != mark);
+        EXPECT_EQ(runs, 3);
+
+        QHelpEvent over(QEvent::ToolTip, square.center(), grid.mapToGlobal(square.center()));
+        QApplication::sendEvent(&grid, &over);
+        EXPECT_EQ(QToolTip::text(), LoadResText(5025));
+        const QPoint other(square.center() + QPoint(3 * square.width(), 0));
+        QHelpEvent elsewhere(QEvent::ToolTip, other, grid.mapToGlobal(other));
+        QApplication::sendEvent(&grid, &elsewhere);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) << "no tip away from it";
     }
 }
 
