@@ -5,3 +5,10 @@
 // watch over the program's input starts with the application; before any press it answers
 // false.
 bool LastInputWasKey();
+
+class QWidget;
+
+// Whether the keyboard has steered since the mouse last pressed inside `area` (the widget or one
+// of its children): a key that moves the focus or a current item (Tab, the arrows, Page Up and
+// Down, Home, End) came after that press, or the last press was elsewhere. True before any press.
+bool KeyboardSteeredSincePressIn(const QWidget* area);

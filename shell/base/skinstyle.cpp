@@ -1,5 +1,9 @@
 #include "shell/base/skinstyle.h"
 
+#include "shell/base/focusframebutton.h"
+#include "shell/controls/rowfocusmark.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
 #include <QStyleFactory>
@@ -26,6 +30,21 @@ void TSkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     painter->setBrush(active ? kThumbActive : kThumb);
     painter->drawRoundedRect(QRectF(slider).adjusted(2, 2, -2, -2), 3, 3);
     painter->restore();
+}
+
+void TSkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const
+{
+    // A tree draws its current row's frame without naming itself: its viewport is being painted.
+    const QWidget* list = widget ? widget : dynamic_cast<const QWidget*>(painter->device());
+    if (element == PE_FrameFocusRect
+        && (qobject_cast<const QAbstractItemView*>(list)
+            || (list && qobject_cast<const QAbstractItemView*>(list->parentWidget())))) {
+        if (RowFocusMarkShown(list))
+            PaintFocusFrame(*painter, list, option->rect);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void InstallSkinStyle()

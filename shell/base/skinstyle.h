@@ -3,7 +3,9 @@
 
 // The program's style: Qt's Fusion, whose scroll bar draws its thumb a shade lighter than the
 // groove, with a thumb that stands out from the groove by 3:1 or more and darkens under the
-// pointer and while dragged.
+// pointer and while dragged. Lists that Qt's own delegate paints mark their current row as
+// every painted list does (PaintRowFocusMark), not with Fusion's frame on every row the focus is
+// on, a clicked one too.
 class TSkinStyle final : public QProxyStyle {
 public:
     static constexpr QColor kThumb{118, 118, 118};
@@ -13,6 +15,8 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
 };
 
 // Makes the skin's style the application's, as the program's start does, before its palette

@@ -71,8 +71,9 @@ inline QString RowFocusMarkFault(QAbstractItemView* view)
     return ChangeOutside(rest, marked, row);
 }
 
-// What a mouse user sees change when a click on row `row` gives `view` the focus: empty when
-// no pixel of the list differs by 3:1 from the same list without the focus, else a description.
+// What a mouse user sees change when a click on row `row` gives `view` the focus and a key that
+// moves nothing follows (Ctrl, as for a copy): empty when no pixel of the list differs by 3:1 from
+// the same list without the focus, else a description.
 inline QString MouseFocusChange(QAbstractItemView* view, int row)
 {
     QWidget* window = view->window();
@@ -83,6 +84,7 @@ inline QString MouseFocusChange(QAbstractItemView* view, int row)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     if (!view->hasFocus())
         return QStringLiteral("the click does not give the list the focus");
+    QTest::keyClick(view, Qt::Key_Control);
     const QImage clicked = ListImage(view);
     view->clearFocus();
     return ChangeOutside(ListImage(view), clicked, QRect());

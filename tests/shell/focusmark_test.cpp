@@ -2,17 +2,23 @@
 // focused and not, differ by 3:1 along a whole ring.
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/skinstyle.h"
 #include "shell/boxes/definfobox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/colorgrid.h"
 #include "shell/controls/linklabel.h"
 #include "tests/common/contrast.h"
+#include "tests/common/rowfocus.h"
 #include "tests/shell/shelltestutil.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <vector>
@@ -287,6 +293,41 @@ TEST(FocusMark, AWindowOpenedByAClickMarksNothing)
             else
                 EXPECT_EQ(shown.copy(AreaAround(first)), rest.copy(AreaAround(first)));
         }
+    }
+}
+
+// Lists that Qt's own delegate paints (a list, a table, a tree of the skin's style) mark their
+// current row as the painted lists do: after Tab and an arrow, and not on a row the mouse chose,
+// whatever key follows.
+TEST(FocusMark, ListsOfQtsOwnDelegateMarkTheRowAsPaintedListsDo)
+{
+    TSkinStyle style;
+    QWidget window;
+    window.resize(420, 360);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(new QLineEdit(&window));
+    auto* list = new QListWidget(&window);
+    auto* table = new QTableWidget(4, 2, &window);
+    table->setTabKeyNavigation(false);
+    auto* tree = new QTreeWidget(&window);
+    tree->setColumnCount(2);
+    for (int r = 0; r < 4; ++r) {
+        list->addItem(QStringLiteral("名片 %1").arg(r));
+        table->setItem(r, 0, new QTableWidgetItem(QStringLiteral("中国 %1").arg(r)));
+        table->setItem(r, 1, new QTableWidgetItem(QStringLiteral("+86")));
+        new QTreeWidgetItem(tree, {QStringLiteral("部门 %1").arg(r), QStringLiteral("%1").arg(r)});
+    }
+    const std::vector<QAbstractItemView*> views{list, table, tree};
+    for (QAbstractItemView* view : views) {
+        view->setStyle(&style);
+        column->addWidget(view);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QAbstractItemView* view : views) {
+        SCOPED_TRACE(view->metaObject()->className());
+        EXPECT_EQ(testsupport::RowFocusMarkFault(view).toStdString(), "");
+        EXPECT_EQ(testsupport::MouseFocusChange(view, 2).toStdString(), "");
     }
 }
 
