@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kAllFilesText = 703;
+constexpr int kQrSaveAllFilesText = 703;
 constexpr int kWidth = 339;
 constexpr int kPanelHeight = 381;
 constexpr int kBarHeight = 41;
@@ -128,7 +128,7 @@ void TfrmGroup2DQRCode::SaveClick()
     }
     QString path = Prompter().SaveFileName(this, TFileKind::Pictures, LoadResText(704), CleanDownloadName(groupName_),
                                            PictureKindFilter(QStringLiteral("JPEG"), QStringLiteral("*.jpg"))
-                                               + QLatin1Char('|') + LoadResText(kAllFilesText));
+                                               + QLatin1Char('|') + LoadResText(kQrSaveAllFilesText));
     if (path.isEmpty())
         return;
     // The content is a JPEG whatever the name; a bare name gets the matching extension.
