@@ -35,7 +35,8 @@ protected:
         case QEvent::TabletPress:
             Set(false);
             // A press a widget leaves passes on to its parents: the first one is where it was.
-            if (e != lastPress_ && obj->isWidgetType()) {
+            if (obj->isWidgetType()
+                && !(e == lastPress_ && pressed && static_cast<QWidget*>(obj)->isAncestorOf(pressed))) {
                 lastPress_ = e;
                 pressed = static_cast<QWidget*>(obj);
                 steeredSincePress = false;
@@ -64,7 +65,8 @@ private:
         }
     }
 
-    // Compared only, never read: it tells a press passed on to a parent from a new one.
+    // Compared only, never read: with `pressed`, it tells a press passed on to a parent from a new
+    // one (a new event may take the address of one gone).
     const QEvent* lastPress_ = nullptr;
 
     // The focused control draws its mark again: a press of the mouse takes it away, a key
