@@ -675,7 +675,7 @@ void TfmCompany::SendMessageClick()
         chat->deptScope = grouptype;
         chat->chatKind = kChatFixedGroup;
     }
-    RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
+    RaiseRequest(MainRequest::OpenChat, this, std::move(chat));
 }
 
 std::optional<QList<tagEnumGroupParam>> TfmCompany::LoadCompanyGroups(const QString& companyId)

@@ -20,6 +20,17 @@ enum class DefGroupRequest {
     GroupChanged,
 };
 
+// All are raised as text (OnRequestText).
+constexpr TPayloadTag RequestPayload(DefGroupRequest kind)
+{
+    switch (kind) {
+    case DefGroupRequest::GroupGone:
+    case DefGroupRequest::SendMessage:
+    case DefGroupRequest::GroupChanged: return kPayloadTag<QString>;
+    }
+    return nullptr;
+}
+
 // The frame of a discussion-group row: the group's members and notices, and a menu with the
 // group's actions (send a message, the group's data, invite colleagues, the QR code, leave or
 // delete the group).

@@ -388,7 +388,7 @@ void TfmOrganization::MessageClick()
     chat->text1 = node->member.generalid;
     chat->text2 = node->cardXml;
     chat->text3 = companyId_;
-    RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
+    RaiseRequest(MainRequest::OpenChat, this, std::move(chat));
 }
 
 bool TfmOrganization::eventFilter(QObject* obj, QEvent* e)

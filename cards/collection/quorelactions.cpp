@@ -386,7 +386,7 @@ void TfmQuorel::MessageClick()
     chat.chatKind = 0;
     chat.text1 = e.cardid;
     chat.text2 = e.cardxml;
-    RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
+    RaiseRequest(MainRequest::OpenChat, this, std::move(chat));
 }
 
 void TfmQuorel::MessageTickedClick()
@@ -396,7 +396,7 @@ void TfmQuorel::MessageTickedClick()
         Tell(this, LoadResText(kNoChatPeerText));
         return;
     }
-    RaiseRequest(MainRequest::SendToCards, this, WinPayload::Of(*peers));
+    RaiseRequest(MainRequest::SendToCards, this, *peers);
 }
 
 void TfmQuorel::EditClick()

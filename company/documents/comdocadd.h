@@ -29,6 +29,16 @@ enum class DocumentSaveRequest {
     OutcomeUnknown,
 };
 
+// Both are raised as text (OnRequestText).
+constexpr TPayloadTag RequestPayload(DocumentSaveRequest kind)
+{
+    switch (kind) {
+    case DocumentSaveRequest::Saved:
+    case DocumentSaveRequest::OutcomeUnknown: return kPayloadTag<QString>;
+    }
+    return nullptr;
+}
+
 // Whether the document editor writes a new document or changes the one given with SetDoc.
 enum class DocumentEdit { New, Change };
 

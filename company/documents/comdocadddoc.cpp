@@ -67,14 +67,20 @@ void TfrmComdocAdddoc::reject()
 
 void TfrmComdocAdddoc::FrameRequestText(const TFrameTextRequest& request)
 {
-    if (request.kind == DocumentSaveRequest::OutcomeUnknown) {
+    const std::optional<DocumentSaveRequest> kind = request.kind.As<DocumentSaveRequest>();
+    if (!kind)
+        return;
+    switch (*kind) {
+    case DocumentSaveRequest::OutcomeUnknown:
         UnknownOutcome = frame_->UnknownOutcome();
         done(0);
-        return;
+        break;
+    case DocumentSaveRequest::Saved:
+        DocId = request.text;
+        ApproverId = frame_->ApproverId();
+        done(1);
+        break;
     }
-    DocId = request.text;
-    ApproverId = frame_->ApproverId();
-    done(1);
 }
 
 TComdocEditResult EditCompanyDocument(QWidget* owner, DocumentEdit edit, const QString& companyName,

@@ -235,7 +235,7 @@ void TfmGroup::MemberMenuPopup()
 
 void TfmGroup::RaiseChat(tagOneSendMsgParam chat)
 {
-    RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
+    RaiseRequest(MainRequest::OpenChat, this, std::move(chat));
 }
 
 void TfmGroup::SendMemberMessage()

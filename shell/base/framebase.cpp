@@ -15,7 +15,12 @@ TfmBaseP::TfmBaseP(QWidget* owner)
 
 TfmBaseP::~TfmBaseP() = default;
 
-bool TfmBaseP::RaiseRequest(TRequestKind kind, QObject* sender, WinPayload payload)
+bool TfmBaseP::RaiseRequest(TRequestWith<void> kind, QObject* sender)
+{
+    return Raise(kind.Kind(), sender, WinPayload());
+}
+
+bool TfmBaseP::Raise(TRequestKind kind, QObject* sender, WinPayload payload)
 {
     if (!OnRequest)
         return false;
@@ -24,11 +29,11 @@ bool TfmBaseP::RaiseRequest(TRequestKind kind, QObject* sender, WinPayload paylo
     return true;
 }
 
-bool TfmBaseP::RaiseRequestText(TRequestKind kind, QObject* sender, const QString& text)
+bool TfmBaseP::RaiseRequestText(TRequestWith<QString> kind, QObject* sender, const QString& text)
 {
     if (!OnRequestText)
         return false;
-    OnRequestText(TFrameTextRequest{kind, sender, text});
+    OnRequestText(TFrameTextRequest{kind.Kind(), sender, text});
     return true;
 }
 

@@ -42,9 +42,19 @@ public:
     std::function<void(TFrameRequest&)> OnRequest;
     std::function<void(const TFrameTextRequest&)> OnRequestText;
 
-    // Raise the requests; false (and the payload freed) when nobody listens.
-    bool RaiseRequest(TRequestKind kind, QObject* sender, WinPayload payload = {});
-    bool RaiseRequestText(TRequestKind kind, QObject* sender, const QString& text);
+    // Raise the requests; false (and the payload freed) when nobody listens. The payload's type
+    // must be the one the request's family declares for it (requestkind.h), else the call does
+    // not compile; a family that declares none takes a WinPayload as it is.
+    bool RaiseRequest(TRequestWith<void> kind, QObject* sender);
+    template <class Payload>
+    bool RaiseRequest(std::type_identity_t<TRequestWith<Payload>> kind, QObject* sender, Payload payload)
+    {
+        if constexpr (std::is_same_v<Payload, WinPayload>)
+            return Raise(kind.Kind(), sender, std::move(payload));
+        else
+            return Raise(kind.Kind(), sender, WinPayload::Of(std::move(payload)));
+    }
+    bool RaiseRequestText(TRequestWith<QString> kind, QObject* sender, const QString& text);
 
     // Where a hosted frame posts its result (1034 with the code in lParam); 0 when nobody.
     WinId ResultWindow = 0;
@@ -83,6 +93,8 @@ protected:
     virtual void WMThreadDone(WinMsgEvent& msg);
 
 private:
+    bool Raise(TRequestKind kind, QObject* sender, WinPayload payload);
+
     QPointer<TfrmShowInfo> waitBox_;
     tagImgBtnFilename refreshNames_;
     tagImgBtnFilename menuNames_;

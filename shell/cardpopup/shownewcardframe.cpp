@@ -100,7 +100,7 @@ void TfmShowNewCard::OpenChatWithOwner()
     chat.chatKind = kChatWithCardOwner;
     chat.text1 = cardId_;
     chat.text2 = cardXml_;
-    RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
+    RaiseRequest(MainRequest::OpenChat, this, std::move(chat));
 }
 
 QString TfmShowNewCard::OwnerName() const

@@ -226,14 +226,17 @@ void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
             if (auto* exchange = Area<IExchangeArea>(area::kExchange))
                 exchange->ShowPage(ExchangePage::RequestsWithTab);
         break;
-    case MainRequest::ShowCardInCollection: break;
+    case MainRequest::ShowCardInCollection:
+        if (auto* cardId = request.payload.Get<QString>())
+            OnShowCardInCollection(*cardId);
+        break;
     }
 }
 
 void TfrmMainWindow::OnFrameRequestText(const TFrameTextRequest& request)
 {
-    if (request.kind == MainRequest::ShowCardInCollection)
-        OnShowCardInCollection(request.text);
+    TFrameRequest asRequest{request.sender, request.kind, WinPayload::Of(request.text)};
+    OnFrameRequest(asRequest);
 }
 
 void TfrmMainWindow::OnShowCardInCollection(const QString& cardId)

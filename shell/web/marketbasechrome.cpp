@@ -246,5 +246,5 @@ void TfmMarketBaseChrome::ShowUserCardPopup(const QString& address)
     if (popup.exec() != 1)
         return;
     if (auto chat = popup.TakeChatRecord())
-        RaiseRequest(MainRequest::OpenChat, this, WinPayload::Of(std::move(chat)));
+        RaiseRequest(MainRequest::OpenChat, this, std::move(chat));
 }

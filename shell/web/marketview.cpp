@@ -387,8 +387,8 @@ void TfmMarketView::PublishOffer()
 
 void TfmMarketView::OnChromeRequest(TFrameRequest& request)
 {
-    if (request.kind == MainRequest::OpenChat)
-        RaiseRequest(MainRequest::OpenChat, request.sender, std::move(request.payload));
+    if (request.kind == MainRequest::OpenChat && OnRequest)
+        OnRequest(request);
 }
 
 void TfmMarketView::ReloadOffers()

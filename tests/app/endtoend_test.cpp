@@ -421,7 +421,7 @@ TEST_F(ProgramEndToEnd, AChatAskedForOpensItsBoxWhichSendsOverTheConnection)
     tagOneSendMsgParam chat;
     chat.peerId = QStringLiteral("10002");
     chat.displayName = QStringLiteral("李四");
-    ASSERT_TRUE(Main().AreaFrame(area::kCards)->RaiseRequest(MainRequest::OpenChat, nullptr, WinPayload::Of(chat)));
+    ASSERT_TRUE(Main().AreaFrame(area::kCards)->RaiseRequest(MainRequest::OpenChat, nullptr, chat));
     auto* messages = dynamic_cast<TfmMessage*>(Main().AreaFrame(area::kMessages));
     ASSERT_NE(messages, nullptr) << "the messages area hosts the chat boxes";
     auto* box = qobject_cast<TChatBox*>(messages->ShownBox());

@@ -96,8 +96,8 @@ TEST_F(MainWindowTest, AFrameWithoutTheInterfaceIsPassedOver)
     for (AreaEvent kind :
          {AreaEvent::NewMessage, AreaEvent::ExchangeRequest, AreaEvent::CardLogoChanged, AreaEvent::CompanyNotice})
         w.OnAreaEvent(kind, true, QStringLiteral("C1"));
-    for (int kind = 0; kind <= int(MainRequest::ShowCardInCollection); ++kind) {
-        TFrameRequest r{nullptr, static_cast<MainRequest>(kind), WinPayload::Of(tagOneSendMsgParam{})};
+    for (MainRequest kind : kMainRequests) {
+        TFrameRequest r{nullptr, kind, WinPayload::Of(tagOneSendMsgParam{})};
         w.OnFrameRequest(r);
     }
     EXPECT_EQ(w.CurrentArea(), area::kExchange);
