@@ -847,12 +847,14 @@ void TfmQuorel::ShowMyDefaultCard(const QString& name)
 
 void TfmQuorel::OnMyCardStripRequest(TRequestKind kind)
 {
-    if (kind == MyCardStripRequest::EnterOtherCard)
-        EnterOtherCardClick();
-    else if (kind == MyCardStripRequest::OpenExchange)
-        RaiseRequest(MainRequest::ShowExchange, this);
-    else if (kind == MyCardStripRequest::OpenExchangeRequests)
-        RaiseRequest(MainRequest::ShowExchangeRequests, this);
+    const std::optional<MyCardStripRequest> request = kind.As<MyCardStripRequest>();
+    if (!request)
+        return;
+    switch (*request) {
+    case MyCardStripRequest::EnterOtherCard: EnterOtherCardClick(); break;
+    case MyCardStripRequest::OpenExchange: RaiseRequest(MainRequest::ShowExchange, this); break;
+    case MyCardStripRequest::OpenExchangeRequests: RaiseRequest(MainRequest::ShowExchangeRequests, this); break;
+    }
 }
 
 void TfmQuorel::ShowSortOrder(TImageButton* chosen)

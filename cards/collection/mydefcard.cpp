@@ -178,8 +178,10 @@ void TfmMyDefCard::PlaceCount()
 
 void TfmMyDefCard::MyCardRowClick()
 {
-    RaiseRequest(requestDot_->isVisible() ? MyCardStripRequest::OpenExchangeRequests : MyCardStripRequest::OpenExchange,
-                 this);
+    if (requestDot_->isVisible())
+        RaiseRequest(MyCardStripRequest::OpenExchangeRequests, this);
+    else
+        RaiseRequest(MyCardStripRequest::OpenExchange, this);
     requestDot_->hide();
 }
 

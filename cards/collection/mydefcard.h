@@ -13,6 +13,17 @@ enum class MyCardStripRequest {
     OpenExchangeRequests,
 };
 
+// None carries anything.
+constexpr TPayloadTag RequestPayload(MyCardStripRequest kind)
+{
+    switch (kind) {
+    case MyCardStripRequest::EnterOtherCard:
+    case MyCardStripRequest::OpenExchange:
+    case MyCardStripRequest::OpenExchangeRequests: return kPayloadTag<void>;
+    }
+    return nullptr;
+}
+
 // The strip at the head of the card list: "我" and the contact count, the user's photo with
 // the default card's name and the exchange link (a red dot while requests wait), and the
 // button to enter someone else's card. Clicks are reported through OnRequest, the strip as

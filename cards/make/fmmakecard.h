@@ -10,6 +10,14 @@ enum class MakeCardRequest {
     OtherCardUploaded,
 };
 
+constexpr TPayloadTag RequestPayload(MakeCardRequest kind)
+{
+    switch (kind) {
+    case MakeCardRequest::OtherCardUploaded: return kPayloadTag<void>;
+    }
+    return nullptr;
+}
+
 // Whose card the card making page makes: the user's own, or someone else's for the collection.
 enum class MadeCardOwner { User, Other };
 

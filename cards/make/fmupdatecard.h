@@ -23,6 +23,16 @@ enum class UpdateCardRequest {
     Cancelled,
 };
 
+// Neither carries anything.
+constexpr TPayloadTag RequestPayload(UpdateCardRequest kind)
+{
+    switch (kind) {
+    case UpdateCardRequest::Updated:
+    case UpdateCardRequest::Cancelled: return kPayloadTag<void>;
+    }
+    return nullptr;
+}
+
 // Edits a card the service already holds and sends it back. The host shows the page, hands it
 // the card with SetParam and hides it again when the page reports it updated or cancelled.
 class TfmUpdateCard : public TfmCardPage {

@@ -44,11 +44,13 @@ public:
 
     // Raise the requests; false (and the payload freed) when nobody listens. The payload's type
     // must be the one the request's family declares for it (requestkind.h), else the call does
-    // not compile; a family that declares none takes a WinPayload as it is.
+    // not compile; a family that declares none takes a WinPayload as it is. A text always goes
+    // by RaiseRequestText, the channel its owner answers texts on.
     bool RaiseRequest(TRequestWith<void> kind, QObject* sender);
     template <class Payload>
     bool RaiseRequest(std::type_identity_t<TRequestWith<Payload>> kind, QObject* sender, Payload payload)
     {
+        static_assert(!std::is_same_v<Payload, QString>, "a text is raised with RaiseRequestText");
         if constexpr (std::is_same_v<Payload, WinPayload>)
             return Raise(kind.Kind(), sender, std::move(payload));
         else
