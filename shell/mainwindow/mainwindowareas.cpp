@@ -77,10 +77,8 @@ TfmBaseP* TfrmMainWindow::EnsureFrame(int area, bool* created)
         return nullptr;
     frame->setParent(contentPanel_);
     frames_[area - 1] = frame;
-    if (area != area::kMeetings)
-        frame->OnRequest = [this](TFrameRequest& r) { OnFrameRequest(r); };
-    if (area == area::kMessages)
-        frame->OnRequestText = [this](const TFrameTextRequest& r) { OnFrameRequestText(r); };
+    frame->OnRequest = [this](TFrameRequest& r) { OnFrameRequest(r); };
+    frame->OnRequestText = [this](const TFrameTextRequest& r) { OnFrameRequestText(r); };
     pages_->addWidget(frame);
     if (placeholders_[area - 1])
         placeholders_[area - 1]->deleteLater();

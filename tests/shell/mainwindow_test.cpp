@@ -334,17 +334,20 @@ TEST_F(MainWindowTest, FramesAskThroughTheirCallbacks)
     TfrmMainWindow w;
     for (int area = 1; area <= 8; ++area)
         w.ShowArea(area, 0);
-    EXPECT_FALSE(static_cast<bool>(w.AreaFrame(area::kMeetings)->OnRequest)) << "meetings asks nothing";
-    EXPECT_FALSE(static_cast<bool>(w.AreaFrame(area::kCards)->OnRequestText));
-
     EXPECT_TRUE(w.AreaFrame(area::kCards)->RaiseRequest(MainRequest::ShowMakeCard, nullptr));
     EXPECT_EQ(w.CurrentArea(), area::kMakeCard);
 
-    log.clear();
-    EXPECT_TRUE(w.AreaFrame(area::kMessages)
-                    ->RaiseRequestText(MainRequest::ShowCardInCollection, nullptr, QStringLiteral("C42")));
-    EXPECT_EQ(w.CurrentArea(), area::kCards);
-    EXPECT_EQ(log, QStringList({"2:StopFirstLoad()", "2:LocateCard(1,C42)", "2:SortByTimeClick()"}));
+    // Every area is heard on both channels: a text raised by an area the main window did not
+    // expect it from is answered, not dropped.
+    for (int area : {area::kMessages, area::kMeetings}) {
+        SCOPED_TRACE(area);
+        w.ShowArea(area::kMarket, 0);
+        log.clear();
+        EXPECT_TRUE(
+            w.AreaFrame(area)->RaiseRequestText(MainRequest::ShowCardInCollection, nullptr, QStringLiteral("C42")));
+        EXPECT_EQ(w.CurrentArea(), area::kCards);
+        EXPECT_EQ(log, QStringList({"2:StopFirstLoad()", "2:LocateCard(1,C42)", "2:SortByTimeClick()"}));
+    }
 
     log.clear();
     auto* exchange = dynamic_cast<RecordingArea*>(w.AreaFrame(area::kExchange));
