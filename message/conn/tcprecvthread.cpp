@@ -26,7 +26,7 @@ constexpr qsizetype kMostPushesTogether = 200;
 constexpr std::int64_t kHeldRetryMs = 2000;
 constexpr int kHeldWaitStepMs = 250;
 // How long the login after the held pushes waits for the service to take their acknowledgement.
-constexpr int kAcknowledgedEndWaitMs = 3000;
+constexpr int kAcknowledgedEndWaitMs = 10000;
 // The most bytes the thread holds; beyond them the rest waits at the server for a login.
 constexpr qsizetype kMostHeldBytes = 64 * 1024 * 1024;
 
@@ -284,7 +284,11 @@ void TTcpNewRecvThread::RetryHeld()
         if (held_.empty())
             WriteLog(QStringLiteral("Recv Thread: the held pushes are stored and acknowledged"));
         SetSequence(*acknowledged);
-        KickHeartbeat();
+        // With pushes left at the service, the connection acknowledges on its own before it is
+        // left for a login: a heartbeat thread's write then would meet it half closed, and
+        // repair it with a login of its own before the service has read the acknowledgement.
+        if (!holdAcknowledgements_ || !held_.empty())
+            KickHeartbeat();
     }
 }
 
@@ -326,12 +330,11 @@ void TTcpNewRecvThread::AcknowledgeBeforeLogin()
     // new connection after the service has delivered everything unacknowledged again.
     TTcpHeartBeatAction beat;
     beat.SetParams(sequence);
-    {
-        std::lock_guard write(state_->tcpWriteLock);
-        WritePacket(beat.FrameToBytes());
-    }
     // The service serves the next connection's login at once, perhaps before it has read this
     // one's last bytes: the login waits until the service has taken them and ended this one.
+    // Nothing else is written meanwhile (a write would find the connection half closed).
+    std::lock_guard write(state_->tcpWriteLock);
+    WritePacket(beat.FrameToBytes());
     if (client)
         client->FinishWriting(session_, kAcknowledgedEndWaitMs);
 }

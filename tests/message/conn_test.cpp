@@ -814,7 +814,8 @@ TEST_F(ConnTest, PushesAreAcknowledgedOnlyOnceStored)
     ASSERT_TRUE(Pump([&] { return shell("select count(*) from tbmessagedetail") == "2"; }));
     EXPECT_EQ(shell("select group_concat(fsRemark) from (select fsRemark from tbmessagedetail order by fsChatsn)"),
               "one,three");
-    EXPECT_TRUE(ctl->State()->pushesHeld);
+    // The thread marks the pushes held once the store has answered for all of them.
+    EXPECT_TRUE(Pump([&] { return ctl->State()->pushesHeld.load(); }));
 
     // The connection still carries answers, and nothing after "one" was acknowledged.
     RecordingWindow w;
