@@ -436,9 +436,10 @@ TEST_F(SetupFixture, ThePackagesAreInstalledInTurnAndThoseInstalledAreSkipped)
         job.installed = [&](const QString& path) {
             for (const QString& before : c.installedBefore)
                 if (QFileInfo(path).fileName().startsWith(before))
-                    return true;
-            return false;
+                    return PackageStanding{InstalledAs::Same};
+            return PackageStanding{};
         };
+        job.installWait = {};
         const SetupResult r = RunNow(job);
         ASSERT_EQ(openedNames.size(), c.opened.size()) << c.name << ": " << openedNames.join(' ').toStdString();
         for (int i = 0; i < c.opened.size(); ++i)
