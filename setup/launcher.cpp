@@ -166,7 +166,8 @@ QString MessagesFileOf(const QString& path)
 }
 
 // The installer outlives the launcher and goes on after a Ctrl-C in the launcher's terminal, which
-// reaches the whole of the terminal's foreground process group.
+// reaches the whole of the terminal's foreground process group (a program started detached gets
+// a session of its own from Qt).
 void InOwnSession()
 {
     ::setsid();
@@ -263,7 +264,6 @@ void OpenInstaller(const QString& path, OpenDone done)
         installer.setStandardInputFile(QProcess::nullDevice());
         installer.setStandardOutputFile(messages, QIODevice::Append);
         installer.setStandardErrorFile(messages, QIODevice::Append);
-        installer.setChildProcessModifier(InOwnSession);
         if (installer.startDetached())
             done(OpenOutcome::Opened, {});
         else
