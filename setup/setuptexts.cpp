@@ -148,11 +148,11 @@ QString DesktopInstallerHasIt(const QStringList& paths, const QStringList& notHa
 QString NewerInstalled(const QString& package, const QString& installed, const QString& carried,
                        const QStringList& notInstalled)
 {
-    QString text =
-        QStringLiteral("已安装较新的版本：%1 %2（本程序携带的是 %3）。未安装任何软件包，已安装的版本保持不变。\n"
-                       "A newer version is installed: %1 %2 (this launcher carries %3).\n"
-                       "Nothing was installed: the installed version stays as it is.")
-            .arg(package, installed, carried);
+    QString text = QStringLiteral("已安装较新的版本：%1 %2（本程序携带的是 %3）。\n"
+                                  "未安装任何软件包，已安装的版本保持不变。\n"
+                                  "A newer version is installed: %1 %2 (this launcher carries %3).\n"
+                                  "Nothing was installed: the installed version stays as it is.")
+                       .arg(package, installed, carried);
     if (!notInstalled.isEmpty())
         text += QStringLiteral("\n\n%1 也未安装：它必须与已安装的版本相同。请下载新的 TesVari_setup 来安装它。\n"
                                "%1 was not installed either: it must be of the installed version.\n"

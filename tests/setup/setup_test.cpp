@@ -528,7 +528,12 @@ TEST(SetupFailureBox, EveryFailureFitsASmallScreen)
     failed.openFailure = HandlerMessage(QByteArray(setuptest::kDpkgMissingDependencies));
     SetupResult handedOver = noHandler;
     handedOver.opened = OpenOutcome::HandedOver;
-    for (const SetupResult& r : {damaged, noHandler, failed, handedOver}) {
+    SetupResult webNotHandedOver = handedOver;
+    webNotHandedOver.notHandedOver = {noHandler.packagePaths[1]};
+    SetupResult newer = noHandler;
+    newer.newer = {InstalledAs::Newer, "tesvoffice-web", "4.5.0.8.11.100-1", "1:4.5.0.8.11.101-1"};
+    newer.notHandedOver = {noHandler.packagePaths[0]};
+    for (const SetupResult& r : {damaged, noHandler, failed, handedOver, webNotHandedOver, newer}) {
         QWidget owner(nullptr, Qt::FramelessWindowHint);
         owner.setGeometry(700, 20, 380, 80);
         owner.show();
