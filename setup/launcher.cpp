@@ -187,12 +187,6 @@ bool IsPackage(const QString& path)
     return path.endsWith(QStringLiteral(".deb"), Qt::CaseInsensitive);
 }
 
-// The package a file holds, by the name Debian gives its files (package_version_arch.deb).
-QString PackageNameOf(const QString& path)
-{
-    return QFileInfo(path).fileName().section(u'_', 0, 0);
-}
-
 // The settings hold the user's service address: their folders are the user's alone, as the
 // program's own data folder is (XDG asks the same of folders made below the data home).
 bool MakeOwnerOnlyFolders(const QString& folder, QString* reason)
@@ -342,6 +336,11 @@ PackageStanding PackageStandingOf(const QString& path)
             standing.as = InstalledAs::Same;
     }
     return standing;
+}
+
+QString PackageNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName().section(u'_', 0, 0);
 }
 
 void RemoveInstalledLeftovers(const QString& tempRoot, const InstalledCheck& installed)

@@ -66,7 +66,8 @@ struct SetupResult {
     bool alreadyRunning = false;               // another launcher's run goes on: nothing was written
     QStringList packagePaths;                  // every installer written, in order; empty when none could be
     QString installerPath;                     // the installer the outcome tells of: the one that was handed over last
-    QStringList notHandedOver;                 // packages left when the wait for the desktop's installer ended
+    QStringList notHandedOver;                 // packages not installed and not handed over: when the wait for the
+                                               // desktop's installer ended, or under a newer version
     PackageStanding newer;                     // `as` Newer: a newer version is installed, and nothing was opened
     OpenOutcome opened = OpenOutcome::NoHandler;
     QString openFailure;  // what the program for the installer said when it failed
@@ -92,6 +93,9 @@ void OpenInstaller(const QString& path, OpenDone done);
 // file that is no package, or where dpkg is missing). Only a package dpkg has configured counts as
 // Same; any version present, even half installed, counts for Newer.
 PackageStanding PackageStandingOf(const QString& path);
+
+// The package a file holds, by the name Debian gives its files (package_version_arch.deb).
+QString PackageNameOf(const QString& path);
 
 // Removes this user's folders that earlier runs made below `tempRoot` once every package they
 // hold is installed at its version or a newer one; folders with anything else in them stay.

@@ -3,7 +3,6 @@
 #include "core/base/log.h"
 #include "setup/setuptexts.h"
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -95,7 +94,7 @@ void TSetupForm::ShowInstalling(const QString& path, int index, int count)
 {
     stopWaiting_->show();
     stopWaiting_->setFocus(Qt::OtherFocusReason);
-    ShowStatus(SetupTexts::InstallingPackage(QFileInfo(path).fileName().section(u'_', 0, 0), index, count));
+    ShowStatus(SetupTexts::InstallingPackage(PackageNameOf(path), index, count));
 }
 
 void TSetupForm::Finish(const SetupResult& result)
