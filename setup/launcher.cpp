@@ -13,10 +13,14 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,11 +36,37 @@ bool IsExecutable(const QByteArray& bytes)
         || bytes.startsWith("#!");
 }
 
+// The exit status of a program that ended by itself within its time, or none.
+std::optional<int> ExitCodeOf(QProcess& process)
+{
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return process.exitCode();
+}
+
+// -1, 0 or 1 as `a` is older than, the same as or newer than `b` in dpkg's own order; none when
+// dpkg cannot order them.
+std::optional<int> CompareVersions(const QString& dpkg, const QString& a, const QString& b)
+{
+    if (a == b)
+        return 0;
+    for (const auto& [relation, order] : {std::pair{"lt", -1}, std::pair{"gt", 1}}) {
+        QProcess compare;
+        compare.start(dpkg, {QStringLiteral("--compare-versions"), a, QString::fromLatin1(relation), b});
+        const std::optional<int> code = ExitCodeOf(compare);
+        if (code == 0)
+            return order;
+        if (code != 1)
+            return std::nullopt;
+    }
+    return 0;
+}
+
 QString RunQuery(const QString& program, const QStringList& args)
 {
     QProcess query;
     query.start(program, args);
-    if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+    if (ExitCodeOf(query) != 0)
         return {};
     return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
 }
@@ -133,6 +163,14 @@ QString InstallCommandText(const QStringList& installerPaths)
 QString MessagesFileOf(const QString& path)
 {
     return path + QStringLiteral(".messages");
+}
+
+// The installer outlives the launcher and goes on after a Ctrl-C in the launcher's terminal, which
+// reaches the whole of the terminal's foreground process group (a program started detached gets
+// a session of its own from Qt).
+void InOwnSession()
+{
+    ::setsid();
 }
 
 QByteArray LastPartOf(const QString& path)
@@ -239,6 +277,7 @@ void OpenInstaller(const QString& path, OpenDone done)
     opener->setStandardInputFile(QProcess::nullDevice());
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(messages);
+    opener->setChildProcessModifier(InOwnSession);
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, done](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
@@ -252,7 +291,7 @@ void OpenInstaller(const QString& path, OpenDone done)
                              done(OpenOutcome::Failed, SetupTexts::HandlerCrashed());
                          else if (exitCode != 0)
                              done(OpenOutcome::Failed, HandlerMessage(LastPartOf(messages)));
-                         else if (IsPackage(path) && !PackageInstalled(path))
+                         else if (IsPackage(path) && PackageStandingOf(path).as != InstalledAs::Same)
                              done(OpenOutcome::HandedOver, {});
                          else
                              done(OpenOutcome::Opened, {});
@@ -260,26 +299,75 @@ void OpenInstaller(const QString& path, OpenDone done)
     opener->start(xdgOpen, {path});
 }
 
-bool PackageInstalled(const QString& path)
+PackageStanding PackageStandingOf(const QString& path)
 {
+    PackageStanding standing;
+    const QString dpkg = QStandardPaths::findExecutable(QStringLiteral("dpkg"));
     const QString dpkgDeb = QStandardPaths::findExecutable(QStringLiteral("dpkg-deb"));
     const QString dpkgQuery = QStandardPaths::findExecutable(QStringLiteral("dpkg-query"));
-    if (dpkgDeb.isEmpty() || dpkgQuery.isEmpty())
-        return false;
+    if (dpkg.isEmpty() || dpkgDeb.isEmpty() || dpkgQuery.isEmpty())
+        return standing;
     const QStringList carried =
         RunQuery(dpkgDeb, {QStringLiteral("--show"), QStringLiteral("--showformat=${Package}\t${Version}"), path})
             .split(u'\t');
-    if (carried.size() != 2 || carried[0].isEmpty())
-        return false;
+    if (carried.size() != 2 || carried[0].isEmpty() || carried[1].isEmpty())
+        return standing;
+    standing.name = carried[0];
+    standing.version = carried[1];
     const QString states = RunQuery(
         dpkgQuery,
-        {QStringLiteral("--show"), QStringLiteral("--showformat=${db:Status-Abbrev}\t${Version}\n"), carried[0]});
+        {QStringLiteral("--show"), QStringLiteral("--showformat=${db:Status-Abbrev}\t${Version}\n"), standing.name});
     for (const QString& line : states.split(u'\n')) {
         const QStringList fields = line.split(u'\t');
-        if (fields.size() == 2 && fields[0].startsWith(QStringLiteral("ii")) && fields[1] == carried[1])
-            return true;
+        // The status's second letter: 'n' not installed, 'c' only its configuration files left,
+        // 'i' installed; any other is a version unpacked but not (or no longer) configured.
+        if (fields.size() != 2 || fields[0].size() < 2 || fields[1].isEmpty())
+            continue;
+        const QChar state = fields[0][1];
+        if (state == u'n' || state == u'c')
+            continue;
+        standing.installedVersion = fields[1];
+        const std::optional<int> order = CompareVersions(dpkg, standing.version, fields[1]);
+        if (!order || *order < 0) {
+            standing.as = InstalledAs::Newer;
+            return standing;
+        }
+        if (*order == 0 && state == u'i')
+            standing.as = InstalledAs::Same;
     }
-    return false;
+    return standing;
+}
+
+QString PackageNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName().section(u'_', 0, 0);
+}
+
+void RemoveInstalledLeftovers(const QString& tempRoot, const InstalledCheck& installed)
+{
+    if (!installed)
+        return;
+    const QFileInfoList folders = QDir(tempRoot).entryInfoList({QStringLiteral("tesvari_setup-??????")},
+                                                               QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo& folder : folders) {
+        if (folder.ownerId() != ::getuid())
+            continue;
+        const QFileInfoList files =
+            QDir(folder.absoluteFilePath())
+                .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        bool done = false;
+        for (const QFileInfo& file : files) {
+            const bool plain = file.isFile() && !file.isSymLink();
+            if (plain && file.fileName().endsWith(QStringLiteral(".messages")))
+                continue;
+            done = plain && IsPackage(file.fileName()) && installed(file.absoluteFilePath()).as != InstalledAs::Missing;
+            if (!done)
+                break;
+        }
+        if (done && QDir(folder.absoluteFilePath()).removeRecursively())
+            WriteLog(QStringLiteral("setup: removed ") + folder.absoluteFilePath()
+                     + QStringLiteral(", whose packages are installed"));
+    }
 }
 
 bool SeedServiceAddress(const QString& configFile, const QString& url, QString* reason)
@@ -319,6 +407,11 @@ bool Damaged(const SetupResult& result)
     return result.payload != PayloadCheck::Intact;
 }
 
+bool HeldBack(const SetupResult& result)
+{
+    return result.newer.as == InstalledAs::Newer;
+}
+
 bool NothingInstalled(const SetupResult& result)
 {
     return Damaged(result) || result.alreadyRunning || result.packagePaths.isEmpty()
@@ -328,6 +421,8 @@ bool NothingInstalled(const SetupResult& result)
 
 QString BoxCaption(const SetupResult& result)
 {
+    if (HeldBack(result))
+        return SetupTexts::NoticeCaption();
     if (NothingInstalled(result))
         return SetupTexts::FailureCaption();
     if (result.opened == OpenOutcome::HandedOver || !result.error.isEmpty())
@@ -347,16 +442,24 @@ QString FailureText(const SetupResult& result)
         parts << SetupTexts::PayloadDamaged();
     if (result.alreadyRunning)
         parts << SetupTexts::AlreadyRunning();
-    const bool written = !Damaged(result) && !result.packagePaths.isEmpty();
-    if (written && result.opened == OpenOutcome::NoHandler)
+    QStringList notHandedOver;
+    for (const QString& path : result.notHandedOver)
+        notHandedOver << PackageNameOf(path);
+    if (HeldBack(result))
+        parts << SetupTexts::NewerInstalled(result.newer.name, result.newer.installedVersion, result.newer.version,
+                                            notHandedOver);
+    const bool opened = !Damaged(result) && !result.packagePaths.isEmpty() && !HeldBack(result);
+    if (opened && result.opened == OpenOutcome::NoHandler)
         parts << SetupTexts::NoProgramOpensThePackage(result.installerPath) + InstallCommandText(result.packagePaths);
-    if (written && result.opened == OpenOutcome::Failed)
+    if (opened && result.opened == OpenOutcome::Failed)
         parts << SetupTexts::HandlerFailed(result.installerPath, result.openFailure)
                 + InstallCommandText(result.packagePaths);
-    if (written && result.opened == OpenOutcome::HandedOver)
-        parts << SetupTexts::DesktopInstallerHasIt(result.packagePaths) + InstallCommandText(result.packagePaths);
+    if (opened && result.opened == OpenOutcome::HandedOver) {
+        const QStringList waiting = QStringList{result.installerPath} + result.notHandedOver;
+        parts << SetupTexts::DesktopInstallerHasIt(waiting, notHandedOver) + InstallCommandText(waiting);
+    }
     if (!result.error.isEmpty()) {
-        if (written && result.opened == OpenOutcome::Opened)
+        if (opened && result.opened == OpenOutcome::Opened)
             parts << SetupTexts::InstalledWithoutSettings(result.error);
         else
             parts << result.error;
@@ -368,7 +471,11 @@ int SetupExitCode(const SetupResult& result)
 {
     if (FailureText(result).isEmpty())
         return 0;
-    return result.opened == OpenOutcome::HandedOver && result.error.isEmpty() && !NothingInstalled(result) ? 3 : 1;
+    if (!result.error.isEmpty())
+        return 1;
+    if (HeldBack(result))
+        return 4;
+    return result.opened == OpenOutcome::HandedOver && !NothingInstalled(result) ? 3 : 1;
 }
 
 namespace {
@@ -379,7 +486,15 @@ struct SetupRun {
     std::function<void(const SetupResult&)> finished;
     std::unique_ptr<QLockFile> lock;
     qsizetype next = 0;
+    // While the desktop's installer has a package and the run watches dpkg for it.
+    bool watching = false;
+    std::chrono::steady_clock::time_point waitEnds;
 };
+
+bool InstalledAlready(const SetupRun& run, const QString& path)
+{
+    return run.job.installed && run.job.installed(path).as == InstalledAs::Same;
+}
 
 void EndRun(const std::shared_ptr<SetupRun>& run)
 {
@@ -389,15 +504,51 @@ void EndRun(const std::shared_ptr<SetupRun>& run)
     if (r.opened == OpenOutcome::Opened && !r.packagePaths.isEmpty()
         && std::all_of(r.packagePaths.begin(), r.packagePaths.end(), IsPackage))
         QDir(QFileInfo(r.packagePaths.front()).absolutePath()).removeRecursively();
+    RemoveInstalledLeftovers(run->job.tempRoot, run->job.installed);
     run->finished(r);
     if (run->lock)
         run->lock->unlock();
 }
 
+// The desktop's installer keeps the package it has: the packages after it that are not installed
+// are named in the box, with the command that installs them all.
+void EndWithTheDesktopsInstaller(const std::shared_ptr<SetupRun>& run)
+{
+    SetupResult& r = run->result;
+    run->watching = false;
+    r.opened = OpenOutcome::HandedOver;
+    r.notHandedOver.clear();
+    for (qsizetype i = run->next; i < r.packagePaths.size(); ++i)
+        if (!InstalledAlready(*run, r.packagePaths[i]))
+            r.notHandedOver << r.packagePaths[i];
+    WriteLog(
+        QStringLiteral("setup: the desktop's installer has ") + r.installerPath
+        + (r.notHandedOver.isEmpty() ? QString() : QStringLiteral("; not handed over: ") + r.notHandedOver.join(u' ')));
+    EndRun(run);
+}
+
+void OpenNext(const std::shared_ptr<SetupRun>& run);
+
+void WatchInstall(const std::shared_ptr<SetupRun>& run)
+{
+    QTimer::singleShot(run->job.watchInterval, [run] {
+        if (!run->watching)
+            return;
+        if (InstalledAlready(*run, run->result.installerPath)) {
+            run->watching = false;
+            OpenNext(run);
+        } else if (std::chrono::steady_clock::now() >= run->waitEnds) {
+            EndWithTheDesktopsInstaller(run);
+        } else {
+            WatchInstall(run);
+        }
+    });
+}
+
 void OpenNext(const std::shared_ptr<SetupRun>& run)
 {
     SetupResult& r = run->result;
-    while (run->next < r.packagePaths.size() && run->job.installed && run->job.installed(r.packagePaths[run->next]))
+    while (run->next < r.packagePaths.size() && InstalledAlready(*run, r.packagePaths[run->next]))
         ++run->next;
     if (run->next == r.packagePaths.size()) {
         r.opened = OpenOutcome::Opened;
@@ -413,22 +564,63 @@ void OpenNext(const std::shared_ptr<SetupRun>& run)
             OpenNext(run);
             return;
         }
+        if (outcome == OpenOutcome::HandedOver && run->job.installed
+            && run->job.installWait > std::chrono::milliseconds::zero()) {
+            WriteLog(QStringLiteral("setup: waiting for the desktop's installer to install ") + r.installerPath);
+            run->watching = true;
+            run->waitEnds = std::chrono::steady_clock::now() + run->job.installWait;
+            if (run->job.installing)
+                run->job.installing(r.installerPath, int(run->next - 1), int(r.packagePaths.size()));
+            WatchInstall(run);
+            return;
+        }
+        if (outcome == OpenOutcome::HandedOver) {
+            EndWithTheDesktopsInstaller(run);
+            return;
+        }
         if (outcome == OpenOutcome::NoHandler)
             WriteLog(QStringLiteral("setup: no program opens ") + r.installerPath);
-        else if (outcome == OpenOutcome::Failed)
-            WriteLog(QStringLiteral("setup: the program for ") + r.installerPath + QStringLiteral(" failed: ") + why);
         else
-            WriteLog(QStringLiteral("setup: the desktop's installer has ") + r.installerPath);
+            WriteLog(QStringLiteral("setup: the program for ") + r.installerPath + QStringLiteral(" failed: ") + why);
         EndRun(run);
     });
 }
+
+// A carried package installed here at a newer version: none is opened, since the others would not
+// match it (the web module needs the program at its own version).
+bool HoldBackForNewer(const std::shared_ptr<SetupRun>& run)
+{
+    if (!run->job.installed)
+        return false;
+    SetupResult& r = run->result;
+    QStringList missing;
+    for (const QString& path : std::as_const(r.packagePaths)) {
+        const PackageStanding standing = run->job.installed(path);
+        if (standing.as == InstalledAs::Newer && !HeldBack(r))
+            r.newer = standing;
+        else if (standing.as == InstalledAs::Missing)
+            missing << path;
+    }
+    if (!HeldBack(r))
+        return false;
+    r.notHandedOver = missing;
+    WriteLog(QStringLiteral("setup: ") + r.newer.name + QStringLiteral(" ") + r.newer.installedVersion
+             + QStringLiteral(" is installed, newer than ") + r.newer.version + QStringLiteral("; nothing opened"));
+    QDir(QFileInfo(r.packagePaths.front()).absolutePath()).removeRecursively();
+    EndRun(run);
+    return true;
+}
 }  // namespace
 
-void StartSetup(const SetupJob& job, std::function<void(const SetupResult&)> finished)
+EndWait StartSetup(const SetupJob& job, std::function<void(const SetupResult&)> finished)
 {
     auto run = std::make_shared<SetupRun>();
     run->job = job;
     run->finished = std::move(finished);
+    const EndWait endWait = [weak = std::weak_ptr<SetupRun>(run)] {
+        if (const auto waiting = weak.lock(); waiting && waiting->watching)
+            EndWithTheDesktopsInstaller(waiting);
+    };
     SetupResult& r = run->result;
     AttachedPayload attached = ReadAttachedPayload(job.launcherFile);
     r.payload = attached.check;
@@ -438,7 +630,7 @@ void StartSetup(const SetupJob& job, std::function<void(const SetupResult&)> fin
         WriteLog(
             QStringLiteral("setup: the installer this launcher carries is damaged or unreadable; nothing written"));
         run->finished(r);
-        return;
+        return endWait;
     }
     if (!job.lockFile.isEmpty()) {
         run->lock = std::make_unique<QLockFile>(job.lockFile);
@@ -449,17 +641,18 @@ void StartSetup(const SetupJob& job, std::function<void(const SetupResult&)> fin
                 r.alreadyRunning = true;
                 WriteLog(QStringLiteral("setup: another launcher is running; nothing written"));
                 run->finished(r);
-                return;
+                return endWait;
             }
             WriteLog(QStringLiteral("setup: cannot take the lock ") + job.lockFile + QStringLiteral("; going on"));
         }
     }
+    RemoveInstalledLeftovers(job.tempRoot, job.installed);
     r.packagePaths = WriteInstallers(attached.files, job.tempRoot, &r.error);
     attached.files.clear();
     if (r.packagePaths.isEmpty()) {
         WriteLog(QStringLiteral("setup: ") + r.error);
         EndRun(run);
-        return;
+        return endWait;
     }
     r.installerPath = r.packagePaths.front();
     QString reason;
@@ -468,5 +661,7 @@ void StartSetup(const SetupJob& job, std::function<void(const SetupResult&)> fin
         r.error = SetupTexts::CannotWriteConfig(job.configFile, reason);
         WriteLog(QStringLiteral("setup: ") + r.error);
     }
-    OpenNext(run);
+    if (!HoldBackForNewer(run))
+        OpenNext(run);
+    return endWait;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 // What became of handing an installer to the desktop.
@@ -22,8 +23,26 @@ using OpenDone = std::function<void(OpenOutcome outcome, const QString& why)>;
 // could be started) or later, from the event loop, when the program that took it has ended.
 using InstallerOpener = std::function<void(const QString& path, OpenDone done)>;
 
-// True when the package in this file is installed here already, at its version.
-using InstalledCheck = std::function<bool(const QString& path)>;
+// How the package in a file stands against the one of its name installed here, in dpkg's own order of
+// versions.
+enum class InstalledAs {
+    Missing,  // not installed, or at an older version: the file installs or upgrades it
+    Same,     // installed at the file's version
+    Newer,    // installed at a newer version (or one dpkg cannot order): the file would downgrade it
+};
+
+struct PackageStanding {
+    InstalledAs as = InstalledAs::Missing;
+    QString name;              // the package the file holds; empty when it is no package
+    QString version;           // the file's version
+    QString installedVersion;  // empty when none is installed
+};
+
+using InstalledCheck = std::function<PackageStanding(const QString& path)>;
+
+// Told when the desktop's installer has the package `index` (from 0) of `count`, and the run
+// watches for it to be installed.
+using InstallingNote = std::function<void(const QString& path, int index, int count)>;
 
 // What one run of the launcher does, with the outside world passed in so tests can
 // point it at temporary folders and record what it would open.
@@ -35,6 +54,11 @@ struct SetupJob {
     InstallerOpener open;
     QString lockFile;          // held while a run goes on, so a second launcher does not start one too; empty: none
     InstalledCheck installed;  // packages already installed are not opened again; empty: every one is opened
+    // How long a package the desktop's installer has is watched for, before the next is handed
+    // over; how often dpkg is asked meanwhile. Watched only with `installed`.
+    std::chrono::milliseconds installWait = std::chrono::minutes(10);
+    std::chrono::milliseconds watchInterval = std::chrono::seconds(1);
+    InstallingNote installing;
 };
 
 struct SetupResult {
@@ -42,6 +66,9 @@ struct SetupResult {
     bool alreadyRunning = false;               // another launcher's run goes on: nothing was written
     QStringList packagePaths;                  // every installer written, in order; empty when none could be
     QString installerPath;                     // the installer the outcome tells of: the one that was handed over last
+    QStringList notHandedOver;                 // packages not installed and not handed over: when the wait for the
+                                               // desktop's installer ended, or under a newer version
+    PackageStanding newer;                     // `as` Newer: a newer version is installed, and nothing was opened
     OpenOutcome opened = OpenOutcome::NoHandler;
     QString openFailure;  // what the program for the installer said when it failed
     bool configWritten = false;
@@ -62,9 +89,17 @@ QStringList WriteInstallers(const QList<SetupPayload>& payloads, const QString& 
 // beside the installer, never to a pipe of ours that a detached installer would outlive.
 void OpenInstaller(const QString& path, OpenDone done);
 
-// The default InstalledCheck: dpkg's own answer for the package the file holds (false for a
-// file that is no package, or where dpkg is missing).
-bool PackageInstalled(const QString& path);
+// The default InstalledCheck: dpkg's own answer for the package the file holds (Missing for a
+// file that is no package, or where dpkg is missing). Only a package dpkg has configured counts as
+// Same; any version present, even half installed, counts for Newer.
+PackageStanding PackageStandingOf(const QString& path);
+
+// The package a file holds, by the name Debian gives its files (package_version_arch.deb).
+QString PackageNameOf(const QString& path);
+
+// Removes this user's folders that earlier runs made below `tempRoot` once every package they
+// hold is installed at its version or a newer one; folders with anything else in them stay.
+void RemoveInstalledLeftovers(const QString& tempRoot, const InstalledCheck& installed);
 
 // Writes only [SERVER] URL, keeping every other byte of the file; an address the file already
 // holds is kept. Missing folders are made for the owner alone (0700), as the program makes its
@@ -86,14 +121,21 @@ QString BoxCaption(const SetupResult& result);
 QString FailureText(const SetupResult& result);
 
 // The launcher's exit status: 0 when everything was installed and seeded, 3 when the desktop's
-// installer still has a package (the box said what to do if it does not finish), 1 when the user
-// was told of a failure.
+// installer still has a package (the box said what to do if it does not finish), 4 when a newer
+// version is installed (nothing was), 1 when the user was told of a failure.
 int SetupExitCode(const SetupResult& result);
 
-// The launcher's steps in order: check, write, seed, open each package in turn (the next once
-// the one before is installed). A payload that is cut short or not the one its digest was taken
-// of, another launcher's run, or installers that cannot be written end the run; an address that
-// cannot be seeded does not stop the installers being opened. `finished` is called once with the
-// outcome: before this returns when no program took an installer, else when that program has
-// ended. Once everything is installed, the written installers are removed again.
-void StartSetup(const SetupJob& job, std::function<void(const SetupResult&)> finished);
+// Ends a run's wait for the desktop's installer now, as if its time were up; nothing once the run
+// has ended.
+using EndWait = std::function<void()>;
+
+// The launcher's steps in order: check, clear earlier runs' folders, write, seed, open each
+// package in turn (the next once the one before is installed: when the desktop's installer has
+// it, once dpkg says so within the wait). A payload that is cut short or not the one its digest
+// was taken of, another launcher's run, or installers that cannot be written end the run; an
+// address that cannot be seeded does not stop the installers being opened. When any carried
+// package is installed at a newer version, none is opened: the others would not match it.
+// `finished` is called once with the outcome: before this returns when no program took an
+// installer, else when that program has ended or the wait is over. Once everything is
+// installed, the written installers are removed again.
+EndWait StartSetup(const SetupJob& job, std::function<void(const SetupResult&)> finished);

@@ -25,14 +25,14 @@ int main(int argc, char** argv)
     // folder is named, not made: a run that refuses its package leaves nothing behind.
     // The user's own runtime folder holds the lock of a run; without one, runs are not kept apart.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    SetupJob job{QStringLiteral("/proc/self/exe"),
-                 QDir::tempPath(),
-                 TSettings::FileIn(DataFolderPath()),
-                 DefaultServiceUrl(),
-                 OpenInstaller,
-                 QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                     + QStringLiteral("/TesVari_setup.lock"),
-                 PackageInstalled};
+    SetupJob job;
+    job.launcherFile = QStringLiteral("/proc/self/exe");
+    job.tempRoot = QDir::tempPath();
+    job.configFile = TSettings::FileIn(DataFolderPath());
+    job.serviceUrl = DefaultServiceUrl();
+    job.open = OpenInstaller;
+    job.lockFile = runtime + QStringLiteral("/TesVari_setup.lock");
+    job.installed = PackageStandingOf;
     TSetupForm form(std::move(job), ShowFailureBox);
     form.show();
     app.exec();

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -23,6 +24,14 @@ TSetupForm::TSetupForm(SetupJob job, FailureBox failureBox, QWidget* parent)
     statusLabel_ = new QLabel(QStringLiteral("Loading..."), frame);
     statusLabel_->setObjectName(QStringLiteral("statusText"));
     statusLabel_->move(164, 33);
+    stopWaiting_ = new QPushButton(SetupTexts::StopWaiting(), frame);
+    stopWaiting_->setObjectName(QStringLiteral("stopWaiting"));
+    stopWaiting_->setAutoDefault(true);
+    stopWaiting_->hide();
+    connect(stopWaiting_, &QPushButton::clicked, this, [this] {
+        if (endWait_)
+            endWait_();
+    });
 
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -51,24 +60,48 @@ void TSetupForm::RunOnce()
 {
     runTimer_.stop();
     QPointer<TSetupForm> alive(this);
-    StartSetup(job_, [alive](const SetupResult& result) {
+    SetupJob job = job_;
+    job.installing = [alive](const QString& path, int index, int count) {
+        if (alive)
+            alive->ShowInstalling(path, index, count);
+    };
+    endWait_ = StartSetup(job, [alive](const SetupResult& result) {
         if (alive)
             alive->Finish(result);
     });
-    if (finished_)
-        return;
     // The desktop's installer has the package and may keep it for long (its own window asks the
     // user): say so rather than leave "Loading..." standing.
-    statusLabel_->setGeometry(statusLabel_->parentWidget()->contentsRect().adjusted(12, 0, -12, 0));
+    if (!finished_ && stopWaiting_->isHidden())
+        ShowStatus(SetupTexts::OpeningPackage());
+}
+
+void TSetupForm::ShowStatus(const QString& text)
+{
+    QRect room = statusLabel_->parentWidget()->contentsRect().adjusted(12, 0, -12, 0);
+    if (!stopWaiting_->isHidden()) {
+        const QSize button = stopWaiting_->sizeHint();
+        stopWaiting_->setGeometry(room.right() + 1 - button.width(), room.bottom() - 6 - button.height(),
+                                  button.width(), button.height());
+        room.setBottom(stopWaiting_->y() - 2);
+    }
+    statusLabel_->setGeometry(room);
     statusLabel_->setAlignment(Qt::AlignCenter);
     statusLabel_->setWordWrap(true);
-    statusLabel_->setText(SetupTexts::OpeningPackage());
+    statusLabel_->setText(text);
+}
+
+void TSetupForm::ShowInstalling(const QString& path, int index, int count)
+{
+    stopWaiting_->show();
+    stopWaiting_->setFocus(Qt::OtherFocusReason);
+    ShowStatus(SetupTexts::InstallingPackage(PackageNameOf(path), index, count));
 }
 
 void TSetupForm::Finish(const SetupResult& result)
 {
     finished_ = true;
     result_ = result;
+    stopWaiting_->hide();
     const QString failure = FailureText(result_);
     if (!failure.isEmpty()) {
         WriteLog(QStringLiteral("setup: told the user: ") + failure);

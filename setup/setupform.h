@@ -5,10 +5,11 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 // The launcher's one small window: "Loading..." while the steps run, what is happening while
-// the desktop's installer has the package, then it closes, also after a failure (the user is
-// told in a box first).
+// the desktop's installer has the package (with a button that ends the wait for it), then it
+// closes, also after a failure (the user is told in a box first).
 class TSetupForm : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +30,8 @@ public:
 
 private:
     void RunOnce();
+    void ShowStatus(const QString& text);
+    void ShowInstalling(const QString& path, int index, int count);
     void Finish(const SetupResult& result);
 
     SetupJob job_;
@@ -37,4 +40,6 @@ private:
     bool finished_ = false;
     QTimer runTimer_;
     QLabel* statusLabel_;
+    QPushButton* stopWaiting_;
+    EndWait endWait_;
 };

@@ -37,6 +37,26 @@ QString OpeningPackage(const QLocale& locale)
     return QStringLiteral("桌面的安装程序正在打开安装包，请稍候...");
 }
 
+QString InstallingPackage(const QString& package, int index, int count, const QLocale& locale)
+{
+    const QString n = QString::number(index + 1);
+    const QString of = QString::number(count);
+    if (locale.language() != QLocale::Chinese)
+        return QStringLiteral("The desktop's installer is installing %1 (%2 of %3): finish it in its window.")
+            .arg(package, n, of);
+    if (locale.script() == QLocale::TraditionalChineseScript)
+        return QStringLiteral("桌面的安裝程式正在安裝 %1（第 %2 個，共 %3 個），請在它的視窗中完成。")
+            .arg(package, n, of);
+    return QStringLiteral("桌面的安装程序正在安装 %1（第 %2 个，共 %3 个），请在它的窗口中完成。").arg(package, n, of);
+}
+
+QString StopWaiting(const QLocale& locale)
+{
+    if (locale.language() != QLocale::Chinese)
+        return QStringLiteral("Stop waiting");
+    return QStringLiteral("不再等待");
+}
+
 QString PayloadCut()
 {
     return QStringLiteral("本程序文件不完整（下载未完成），所携带的安装包已损坏，未写入也未打开任何文件。\n"
@@ -110,13 +130,35 @@ QString AlreadyRunning()
                           "Finish it first (close its window or box), then run this one again.");
 }
 
-QString DesktopInstallerHasIt(const QStringList& paths)
+QString DesktopInstallerHasIt(const QStringList& paths, const QStringList& notHandedOver)
 {
-    return QStringLiteral("桌面的安装程序已收到安装包，请在它的窗口中完成安装。\n"
-                          "The desktop's installer has the package: finish the installation in its window.\n"
-                          "如果安装没有完成，安装包保存在：\n"
-                          "If it does not finish, the packages are saved at:\n")
+    QString text = QStringLiteral("桌面的安装程序已收到安装包，请在它的窗口中完成安装。\n"
+                                  "The desktop's installer has the package: finish the installation in its window.\n");
+    if (!notHandedOver.isEmpty())
+        text += QStringLiteral("尚未交给它：%1。请在上面的安装完成后再运行 TesVari_setup，或用下面的命令安装全部。\n"
+                               "Not handed to it yet: %1. Once that installation is done, run TesVari_setup again,\n"
+                               "or install them all with the command below.\n")
+                    .arg(notHandedOver.join(QStringLiteral(", ")));
+    return text
+        + QStringLiteral("如果安装没有完成，安装包保存在：\n"
+                         "If it does not finish, the packages are saved at:\n")
         + paths.join(u'\n');
+}
+
+QString NewerInstalled(const QString& package, const QString& installed, const QString& carried,
+                       const QStringList& notInstalled)
+{
+    QString text = QStringLiteral("已安装较新的版本：%1 %2（本程序携带的是 %3）。\n"
+                                  "未安装任何软件包，已安装的版本保持不变。\n"
+                                  "A newer version is installed: %1 %2 (this launcher carries %3).\n"
+                                  "Nothing was installed: the installed version stays as it is.")
+                       .arg(package, installed, carried);
+    if (!notInstalled.isEmpty())
+        text += QStringLiteral("\n\n%1 也未安装：它必须与已安装的版本相同。请下载新的 TesVari_setup 来安装它。\n"
+                               "%1 was not installed either: it must be of the installed version.\n"
+                               "To install it, download TesVari_setup again.")
+                    .arg(notInstalled.join(QStringLiteral(", ")));
+    return text;
 }
 
 QString InstalledWithoutSettings(const QString& error)

@@ -14,6 +14,10 @@ QString FailureCaption(const QLocale& locale = QLocale());
 QString NoticeCaption(const QLocale& locale = QLocale());
 // The launcher window's line while the desktop's installer has the package.
 QString OpeningPackage(const QLocale& locale = QLocale());
+// The same once it has the package `index` (from 0) of `count` and the launcher waits for it.
+QString InstallingPackage(const QString& package, int index, int count, const QLocale& locale = QLocale());
+// The button that ends that wait.
+QString StopWaiting(const QLocale& locale = QLocale());
 QString PayloadCut();
 QString PayloadDamaged();
 QString CannotReadLauncher(const QString& path, const QString& reason);
@@ -24,7 +28,11 @@ QString RunThisCommand(const QString& command);
 QString CannotWriteInstaller(const QString& folder, const QString& reason);
 QString NoRoomForInstaller(const QString& folder, qint64 bytes, const QString& reason);
 QString AlreadyRunning();
-QString DesktopInstallerHasIt(const QStringList& paths);
+// `paths`: the package the desktop's installer has, then those not handed to it, named in
+// `notHandedOver`.
+QString DesktopInstallerHasIt(const QStringList& paths, const QStringList& notHandedOver);
+QString NewerInstalled(const QString& package, const QString& installed, const QString& carried,
+                       const QStringList& notInstalled);
 QString InstalledWithoutSettings(const QString& error);
 QString CannotWriteConfig(const QString& path, const QString& reason);
 QString DiskFullReason();

@@ -39,6 +39,29 @@ with tempfile.TemporaryDirectory() as d:
     check("usage without a file", subprocess.run([script], capture_output=True).returncode == 2)
     check("nothing else left", sorted(os.listdir(d)) == ["TesVari_setup", "TesVari_setup.sha256"])
 
+# A download the browser renamed beside an older one: the README's command checks the renamed
+# file, where `sha256sum -c` would check the older file the checksum names.
+with open(os.path.join(sys.argv[1], "README.md"), encoding="utf-8") as f:
+    commands = [line.strip() for line in f if "TesVari_setup(1).sha256" in line and "| sha256sum -c" in line]
+check("the README says how to check a renamed download", len(commands) == 1)
+with tempfile.TemporaryDirectory() as d:
+    new = bytes((i * 131 >> 2) & 0xFF for i in range(200000))
+    with open(os.path.join(d, "TesVari_setup"), "wb") as f:
+        f.write(new)
+    subprocess.run([script, os.path.join(d, "TesVari_setup")], check=True)
+    os.rename(os.path.join(d, "TesVari_setup"), os.path.join(d, "TesVari_setup(1)"))
+    os.rename(os.path.join(d, "TesVari_setup.sha256"), os.path.join(d, "TesVari_setup(1).sha256"))
+    with open(os.path.join(d, "TesVari_setup"), "wb") as f:
+        f.write(b"an older download")
+    for label, data, good in (("the renamed download", new, True), ("a damaged renamed download", new[:-1], False)):
+        with open(os.path.join(d, "TesVari_setup(1)"), "wb") as f:
+            f.write(data)
+        for command in commands:
+            run = subprocess.run(["bash", "-c", command.split("    #")[0]], cwd=d, capture_output=True, text=True)
+            ok = run.returncode == 0 and run.stdout.strip() == "TesVari_setup(1): OK"
+            failed = run.returncode != 0 and "TesVari_setup(1): FAILED" in run.stdout
+            check(label + ": " + run.stdout + run.stderr, ok if good else failed)
+
 for name in failures:
     print("FAILED:", name)
 sys.exit(1 if failures else 0)

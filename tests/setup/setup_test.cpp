@@ -436,9 +436,10 @@ TEST_F(SetupFixture, ThePackagesAreInstalledInTurnAndThoseInstalledAreSkipped)
         job.installed = [&](const QString& path) {
             for (const QString& before : c.installedBefore)
                 if (QFileInfo(path).fileName().startsWith(before))
-                    return true;
-            return false;
+                    return PackageStanding{InstalledAs::Same};
+            return PackageStanding{};
         };
+        job.installWait = {};
         const SetupResult r = RunNow(job);
         ASSERT_EQ(openedNames.size(), c.opened.size()) << c.name << ": " << openedNames.join(' ').toStdString();
         for (int i = 0; i < c.opened.size(); ++i)
@@ -527,7 +528,12 @@ TEST(SetupFailureBox, EveryFailureFitsASmallScreen)
     failed.openFailure = HandlerMessage(QByteArray(setuptest::kDpkgMissingDependencies));
     SetupResult handedOver = noHandler;
     handedOver.opened = OpenOutcome::HandedOver;
-    for (const SetupResult& r : {damaged, noHandler, failed, handedOver}) {
+    SetupResult webNotHandedOver = handedOver;
+    webNotHandedOver.notHandedOver = {noHandler.packagePaths[1]};
+    SetupResult newer = noHandler;
+    newer.newer = {InstalledAs::Newer, "tesvoffice-web", "4.5.0.8.11.100-1", "1:4.5.0.8.11.101-1"};
+    newer.notHandedOver = {noHandler.packagePaths[0]};
+    for (const SetupResult& r : {damaged, noHandler, failed, handedOver, webNotHandedOver, newer}) {
         QWidget owner(nullptr, Qt::FramelessWindowHint);
         owner.setGeometry(700, 20, 380, 80);
         owner.show();
