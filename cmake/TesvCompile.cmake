@@ -1,5 +1,8 @@
 # Compiler and linker settings every target shares; cmake/README.md says why each is here.
 add_compile_options(-Wall -Wextra)
+# A switch over an enum that leaves a value out is an error in every build, not only in CI's
+# (TESV_WERROR): the request families rely on it to name an answer a new request still lacks.
+add_compile_options(-Werror=switch)
 
 # Objects name source files relative to the checkout (debug information, __FILE__, assertion
 # texts): a build holds no build path, two folders build the same bytes, and a second checkout

@@ -416,11 +416,15 @@ void TfmQuorel::EditClick()
 
 void TfmQuorel::UpdateCardDone(QObject* sender, TRequestKind kind)
 {
-    if (auto* page = qobject_cast<QWidget*>(sender))
-        page->hide();
+    const std::optional<UpdateCardRequest> request = kind.As<UpdateCardRequest>();
+    if (!request || sender != updateFrame_)
+        return;
+    updateFrame_->hide();
     listPanel_->show();
-    if (kind == UpdateCardRequest::Updated && sender == updateFrame_)
-        ShowCardDetail(SelectedRow(), DetailLoad::Refetch);
+    switch (*request) {
+    case UpdateCardRequest::Updated: ShowCardDetail(SelectedRow(), DetailLoad::Refetch); break;
+    case UpdateCardRequest::Cancelled: break;
+    }
 }
 
 void TfmQuorel::EnterOtherCardClick()

@@ -399,13 +399,14 @@ void TfmMyquorel::EditCardClick()
 void TfmMyquorel::OnUpdateCardRequest(QObject* sender, TRequestKind kind)
 {
     const std::optional<UpdateCardRequest> request = kind.As<UpdateCardRequest>();
-    if (!request)
+    if (!request || sender != updateFrame_)
         return;
-    if (updateFrame_)
-        updateFrame_->hide();
+    updateFrame_->hide();
     listPanel_->show();
-    if (*request == UpdateCardRequest::Updated && sender == updateFrame_)
-        LoadMyCards();
+    switch (*request) {
+    case UpdateCardRequest::Updated: LoadMyCards(); break;
+    case UpdateCardRequest::Cancelled: break;
+    }
 }
 
 void TfmMyquorel::DeleteCardClick()

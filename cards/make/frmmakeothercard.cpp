@@ -3,6 +3,7 @@
 #include "cards/editors/titlebuttonslast.h"
 #include "cards/make/fmmakecard.h"
 #include "core/text/restext.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/boxes/boxlook.h"
 
 #include <QGuiApplication>
@@ -28,7 +29,7 @@ TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, MadeCardOwner cardOwner) : 
     page_ = new TfmMakecard(this);
     page_->setGeometry(QRect(QPoint(), room));
     page_->CardOwner = cardOwner;
-    page_->OnRequest = [this](TFrameRequest&) { done(1); };
+    page_->OnRequest = [this](TFrameRequest& r) { OnPageRequest(r.kind); };
     setWindowTitle(LoadResText(cardOwner == MadeCardOwner::User ? 528 : 809));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner ? owner->window() : nullptr, size() + QSize(2, 42));
@@ -36,6 +37,21 @@ TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, MadeCardOwner cardOwner) : 
 }
 
 TfrmMakeOtherCard::~TfrmMakeOtherCard() = default;
+
+void TfrmMakeOtherCard::OnPageRequest(TRequestKind kind)
+{
+    // The user's own card asks for the user's cards, which the dialog's owner shows once it ends.
+    if (kind == MainRequest::ShowMyCards) {
+        done(1);
+        return;
+    }
+    const std::optional<MakeCardRequest> request = kind.As<MakeCardRequest>();
+    if (!request)
+        return;
+    switch (*request) {
+    case MakeCardRequest::OtherCardUploaded: done(1); break;
+    }
+}
 
 void TfrmMakeOtherCard::reject()
 {

@@ -17,5 +17,7 @@ public:
     void reject() override;
 
 private:
+    void OnPageRequest(TRequestKind kind);
+
     TfmMakecard* page_;
 };

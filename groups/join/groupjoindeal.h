@@ -2,6 +2,7 @@
 #include "records/grouprecords.h"
 #include "records/joinrequestmode.h"
 #include "shell/base/baseform.h"
+#include "shell/base/requestkind.h"
 
 class TfmGroupRequestDeal;
 
@@ -16,5 +17,7 @@ public:
     TfmGroupRequestDeal* Frame() const { return frame_; }
 
 private:
+    void OnFrameRequest(TRequestKind kind);
+
     TfmGroupRequestDeal* frame_;
 };

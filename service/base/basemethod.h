@@ -80,6 +80,10 @@ public:
     // The request body as it is posted ("" for a request without members).
     std::string BuildRequestText();
 
+    // How a success carries its list and its total (ListUse, TotalUse below).
+    ReplyKey ListUsage() const { return ListUse; }
+    ReplyKey TotalUsage() const { return TotalUse; }
+
 protected:
     // How a success carries its list under ListKey (replykeys.h): the service may leave out an
     // empty list, so by default (Expected) an answer without it reads as no items and is logged

@@ -20,6 +20,15 @@ struct TFrameRequest {
     QObject* sender = nullptr;
     TRequestKind kind;
     WinPayload payload;
+
+    // What request `Kind` carries, read as T: a T that is not the type its family declares for it
+    // does not compile (requestkind.h). Null when the request carries nothing.
+    template <auto Kind, class T>
+    T* PayloadOf() const
+    {
+        [[maybe_unused]] constexpr TRequestWith<T> declared(Kind);
+        return payload.Get<T>();
+    }
 };
 
 // A request that carries a text.

@@ -40,6 +40,9 @@ void TfrmShowNewCard::OnCardRequest(TFrameRequest& request)
 {
     if (request.kind != MainRequest::OpenChat)
         return;
-    chatRecord_ = std::make_unique<tagOneSendMsgParam>(request.payload.Take<tagOneSendMsgParam>());
+    if (auto* chat = request.PayloadOf<MainRequest::OpenChat, tagOneSendMsgParam>())
+        chatRecord_ = std::make_unique<tagOneSendMsgParam>(std::move(*chat));
+    else
+        chatRecord_ = std::make_unique<tagOneSendMsgParam>();
     done(1);
 }

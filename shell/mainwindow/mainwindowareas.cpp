@@ -167,10 +167,10 @@ void TfrmMainWindow::ShowArea(int area, int flags)
 void TfrmMainWindow::OpenRequestedChat(TFrameRequest& request)
 {
     std::unique_ptr<tagOneSendMsgParam> chat;
-    if (auto* owned = request.payload.Get<std::unique_ptr<tagOneSendMsgParam>>())
+    if (auto* owned = request.PayloadOf<MainRequest::OpenChat, std::unique_ptr<tagOneSendMsgParam>>())
         chat = std::move(*owned);
-    else if (request.payload.Get<tagOneSendMsgParam>())
-        chat = std::make_unique<tagOneSendMsgParam>(request.payload.Take<tagOneSendMsgParam>());
+    else if (auto* copied = request.PayloadOf<MainRequest::OpenChat, tagOneSendMsgParam>())
+        chat = std::make_unique<tagOneSendMsgParam>(std::move(*copied));
     auto* messages = Area<IMessagesArea>(area::kMessages);
     if (!chat || !messages)
         return;
@@ -195,7 +195,7 @@ void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
     case MainRequest::SendToCards:
         ShowArea(area::kMessages, 0);
         if (auto* messages = Area<IMessagesArea>(area::kMessages))
-            if (auto* lines = request.payload.Get<QStringList>())
+            if (auto* lines = request.PayloadOf<MainRequest::SendToCards, QStringList>())
                 messages->ShowSendToCards(*lines);
         break;
     case MainRequest::ShowMyCards: {
@@ -225,7 +225,7 @@ void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
                 exchange->ShowPage(ExchangePage::RequestsWithTab);
         break;
     case MainRequest::ShowCardInCollection:
-        if (auto* cardId = request.payload.Get<QString>())
+        if (auto* cardId = request.PayloadOf<MainRequest::ShowCardInCollection, QString>())
             OnShowCardInCollection(*cardId);
         break;
     }

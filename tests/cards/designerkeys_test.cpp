@@ -7,10 +7,12 @@
 #include "cards/designer/palettebutton.h"
 #include "cards/editors/frmtext.h"
 #include "cards/make/fmmakecard.h"
+#include "cards/make/fmupdatecard.h"
 #include "cards/make/frmmakeothercard.h"
 #include "cards/panels/fmside.h"
 #include "cards/panels/fmtext.h"
 #include "core/text/restext.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/definfobox.h"
 #include "shell/controls/buttonlabel.h"
@@ -64,6 +66,30 @@ TEST_F(DesignerKeys, TheColourGridIsInTheTabChain)
     const QList<QWidget*> chain = testsupport::TabChain(&dialog);
     EXPECT_GT(chain.indexOf(text.ColorGrid()), chain.indexOf(text.FontBox()));
     EXPECT_GE(chain.indexOf(text.FontBox()), 0);
+}
+
+// The dialog ends when its page reports a card uploaded for its owner, and only then.
+TEST_F(DesignerKeys, TheDialogEndsOnlyOnItsPagesUpload)
+{
+    const struct {
+        const char* name;
+        TRequestKind kind;
+        bool ends;
+    } cases[] = {
+        {"someone else's card uploaded", MakeCardRequest::OtherCardUploaded, true},
+        {"the user's own card uploaded", MainRequest::ShowMyCards, true},
+        {"another main window request", MainRequest::ShowCards, false},
+        {"a request of the card editing page", UpdateCardRequest::Updated, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmMakeOtherCard dialog(nullptr, MadeCardOwner::Other);
+        dialog.show();
+        TFrameRequest request{dialog.Page(), c.kind, {}};
+        dialog.Page()->OnRequest(request);
+        EXPECT_EQ(dialog.isVisible(), !c.ends);
+        EXPECT_EQ(dialog.result(), c.ends ? 1 : 0);
+    }
 }
 
 // A new text shows its font in the font box, though the card's default font is one the

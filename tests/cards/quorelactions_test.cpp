@@ -537,6 +537,10 @@ TEST_F(QuorelActions, EditShowsTheEditPageInPlaceOfTheList)
     EXPECT_TRUE(Requests("downcard").isEmpty()) << "cancelled: nothing reloaded";
 
     page.EditClick();
+    page.UpdateFrame()->RaiseRequest(MakeCardRequest::OtherCardUploaded, page.UpdateFrame());
+    EXPECT_FALSE(page.UpdateFrame()->isHidden()) << "a request of another family is not the page's answer";
+    EXPECT_TRUE(page.ListPanel()->isHidden());
+
     page.UpdateCardDone(page.UpdateFrame(), UpdateCardRequest::Updated);
     EXPECT_EQ(Bodies("downcard").size(), 1) << "saved: the card is loaded again";
     EXPECT_EQ(Bodies("downcard")[0]["cardid"].toString(), QuorelActionsSeedId(1));

@@ -8,6 +8,7 @@
 #include "groups/join/groupjoindeal.h"
 #include "groups/join/grouprequestdeal.h"
 #include "groups/join/grouprequestpane.h"
+#include "shell/areas/mainrequest.h"
 #include "shell/waitbox/wait.h"
 #include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
@@ -155,6 +156,17 @@ TEST_F(RequestDeal, TheFrameKeepsItsOwnCopiesOfTheRequests)
         list[0].authid = "changed";
     }
     EXPECT_EQ(Authids(frame), (QStringList{"A1", "A2"}));
+}
+
+TEST_F(RequestDeal, TheHostClosesOnlyOnItsFramesRequests)
+{
+    TfrmGroupjoindeal host(nullptr, TJoinRequestMode::Application, MakeRequests(2));
+    host.show();
+    host.Frame()->RaiseRequest(MainRequest::ShowGroups, host.Frame());
+    EXPECT_TRUE(host.isVisible()) << "a request of another family";
+    host.Frame()->RaiseRequest(TJoinRequestMode::Invitation, host.Frame());
+    EXPECT_FALSE(host.isVisible());
+    EXPECT_EQ(host.result(), 1);
 }
 
 TEST_F(RequestDeal, AnEmptyListClosesTheHostAtOnceWithoutAQuestion)

@@ -21,12 +21,6 @@ QByteArray WireBody(const QByteArray& body)
     return body.isEmpty() ? QByteArray() : body + "\n";
 }
 
-// The lists whose callers read the total the service counts.
-const QStringList kListsWithTotal{
-    "browcards_o",      "enumcard_n_o",      "enumcard_s",      "enumclientcard", "enumcompanydatum",  "enumcompanydoc",
-    "enumdepartmember", "enumfixgroupdatum", "enumgroupmember", "enumresource",   "viewcardremarknew",
-};
-
 // While it lives, the log is on and written under a home of its own, and every method and key
 // counts as never met.
 class TLogCapture {
@@ -68,8 +62,9 @@ void ExpectListlessSuccessIsEmpty(const std::function<std::unique_ptr<TBaseMetho
     if (key.isEmpty())
         return;
     const QString path = probe->MethodPath;
-    const bool listOptional = path == QLatin1String("addcardtocompany");
-    const bool totalExpected = kListsWithTotal.contains(path);
+    // What the method declares of its list and its total decides what its answers may leave out.
+    const bool listOptional = probe->ListUsage() == ReplyKey::Optional;
+    const bool totalExpected = probe->TotalUsage() == ReplyKey::Expected;
     struct Listless {
         const char* name;
         QString reply;

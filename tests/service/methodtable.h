@@ -57,8 +57,10 @@ std::function<void(TBaseMethod&)> Check(std::function<void(M&)> f)
 // list key) without them is an empty list with a total of 0, and each missing key the method
 // reads is logged once per method and key, however often it is missing. A list member of
 // another type (a text, a number, an object) is no list: it is refused as unreadable, and the
-// list window tells a failure with Retry. Only the company pool's upload names its list (the
-// cards it found twice) only when it has rows, and a success without it tells nothing.
+// list window tells a failure with Retry. What the method declares decides the rest: a list it
+// declares optional (the company pool's upload names the cards it found twice only when there
+// are some) is neither logged when missing nor refused when of another type, and only a total
+// it declares expected is logged when missing.
 void ExpectListlessSuccessIsEmpty(const std::function<std::unique_ptr<TBaseMethod>()>& make);
 
 // Runs every case on a fresh fake transport, and a method with a list key also through

@@ -287,5 +287,39 @@ class TestOnlyCode(unittest.TestCase):
         self.assertIn("ctags", result.stderr)
 
 
+class FixedWaits(unittest.TestCase):
+    """scripts/fixed-waits-check against planted waits of each form and the waits that are right."""
+
+    def check(self, files):
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            for path, text in files.items():
+                (root / path).parent.mkdir(parents=True, exist_ok=True)
+                (root / path).write_text(text, encoding="utf-8")
+            return subprocess.run([sys.executable, str(SCRIPTS / "fixed-waits-check"), str(root)],
+                                  capture_output=True, text=True)
+
+    def test_each_planted_fixed_wait_is_named_with_its_file_and_line(self):
+        planted = {
+            "qWait": "QTest::qWait(200);",
+            "a wait on a condition that is never true": "WaitFor([] { return false; }, 200);",
+            "a capturing never-true lambda": "Pump([&]() -> bool { return false; }, kSettle);",
+            "a never-true condition for the default time": "Pump([] { return false; });",
+        }
+        for name, line in planted.items():
+            with self.subTest(name):
+                result = self.check({"tests/chat/box_test.cpp": "void F()\n{\n    " + line + "\n}\n"})
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("tests/chat/box_test.cpp:3:", result.stderr)
+
+    def test_waits_for_an_event_pass(self):
+        result = self.check({
+            "tests/chat/box_test.cpp": "void F()\n{\n    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));\n"
+                                       "    ASSERT_TRUE(PassTimerOf(200));\n    auto never = [] { return false; };\n}\n",
+            "chat/box.cpp": "void G() { QTest::qWait(10); }\n",
+        })
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()
