@@ -728,6 +728,7 @@ void TChatBox::WriteRowText(const TChatBoxRow& row, const QString& time, bool ol
 void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toEnd)
 {
     QList<tagChatAttachment> offered;
+    offered.reserve(row.attachments.size());
     const QString sender = GroupFileRows() ? HeaderText(row, QString(), olderPage).trimmed() : QString();
     qsizetype written = 0;
     for (tagChatAttachment file : row.attachments) {
@@ -737,7 +738,7 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toE
             // The rest of a message's files cost no line each: a received one that is not here
             // yet is offered in the file column, where only the rows in view are made.
             if (row.chatObj != 0 && (file.status != 1 || file.pathfile.isEmpty()))
-                offered.append(file);
+                offered.append(std::move(file));
             continue;
         }
         ++written;

@@ -76,7 +76,8 @@ void TFileRowList::Insert(std::vector<TFileRowEntry> added)
 {
     // The rows of one time go in together after the rows of that time already there (their ids
     // are the newest), in one move of the rows below: one message's files cost one pass.
-    std::stable_sort(added.begin(), added.end(), Above);
+    if (!std::is_sorted(added.begin(), added.end(), Above))
+        std::stable_sort(added.begin(), added.end(), Above);
     for (auto run = added.begin(); run != added.end();) {
         const auto runEnd = std::find_if(run, added.end(),
                                          [time = run->sortTime](const TFileRowEntry& e) { return e.sortTime != time; });
