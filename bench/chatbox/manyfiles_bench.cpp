@@ -2,10 +2,11 @@
 // box and to a shown group box (the history's lines and the file column's rows), and stored in
 // the newest conversation, which the conversation list opens as it first loads (as at every
 // start). Each is timed from the message (or the list's making) until every file has its row and
-// the box has painted. Goals: 10,000 files take at most 10x the time of 1,000 (`ratio_to_1000`
-// against `goal_ratio`), and no turn of the window's thread lasts over 100 ms (`stall_ms`
-// against `stall_goal_ms`); lower is better. `rows_made` is how many row widgets the file column
-// holds afterwards, `rss_growth_MB` what one round leaves in memory while its window lives.
+// the box has painted, after one untimed round. Goals: 10,000 files take at most 10x the time
+// of 1,000 (`ratio_to_1000` against `goal_ratio`), and no turn of the window's thread lasts over
+// 100 ms (`stall_ms` against `stall_goal_ms`); lower is better. `rows_made` is how many row
+// widgets the file column holds afterwards, `rss_growth_MB` what one round leaves in memory
+// while its window lives.
 #include "bench/common/frametiming.h"
 #include "bench/common/residentmemory.h"
 #include "bench/conversations/benchconversations.h"
@@ -62,9 +63,27 @@ struct Round {
     std::shared_ptr<void> keep;
 };
 
+// Until the box is there with every row, then its paint.
+void FinishRound(const Round& round, int files)
+{
+    const TChatBox* box = nullptr;
+    while (!(box = round.box()) || box->FileRows()->Count() < files)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
+}
+
 void RunRounds(benchmark::State& state, const std::string& name, const std::function<Round(int)>& prepare)
 {
     const int files = int(state.range(0));
+    {
+        // One untimed round loads the fonts and pictures, as the program has by the time a
+        // message comes.
+        Round warm = prepare(files);
+        warm.work();
+        FinishRound(warm, files);
+    }
+    QApplication::processEvents();
     double total = 0;
     double stall = 0;
     double growth = 0;
@@ -80,12 +99,7 @@ void RunRounds(benchmark::State& state, const std::string& name, const std::func
         const auto start = std::chrono::steady_clock::now();
         stall = std::max(stall, benchframe::LongestStallMs([&] {
                              round.work();
-                             // Until the box is there with every row, then its paint.
-                             const TChatBox* box = nullptr;
-                             while (!(box = round.box()) || box->FileRows()->Count() < files)
-                                 QApplication::processEvents(QEventLoop::AllEvents, 5);
-                             for (int turn = 0; turn < 3; ++turn)
-                                 QApplication::processEvents();
+                             FinishRound(round, files);
                          }));
         total += benchframe::MsSince(start);
 
