@@ -7,11 +7,16 @@
 #include "chat/filerows/filerowlist.h"
 #include "core/text/restext.h"
 #include "shell/controls/linklabel.h"
+#include "shell/richtext/richediturl.h"
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/conversationfixture.h"
+#include "tests/common/casename.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 
@@ -170,6 +175,33 @@ TEST_F(ManyFiles, TheHistoryListsAMessagesFirstFilesAndCountsTheRest)
         EXPECT_EQ(box.FileRows()->Count(), c.rows) << "every received file is offered in the file column";
     }
 }
+
+class ManyFilesLook : public ManyFiles, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ManyFilesLook, TheCountLineAndTheFileColumnShowInEveryLanguage)
+{
+    testsupport::LanguageScope language(GetParam());
+    auto m = chatboxtest::Msg("c1", 1, Noon());
+    m.attachfiles = OfferedFiles().mid(0, 50);
+    m.attachcount = 50;
+    TfmMsgBox box;
+    box.resize(760, 560);
+    box.LoadConversation({m}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.show();
+    QApplication::processEvents();
+    const QImage shot = testsupport::Screenshot(box, QStringLiteral("manyfiles_%1").arg(GetParam()));
+    const QString count = LoadResText(5220).replace(QStringLiteral("%d"), QStringLiteral("30"));
+    EXPECT_EQ(chatboxtest::Lines(box.HistoryView()).filter(count).size(), 1);
+    EXPECT_EQ(box.HistoryView()->verticalScrollBar()->value(), box.HistoryView()->verticalScrollBar()->maximum())
+        << "the count line, the newest, is in view";
+    const TFileRow* first = RowAt(box, 0);
+    ASSERT_NE(first, nullptr);
+    const QRect name(first->NameLabel()->mapTo(&box, QPoint(0, 0)), first->NameLabel()->size());
+    EXPECT_GT(testsupport::ColourShare(shot, name, QColor(0, 0, 255), 40), 0.01) << "the first row's name shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chat, ManyFilesLook, ::testing::Values("zh_CN", "zh_TW", "en"),
+                         [](const auto& info) { return testsupport::CaseName(info.param); });
 
 class ManyFilesStored : public conversationtest::ConversationStore {};
 
