@@ -308,7 +308,7 @@ void TChatBox::FileRowDownloadClick(int rowId)
         fileRows_->SetDownloading(rowId, false);
         return;
     }
-    const tagChatAttachment file = row->file;
+    const tagChatAttachment file = *row->file;
     const QPointer<TChatBox> alive(this);
     const QString offered = CleanDownloadName(file.filename);
     const QString target =

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -48,28 +49,36 @@ TFileRowList::~TFileRowList()
 
 int TFileRowList::AddReceivedRows(const QList<tagChatAttachment>& files, bool group)
 {
-    const int first = nextId_;
-    if (files.isEmpty())
-        return first;
-    const TFileRow::Kind kind = group ? TFileRow::Kind::GroupFile : TFileRow::Kind::PersonFile;
-    std::vector<TFileRowEntry> added;
-    added.reserve(size_t(files.size()));
-    for (const tagChatAttachment& file : files)
-        added.push_back({nextId_++, kind, file, {}, file.reserved2});
-    if (group && rowStep_ < TFileRow::kGroupHeight + kRowGap) {
+    if (group && !files.isEmpty() && rowStep_ < TFileRow::kGroupHeight + kRowGap) {
         // Rows of one list stand in slots of one height: the tallest kind it holds.
         rowStep_ = TFileRow::kGroupHeight + kRowGap;
         window_->SetShape({1, rowStep_, 0});
     }
-    Insert(std::move(added));
-    return first;
+    return AddBatch(files, group ? TFileRow::Kind::GroupFile : TFileRow::Kind::PersonFile);
 }
 
 int TFileRowList::AddUploadRow(const QString& fileName, std::int64_t startMs)
 {
-    const int id = nextId_++;
-    Insert({{id, TFileRow::Kind::Upload, {}, fileName, startMs}});
-    return id;
+    tagChatAttachment upload;
+    upload.filename = fileName;
+    upload.reserved2 = startMs;
+    return AddBatch({upload}, TFileRow::Kind::Upload);
+}
+
+int TFileRowList::AddBatch(QList<tagChatAttachment> files, TFileRow::Kind kind)
+{
+    const int first = nextId_;
+    if (files.isEmpty())
+        return first;
+    nextId_ += int(files.size());
+    batches_.push_back({first, std::move(files)});
+    const QList<tagChatAttachment>& kept = batches_.back().files;
+    std::vector<TFileRowEntry> added;
+    added.reserve(size_t(kept.size()));
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        added.push_back({first + int(i), kind, kept.at(i).reserved2, &kept.at(i)});
+    Insert(std::move(added));
+    return first;
 }
 
 void TFileRowList::Insert(std::vector<TFileRowEntry> added)
@@ -83,8 +92,6 @@ void TFileRowList::Insert(std::vector<TFileRowEntry> added)
                                          [time = run->sortTime](const TFileRowEntry& e) { return e.sortTime != time; });
         const auto at = std::upper_bound(entries_.begin(), entries_.end(), *run, Above);
         const int index = int(at - entries_.begin());
-        for (auto e = run; e != runEnd; ++e)
-            times_.insert(e->rowId, e->sortTime);
         entries_.insert(at, std::make_move_iterator(run), std::make_move_iterator(runEnd));
         body_->setFixedHeight(std::max(0, int(entries_.size()) * rowStep_ - kRowGap));
         window_->Insert(index, int(runEnd - run));
@@ -96,8 +103,8 @@ void TFileRowList::Insert(std::vector<TFileRowEntry> added)
 QWidget* TFileRowList::MakeRow(int index)
 {
     const TFileRowEntry& entry = entries_[size_t(index)];
-    TFileRow* row = entry.kind == TFileRow::Kind::Upload ? new TFileRow(entry.rowId, entry.uploadName, body_)
-                                                         : new TFileRow(entry.rowId, entry.kind, entry.file, body_);
+    TFileRow* row = entry.kind == TFileRow::Kind::Upload ? new TFileRow(entry.rowId, entry.file->filename, body_)
+                                                         : new TFileRow(entry.rowId, entry.kind, *entry.file, body_);
     if (entry.downloading)
         row->SetDownloading(true);
     if (entry.downloading || entry.kind == TFileRow::Kind::Upload)
@@ -135,7 +142,6 @@ void TFileRowList::RemoveFileRow(int rowId)
     if (index < 0)
         return;
     entries_.erase(entries_.begin() + index);
-    times_.remove(rowId);
     window_->Remove(index);
     PlaceMadeRows();
     body_->setFixedHeight(std::max(0, int(entries_.size()) * rowStep_ - kRowGap));
@@ -158,12 +164,16 @@ void TFileRowList::SetDownloading(int rowId, bool on)
 
 int TFileRowList::IndexOf(int rowId) const
 {
-    const auto time = times_.constFind(rowId);
-    if (time == times_.constEnd())
+    const auto batch = std::upper_bound(batches_.begin(), batches_.end(), rowId,
+                                        [](int id, const Batch& b) { return id < b.firstId; });
+    if (batch == batches_.begin())
+        return -1;
+    const Batch& holder = *std::prev(batch);
+    if (rowId - holder.firstId >= holder.files.size())
         return -1;
     TFileRowEntry key;
     key.rowId = rowId;
-    key.sortTime = *time;
+    key.sortTime = holder.files.at(rowId - holder.firstId).reserved2;
     const auto it = std::lower_bound(entries_.begin(), entries_.end(), key, Above);
     return it != entries_.end() && it->rowId == rowId ? int(it - entries_.begin()) : -1;
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include "chat/filerows/filerow.h"
 
-#include <QHash>
 #include <QList>
 #include <QScrollArea>
 
@@ -14,9 +13,10 @@ class TRowWindow;
 struct TFileRowEntry {
     int rowId = 0;
     TFileRow::Kind kind = TFileRow::Kind::PersonFile;
-    tagChatAttachment file;  // empty for an upload
-    QString uploadName;
     std::int64_t sortTime = 0;
+    // Held by the list: the received file (its time in reserved2, a group's sender in
+    // reserved3), or an upload's name and start.
+    const tagChatAttachment* file = nullptr;
     bool downloading = false;
     qint64 done = 0;
     qint64 total = 0;
@@ -72,7 +72,9 @@ protected:
 private:
     // Index of the row with that id, -1 for none.
     int IndexOf(int rowId) const;
-    // Puts `added` (in the list's order among themselves) into their places.
+    // Keeps `files` as the records of the rows from the next id on, and puts their rows into
+    // their places.
+    int AddBatch(QList<tagChatAttachment> files, TFileRow::Kind kind);
     void Insert(std::vector<TFileRowEntry> added);
     QWidget* MakeRow(int index);
     QRect RowPlace(int index) const;
@@ -80,9 +82,15 @@ private:
 
     QWidget* body_;
     TRowWindow* window_;
+    // The records as they came, each call's under the id of its first row: the rows of one
+    // message share its list of files, so ten thousand rows copy no record.
+    struct Batch {
+        int firstId = 0;
+        QList<tagChatAttachment> files;
+    };
     // Newest first; rows of one time in the order they came, which is the order of their ids.
     std::vector<TFileRowEntry> entries_;
-    QHash<int, std::int64_t> times_;  // each row's sort time, by id
+    std::vector<Batch> batches_;  // by first id
     int rowStep_;
     int nextId_ = 1;
     std::function<void(int)> narrow_;

@@ -456,7 +456,7 @@ TEST_F(ChatBoxView, AttachmentsByKindAndDownloadState)
     EXPECT_EQ(box.FileColumnWidth(), 300) << "a received file that is not here opens the column";
     QCoreApplication::processEvents();
     ASSERT_EQ(box.FileRows()->Count(), 1) << "only the received one gets a row";
-    EXPECT_EQ(box.FileRows()->EntryAt(0).file.resid, QStringLiteral("r2"));
+    EXPECT_EQ(box.FileRows()->EntryAt(0).file->resid, QStringLiteral("r2"));
 }
 
 class ChatBoxSends : public ChatBoxStore {

@@ -47,7 +47,7 @@ QStringList Names(const TFileRowList& list)
     QStringList names;
     for (int i = 0; i < list.Count(); ++i) {
         const TFileRowEntry& entry = list.EntryAt(i);
-        names << (entry.kind == TFileRow::Kind::Upload ? entry.uploadName : entry.file.filename);
+        names << entry.file->filename;
     }
     return names;
 }
@@ -136,9 +136,9 @@ TEST(FileRows, TenThousandRowsMakeOnlyWhatIsInView)
     list.AddReceivedRows(Files(3, kDay - 1, QStringLiteral("old")), false);
     QApplication::processEvents();
     ASSERT_EQ(list.Count(), 20'003);
-    EXPECT_EQ(list.EntryAt(0).file.filename, "new0");
-    EXPECT_EQ(list.EntryAt(10'000).file.filename, "f0");
-    EXPECT_EQ(list.EntryAt(20'002).file.filename, "old2");
+    EXPECT_EQ(list.EntryAt(0).file->filename, "new0");
+    EXPECT_EQ(list.EntryAt(10'000).file->filename, "f0");
+    EXPECT_EQ(list.EntryAt(20'002).file->filename, "old2");
     EXPECT_LE(WidgetsMade(list), reach);
     ScrollTo(list, QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(NamesOnScreen(list).mid(0, 2), (QStringList{"new0", "new1"}));

@@ -227,7 +227,7 @@ TEST_F(ManyFilesStored, TheConversationOpenedFirstMakesOnlyTheRowsInView)
     QApplication::processEvents();
     ASSERT_EQ(box->FileRows()->Count(), kFiles);
     EXPECT_LE(RowWidgets(*box), Reach(*box));
-    EXPECT_EQ(box->FileRows()->EntryAt(0).file.filename, FileName(0)) << "in the order the store gives them";
+    EXPECT_EQ(box->FileRows()->EntryAt(0).file->filename, FileName(0)) << "in the order the store gives them";
 }
 
 }  // namespace

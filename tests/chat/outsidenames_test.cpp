@@ -79,7 +79,7 @@ TEST_F(ChatBoxOutsideText, NamesInTheBoxSentencesAreIsolated)
     // What was stored stays as it came.
     QCoreApplication::processEvents();
     ASSERT_EQ(box.FileRows()->Count(), 1);
-    EXPECT_EQ(box.FileRows()->EntryAt(0).file.filename, spoofed);
+    EXPECT_EQ(box.FileRows()->EntryAt(0).file->filename, spoofed);
 }
 
 TEST_F(ChatBoxOutsideText, CopiedTextCarriesNoIsolationMarks)
