@@ -25,7 +25,6 @@ public:
     TFileRow(int rowId, const QString& fileName, QWidget* parent = nullptr);
 
     int RowId() const { return rowId_; }
-    Kind RowKind() const { return kind_; }
     // Empty for an upload row.
     const tagChatAttachment& File() const { return file_; }
 
