@@ -56,6 +56,8 @@ namespace {
 constexpr int kChatHistoryName = 5299;
 constexpr int kInputName = 5298;
 constexpr int kOlderMessagesText = 5210;
+constexpr int kMoreFilesReceivedText = 5220;
+constexpr int kMoreFilesSentText = 5221;
 
 // The store's order: by time, and messages of one millisecond in the order they were stored.
 bool StoredBefore(const TChatBoxRow& a, const TChatBoxRow& b)
@@ -125,8 +127,8 @@ TChatBox::TChatBox(const QString& fontName, QWidget* owner) : TfmBaseP(owner)
     OpenCardMaking = [] { DeliverWinMessage(MainWindowId(), winmsg::mainwnd::WM_MAIN_MAKECARD, 1, 0, {}); };
     FileRows()->SetColumnWidthCallback([this](int width) { SetFileColumnWidth(width); });
     connect(fileRows_, &TFileRowList::LinkClicked, this, [this](int rowId) {
-        const TFileRow* row = fileRows_->Row(rowId);
-        if (row && row->RowKind() == TFileRow::Kind::Upload)
+        const TFileRowEntry* row = fileRows_->Entry(rowId);
+        if (row && row->kind == TFileRow::Kind::Upload)
             UploadRowCancelClick(rowId);
         else
             FileRowDownloadClick(rowId);
@@ -725,10 +727,21 @@ void TChatBox::WriteRowText(const TChatBoxRow& row, const QString& time, bool ol
 
 void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toEnd)
 {
+    QList<tagChatAttachment> offered;
+    offered.reserve(row.attachments.size());
+    const QString sender = GroupFileRows() ? HeaderText(row, QString(), olderPage).trimmed() : QString();
+    qsizetype written = 0;
     for (tagChatAttachment file : row.attachments) {
         file.reserved2 = row.date;
-        if (GroupFileRows())
-            file.reserved3 = HeaderText(row, QString(), olderPage).trimmed();
+        file.reserved3 = sender;
+        if (written == kMostFileLines) {
+            // The rest of a message's files cost no line each: a received one that is not here
+            // yet is offered in the file column, where only the rows in view are made.
+            if (row.chatObj != 0 && (file.status != 1 || file.pathfile.isEmpty()))
+                offered.append(std::move(file));
+            continue;
+        }
+        ++written;
         const QString suffix = QLatin1Char('.') + QFileInfo(file.filename).suffix();
         const bool picture = IsImageFileName(suffix);
         const bool voice = suffix.toLower() == QStringLiteral(".amr");
@@ -753,15 +766,23 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toE
         }
         QString line;
         if (row.chatObj != 0) {
-            ShowFileList();
             line = LoadResText(551).replace(QStringLiteral("%s"), IsolatedName(file.filename));
-            TMsgBoxThread::Queue(GroupFileRows() ? TMsgBoxThread::kGroupFileRow : TMsgBoxThread::kPersonFileRow, file,
-                                 fileRows_);
+            offered.append(file);
         } else {
             line = LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(file.filename));
         }
         AppendChatText(historyView_, line + QStringLiteral("\r\n"), 3, toEnd);
     }
+    if (const qsizetype unlisted = row.attachments.size() - written; unlisted > 0) {
+        const QString line = LoadResText(row.chatObj != 0 ? kMoreFilesReceivedText : kMoreFilesSentText)
+                                 .replace(QStringLiteral("%d"), QString::number(unlisted));
+        AppendChatText(historyView_, line + QStringLiteral("\r\n"), 3, toEnd);
+    }
+    if (offered.isEmpty())
+        return;
+    ShowFileList();
+    TMsgBoxThread::Queue(GroupFileRows() ? TMsgBoxThread::kGroupFileRow : TMsgBoxThread::kPersonFileRow, offered,
+                         fileRows_);
 }
 
 void TChatBox::ShowPicturePlaceholder(const QString& resId, bool toEnd)

@@ -148,6 +148,9 @@ public:
     // screenful of them until it shows again: eight kept boxes of 300 laid-out rows each hold
     // megabytes that no one is reading.
     static constexpr qsizetype kMostRowsHidden = 40;
+    // The files of one message that get a line each in the history; one line counts the others,
+    // so a message of thousands of files costs no more text than a screenful.
+    static constexpr qsizetype kMostFileLines = 20;
     // The stored rows the history holds, written or waiting to be written.
     int RowsShown() const;
     // Older rows of a long batch are still to go in above the newest ones: as the reader

@@ -297,18 +297,18 @@ void TChatBox::StopVoice()
 
 void TChatBox::FileRowDownloadClick(int rowId)
 {
-    TFileRow* row = fileRows_->Row(rowId);
+    const TFileRowEntry* row = fileRows_->Entry(rowId);
     if (!row)
         return;
-    if (row->Downloading()) {
+    if (row->downloading) {
         if (const auto it = receives_.find(rowId); it != receives_.end()) {
             it->second->Cancel();
             receives_.erase(it);
         }
-        row->SetDownloading(false);
+        fileRows_->SetDownloading(rowId, false);
         return;
     }
-    const tagChatAttachment file = row->File();
+    const tagChatAttachment file = *row->file;
     const QPointer<TChatBox> alive(this);
     const QString offered = CleanDownloadName(file.filename);
     const QString target =
@@ -318,12 +318,12 @@ void TChatBox::FileRowDownloadClick(int rowId)
     if (QFileInfo::exists(target) && (ShowInfoBox(this, QString(), LoadResText(531), 1) != 1 || !alive))
         return;
     // The row may have gone while the user chose (a cancelled or finished transfer).
-    row = fileRows_->Row(rowId);
-    if (!row || row->Downloading())
+    row = fileRows_->Entry(rowId);
+    if (!row || row->downloading)
         return;
     auto thread = std::make_shared<TRecvFileThread>(file.resid, target, file.filename, Id(), rowId);
     thread->SetProgress(fileRows_->ProgressSink(rowId));
-    row->SetDownloading(true);
+    fileRows_->SetDownloading(rowId, true);
     receives_[rowId] = thread;
     thread->StartThread();
 }
@@ -337,8 +337,8 @@ void TChatBox::WMRecvFileDone(WinMsgEvent& msg)
     // A saved file's row has done its work; a failed one stays to be tried again.
     if (!result->savePath.isEmpty())
         fileRows_->RemoveFileRow(result->rowId);
-    else if (TFileRow* row = fileRows_->Row(result->rowId))
-        row->SetDownloading(false);
+    else
+        fileRows_->SetDownloading(result->rowId, false);
     // After the rows that came before it, also while the box is hidden.
     WriteRowsWhenShown();
     AppendFileReceivedLines(historyView_, result->fileName, result->savePath, 1, links_, true);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kPersonHeight = 60;
-constexpr int kGroupHeight = 80;
 constexpr int kNameWidth = 210;
 constexpr int kNameHeight = 32;
 constexpr int kLinkLeft = 215;
@@ -94,7 +92,7 @@ QString PercentText(qint64 done, qint64 total)
 }  // namespace
 
 TFileRow::TFileRow(int rowId, Kind kind, const tagChatAttachment& file, QWidget* parent)
-    : QWidget(parent), rowId_(rowId), kind_(kind), file_(file), sortTime_(file.reserved2)
+    : QWidget(parent), rowId_(rowId), kind_(kind), file_(file)
 {
     const bool group = kind == Kind::GroupFile;
     setFixedHeight(group ? kGroupHeight : kPersonHeight);
@@ -112,8 +110,8 @@ TFileRow::TFileRow(int rowId, Kind kind, const tagChatAttachment& file, QWidget*
     SetDownloading(false);
 }
 
-TFileRow::TFileRow(int rowId, const QString& fileName, std::int64_t startMs, QWidget* parent)
-    : QWidget(parent), rowId_(rowId), kind_(Kind::Upload), sortTime_(startMs)
+TFileRow::TFileRow(int rowId, const QString& fileName, QWidget* parent)
+    : QWidget(parent), rowId_(rowId), kind_(Kind::Upload)
 {
     setFixedHeight(kPersonHeight);
     BuildCommon(fileName);

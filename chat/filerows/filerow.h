@@ -3,31 +3,28 @@
 
 #include <QWidget>
 
-#include <cstdint>
-
 class QLabel;
 class QProgressBar;
 class TLinkLabel;
 
 // One row of a chat box's file column: a received file of a person chat (60 px) or a group
 // chat (80 px, with its sender), or a file being uploaded. The received rows carry their own
-// attachment record; an upload row carries none, only the time its upload started.
+// attachment record; an upload row carries none. The list makes a row only while it is in view
+// and keeps what it shows (TFileRowEntry).
 class TFileRow final : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { PersonFile, GroupFile, Upload };
+    static constexpr int kPersonHeight = 60;
+    static constexpr int kGroupHeight = 80;
 
     // A received file; its time is `file.reserved2` (ms since 1970) and, in a group chat, its
     // sender's name `file.reserved3`, as the chat boxes write them.
     TFileRow(int rowId, Kind kind, const tagChatAttachment& file, QWidget* parent = nullptr);
-    // An upload of `fileName` that started at `startMs`: bar and percentage shown, the link
-    // "取消".
-    TFileRow(int rowId, const QString& fileName, std::int64_t startMs, QWidget* parent = nullptr);
+    // An upload of `fileName`: bar and percentage shown, the link "取消".
+    TFileRow(int rowId, const QString& fileName, QWidget* parent = nullptr);
 
     int RowId() const { return rowId_; }
-    Kind RowKind() const { return kind_; }
-    // Received rows: the attachment's time; upload rows: the start of the upload.
-    std::int64_t SortTime() const { return sortTime_; }
     // Empty for an upload row.
     const tagChatAttachment& File() const { return file_; }
 
@@ -58,7 +55,6 @@ private:
     const int rowId_;
     const Kind kind_;
     tagChatAttachment file_;
-    std::int64_t sortTime_ = 0;
     bool downloading_ = false;
     QLabel* name_ = nullptr;
     TLinkLabel* link_ = nullptr;

@@ -4,10 +4,10 @@
 
 #include <QMetaObject>
 
-void TMsgBoxThread::Queue(int job, const tagChatAttachment& record, TFileRowList* owner)
+void TMsgBoxThread::Queue(int job, const QList<tagChatAttachment>& records, TFileRowList* owner)
 {
-    if (!owner || (job != kPersonFileRow && job != kGroupFileRow))
+    if (!owner || records.isEmpty() || (job != kPersonFileRow && job != kGroupFileRow))
         return;
     QMetaObject::invokeMethod(
-        owner, [owner, job, record] { owner->AddReceivedRow(record, job == kGroupFileRow); }, Qt::QueuedConnection);
+        owner, [owner, job, records] { owner->AddReceivedRows(records, job == kGroupFileRow); }, Qt::QueuedConnection);
 }

@@ -65,6 +65,19 @@ void TRowWindow::Grow(int count)
     Update();
 }
 
+void TRowWindow::Insert(int index, int count)
+{
+    if (count <= 0)
+        return;
+    index = std::clamp(index, 0, count_);
+    std::map<int, QWidget*> moved;
+    for (const auto& [at, row] : rows_)
+        moved.emplace_hint(moved.end(), at >= index ? at + count : at, row);
+    rows_ = std::move(moved);
+    count_ += count;
+    Update();
+}
+
 void TRowWindow::Remove(int index)
 {
     if (index < 0 || index >= count_)

@@ -47,6 +47,9 @@ public:
     void Reset(int count);
     // The list now has `count` rows, the first ones as they were (rows were added at its end).
     void Grow(int count);
+    // `count` rows were put in before row `index`: the widgets of the rows from there on belong to
+    // the rows `count` further down, and the caller moves them to their new places (LiveRows).
+    void Insert(int index, int count);
     // Takes row `index` out and closes the rows after it up. Its widget goes once the event under
     // way is done, as that may be the click on it that asked; the focus it held goes to the row
     // that takes its place, else to the one before.

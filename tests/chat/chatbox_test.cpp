@@ -455,8 +455,8 @@ TEST_F(ChatBoxView, AttachmentsByKindAndDownloadState)
     EXPECT_TRUE(text.contains(LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(QStringLiteral("表.xls")))));
     EXPECT_EQ(box.FileColumnWidth(), 300) << "a received file that is not here opens the column";
     QCoreApplication::processEvents();
-    ASSERT_EQ(box.FileRows()->Rows().size(), 1) << "only the received one gets a row";
-    EXPECT_EQ(box.FileRows()->Rows()[0]->File().resid, QStringLiteral("r2"));
+    ASSERT_EQ(box.FileRows()->Count(), 1) << "only the received one gets a row";
+    EXPECT_EQ(box.FileRows()->EntryAt(0).file->resid, QStringLiteral("r2"));
 }
 
 class ChatBoxSends : public ChatBoxStore {
@@ -622,11 +622,11 @@ TEST_F(ChatBoxSends, TheSizeLimitIsTenMebibytes)
         if (c.refused) {
             EXPECT_EQ(InfoTexts(), QStringList{QStringLiteral("文件大小不能超过 10 M字节")}) << c.size;
             EXPECT_EQ(box.InputEdit()->toPlainText(), QStringLiteral("附言")) << "the text stays";
-            EXPECT_TRUE(box.FileRows()->Rows().isEmpty());
+            EXPECT_EQ(box.FileRows()->Count(), 0);
         } else {
             EXPECT_TRUE(InfoTexts().isEmpty()) << c.size;
             EXPECT_TRUE(box.InputEdit()->toPlainText().isEmpty()) << "taken with the file";
-            EXPECT_EQ(box.FileRows()->Rows().size(), 1) << "the upload row";
+            EXPECT_EQ(box.FileRows()->Count(), 1) << "the upload row";
         }
     }
 }
@@ -678,7 +678,7 @@ TEST_F(ChatBoxSends, AFailedUploadGivesTheTextBackAndSaysSo)
     box.SendFile(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return InfoTexts().contains(LoadResText(903)); }, 20000));
     EXPECT_EQ(box.InputEdit()->toPlainText(), QStringLiteral("见附件"));
-    EXPECT_TRUE(box.FileRows()->Rows().isEmpty()) << "the upload row went";
+    EXPECT_EQ(box.FileRows()->Count(), 0) << "the upload row went";
     EXPECT_EQ(box.HistoryView()->toPlainText(), QString()) << "nothing was sent";
 }
 

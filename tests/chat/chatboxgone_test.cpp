@@ -277,8 +277,8 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
         m.attachcount = 1;
         box->ShowMessages({m});
         QCoreApplication::processEvents();
-        ASSERT_EQ(box->FileRows()->Rows().size(), 1);
-        box->FileRowDownloadClick(box->FileRows()->Rows()[0]->RowId());
+        ASSERT_EQ(box->FileRows()->Count(), 1);
+        box->FileRowDownloadClick(box->FileRows()->EntryAt(0).rowId);
     };
     // A received voice clip with its file and WAV.
     const auto showClip = [&] {

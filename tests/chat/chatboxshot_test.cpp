@@ -59,7 +59,7 @@ TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
     const QImage shot = testsupport::Screenshot(box, QStringLiteral("chatbox_person_") + GetParam());
     EXPECT_EQ(shot.size(), QSize(760, 560) * shot.devicePixelRatio());
     EXPECT_EQ(box.FileColumnWidth(), 300);
-    ASSERT_EQ(box.FileRows()->Rows().size(), 1);
+    ASSERT_EQ(box.FileRows()->Count(), 1);
     ExpectFits(box.MoreMessagesLink(), box.MoreMessagesLink()->text());
     ExpectFits(box.SendButton(), box.SendButton()->text());
     EXPECT_LE(QFontMetrics(box.HistoryButton()->font()).horizontalAdvance(box.HistoryButton()->Caption()),

@@ -39,8 +39,7 @@ protected:
         m.attachcount = 1;
         box.ShowMessages({m});
         QCoreApplication::processEvents();
-        const QList<TFileRow*> rows = box.FileRows()->Rows();
-        return rows.size() == 1 ? rows[0] : nullptr;
+        return box.FileRows()->Count() == 1 ? box.FileRows()->Row(box.FileRows()->EntryAt(0).rowId) : nullptr;
     }
 
     testsupport::ScriptedPrompter prompter_;

@@ -103,7 +103,7 @@ protected:
         EXPECT_GE(lines.size(), 2);
         for (const QString& line : lines)
             EXPECT_LE(line.size(), kLongestLine) << line.left(80).toStdString();
-        for (const TFileRow* row : box.FileRows()->Rows()) {
+        for (const TFileRow* row : box.FileRows()->MadeRows()) {
             EXPECT_LE(row->NameLabel()->text().size(), kShownNameLimit + 2);
             EXPECT_LE(row->NameLabel()->toolTip().size(), 2 * kToolTipLimit);
         }

@@ -78,8 +78,8 @@ TEST_F(ChatBoxOutsideText, NamesInTheBoxSentencesAreIsolated)
     EXPECT_TRUE(chatboxtest::Lines(box.HistoryView()).constFirst().startsWith(IsolatedName(sender) + u' '));
     // What was stored stays as it came.
     QCoreApplication::processEvents();
-    ASSERT_EQ(box.FileRows()->Rows().size(), 1);
-    EXPECT_EQ(box.FileRows()->Rows()[0]->File().filename, spoofed);
+    ASSERT_EQ(box.FileRows()->Count(), 1);
+    EXPECT_EQ(box.FileRows()->EntryAt(0).file->filename, spoofed);
 }
 
 TEST_F(ChatBoxOutsideText, CopiedTextCarriesNoIsolationMarks)

@@ -42,7 +42,7 @@ void ChatFileRows(const QString& hostile)
     file.resid = QStringLiteral("r1");
     TFileRow received(1, TFileRow::Kind::GroupFile, file);
     ExpectShownLiterally(&received, QStringLiteral("received file row"));
-    TFileRow sent(2, hostile, 0);
+    TFileRow sent(2, hostile);
     ExpectShownLiterally(&sent, QStringLiteral("uploading file row"));
 }
 

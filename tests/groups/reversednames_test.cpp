@@ -67,8 +67,9 @@ TEST_P(ReversedNames, SaveOffersAndShownNamesCarryNoDirectionControls)
         TfmMsgBox box;
         box.LoadConversation({m}, QStringLiteral("张三"), QStringLiteral("p1"));
         QCoreApplication::processEvents();
-        ASSERT_EQ(box.FileRows()->Rows().size(), 1);
-        const TFileRow* row = box.FileRows()->Rows()[0];
+        ASSERT_EQ(box.FileRows()->Count(), 1);
+        const TFileRow* row = box.FileRows()->Row(box.FileRows()->EntryAt(0).rowId);
+        ASSERT_NE(row, nullptr);
         ExpectPlain(row->NameLabel()->text(), name, "file row");
         asked_->fileAnswers.push_back(QString());
         QTest::mouseClick(row->LinkLabel(), Qt::LeftButton);
