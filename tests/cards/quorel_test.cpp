@@ -375,8 +375,10 @@ TEST_F(CollectionPage, RowRemovedDuringTheDetailWaitTakesNoResult)
     });
     p.page.CardList()->setCurrentIndex(p.Model().index(5));
     ASSERT_TRUE(WaitFor([&] { return removed && Bodies("downcard").size() >= 2; }));
-    // The removed card's answer has come, and the selection's own load that waited behind it
-    // has run.
+    // The removed card's answer came inside that wait (its load runs behind a wait box), before
+    // the selection's own load, which waits behind it: the tab does not take it.
+    EXPECT_NE(p.page.CardTab()->CardId(), SeedId(6));
+    // Every load's worker has ended, and the selection's own load has run.
     ASSERT_TRUE(testsupport::WorkersEnded());
     ASSERT_TRUE(testsupport::PassTimerOf(TfmQuorel::kDetailRetryMs));
     EXPECT_FALSE(p.CardIds().contains(SeedId(6)));
@@ -583,6 +585,7 @@ TEST_F(CollectionPage, MainWindowShowsACardInTheCollection)
     EXPECT_EQ(page->SelectedRow(), 6);
     ASSERT_TRUE(testsupport::PassTimerOf(TfmQuorel::kFirstLoadDelayMs));
     EXPECT_TRUE(Bodies("getdefaultcard").isEmpty()) << "the first load was stopped";
+    EXPECT_EQ(page->SelectedRow(), 6) << "no first load replaced the list";
     EXPECT_EQ(page->Model()->Row(6).entry->cardid, SeedId(7));
 }
 
