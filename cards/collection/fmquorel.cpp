@@ -187,7 +187,7 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     connect(&detailTimer_, &QTimer::timeout, this, [this] {
         // A selection made while a detail load waits is served once that load is over.
         if (detailBusy_) {
-            detailTimer_.start(50);
+            detailTimer_.start(kDetailRetryMs);
             return;
         }
         const int row = model_->FindByCardId(detailCardId_);
@@ -207,7 +207,7 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
         detailTimer_.start();
     });
     firstLoadTimer_.setSingleShot(true);
-    firstLoadTimer_.setInterval(10);
+    firstLoadTimer_.setInterval(kFirstLoadDelayMs);
     connect(&firstLoadTimer_, &QTimer::timeout, this, [this] {
         // A page on show answers the click that opened it first: its list (behind a wait box)
         // loads the same short while after it has painted. A page never shown loads on time.

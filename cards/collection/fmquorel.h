@@ -38,6 +38,10 @@ class TfmQuorel final : public TfmBaseP, public ICardsArea {
     Q_OBJECT
 public:
     static constexpr int kPageSize = 20;
+    // The first load's delay after the page is made, so that a caller may stop it first.
+    static constexpr int kFirstLoadDelayMs = 10;
+    // How soon a selection made while a card's detail loads asks again whether that load is over.
+    static constexpr int kDetailRetryMs = 50;
 
     explicit TfmQuorel(QWidget* owner = nullptr);
     ~TfmQuorel() override;

@@ -328,6 +328,7 @@ std::shared_ptr<tagHistoryQueryParam> TfmGetMoreMsg::QueryPage(void (TfmGetMoreM
     query->fromTime = range_.start;
     query->toTime = range_.end;
     auto thread = std::make_shared<TChatHistoryThread>(query);
+    lastQuery_ = thread;
     WaitBoxRun run;
     run.text = LoadResText(kSubmittingText);
     // A page that did not come is not an empty history: the page says so, with Retry.

@@ -15,6 +15,7 @@ class TLinkLabel;
 class TListState;
 class TRichEditURL;
 class THistoryDownThread;
+class WorkerThread;
 
 // A conversation's history on the message server, one page at a time within a date range, in
 // a modal dialog. The page size is chosen with six links (the chosen one drawn first), the
@@ -65,6 +66,9 @@ public:
     QLabel* PageNumber() const { return pageNumberLabel_; }
     TLinkLabel* PageSizeLabel(int pageSize) const;
     QTimer& LoadTimer() { return loadTimer_; }
+    // The last page query's thread while it runs: one whose wait timed out reads on until its
+    // late answer, which the page must not take.
+    std::shared_ptr<WorkerThread> LastQuery() const { return lastQuery_.lock(); }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
@@ -105,6 +109,7 @@ private:
     QLabel* pageNumberLabel_ = nullptr;
     QWidget* pageSizePanel_ = nullptr;
     QTimer loadTimer_;
+    std::weak_ptr<WorkerThread> lastQuery_;
 
     QPointer<TfrmShowInfo> downloadBox_;
     std::shared_ptr<THistoryDownThread> download_;

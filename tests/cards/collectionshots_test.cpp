@@ -15,11 +15,13 @@
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/screenshot.h"
 
 #include <QLabel>
 #include <QListView>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +107,9 @@ TEST_P(CollectionShots, EveryControlHasAName)
     page.SortByTime()->click();
     ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QStringLiteral("S0005"); }));
     page.show();
-    WaitFor([] { return false; }, 200);
+    // Up and painted, and what its show and first paint posted has run.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(testsupport::DrainQueued());
     EXPECT_EQ(testsupport::UnnamedControls(&page).join(u'\n').toStdString(), "");
 }
 

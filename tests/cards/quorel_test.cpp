@@ -259,8 +259,8 @@ TEST_F(CollectionPage, ShownPageLoadsItsFirstListAfterItsFirstPaint)
     TfmQuorel page;
     page.setUpdatesEnabled(false);  // shown, but not painted yet
     page.show();
-    // A load that did not wait for the first paint starts from the page's first-load timer (10 ms).
-    ASSERT_TRUE(testsupport::PassTimerOf(10));
+    // A load that did not wait for the first paint starts from the page's first-load timer.
+    ASSERT_TRUE(testsupport::PassTimerOf(TfmQuorel::kFirstLoadDelayMs));
     EXPECT_EQ(page.ListOrder(), CardListOrder::ByName);
     EXPECT_EQ(page.WaitBox(), nullptr);
     EXPECT_EQ(page.Model()->Count(), 0);
@@ -375,7 +375,12 @@ TEST_F(CollectionPage, RowRemovedDuringTheDetailWaitTakesNoResult)
     });
     p.page.CardList()->setCurrentIndex(p.Model().index(5));
     ASSERT_TRUE(WaitFor([&] { return removed && Bodies("downcard").size() >= 2; }));
-    WaitFor([] { return false; }, 1200);
+    // The removed card's answer came inside that wait (its load runs behind a wait box), before
+    // the selection's own load, which waits behind it: the tab does not take it.
+    EXPECT_NE(p.page.CardTab()->CardId(), SeedId(6));
+    // Every load's worker has ended, and the selection's own load has run.
+    ASSERT_TRUE(testsupport::WorkersEnded());
+    ASSERT_TRUE(testsupport::PassTimerOf(TfmQuorel::kDetailRetryMs));
     EXPECT_FALSE(p.CardIds().contains(SeedId(6)));
     // The removed card's late answer shows nowhere: the tab keeps its card, or shows the row
     // the list selected in its place.
@@ -578,8 +583,9 @@ TEST_F(CollectionPage, MainWindowShowsACardInTheCollection)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->ListOrder(), CardListOrder::ByTime);
     EXPECT_EQ(page->SelectedRow(), 6);
-    WaitFor([] { return false; }, 200);
+    ASSERT_TRUE(testsupport::PassTimerOf(TfmQuorel::kFirstLoadDelayMs));
     EXPECT_TRUE(Bodies("getdefaultcard").isEmpty()) << "the first load was stopped";
+    EXPECT_EQ(page->SelectedRow(), 6) << "no first load replaced the list";
     EXPECT_EQ(page->Model()->Row(6).entry->cardid, SeedId(7));
 }
 

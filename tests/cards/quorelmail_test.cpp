@@ -13,6 +13,7 @@
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/casename.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/fakexdgopen.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
@@ -409,7 +410,7 @@ TEST_F(QuorelExport, CancelStopsTheDownload)
         poll->start(10);
     });
     QTest::mouseClick(page.ActionButton(QStringLiteral("exportButton")), Qt::LeftButton);
-    WaitFor([] { return false; }, 800);
+    ASSERT_TRUE(testsupport::WorkersEnded());  // the download has stopped: no batch can follow
     const int asked = int(Requests("getcardinfos").size());
     EXPECT_GE(asked, 2);
     EXPECT_LE(asked, 4) << "the download stops after the batch in flight";

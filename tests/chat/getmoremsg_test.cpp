@@ -15,6 +15,7 @@
 #include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
 #include "tests/common/datafolder.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
@@ -221,6 +222,8 @@ TEST_F(HistoryViewer, QueryThatTimesOutLeavesThePageAsItWas)
     Delay(1.0);
     const int before = server_->CountEvents("history", {{"first", 20}});
     d->NextPageClick();
+    // Its thread reads on until the late answer (on a loaded machine it may have ended already).
+    const std::shared_ptr<WorkerThread> late = d->LastQuery();
     EXPECT_EQ(d->PageState()->Shown(), ListRead::Failed);
     EXPECT_EQ(State(*d), (Arrows{true, true, "2"})) << "the page number stays";
     EXPECT_EQ(d->Page(), 2);
@@ -228,7 +231,8 @@ TEST_F(HistoryViewer, QueryThatTimesOutLeavesThePageAsItWas)
     // The abandoned query reaches the server and its answer comes late; nothing changes.
     EXPECT_FALSE(server_->WaitEvent("history", {{"first", 20}}, 15000).isEmpty());
     EXPECT_GT(server_->CountEvents("history", {{"first", 20}}), before);
-    Pump([] { return false; }, 1500);
+    ASSERT_TRUE(!late || late->WaitFor(std::chrono::seconds(15))) << "the late answer came";
+    ASSERT_TRUE(testsupport::DrainQueued());  // and what the thread posted has run
     EXPECT_EQ(RowTexts(*d), Texts(5, 14));
     EXPECT_EQ(d->Page(), 2);
 

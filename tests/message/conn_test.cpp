@@ -29,6 +29,7 @@
 #include "message/pushes/recvstore.h"
 #include "service/account/accountmethods.h"
 #include "service/account/loginmethod.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/storeshell.h"
 #include "tests/common/testsupport.h"
 #include "tests/message/connfixture.h"
@@ -304,7 +305,11 @@ TEST_F(ConnTest, ConnSendThousandMessagesFromFourThreadsEachAnsweredOnceToItsWin
             return true;
         },
         60000));
-    Pump([] { return false; }, 200);  // a duplicate would arrive now
+    // A push the server sends after the last answer: once it is stored, the receive thread has
+    // read every frame that could carry a duplicate, and what it posted has run.
+    server->Control({{"op", "push"}, {"user", kUser}, {"command", 21006}});
+    ASSERT_TRUE(Pump([&] { return store->Pushes() == 1; }));
+    ASSERT_TRUE(testsupport::DrainQueued());
 
     for (int i = 0; i < kThreads; ++i) {
         std::map<tagNewTcpSendMsgParam*, int> statuses;
@@ -544,7 +549,8 @@ TEST_F(ConnTest, ReceiveForcedLogOffStopsTheConnectionAndFailsWaitingMessages)
     EXPECT_EQ(r->status, kTcpMsgConnectionLost);
     EXPECT_FALSE(ctl->Started());
     EXPECT_TRUE(ctl->State()->SessionId().isEmpty());
-    Pump([] { return false; }, 500);
+    // The receive thread, which would log in again after the drop, has ended.
+    ASSERT_TRUE(Pump([&] { return !ctl->RecvThreadAlive(); }));
     EXPECT_EQ(Logins(), 1);  // no login after the kick
 }
 
@@ -954,6 +960,10 @@ TEST(ConnControl, ClientFromTheConfiguredHost)
 
 TEST(ConnControl, WithoutConfigurationNothingCrashes)
 {
+    testsupport::TempHome home;
+    QDir().mkpath(LogFolder());
+    g_PrintLog = 1;
+    const std::unique_ptr<void, void (*)(void*)> logOff(&home, [](void*) { g_PrintLog = 0; });
     RecordingWindow start;
     TcpConnOptions o;
     o.retryPauseMs = 20;
@@ -962,7 +972,13 @@ TEST(ConnControl, WithoutConfigurationNothingCrashes)
     EXPECT_FALSE(ctl.KickHeartbeat());  // before any start
     ctl.StartTcpMsgService(start.Id());
     EXPECT_FALSE(ctl.KickHeartbeat());
-    Pump([] { return false; }, 100);
+    // The receive thread has tried, paused and tried again: a try is ten connects, each logged.
+    constexpr int kConnectsPerTry = 10;
+    const QString logFile = LogFolder() + QStringLiteral("tesvariPersonClient.txt");
+    ASSERT_TRUE(Pump([&] {
+        return QString::fromUtf8(testsupport::ReadFile(logFile)).count(QStringLiteral("no message server configured"))
+            > kConnectsPerTry;
+    }));
     ctl.WatchdogTimerTick();
     ctl.StopTcpMsgService();
 }
@@ -1142,9 +1158,11 @@ TEST_F(ConnTls, UntrustedCaIsRefused)
     TTcpMsgClient wrongName("127.0.0.1", quint16(server->standin.TcpPort()), true, dir.path() + "/ca.pem");
     EXPECT_THROW(wrongName.Connect(), TTcpClientError);
 
+    ASSERT_TRUE(Pump([&] { return server->CountEvents("tls-failed") == 2; })) << "both refusals above";
+
     ctl->StartTcpMsgService(startWindow.Id());
-    EXPECT_FALSE(server->WaitEvent("tls-failed").isEmpty());
-    Pump([] { return false; }, 300);
+    // The connection's try and its next one after the pause are refused alike.
+    ASSERT_TRUE(Pump([&] { return server->CountEvents("tls-failed") >= 4 || server->CountEvents("handshake") > 0; }));
     EXPECT_EQ(server->CountEvents("handshake"), 0);  // no frame ever crossed
 }
 
