@@ -783,6 +783,11 @@ TEST_F(ConnTest, ReceiveFailureToHandleThePushAfterLoginKeepsWaitingMessages)
         store->throwOnPush = true;
     }
     const int first = server->Control({{"op", "push"}, {"user", kUser}, {"command", 21001}})["sequence"].toInt();
+    // The second only once the first was handled: arriving together, both would meet the fault.
+    ASSERT_TRUE(Pump([&] {
+        std::lock_guard lk(store->m);
+        return !store->throwOnPush;
+    }));
     const int second = server->Control({{"op", "push"}, {"user", kUser}, {"command", 21001}})["sequence"].toInt();
     ASSERT_TRUE(Pump([&] { return store->Pushes() >= 1; }));
     EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", second}}).isEmpty());
