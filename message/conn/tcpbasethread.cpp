@@ -27,9 +27,9 @@ QString What(const std::exception& e)
 }
 
 constexpr int kConnectTries = 10;
-// The row left for a message too large to show.
-constexpr int kTooLargeText = 5225;
 constexpr int kLoginAttempts = 3;
+// The text of the row left for a message too large to show.
+constexpr int kTooLargeText = 5225;
 
 }  // namespace
 

@@ -89,6 +89,20 @@ protected:
     {
         return server->CountEvents("login1", {{"ok", true}}) + server->CountEvents("login2", {{"ok", true}});
     }
+    // Whether a heartbeat came after the `n`th accepted login.
+    bool BeatAfterLogin(int n) const
+    {
+        int logins = 0;
+        for (const QJsonValue& v : server->Control({{"op", "events"}})["events"].toArray()) {
+            const QJsonObject e = v.toObject();
+            const QString type = e["type"].toString();
+            if ((type == "login1" || type == "login2") && e["ok"].toBool())
+                ++logins;
+            else if (type == "heartbeat" && logins >= n)
+                return true;
+        }
+        return false;
+    }
     QString Sql(const QString& sql) const { return testsupport::StoreShell(data.path() + "/tsvwinpc.db", sql); }
 
     int Push(std::int32_t command, const QString& text, std::optional<qint64> size = {}, const QString& chatId = {})
@@ -177,7 +191,8 @@ TEST_P(ConnOversizePush, IsReadPastStoredAsARowAndAcknowledged)
 
     // A login later: nothing is delivered again, nothing is stored twice.
     server->Control({{"op", "drop"}});
-    ASSERT_TRUE(Pump([&] { return Logins() == 2; }));
+    // The first beat on the new connection comes after whatever its login delivered again.
+    ASSERT_TRUE(Pump([&] { return BeatAfterLogin(2); }));
     const int later = Push(kCmdPushPerson, "later");
     ASSERT_TRUE(Acknowledged(later));
     EXPECT_EQ(server->CountEvents("redelivered"), 0);
