@@ -75,7 +75,7 @@ bool IsLoginStep(QByteArrayView frame)
 FrameLength JudgeFrameLength(std::int32_t total)
 {
     if (total > kMaxFrameSize)
-        return FrameLength::Broken;
+        return FrameLength::Oversized;
     if (total <= 4)
         return FrameLength::HeaderOnly;
     return FrameLength::More;

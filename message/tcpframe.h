@@ -64,7 +64,7 @@ bool IsLoginStep(QByteArrayView frame);
 
 // The reader's view of a length field just read from the stream.
 enum class FrameLength {
-    Broken,      // above kMaxFrameSize: a broken stream, read nothing more
+    Oversized,   // above kMaxFrameSize: read past in small pieces, not taken whole
     HeaderOnly,  // 4 or less: the frame is the 4 length bytes alone
     More,        // read `total - 4` more bytes
 };

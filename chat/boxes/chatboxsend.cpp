@@ -153,12 +153,15 @@ void TChatBox::MarkUnsaved(const QString& localChatId, const TRichAnchor& icon)
 void TChatBox::UpdateStoreNotice()
 {
     const bool waiting = !unsaved_.isEmpty() || IncomingChatsHeld();
+    const QString trouble = waiting ? QString() : IncomingChatsTrouble();
     if (waiting) {
         const QString reason = StoreRefusalReason();
         storeNotice_->setText(reason.isEmpty() ? LoadResText(5240)
                                                : LoadResText(5243).replace(QLatin1String("%s"), reason));
+    } else if (!trouble.isEmpty()) {
+        storeNotice_->setText(trouble);
     }
-    storeNotice_->setVisible(waiting);
+    storeNotice_->setVisible(waiting || !trouble.isEmpty());
 }
 
 void TChatBox::WriteFailedIcon(const TChatBoxRow& row, bool toEnd)

@@ -5,6 +5,7 @@
 #include "core/store/conversationstore.h"
 #include "core/store/guidkey.h"
 #include "core/store/localdb.h"
+#include "core/store/storeerror.h"
 #include "core/store/storelock.h"
 #include "core/text/outsidetext.h"
 

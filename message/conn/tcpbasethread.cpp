@@ -6,12 +6,16 @@
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
 #include "core/net/sessionstanding.h"
+#include "core/text/restext.h"
+#include "message/chatjson.h"
 #include "message/connactions.h"
+#include "message/oversizeframe.h"
 #include "message/tcpframe.h"
 #include "service/account/loginmethod.h"
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -24,6 +28,8 @@ QString What(const std::exception& e)
 
 constexpr int kConnectTries = 10;
 constexpr int kLoginAttempts = 3;
+// The text of the row left for a message too large to show.
+constexpr int kTooLargeText = 5225;
 
 }  // namespace
 
@@ -53,6 +59,7 @@ bool TTcpNewBaseThread::ConnectOnce()
 {
     if (!client) {
         WriteLog(QStringLiteral("Recv Thread connect tcpserver failed: no message server configured"));
+        loginFailure_ = QStringLiteral("no message server configured");
         return false;
     }
     // While the certificate stays refused, the caller logs one line per try.
@@ -67,6 +74,7 @@ bool TTcpNewBaseThread::ConnectOnce()
         client->Connect();
         if (!client->Connected()) {
             WriteLog(QStringLiteral("Connect tcp server failed..."));
+            loginFailure_ = QStringLiteral("no connection");
             return false;
         }
         session_ = client->SessionSerial();
@@ -79,6 +87,7 @@ bool TTcpNewBaseThread::ConnectOnce()
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("Recv Thread connect tcpserver exception:"));
         WriteLog(What(e));
+        loginFailure_ = What(e);
         if (ownConnection == 0)
             client = state_->RenewClient(client);
         return false;
@@ -208,6 +217,27 @@ bool TTcpNewBaseThread::WaitsForUsersLogin()
 
 bool TTcpNewBaseThread::Login()
 {
+    if (ownConnection != 0)
+        return TryLogin();
+    TBackOff& backOff = state_->LoginBackOff();
+    if (!backOff.Due()) {
+        WriteLog(QStringLiteral("Recv Thread: no login for %1 ms more: the message connection failed again and again")
+                     .arg(backOff.WaitMs()));
+        return false;
+    }
+    if (TryLogin())
+        return true;
+    if (!toldWaiting_) {
+        const bool certificate = !certificateRefusal_.isEmpty();
+        state_->Failed(certificate ? kTcpCertificateRefused : kTcpLoginFailed,
+                       certificate ? certificateRefusal_ : loginFailure_);
+    }
+    return false;
+}
+
+bool TTcpNewBaseThread::TryLogin()
+{
+    loginFailure_ = QStringLiteral("no login");
     for (int attempt = 0; attempt < kLoginAttempts; ++attempt) {
         // Checked before each attempt: the first one's auth code may be what met the refusal.
         if (WaitsForUsersLogin())
@@ -216,6 +246,7 @@ bool TTcpNewBaseThread::Login()
             return false;
         if (!HandShake()) {
             WriteLog(QStringLiteral("hand shake failed"));
+            loginFailure_ = QStringLiteral("hand shake failed");
             continue;
         }
         if (SecondLogin() || FirstLogin()) {
@@ -224,6 +255,7 @@ bool TTcpNewBaseThread::Login()
             return true;
         }
         WriteLog(QStringLiteral("first login failed"));
+        loginFailure_ = QStringLiteral("login refused");
     }
     return false;
 }
@@ -238,6 +270,13 @@ bool TTcpNewBaseThread::LoginSecondOnly()
         WriteLog(QStringLiteral("hand shake failed"));
     }
     return false;
+}
+
+bool TTcpNewBaseThread::RepairAfterWrite(std::uint64_t broken)
+{
+    if (ownConnection == 0 && broken != 0 && broken == state_->LoggedInSerial())
+        state_->Broke(broken, QStringLiteral("a write failed"));
+    return Repair(broken);
 }
 
 bool TTcpNewBaseThread::Repair(std::uint64_t broken)
@@ -284,6 +323,7 @@ bool TTcpNewBaseThread::ReadPacket(QByteArray& out, bool secret, ReadWait wait)
 {
     WriteLog(QStringLiteral("start to Read..."));
     out.clear();
+    readFailure_.clear();
     bool frameBegun = false;
     try {
         if (!client)
@@ -293,8 +333,7 @@ bool TTcpNewBaseThread::ReadPacket(QByteArray& out, bool secret, ReadWait wait)
         frameBegun = true;
         const std::int32_t total = qFromLittleEndian<std::int32_t>(out.constData());
         switch (JudgeFrameLength(total)) {
-        case FrameLength::Broken:
-            throw TTcpClientError("Frame length " + std::to_string(total) + " above the largest frame");
+        case FrameLength::Oversized: ReadPast(out, total); break;
         case FrameLength::HeaderOnly: break;
         case FrameLength::More:
             out.resize(total);
@@ -314,12 +353,33 @@ bool TTcpNewBaseThread::ReadPacket(QByteArray& out, bool secret, ReadWait wait)
         }
         WriteLog(QStringLiteral("Read exception:"));
         WriteLog(What(e));
+        readFailure_ = What(e);
         return false;
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("Read exception:"));
         WriteLog(What(e));
+        readFailure_ = What(e);
         return false;
     }
+}
+
+void TTcpNewBaseThread::ReadPast(QByteArray& out, std::int32_t total)
+{
+    constexpr qsizetype kPieceSize = 64 * 1024;
+    TOversizeFrame kept(total);
+    kept.Take(out);
+    QByteArray piece(kPieceSize, Qt::Uninitialized);
+    for (std::int64_t left = std::int64_t(total) - out.size(); left > 0;) {
+        const qsizetype n = qsizetype(std::min<std::int64_t>(left, kPieceSize));
+        client->Read(piece.data(), n, session_);
+        kept.Take(QByteArrayView(piece.constData(), n));
+        left -= n;
+    }
+    out = kept.Kept(BuildChatContentJson(LoadResText(kTooLargeText), {}, 0));
+    WriteLog(QStringLiteral("Recv Thread: a frame of %1 bytes, longer than the %2 taken, was read past; %3 bytes kept")
+                 .arg(total)
+                 .arg(kMaxFrameSize)
+                 .arg(out.size()));
 }
 
 void TTcpNewBaseThread::LogPacket(QByteArrayView bytes, bool received, bool secret)

@@ -26,7 +26,8 @@ public:
     // Up to 3 attempts of connect, hand shake, second login or else first login. None while the
     // service refuses the sessions of the logins (TSessionStanding) and no session id of the
     // message server is left for a second login: the first login's auth code needs a session,
-    // and the user is asked to log in.
+    // and the user is asked to log in. On the shared connection none either while its back-off
+    // pause runs (TTcpConnState::LoginBackOff), and a failed one is recorded there.
     bool Login();
     // Up to 3 attempts of connect, hand shake, second login (the history connection).
     bool LoginSecondOnly();
@@ -34,6 +35,9 @@ public:
     // when another thread has logged in on a newer one meanwhile, else logs in. Called under
     // the write lock, so one broken connection gets one new login whoever noticed it.
     bool Repair(std::uint64_t broken);
+    // Repair after a write on the logged-in connection `broken` failed, which is recorded for
+    // the back-off of the logins (TTcpConnState::Broke) first.
+    bool RepairAfterWrite(std::uint64_t broken);
 
     // False without writing once the session was ended elsewhere.
     bool WritePacket(QByteArrayView bytes);
@@ -43,8 +47,13 @@ public:
     // a frame begins is the ordinary idle re-login and is logged as such; while an answer is
     // awaited it is a fault.
     enum class ReadWait { Answer, NextFrame };
-    // One frame; `secret` keeps a login answer's session id out of the log.
+    // One frame; `secret` keeps a login answer's session id out of the log. A frame longer than
+    // the client takes is read to its end in small pieces and dropped: `out` then holds what
+    // TOversizeFrame kept of it, a chat message saying that a message too large to show came.
     bool ReadPacket(QByteArray& out, bool secret = false, ReadWait wait = ReadWait::Answer);
+    // Why the last ReadPacket failed, in the system's words; empty after a frame was read, and
+    // after a quiet time-out while waiting for the next frame (no fault).
+    QString ReadFailure() const { return readFailure_; }
     static void LogPacket(QByteArrayView bytes, bool received, bool secret = false);
 
     void SetSequence(std::int32_t value);
@@ -74,6 +83,9 @@ protected:
     // connection another thread opened meanwhile is never read here.
     std::uint64_t session_ = 0;
     QString certificateRefusal_;
+    // Why the last login of TryLogin failed, in the system's words.
+    QString loginFailure_;
+    QString readFailure_;
 
 private:
     // Whether this thread may open a connection: never after the session was ended
@@ -83,6 +95,11 @@ private:
     // While the service refuses the session and no session id of the message server is left
     // for a second login; logs the wait once.
     bool WaitsForUsersLogin();
+    bool TryLogin();
+
+    // Reads the rest of a frame of `total` bytes whose first four are in `out`, keeping only what
+    // TOversizeFrame keeps; throws as a read does.
+    void ReadPast(QByteArray& out, std::int32_t total);
 
     std::uint64_t writtenSerial_ = 0;
     // Whether the wait for the user's login was logged since the last login went ahead.

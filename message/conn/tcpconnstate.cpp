@@ -1,5 +1,6 @@
 #include "message/conn/tcpconnstate.h"
 
+#include "core/seams/clock.h"
 #include "message/conn/tcpsendthreads.h"
 
 #include <chrono>
@@ -119,6 +120,7 @@ bool TTcpConnState::PauseWhile(int generation, int ms)
 
 void TTcpConnState::WakeForLogin()
 {
+    loginBackOff_.Reset();
     {
         std::lock_guard lk(pauseM_);
         loginWanted_ = true;
@@ -167,4 +169,56 @@ void TTcpConnState::Shutdown(int ms)
         beat->Stop();
         beat->WaitFor(std::chrono::milliseconds(ms));
     }
+}
+
+std::int64_t TTcpConnState::Failed(TcpTrouble kind, const QString& cause)
+{
+    TBackOffSteps steps{options_.retryPauseMs, 2 * std::int64_t(options_.retryPauseMs), options_.mostRetryPauseMs};
+    switch (kind) {
+    case kTcpReadFailed:
+        // One broken connection is ordinary: the next login goes at once.
+        steps.firstMs = 0;
+        steps.secondMs = options_.retryPauseMs;
+        break;
+    case kTcpLoginFailed: break;
+    case kTcpCertificateRefused: steps.mostMs = options_.mostCertificatePauseMs; break;
+    }
+    return loginBackOff_.Failed(kind, steps, cause);
+}
+
+void TTcpConnState::SetLoggedInSerial(std::uint64_t serial)
+{
+    {
+        std::lock_guard lock(brokeM_);
+        loggedInAtMs_ = Clock().NowMs();
+    }
+    loggedInSerial_ = serial;
+    loginBackOff_.Forget(kTcpLoginFailed);
+    loginBackOff_.Forget(kTcpCertificateRefused);
+}
+
+std::int64_t TTcpConnState::Broke(std::uint64_t serial, const QString& cause)
+{
+    {
+        std::lock_guard lock(brokeM_);
+        if (serial == 0 || serial == brokenSerial_)
+            return loginBackOff_.WaitMs();
+        brokenSerial_ = serial;
+        const std::int64_t lasted = Clock().NowMs() - loggedInAtMs_;
+        if (lasted >= options_.steadyConnectionMs || lasted < 0)
+            loginBackOff_.Reset();
+    }
+    return Failed(kTcpReadFailed, cause);
+}
+
+bool TTcpConnState::Troubled() const
+{
+    const std::int64_t since = Clock().NowMs() - loginBackOff_.LastFailureMs();
+    if (since < 0 || since >= options_.steadyConnectionMs)
+        return false;
+    for (const TcpTrouble kind : {kTcpReadFailed, kTcpLoginFailed, kTcpCertificateRefused}) {
+        if (loginBackOff_.Failures(kind) >= 2)
+            return true;
+    }
+    return false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/net/backoff.h"
 #include "message/conn/tcpmsgclient.h"
 #include "message/pushframe.h"
 #include "records/accountrecords.h"
@@ -44,6 +45,13 @@ public:
                                        tagNewTcpSendMsgParam& record) = 0;
 };
 
+// Why the shared connection had to be made again; each kind backs off on its own.
+enum TcpTrouble : int {
+    kTcpReadFailed = 1,  // a logged-in connection broke (closed, reset, a frame cut off)
+    kTcpLoginFailed,     // no connection, hand shake or login
+    kTcpCertificateRefused,
+};
+
 struct TcpConnOptions {
     int heartbeatMs = 100000;
     int watchdogMs = 10000;
@@ -52,11 +60,17 @@ struct TcpConnOptions {
     int readTimeoutMs = 120000;
     int connectTimeoutMs = 10000;
     int retryPauseMs = 5000;  // after a failed login of the receive thread
+    // The longest pause after failures of the same kind: a login or a broken connection again
+    // and again comes a few times a minute at most, whatever the service does.
+    int mostRetryPauseMs = 20000;
     // Pushes the receive thread holds at most while the store refuses them; what comes beyond
     // is left to the service, and fetched by a login once the store writes again.
     int mostPushesHeld = 5000;
     // After a refused certificate the pause doubles from retryPauseMs up to this.
     int mostCertificatePauseMs = 300000;
+    // A connection that stayed logged in this long before it broke counts as a sound one: the
+    // next failure waits as after a first one.
+    int steadyConnectionMs = 60000;
     QString caFile;  // trusted CAs for msgs://; empty: the system trust store
     // The service configuration with the message host and port; null when none is known.
     std::function<std::shared_ptr<const tagConfigParam>()> config;
@@ -109,7 +123,8 @@ public:
     // The connection of the shared client that the last login opened (its serial), so that
     // threads that find one broken connection repair it once, not once each.
     std::uint64_t LoggedInSerial() const { return loggedInSerial_; }
-    void SetLoggedInSerial(std::uint64_t serial) { loggedInSerial_ = serial; }
+    // Also forgets the failed logins before it (TBackOff::Forget).
+    void SetLoggedInSerial(std::uint64_t serial);
 
     // g_TcpThreadGeneration: a receive thread runs while its copy equals it.
     int Generation() const { return generation_; }
@@ -119,8 +134,25 @@ public:
     // early, true, once a login is wanted at once (WakeForLogin).
     bool PauseWhile(int generation, int ms);
     // A login the user started was accepted: a connection that waits to log in again tries
-    // now instead of after its pause.
+    // now instead of after its pause, and the back-off starts afresh.
     void WakeForLogin();
+
+    // The pauses of the shared connection's logins after failures: the receive thread waits
+    // them out, and no other thread logs in on the shared connection meanwhile.
+    TBackOff& LoginBackOff() { return loginBackOff_; }
+    // Records a failure of the shared connection; returns the pause before the next login.
+    std::int64_t Failed(TcpTrouble kind, const QString& cause);
+    // The logged-in connection `serial` broke, whoever noticed it: recorded once per connection
+    // (kTcpReadFailed), as a first failure when it had stayed logged in steadyConnectionMs.
+    // Returns the pause before the next login.
+    std::int64_t Broke(std::uint64_t serial, const QString& cause);
+    // True when the connection failed again and again (twice or more of one kind; a login that
+    // went through forgets the failed ones) since it last carried a message, the last time less
+    // than steadyConnectionMs ago; then
+    // TroubleKind() and Trouble() say why, for the user.
+    bool Troubled() const;
+    int TroubleKind() const { return loginBackOff_.LastKind(); }
+    QString Trouble() const { return loginBackOff_.Cause(); }
 
     // Has the heartbeat thread write one beat with the current sequence value; false when
     // there is no client.
@@ -141,8 +173,12 @@ private:
 
     std::atomic<bool> endedElsewhere_{false};
     std::atomic<std::uint64_t> loggedInSerial_{0};
+    std::mutex brokeM_;
+    std::int64_t loggedInAtMs_ = 0;   // by Clock(), under brokeM_
+    std::uint64_t brokenSerial_ = 0;  // the last connection recorded broken, under brokeM_
     std::atomic<int> generation_{1};
     std::mutex pauseM_;
     std::condition_variable pauseCv_;
     bool loginWanted_ = false;
+    TBackOff loginBackOff_;
 };

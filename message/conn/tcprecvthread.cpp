@@ -29,6 +29,8 @@ constexpr int kHeldWaitStepMs = 250;
 constexpr int kAcknowledgedEndWaitMs = 10000;
 // The most bytes the thread holds; beyond them the rest waits at the server for a login.
 constexpr qsizetype kMostHeldBytes = 64 * 1024 * 1024;
+// The back-off pause is waited in steps of this, by the clock.
+constexpr std::int64_t kBackOffStepMs = 250;
 
 std::int32_t SequenceOf(const TPushFrame& push)
 {
@@ -103,7 +105,7 @@ bool TTcpNewRecvThread::LoginAndBeat()
         heldBytes_ = 0;
         holdAcknowledgements_ = false;
         MarkHeld();
-        certificatePauseMs_ = 0;
+        readFailure_.clear();  // a failure of the connection left before is not this one's
         KickHeartbeat();
     }
     return ok;
@@ -111,24 +113,53 @@ bool TTcpNewRecvThread::LoginAndBeat()
 
 void TTcpNewRecvThread::PauseAfterFailedLogin()
 {
-    const TcpConnOptions& options = state_->Options();
-    if (CertificateRefusal().isEmpty()) {
-        certificatePauseMs_ = 0;
-        state_->PauseWhile(generation, options.retryPauseMs);
+    TBackOff& backOff = state_->LoginBackOff();
+    if (backOff.Due()) {
+        // Nothing was recorded: the login waits for the user's, who wakes it.
+        state_->PauseWhile(generation, state_->Options().retryPauseMs);
         return;
     }
-    certificatePauseMs_ = certificatePauseMs_ == 0
-        ? options.retryPauseMs
-        : int(std::min<qint64>(qint64(certificatePauseMs_) * 2, options.mostCertificatePauseMs));
-    WriteLog(QStringLiteral("Recv Thread: the message server's %1; next try in %2 ms")
-                 .arg(CertificateRefusal())
-                 .arg(certificatePauseMs_));
-    state_->PauseWhile(generation, certificatePauseMs_);
+    if (!CertificateRefusal().isEmpty())
+        WriteLog(QStringLiteral("Recv Thread: the message server's %1; next try in %2 ms")
+                     .arg(CertificateRefusal())
+                     .arg(backOff.LastPauseMs()));
+}
+
+bool TTcpNewRecvThread::AwaitBackOff()
+{
+    const TBackOff& backOff = state_->LoginBackOff();
+    while (!backOff.Due()) {
+        // In steps, so that a clock moved by hand is followed too.
+        if (!state_->PauseWhile(generation, int(std::min<std::int64_t>(backOff.WaitMs(), kBackOffStepMs))))
+            return false;
+    }
+    return true;
+}
+
+void TTcpNewRecvThread::ConnectionEnded()
+{
+    FailPendingTcpMsgs();
+    const QString failure = ReadFailure();
+    if (failure.isEmpty() || !Current())
+        return;  // the quiet way back in, or a stop
+    const std::int64_t pause = state_->Broke(session_, failure);
+    if (pause > 0)
+        WriteLog(QStringLiteral("Recv Thread: the connection broke again (%1); next login in %2 ms")
+                     .arg(failure)
+                     .arg(pause));
+}
+
+void TTcpNewRecvThread::Progressed()
+{
+    if (state_->LoginBackOff().Failing())
+        state_->LoginBackOff().Reset();
 }
 
 void TTcpNewRecvThread::Execute()
 {
     while (Current() && !state_->EndedElsewhere()) {
+        if (!AwaitBackOff())
+            return;
         if (!LoginAndBeat()) {
             // Nothing is read from a connection that is not logged in: the next try logs in.
             PauseAfterFailedLogin();
@@ -156,7 +187,7 @@ void TTcpNewRecvThread::Execute()
             if (failed)
                 break;
         }
-        FailPendingTcpMsgs();
+        ConnectionEnded();
     }
 }
 
@@ -226,6 +257,7 @@ void TTcpNewRecvThread::StoreAndAcknowledge(const QList<TPushFrame>& pushes)
     if (done > 0) {
         SetSequence(SequenceOf(pushes[done - 1]));
         KickHeartbeat();
+        Progressed();
     }
     if (done < pushes.size()) {
         WriteLog(QStringLiteral("Recv Thread: pushes are held unacknowledged until the store takes them"));
@@ -353,6 +385,7 @@ void TTcpNewRecvThread::DispatchAnswer(std::int32_t command, const QByteArray& f
     TcpSendMsgRecord record = TakePendingTcpMsg(*r.Int64(13));
     if (!record)
         return;
+    Progressed();
     record->status = result;
     qint64 at = kAnswerMinSize;
     if (result == 0) {

@@ -17,8 +17,10 @@
 // is held here with every push after it, unacknowledged, and tried again every few seconds
 // (and at once when a later push was stored): once the store takes it, it and those after it
 // are acknowledged, with no new login. A failed read fails every waiting message and logs in
-// again; the server then delivers again what was not acknowledged. The thread runs while its
-// generation is current.
+// again; the server then delivers again what was not acknowledged. Failures again and again,
+// with nothing carried between them, wait longer each time (TTcpConnState::Failed). A frame
+// longer than the client takes does not end the connection: it is read past and handled as
+// what ReadPacket kept of it. The thread runs while its generation is current.
 class TTcpNewRecvThread : public TTcpNewBaseThread {
 public:
     using TTcpNewBaseThread::TTcpNewBaseThread;
@@ -42,9 +44,17 @@ private:
     bool Current() const { return generation == state_->Generation(); }
     // Login under the write lock, then one heartbeat when it worked.
     bool LoginAndBeat();
-    // The pause after a failed login: the retry pause, or while the server's certificate is
-    // refused a pause that doubles up to the longest one, with one log line each.
+    // After a failed login: while the service refuses the session, the retry pause (the user's
+    // login ends it); else one log line when the server's certificate was refused, and the
+    // back-off pause is waited by AwaitBackOff.
     void PauseAfterFailedLogin();
+    // Waits while the connection's back-off pause runs; false when the generation ended.
+    bool AwaitBackOff();
+    // After the logged-in connection was left: fails what waits for an answer, and when a read
+    // failed records it for the back-off (TTcpConnState::Broke).
+    void ConnectionEnded();
+    // The connection carried something: the failures before it are forgotten.
+    void Progressed();
     bool DispatchFrame(const QByteArray& frame);
     // Takes the pushes that are already waiting behind `first`, stores them and acknowledges
     // those stored; false when a read failed.
@@ -78,5 +88,4 @@ private:
     // Set when more was refused than fits in held_: nothing beyond held_ is acknowledged until
     // the next login, when the server delivers again what it lacks.
     bool holdAcknowledgements_ = false;
-    int certificatePauseMs_ = 0;  // 0: the certificate was not refused at the last login
 };

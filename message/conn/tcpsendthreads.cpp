@@ -42,7 +42,7 @@ void TTcpNewSendBeatThread::Execute()
             action.SetParams(sequence);
             const QByteArray bytes = action.FrameToBytes();
             std::lock_guard write(state_->tcpWriteLock);
-            if (!WritePacket(bytes) && !state_->EndedElsewhere() && Repair(WrittenSerial()))
+            if (!WritePacket(bytes) && !state_->EndedElsewhere() && RepairAfterWrite(WrittenSerial()))
                 WritePacket(bytes);
         } catch (const std::exception&) {
             // one lost beat; the next kick writes again
@@ -90,7 +90,7 @@ void TTcpNewSendMsgThread::Execute()
     {
         std::lock_guard write(state_->tcpWriteLock);
         written = WritePacket(bytes);
-        if (!written && !state_->EndedElsewhere() && Repair(WrittenSerial()))
+        if (!written && !state_->EndedElsewhere() && RepairAfterWrite(WrittenSerial()))
             written = WritePacket(bytes);
     }
     op_ = written ? 1 : 0;

@@ -61,6 +61,8 @@ void TdmOtherTcp::StartTcpMsgService(WinId startWindow)
 {
     window_ = startWindow;
     state_->ClearEndedElsewhere();
+    // Started by a login: what failed for the session before waits no longer.
+    state_->LoginBackOff().Reset();
     state_->SetClient(state_->CreateTcpMsgClient());
     expireTimer_.start();
     StartRecvThread();

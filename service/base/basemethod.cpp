@@ -274,7 +274,13 @@ bool TBaseMethod::Relogin(std::uint64_t sentUnder)
     case TSessionStanding::ExpiryStep::GiveUp: return false;
     case TSessionStanding::ExpiryStep::LogIn: break;
     }
+    if (const TBackOff& backOff = SilentLoginBackOff(); !backOff.Due()) {
+        WriteLog(
+            QStringLiteral("relogin: none for %1 ms more; logged in silently again and again").arg(backOff.WaitMs()));
+        return false;
+    }
     const TSessionStanding::SilentLogin outcome = ReloginWithSessionPassword();
+    SilentLoginMade(outcome);
     standing.SilentLoginEnded(outcome);
     return outcome == TSessionStanding::SilentLogin::Accepted;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/net/backoff.h"
 #include "core/net/sessionstanding.h"
 #include "records/accountrecords.h"
 
@@ -6,7 +7,8 @@
 
 // The account and password of the current session, kept in memory only, so that a
 // request answered "session expired" can log in again silently. The login window sets it
-// after a successful login; log-out clears it. Nothing here is ever written to disk.
+// after a successful login (which also starts SilentLoginBackOff afresh); log-out clears it.
+// Nothing here is ever written to disk.
 void SetSessionLogin(const tagLoginParam& login);
 void ClearSessionLogin();
 std::optional<tagLoginParam> SessionLogin();
@@ -17,3 +19,10 @@ std::optional<tagLoginParam> SessionLogin();
 // request when there is no session password, nobody is logged in or the session password
 // belongs to another account, and when the login got no answer.
 TSessionStanding::SilentLogin ReloginWithSessionPassword();
+
+// The pauses between silent logins: a login that got no answer, and a login needed again soon
+// after the last one (a service whose sessions do not last), each wait longer the more often
+// they come, up to a few a minute. Within the pause a request's -903 stands.
+TBackOff& SilentLoginBackOff();
+// Records how a silent login ended, for the pauses of the next ones.
+void SilentLoginMade(TSessionStanding::SilentLogin outcome);

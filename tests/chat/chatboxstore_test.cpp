@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextImageFormat>
@@ -343,6 +344,43 @@ TEST_F(ChatBoxStoredLive, TheStoreWritingAgainWhileTheUserTypesTakesTheHeldMessa
     EXPECT_EQ(box.InputEdit()->textCursor().position(), 15);
     EXPECT_EQ(Shell(QStringLiteral("select count(*), length(fsRemark) from tbmessagedetail")),
               QStringLiteral("1|%1").arg(testsupport::PageFillingText().size()));
+}
+
+}  // namespace
+
+namespace {
+
+// A message connection that fails again and again is told on the same band, in each language,
+// with the failure in the system's words; once it carries messages again the band goes.
+TEST_F(ChatBoxOwnCopy, AConnectionThatKeepsFailingIsToldOnTheBand)
+{
+    const auto state = std::make_shared<TTcpConnState>(TcpConnOptions{});
+    SetChatConnState(state);
+    const auto restore = qScopeGuard([] { SetChatConnState(nullptr); });
+    const QString cause = QStringLiteral("Connection closed gracefully.");
+    struct Case {
+        TcpTrouble kind;
+        int text;
+    } cases[] = {{kTcpReadFailed, 5226}, {kTcpLoginFailed, 5227}, {kTcpCertificateRefused, 5228}};
+    for (const QString& language : testsupport::WindowLanguages()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << language.toStdString() << " " << c.text);
+            testsupport::LanguageScope scope(language);
+            TfmMsgBox box;
+            box.resize(760, 560);
+            box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+            box.show();
+            state->Failed(c.kind, cause);
+            EXPECT_FALSE(box.StoreNotice()->isVisible()) << "one failure is no trouble";
+            state->Failed(c.kind, cause);
+            ASSERT_TRUE(Pump([&] { return box.StoreNotice()->isVisible(); }));
+            EXPECT_EQ(box.StoreNotice()->text(), LoadResText(c.text).replace(QStringLiteral("%s"), cause));
+            if (c.kind == kTcpReadFailed)
+                testsupport::Screenshot(box, QStringLiteral("chatbox_connection_trouble_") + language);
+            state->LoginBackOff().Reset();
+            EXPECT_TRUE(Pump([&] { return !box.StoreNotice()->isVisible(); }));
+        }
+    }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "message/conn/tdmothertcp.h"
 #include "message/connactions.h"
 #include "message/pushes/recvstore.h"
+#include "message/tcpframe.h"
 #include "service/account/accountmethods.h"
 #include "service/account/loginmethod.h"
 #include "tests/common/drainqueue.h"
@@ -261,7 +262,6 @@ TEST_F(ConnTest, ConnBaseReadsFramesByTheirLengthField)
     } cases[] = {
         {"04000000", true, 4},               // the length bytes alone
         {"0A0000002835750000FF", true, 10},  // a short frame, read whole
-        {"01001000", false, 4},              // 1 048 577: refused after the length
     };
     for (const Case& c : cases) {
         server->Control({{"op", "raw"}, {"user", kUser}, {"hex", c.hex}});
@@ -269,6 +269,18 @@ TEST_F(ConnTest, ConnBaseReadsFramesByTheirLengthField)
         EXPECT_EQ(t.ReadPacket(frame), c.ok) << c.hex;
         EXPECT_EQ(frame.size(), c.size) << c.hex;
     }
+    // 1 048 577 bytes of a push nothing stores: read to its end, its head kept, and the frame
+    // after it read as it came.
+    QByteArray large = QByteArray::fromHex("01001000280E520000") + QByteArray("chat-l").leftJustified(40, '\0')
+        + QByteArray::fromHex("2A000000");
+    large += QByteArray(kMaxFrameSize + 1 - large.size(), 'x');
+    server->Control({{"op", "raw"}, {"user", kUser}, {"hex", QString::fromLatin1(large.toHex())}});
+    server->Control({{"op", "raw"}, {"user", kUser}, {"hex", "0A0000002835750000FF"}});
+    QByteArray frame;
+    ASSERT_TRUE(t.ReadPacket(frame));
+    EXPECT_EQ(frame.toHex(), QByteArray::fromHex("35000000280E520000").toHex() + large.mid(9, 44).toHex());
+    ASSERT_TRUE(t.ReadPacket(frame));
+    EXPECT_EQ(frame.toHex(), "0a0000002835750000ff");
 }
 
 TEST(ConnBase, VersionSplitAtTheLastDot)
@@ -458,9 +470,11 @@ INSTANTIATE_TEST_SUITE_P(
                 s.Control({{"op", "drop"}});
             }},
         StreamFault{"Stall", 800, [](MsgStandin&) {}},
-        StreamFault{"Oversized", 30000,
+        StreamFault{"OversizedCutOff", 30000,
                     [](MsgStandin& s) {
+                        // the head of a frame longer than the client takes, then the end of the connection
                         s.Control({{"op", "oversized"}, {"user", kUser}});
+                        s.Control({{"op", "drop"}});
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -775,6 +789,11 @@ TEST_F(ConnTest, ReceiveFailureToHandleThePushAfterLoginKeepsWaitingMessages)
         store->throwOnPush = true;
     }
     const int first = server->Control({{"op", "push"}, {"user", kUser}, {"command", 21001}})["sequence"].toInt();
+    // The second only once the first was handled: arriving together, both would meet the fault.
+    ASSERT_TRUE(Pump([&] {
+        std::lock_guard lk(store->m);
+        return !store->throwOnPush;
+    }));
     const int second = server->Control({{"op", "push"}, {"user", kUser}, {"command", 21001}})["sequence"].toInt();
     ASSERT_TRUE(Pump([&] { return store->Pushes() >= 1; }));
     EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", second}}).isEmpty());

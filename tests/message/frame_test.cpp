@@ -52,8 +52,8 @@ TEST(FrameCodec, OnlyTheKindsLowByteGoesOnTheWire)
 
 TEST(FrameCodec, LengthJudgement)
 {
-    EXPECT_EQ(JudgeFrameLength(2000000), FrameLength::Broken);
-    EXPECT_EQ(JudgeFrameLength(kMaxFrameSize + 1), FrameLength::Broken);
+    EXPECT_EQ(JudgeFrameLength(2000000000), FrameLength::Oversized);
+    EXPECT_EQ(JudgeFrameLength(kMaxFrameSize + 1), FrameLength::Oversized);
     EXPECT_EQ(JudgeFrameLength(kMaxFrameSize), FrameLength::More);
     EXPECT_EQ(JudgeFrameLength(5), FrameLength::More);
     EXPECT_EQ(JudgeFrameLength(4), FrameLength::HeaderOnly);

@@ -233,13 +233,13 @@ TEST_F(ConnActionStandIn, SessionChatPushAndHistory)
     ASSERT_TRUE(sysGroup);
     EXPECT_EQ(sysGroup->groupId, "g2");
 
-    // Forced off-line, then a broken stream.
+    // Forced off-line, then the head of a frame longer than the client takes.
     Control({{"op", "kick"}, {"user", "u1"}});
     EXPECT_EQ(FrameCommand(ReadFrame(main)), 22001);
     Control({{"op", "oversized"}, {"user", "u1"}});
     FrameLength judged = FrameLength::More;
     ReadFrame(main, &judged);
-    EXPECT_EQ(judged, FrameLength::Broken);
+    EXPECT_EQ(judged, FrameLength::Oversized);
 }
 
 TEST_F(ConnActionStandIn, RefusalsAndDrops)

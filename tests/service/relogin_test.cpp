@@ -7,6 +7,7 @@
 #include "service/account/loginmethod.h"
 #include "service/base/jsonfields.h"
 #include "service/base/sessionlogin.h"
+#include "tests/common/handclock.h"
 #include "tests/common/standin.h"
 #include "tests/common/testsupport.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -311,6 +313,48 @@ TEST_F(ReloginTest, AnUnansweredSilentLoginIsTriedAgainByTheNextCall)
     EXPECT_EQ(WhoAmI(), 0);
     EXPECT_EQ(Logins(), 3);
     EXPECT_EQ(refusals, 0);
+}
+
+// A service whose sessions end right after each silent login, or whose login never answers: a
+// call a second for five minutes makes a few silent logins a minute at most, each waiting longer
+// than the one before up to the ceiling; within the pause the call's -903 stands. The user's own
+// login starts the pauses afresh.
+TEST_F(ReloginTest, SilentLoginsAgainAndAgainComeAFewTimesAMinute)
+{
+    struct Case {
+        const char* name;
+        bool unanswered;
+    } cases[] = {{"sessions end after each login", false}, {"the login never answers", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::HandClock clock;
+        ASSERT_EQ(UserLogin(), 0);
+        if (c.unanswered)
+            standin.Admin("script",
+                          QJsonDocument::fromJson(R"({"path":"login","status":503,"raw":"","times":100000})"));
+        const int start = Logins();
+        std::vector<int> perMinute;
+        int answered = 0;
+        for (int second = 0; second < 300; ++second) {
+            standin.Admin("expire");
+            answered += WhoAmI() == 0;
+            clock.Advance(1000);
+            if (second % 60 == 59)
+                perMinute.push_back(Logins() - start - std::accumulate(perMinute.begin(), perMinute.end(), 0));
+        }
+        ASSERT_EQ(perMinute.size(), 5u);
+        EXPECT_LE(perMinute[0], 6);
+        for (std::size_t minute = 1; minute < perMinute.size(); ++minute)
+            EXPECT_LE(perMinute[minute], 3) << "minute " << minute + 1;
+        EXPECT_GE(perMinute[4], 2) << "still tried, a few times a minute";
+        EXPECT_EQ(answered, c.unanswered ? 0 : Logins() - start);
+        EXPECT_FALSE(TSessionStanding::Instance().Refused());
+        if (c.unanswered)
+            continue;  // the login stays unanswered
+        ASSERT_EQ(UserLogin(), 0);
+        standin.Admin("expire");
+        EXPECT_EQ(WhoAmI(), 0) << "after the user's login a silent login goes at once";
+    }
 }
 
 // After a refusal the user's login is on trial: refused again it asks the user again, at once

@@ -39,6 +39,7 @@ SELECT_COMMANDS = {32001: 0, 32002: 2, 32003: 4}  # query command -> chat kind
 PUSH_PERSON, PUSH_GROUP, PUSH_FIXGROUP = 21001, 21002, 21003
 PUSH_SYS_PERSON, PUSH_SYS_GROUP = 21004, 21005
 PUSH_COMPANY10, PUSH_COMPANY11, PUSH_PERSON12 = 21007, 21008, 21101
+CHAT_PUSHES = {PUSH_PERSON, PUSH_GROUP, PUSH_FIXGROUP, PUSH_COMPANY10, PUSH_COMPANY11, PUSH_PERSON12}
 FORCED_OFFLINE, HISTORY_END = 22001, 29999
 
 # Kind of push a sent command turns into for its recipients and for the history.
@@ -118,6 +119,37 @@ def push_body(command, msg):
     return b""  # any other push: the common part only
 
 
+class LargeFrame:
+    """A push frame of any size, up to what a length field holds, written in pieces and never
+    held whole: its content text is padded with "x" to make the frame `size` bytes."""
+
+    PIECE = 1 << 20
+
+    def __init__(self, command, chat_id, seq, msg, size):
+        empty = content_json("")
+        body = push_body(command, dict(msg, content=empty))
+        at = body.find(struct.pack("<i", len(empty)) + empty) if command in CHAT_PUSHES else -1
+        if at < 0:
+            raise ValueError("only chat pushes carry a content to pad")
+        self.pad = size - (9 + 44 + len(body))
+        if self.pad < 0 or size > 0x7FFFFFFF:
+            raise ValueError("size out of range")
+        split = empty.index(b'"content":"') + len(b'"content":"')
+        self.head = (struct.pack("<iBi", size, KIND, command) + fixed(chat_id, 40) + struct.pack("<i", seq)
+                     + body[:at] + struct.pack("<i", len(empty) + self.pad) + empty[:split])
+        self.tail = empty[split:] + body[at + 4 + len(empty):]
+        self.size = size
+
+    def write(self, sock):
+        sock.sendall(self.head)
+        piece = b"x" * min(self.PIECE, self.pad)
+        left = self.pad
+        while left > 0:
+            sock.sendall(piece if left >= len(piece) else piece[:left])
+            left -= len(piece)
+        sock.sendall(self.tail)
+
+
 class Connection:
     def __init__(self, server, sock, peer):
         self.server = server
@@ -135,7 +167,10 @@ class Connection:
             if self.closed:
                 return False
             try:
-                self.sock.sendall(data)
+                if isinstance(data, LargeFrame):
+                    data.write(self.sock)
+                else:
+                    self.sock.sendall(data)
                 return True
             except OSError:
                 return False
@@ -192,6 +227,7 @@ class MsgServer:
         self.members_of = lambda group: []  # group id -> member user ids (set by the stand-in)
         self.delay = 0.0             # seconds before each answer
         self.heartbeat_lag = 0.0     # seconds a connection takes before it reads a heartbeat
+        self.drop_logins = False     # end each shared connection right after its login answer
         self.sequence = 0
         self.chat_counter = 0
         self.lock = threading.Condition()
@@ -351,7 +387,7 @@ class MsgServer:
             return self._refuse(conn, FIRST_LOGIN)
         conn.user, conn.own = user, 0
         self._login_answer(conn, FIRST_LOGIN, sid)
-        self._redeliver(conn)
+        self._after_login(conn)
 
     def _second_login(self, conn, body):
         sid = cut_text(body[0:36]) if len(body) >= 40 else ""
@@ -364,7 +400,7 @@ class MsgServer:
             return self._refuse(conn, SECOND_LOGIN)
         conn.user, conn.own = user, own
         self._login_answer(conn, SECOND_LOGIN, sid)
-        self._redeliver(conn)
+        self._after_login(conn)
 
     def _chat(self, conn, command, body):
         if len(body) < 20:
@@ -489,6 +525,12 @@ class MsgServer:
                        for push, chat_id, msg in page)
         self._answer(conn, out + frame(HISTORY_END))
 
+    def _after_login(self, conn):
+        if self.drop_logins and not conn.own:
+            conn.close()
+            return
+        self._redeliver(conn)
+
     def _redeliver(self, conn):
         """After a login on a shared connection: every push the user has not acknowledged, then
         the messages that waited for the user while offline."""
@@ -522,8 +564,9 @@ class MsgServer:
         with self.lock:
             return [c for c in self.conns if (user is None or c.user == user) and c.own == own]
 
-    def push(self, user, command, msg=None, chat_id=None):
-        """Pushes one message of `command` to the user's shared connections.
+    def push(self, user, command, msg=None, chat_id=None, size=None):
+        """Pushes one message of `command` to the user's shared connections; with `size`, a
+        chat push padded to a frame of that many bytes (LargeFrame).
         Returns the sequence value it carried, or None when the user has none."""
         with self.lock:
             self.sequence += 1
@@ -531,7 +574,10 @@ class MsgServer:
             if chat_id is None:
                 self.chat_counter += 1
                 chat_id = "chat-%d" % self.chat_counter
-        data = frame(command, fixed(chat_id, 40) + struct.pack("<i", seq) + push_body(command, msg or {}))
+        if size is None:
+            data = frame(command, fixed(chat_id, 40) + struct.pack("<i", seq) + push_body(command, msg or {}))
+        else:
+            data = LargeFrame(command, chat_id, seq, msg or {}, size)
         with self.lock:
             if self.redeliver:
                 self.unacked.setdefault(user, []).append((seq, data))
@@ -580,7 +626,8 @@ class MsgServer:
             c.send(data)
 
     def send_oversized(self, user):
-        """A length field above the largest frame the client accepts, and nothing after it."""
+        """A length field above the largest frame the client accepts and the frame's header, and
+        nothing after them: a long frame cut off."""
         self.send_raw(user, struct.pack("<i", MAX_FRAME + 1) + bytes([KIND]) + struct.pack("<i", 21001))
 
     def drop(self, user=None):
@@ -626,7 +673,9 @@ class Control:
 
     def handle(self, cmd):
         """Commands ({"op": ...}):
-        authcode {code}; push {user, command, msg, chat_id?}; kick {user, then?}; raw {user, hex};
+        authcode {code}; push {user, command, msg, chat_id?, size?} (size: the frame padded to that
+        many bytes, written in pieces); kick {user, then?}; raw {user, hex}; drop_logins {on} (end each
+        connection right after its login);
         oversized {user}; drop {user?}; delay {seconds}; heartbeat_lag {seconds} (a busy server that
         serves a new connection before the last heartbeat of an old one); results {codes}; silent {count};
         unanswered {count}; bare_answers {count};
@@ -651,7 +700,10 @@ class Control:
             chat_id = cmd.get("chat_id")
             if chat_id is not None and not isinstance(chat_id, str):
                 return {"ok": False, "error": "chat_id must be a text"}
-            return {"ok": True, "sequence": s.push(cmd["user"], command, msg, chat_id=chat_id)}
+            size = cmd.get("size")
+            if size is not None and not isinstance(size, int):
+                return {"ok": False, "error": "size must be a number"}
+            return {"ok": True, "sequence": s.push(cmd["user"], command, msg, chat_id=chat_id, size=size)}
         elif op == "kick":
             s.force_offline(cmd["user"], cmd.get("then"))
         elif op == "raw":
@@ -662,6 +714,9 @@ class Control:
             s.drop(cmd.get("user"))
         elif op == "delay":
             s.set_delay(cmd["seconds"])
+        elif op == "drop_logins":
+            with s.lock:
+                s.drop_logins = bool(cmd.get("on", True))
         elif op == "heartbeat_lag":
             s.heartbeat_lag = float(cmd["seconds"])
         elif op == "results":

@@ -6,6 +6,7 @@
 #include "core/store/owncopies.h"
 #include "core/store/storeerror.h"
 #include "core/store/storelock.h"
+#include "core/text/restext.h"
 #include "message/conn/tcpsendthreads.h"
 #include "message/history/historythread.h"
 #include "work/facades/ownmessagecheck.h"
@@ -27,6 +28,10 @@ std::shared_ptr<TTcpConnState> g_state;
 constexpr int kStoreRetryMs = 5000;
 // How often the chat windows' notice looks whether incoming messages wait for the store.
 constexpr int kHeldPollMs = 1000;
+// The band's texts while the message connection fails again and again, by the kind of failure.
+constexpr int kConnectionBreaksText = 5226;
+constexpr int kNoLoginText = 5227;
+constexpr int kCertificateText = 5228;
 // How long the check after a login waits for the connection's login.
 constexpr int kLoginWaitMs = 60000;
 
@@ -194,6 +199,20 @@ bool IncomingChatsHeld()
     return state && state->pushesHeld;
 }
 
+QString IncomingChatsTrouble()
+{
+    const auto state = ChatConnState();
+    if (!state || !state->Troubled())
+        return {};
+    int text = kConnectionBreaksText;
+    switch (state->TroubleKind()) {
+    case kTcpLoginFailed: text = kNoLoginText; break;
+    case kTcpCertificateRefused: text = kCertificateText; break;
+    default: break;
+    }
+    return LoadResText(text).replace(QLatin1String("%s"), state->Trouble());
+}
+
 QString StoreRefusalReason()
 {
     TStoreRefusal refusal;
@@ -215,9 +234,11 @@ TChatStoreNotices::TChatStoreNotices()
     // changed, follows within a round.
     connect(&poll_, &QTimer::timeout, this, [this] {
         const bool held = IncomingChatsHeld();
-        if (!held && !held_)
+        const QString trouble = IncomingChatsTrouble();
+        if (!held && !held_ && trouble == trouble_)
             return;
         held_ = held;
+        trouble_ = trouble;
         emit Changed();
     });
     poll_.start();

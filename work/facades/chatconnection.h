@@ -51,11 +51,16 @@ int OutgoingChatsWaiting();
 bool OutgoingChatsInHistory();
 // True while incoming messages wait at the service because the store refused them.
 bool IncomingChatsHeld();
+// Why incoming messages cannot arrive now, for the chat windows' band: the message connection
+// failed again and again (TTcpConnState::Troubled), in the user's language with the failure in
+// the system's words; empty while it is sound.
+QString IncomingChatsTrouble();
 // Why the store last refused a write, in the system's words, even when later writes went
 // through (what it refused then may still wait); empty when the disk or the quota is full.
 QString StoreRefusalReason();
 // Tells the chat windows, on the main thread, when incoming messages start or stop waiting
-// for the store, and again each round while they wait.
+// for the store, and again each round while they wait; and when the connection's trouble
+// (IncomingChatsTrouble) comes, changes or goes.
 class TChatStoreNotices final : public QObject {
     Q_OBJECT
 public:
@@ -67,6 +72,7 @@ signals:
 private:
     QTimer poll_;
     bool held_ = false;
+    QString trouble_;
 };
 TChatStoreNotices& ChatStoreNotices();
 
