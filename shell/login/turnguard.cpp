@@ -19,6 +19,15 @@ void TTurnGuard::Turn()
     qApp->removeEventFilter(this);
 }
 
+void TTurnGuard::OpenOver(QWidget* inUse)
+{
+    if (turned_)
+        return;
+    inUse_ = inUse;
+    inUseFocus_ = inUse ? inUse->focusWidget() : nullptr;
+    shown_ = false;
+}
+
 bool TTurnGuard::Inside(QObject* watched) const
 {
     if (watched == window_->windowHandle())

@@ -20,6 +20,9 @@ public:
     bool Turned() const { return turned_; }
     // The user turned to the window (or asked for it): it takes its keys from now on.
     void Turn();
+    // The window shows again, now over `inUse`: until the user turns here, the activation the
+    // showing brings goes back to `inUse`. Nothing once turned.
+    void OpenOver(QWidget* inUse);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
