@@ -2,6 +2,9 @@
 // says why, the login window then stands above the form with the focus, usable although the form
 // is modal (keys and clicks reach it as the window system delivers them), the form keeps what
 // was typed, and once the login is accepted the same submit makes the thing once.
+#include "company/documents/comdocadddoc.h"
+#include "company/documents/comdoccheckuserlist.h"
+#include "company/documents/comdocitemautogen.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/groupcreate.h"
@@ -12,8 +15,11 @@
 #include "shell/controls/buttonlabel.h"
 #include "tests/app/loggedinprogram.h"
 #include "tests/common/casename.h"
+#include "tests/company/rememberedapprover.h"
 
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -28,6 +34,8 @@ struct FormCase {
     // The fields the user types into; the first takes `typed`, the others a line of their own.
     std::function<QList<QWidget*>(TBaseForm&)> fields;
     std::function<QAbstractButton*(TBaseForm&)> submit;
+    // What the form needs besides the typed text, chosen once it is up; may be empty.
+    std::function<void(TBaseForm&, testsupport::ModalDriver&)> prepare;
     // The stand-in's store ("data" key) and, in it, the objects and the key that holds the typed text.
     const char* store;
     const char* objects;
@@ -76,6 +84,10 @@ TEST_P(ReloginForms, TheLoginIsReachedFromTheFailureAndTheSubmitThenMakesItOnce)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    if (c.prepare)
+        c.prepare(*form, driver_);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     const QString typed = QStringLiteral("Spring fair %1").arg(c.name);
     const QList<QWidget*> fields = c.fields(*form);
     for (QWidget* field : fields) {
@@ -120,13 +132,17 @@ TEST_P(ReloginForms, TheLoginIsReachedFromTheFailureAndTheSubmitThenMakesItOnce)
 INSTANTIATE_TEST_SUITE_P(
     Forms, ReloginForms,
     ::testing::Values(
-        FormCase{"create group", [](QWidget* owner) -> TBaseForm* { return new TfrmGroupCreate(owner); },
+        FormCase{"create group",
+                 [](QWidget* owner) -> TBaseForm* { return new TfrmGroupCreate(owner); },
                  [](TBaseForm& f) {
                      auto& d = static_cast<TfrmGroupCreate&>(f);
                      return QList<QWidget*>{d.NameEdit(), d.RemarkEdit()};
                  },
                  [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmGroupCreate&>(f).OkButton(); },
-                 "groupstore", "groups", "groupname"},
+                 {},
+                 "groupstore",
+                 "groups",
+                 "groupname"},
         FormCase{"group notice",
                  [](QWidget* owner) -> TBaseForm* {
                      tagEnumGroupParam group;
@@ -138,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
                      return QList<QWidget*>{d.TitleEdit(), d.BodyEdit()};
                  },
                  [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfmAddGroupRes&>(f).PublishButton(); },
-                 "resourcestore", "datums", "title"},
+                 {},
+                 "resourcestore",
+                 "datums",
+                 "title"},
         FormCase{"company notice",
                  [](QWidget* owner) -> TBaseForm* {
                      return new TfrmGroupAddRes(owner, QStringLiteral("CO1"), resourcekind::kNotice,
@@ -149,7 +168,33 @@ INSTANTIATE_TEST_SUITE_P(
                      return QList<QWidget*>{d.TitleEdit(), d.BodyEdit()};
                  },
                  [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmGroupAddRes&>(f).SubmitButton(); },
-                 "resourcestore", "datums", "title"}),
+                 {},
+                 "resourcestore",
+                 "datums",
+                 "title"},
+        FormCase{
+            "new approval",
+            [](QWidget* owner) -> TBaseForm* {
+                return new TfrmComdocAdddoc(owner, DocumentEdit::New, QStringLiteral("演示公司"),
+                                            QStringLiteral("CO1"));
+            },
+            [](TBaseForm& f) { return QList<QWidget*>{static_cast<TfrmComdocAdddoc&>(f).Frame()->ReasonEdit()}; },
+            [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmComdocAdddoc&>(f).Frame()->OkButton(); },
+            [](TBaseForm& f, testsupport::ModalDriver& driver) {
+                // The leave form's type, its required fields, and an approver.
+                TfmComdocAdd& frame = *static_cast<TfrmComdocAdddoc&>(f).Frame();
+                frame.LoadDocTypes();
+                qobject_cast<QLineEdit*>(frame.ItemAutoGen()->InputOf(4))->setText(QStringLiteral("2"));
+                qobject_cast<QPlainTextEdit*>(frame.ItemAutoGen()->InputOf(5))->setPlainText(QStringLiteral("visit"));
+                RememberAnApprover();
+                driver.AnswerWith<TfrmComdocCheckUserlist>([](TfrmComdocCheckUserlist& picker) {
+                    picker.ChosenId = QStringLiteral("CP3");
+                    picker.ChosenName = QStringLiteral("张三");
+                    picker.done(1);
+                });
+                QTest::mouseClick(frame.ApproverButton(), Qt::LeftButton);
+            },
+            "docstore", "docs", "remark"}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 }  // namespace relogin_forms
