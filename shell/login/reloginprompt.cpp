@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdint>
 #include <optional>
@@ -79,7 +80,9 @@ void ShowReloginDialog(const ReloginRequest& request)
         g_prompt->setAttribute(Qt::WA_ShowWithoutActivating, false);
         g_prompt->show();
         g_prompt->raise();
-        g_prompt->activateWindow();
+        // Asked of the window itself: QWidget::activateWindow passes over a window whose owner
+        // is active, as it counts as active with it.
+        g_prompt->windowHandle()->requestActivate();
         return;
     }
     if (opening) {

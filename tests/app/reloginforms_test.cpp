@@ -106,7 +106,7 @@ TEST_P(ReloginForms, TheLoginIsReachedFromTheFailureAndTheSubmitThenMakesItOnce)
     TfrmLogin* prompt = OpenReloginDialog();
     ASSERT_NE(prompt, nullptr) << "the box leads to the login";
     EXPECT_EQ(prompt->windowHandle()->transientParent(), form->windowHandle()) << "above the form";
-    ASSERT_TRUE(QTest::qWaitForWindowActive(prompt)) << "with the focus the box handed on";
+    ASSERT_TRUE(HasFocus(*prompt)) << "with the focus the box handed on";
 
     RefuseSessions(false);
     const QPointer<TfrmLogin> answered = prompt;

@@ -207,7 +207,7 @@ TEST_F(ReloginPromptEndToEnd, TheRefusalOpensThePromptAboveTheWindowInUseAndTheM
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     QTest::mouseClick(Main().findChild<TImageButton*>(QStringLiteral("AccountButton")), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(prompt)) << "a click on the mark";
+    EXPECT_TRUE(HasFocus(*prompt)) << "a click on the mark";
     EXPECT_EQ(prompt->windowHandle()->transientParent(), Main().windowHandle());
     EXPECT_EQ(OpenReloginDialog(), prompt.data()) << "one prompt";
 }
@@ -254,7 +254,7 @@ TEST_F(ReloginPromptEndToEnd, AfterEscapeTheMainWindowLogsInAgainAndTheFailedLis
     QTest::mouseClick(account, Qt::LeftButton);
     EXPECT_FALSE(Main().UserPanel()->isVisible());
     ASSERT_NE(OpenReloginDialog(), nullptr) << "asked for by the user, it comes at once";
-    ASSERT_TRUE(QTest::qWaitForWindowActive(OpenReloginDialog())) << "and takes the focus";
+    ASSERT_TRUE(HasFocus(*OpenReloginDialog())) << "and takes the focus";
     ASSERT_TRUE(LogInFromPrompt());
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return Cards()->FolderListState()->Shown() == ListRead::Rows; }, 20000))
