@@ -9,6 +9,7 @@
 #include "cards/pickers/assigncard.h"
 #include "cards/view/viewcarddetail.h"
 #include "core/base/globals.h"
+#include "core/net/sessionstanding.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
@@ -279,6 +280,9 @@ TEST_F(MyquorelTest, SendingWithoutRecipientsOrCancelledSendsNothing)
 // recipients again; their 提交, after the login, sends once more to them.
 TEST_F(MyquorelTest, ASendTheExpiredSessionRefusedOffersTheSameRecipientsAgain)
 {
+    // A session of its own, whatever the tests before left: the send meets -903, the silent login
+    // is accepted, and its repeat meets -903 again.
+    TSessionStanding::Instance().Reset();
     SeedExchange(standin, {{"M1", "A", NamedCard("A", {})}}, "M1");
     auto page = Open();
     standin.Script(QStringLiteral("sendcard"), R"({"returnCode":-903})", 2);
@@ -296,6 +300,7 @@ TEST_F(MyquorelTest, ASendTheExpiredSessionRefusedOffersTheSameRecipientsAgain)
     ASSERT_EQ(Boxes().size(), 2);
     EXPECT_TRUE(Boxes()[0].contains(ErrorCodeText(-903))) << Boxes()[0].toStdString();
     EXPECT_EQ(Boxes()[1], LoadResText(146));
+    TSessionStanding::Instance().Reset();
 }
 
 TEST_F(MyquorelTest, SendAsTemplateNamesTheCardAndTakesAlreadySentAsSuccess)
