@@ -39,7 +39,7 @@ bool RunCompanyOp(TfmBaseP& owner, const std::shared_ptr<TThreadBaseP>& thread, 
 void ReportFailure(QWidget* owner, int code)
 {
     ShowInfoBox(owner, QString(), ErrorCodeText(code), 0);
-    ReloginIfSessionExpired(code);
+    ReloginAfterFailureBox(code);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "groups/grouptext.h"
 #include "groups/placeholdertext.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/boxes/dropinput.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/richtext/guardedtext.h"
 #include "work/operations/groupops.h"
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -110,6 +112,21 @@ bool TfrmGroupCreate::SetLogo(const QByteArray& bytes)
     return accepted.has_value();
 }
 
+bool TfrmGroupCreate::HasInput() const
+{
+    return !namePlaceholder_->Text().isEmpty() || !remarkPlaceholder_->Text().isEmpty() || !logo_.isEmpty();
+}
+
+void TfrmGroupCreate::reject()
+{
+    if (!created_ && HasInput()) {
+        const QPointer<TfrmGroupCreate> self(this);
+        if (!UserDropsInput(this) || !self)
+            return;
+    }
+    TBaseForm::reject();
+}
+
 void TfrmGroupCreate::ChooseLogo()
 {
     if (const auto picture = ChooseGroupPicture(this))
@@ -151,5 +168,5 @@ void TfrmGroupCreate::OkClick()
         return;
     }
     ShowInfoBox(this, QString(), ErrorCodeText(thread->ResultCode()), 0);
-    ReloginIfSessionExpired(thread->ResultCode());
+    ReloginAfterFailureBox(thread->ResultCode());
 }

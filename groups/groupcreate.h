@@ -34,9 +34,13 @@ public:
     TButtonLabel* OkButton() const { return okButton_; }
     TButtonLabel* LogoButton() const { return logoButton_; }
 
+    // Escape and the title strip's close ask first when the user would lose what they wrote.
+    void reject() override;
+
 private:
     void OkClick();
     void ChooseLogo();
+    bool HasInput() const;
 
     int created_ = 0;
     int unknownOutcome_ = 0;

@@ -38,7 +38,7 @@ std::optional<QString> AskName(QWidget* owner, int prompt, const QString& initia
 void ReportFailure(QWidget* owner, int code)
 {
     ShowInfoBox(owner, QString(), ErrorCodeText(code), 0);
-    ReloginIfSessionExpired(code);
+    ReloginAfterFailureBox(code);
 }
 
 void ReportUnknownOutcome(QWidget* owner, bool reread, int code)

@@ -161,7 +161,7 @@ void TfmRemark::AddRemarkClick()
     const bool unknown = remarkId.isEmpty() && IsOutcomeUnknown(code);
     if (remarkId.isEmpty() && !unknown) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
-        ReloginIfSessionExpired(code);
+        ReloginAfterFailureBox(code);
         return;
     }
     newRemarkEdit_->clear();

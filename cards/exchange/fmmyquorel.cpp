@@ -26,10 +26,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kMyquorelLoadingText = 109;
+constexpr int kSessionExpiredCode = -903;
 constexpr int kMyquorelSubmittingText = 110;
 constexpr int kMyquorelRefreshHint = 128;
 constexpr int kMyquorelDoneText = 146;
@@ -351,35 +353,40 @@ void TfmMyquorel::SendCard(bool asTemplate)
         return;
     const QString cardId = model_->Card(row).cardid;
     TfrmAssignCard dialog(this);
-    if (dialog.exec() != 1)
-        return;
-    const std::optional<QStringList> ids = dialog.GetRecipientIds();
-    if (!ids || ids->isEmpty()) {
-        ShowInfoBox(this, QString(), LoadResText(kMyquorelNoRecipientText), 0);
-        return;
-    }
-    auto record = std::make_shared<tagSendCard>();
-    record->request.cardid = cardId;
-    record->request.paids = *ids;
-    if (asTemplate)
-        record->request.name =
-            LoadResText(kTemplateNote)
-                .replace(QStringLiteral("%s"), GetCardItemText(updateParam_.cardxml, QStringLiteral("101")));
-    // Sending creates something on the service: the box waits for the real answer.
-    int code = 0;
-    const bool done = RunExchange(asTemplate ? ExchangeOps::SendAsTemplate(record) : ExchangeOps::SendCard(record),
-                                  kMyquorelSubmittingText, code, WaitLimit::WhileRunning);
-    if (done && record->result) {
-        ShowInfoBox(this, QString(), LoadResText(kMyquorelDoneText), 0);
-    } else {
+    // A send that met an expired session opens the recipients again as they were: after the
+    // login, the same 提交 sends.
+    while (dialog.exec() == 1) {
+        const std::optional<QStringList> ids = dialog.GetRecipientIds();
+        if (!ids || ids->isEmpty()) {
+            ShowInfoBox(this, QString(), LoadResText(kMyquorelNoRecipientText), 0);
+            return;
+        }
+        auto record = std::make_shared<tagSendCard>();
+        record->request.cardid = cardId;
+        record->request.paids = *ids;
+        if (asTemplate)
+            record->request.name =
+                LoadResText(kTemplateNote)
+                    .replace(QStringLiteral("%s"), GetCardItemText(updateParam_.cardxml, QStringLiteral("101")));
+        // Sending creates something on the service: the box waits for the real answer.
+        int code = 0;
+        const bool done = RunExchange(asTemplate ? ExchangeOps::SendAsTemplate(record) : ExchangeOps::SendCard(record),
+                                      kMyquorelSubmittingText, code, WaitLimit::WhileRunning);
+        if (done && record->result) {
+            ShowInfoBox(this, QString(), LoadResText(kMyquorelDoneText), 0);
+            return;
+        }
         QString text = SendFailureText(done ? record->request.paids : QStringList(),
                                        [&dialog](const QString& id) { return dialog.GetRecipientName(id); });
         // When the request itself failed no recipient carries a code: the box says why.
         if (text.isEmpty())
             text = ErrorCodeText(code);
         ShowInfoBox(this, QString(), text, 0);
+        if (code != kSessionExpiredCode)
+            return;
+        // Once the recipients are up again, the login comes over them.
+        QTimer::singleShot(0, &dialog, [code] { ReloginAfterFailureBox(code); });
     }
-    ReloginIfSessionExpired(code);
 }
 
 void TfmMyquorel::EditCardClick()

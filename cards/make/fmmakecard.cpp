@@ -152,7 +152,7 @@ void TfmMakecard::ReportUploadFailure(int code)
         Box(LoadResText(kMakeCardFailedText));
     else
         Box(ErrorCodeText(code));
-    ReloginIfSessionExpired(code);
+    ReloginAfterFailureBox(code);
 }
 
 void RegisterMakeCardArea()

@@ -57,6 +57,13 @@ void ShowReloginPrompt()
     AskPrompt(true);
 }
 
+void ReloginAfterFailureBox(int code)
+{
+    const TSessionStanding& standing = TSessionStanding::Instance();
+    if (code == kSessionExpired && (standing.ExpiredInCurrentSession() || standing.Refused()))
+        AskPrompt(true);
+}
+
 void AskLoginAfterRefusal()
 {
     if (TSessionStanding::Instance().Refused() && !AskedInThisSession())

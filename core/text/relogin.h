@@ -29,6 +29,13 @@ void ReloginIfSessionExpired();
 // The user asks to log in again: the login window, whatever was asked before. Main thread only.
 void ShowReloginPrompt();
 
+// After the box that told the user a failure with `code` (a submit of a form, say): when the code
+// is -903 and the session still stands expired or refused, the box told the user to log in again,
+// so the login window comes forward over the window in use and takes the keys, each time. Any
+// other code, or a failure of a session that a login has replaced since, does nothing. Main
+// thread only.
+void ReloginAfterFailureBox(int code);
+
 // After the service began to refuse the session (TSessionStanding): the login window, unless it
 // was asked for in this session already. Main thread only.
 void AskLoginAfterRefusal();

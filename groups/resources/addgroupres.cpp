@@ -2,6 +2,7 @@
 
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/grouptext.h"
@@ -11,6 +12,7 @@
 #include "groups/resources/resourcekinds.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/boxes/dropinput.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/guardedtext.h"
@@ -22,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -270,7 +273,18 @@ void TfmAddGroupRes::PublishClick()
         done(1);
         return;
     }
-    ShowInfoBox(this, QString(), LoadResText(kAddFailedText), 0);
+    ShowInfoBox(this, QString(), FailureWithCause(LoadResText(kAddFailedText), thread->ResultCode()), 0);
+    ReloginAfterFailureBox(thread->ResultCode());
+}
+
+void TfmAddGroupRes::reject()
+{
+    if (!titleHint_->Text().isEmpty() || !bodyHint_->Text().isEmpty() || !paths_.isEmpty()) {
+        const QPointer<TfmAddGroupRes> self(this);
+        if (!UserDropsInput(this) || !self)
+            return;
+    }
+    TBaseForm::reject();
 }
 
 void TfmAddGroupRes::dragEnterEvent(QDragEnterEvent* e)

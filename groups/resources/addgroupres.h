@@ -51,6 +51,9 @@ public:
     TLinkLabel* AttachLink() const { return attachLink_; }
     TImageButton* PublishButton() const { return publishButton_; }
 
+    // Escape and the title strip's close ask first when the user would lose what they wrote.
+    void reject() override;
+
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;

@@ -6,6 +6,7 @@
 #include "core/text/infobox.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/base/baseform.h"
 #include "work/operations/groupops.h"
 
@@ -61,6 +62,11 @@ QString TooLargeAttachmentText()
     return LoadResText(kTooLargeText).replace(QLatin1String("%d"), QString::number(kMaxAttachmentBytes >> 20));
 }
 
+QString FailureWithCause(const QString& failed, int code)
+{
+    return code == 0 ? failed : failed + QLatin1Char('\n') + ErrorCodeText(code);
+}
+
 QString InvalidAttachmentText()
 {
     return LoadResText(kInvalidFileText);
@@ -81,11 +87,11 @@ std::optional<QStringList> UploadAttachments(TBaseForm& form, const QStringList&
         }
         int code = 0;
         const QString resid = UploadOne(form, path, std::move(file), caption, code);
-        if (resid.isEmpty())
-            ShowInfoBox(&form, QString(), LoadResText(kFailedText), 0);
-        ReloginIfSessionExpired(code);
-        if (resid.isEmpty())
+        if (resid.isEmpty()) {
+            ShowInfoBox(&form, QString(), FailureWithCause(LoadResText(kFailedText), code), 0);
+            ReloginAfterFailureBox(code);
             return std::nullopt;
+        }
         ids.append(resid);
     }
     return ids;

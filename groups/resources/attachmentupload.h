@@ -19,11 +19,15 @@ AttachmentCheck CheckAttachment(const QString& path);
 QString TooLargeAttachmentText();
 QString InvalidAttachmentText();
 
+// What a failed upload or publication tells: `failed` and, below it, the cause that the
+// operation's code names (none for code 0, a reply that only lacked the new id).
+QString FailureWithCause(const QString& failed, int code);
+
 // What the wait box names while a file moves: its name, or its whole path.
 enum class UploadCaption { FileName, FullPath };
 
 // Uploads the files in order, each behind a wait box with a progress bar, and gives their
 // resource ids in the same order. A file the service already holds is not sent again. A
 // missing file or a failed upload shows its message and gives nullopt: nothing is to be
-// published. After each upload an expired session brings the login prompt.
+// published. After a failure whose cause is an expired session the login prompt comes forward.
 std::optional<QStringList> UploadAttachments(TBaseForm& form, const QStringList& paths, UploadCaption caption);

@@ -3,12 +3,14 @@
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
 #include "core/text/outsidetext.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/grouptext.h"
 #include "groups/resources/attachmentupload.h"
 #include "groups/resources/resourcekinds.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/boxes/dropinput.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/richtext/guardedtext.h"
 #include "work/operations/groupops.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -220,5 +223,16 @@ void TfrmGroupAddRes::SubmitClick()
         done(1);
         return;
     }
-    ShowInfoBox(this, QString(), LoadResText(kGroupAddResAddFailedText), 0);
+    ShowInfoBox(this, QString(), FailureWithCause(LoadResText(kGroupAddResAddFailedText), thread->ResultCode()), 0);
+    ReloginAfterFailureBox(thread->ResultCode());
+}
+
+void TfrmGroupAddRes::reject()
+{
+    if (!titleEdit_->text().isEmpty() || !bodyEdit_->toPlainText().isEmpty() || attachmentList_->count() > 0) {
+        const QPointer<TfrmGroupAddRes> self(this);
+        if (!UserDropsInput(this) || !self)
+            return;
+    }
+    TBaseForm::reject();
 }

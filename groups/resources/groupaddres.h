@@ -43,6 +43,9 @@ public:
     QAction* RemoveAttachmentAction() const { return removeAttachmentAction_; }
     QLabel* FieldLabel(int n) const { return labels_[n]; }
 
+    // Escape and the title strip's close ask first when the user would lose what they wrote.
+    void reject() override;
+
 private:
     int unknownOutcome_ = 0;
     QString ownerId_;

@@ -240,6 +240,19 @@ void TfrmFuncsWindow::BuildLinkStrip()
         SetTextColour(l, kLinkColour);
     }
     userNameLabel_->setTextInteractionFlags(Qt::NoTextInteraction);
+    // The name is the face of a button, which leads to the login while the name says the account
+    // is not connected.
+    accountMark_ = new TImageButton;
+    accountMark_->setObjectName(QStringLiteral("AccountMark"));
+    accountMark_->setFocusPolicy(Qt::NoFocus);
+    accountMark_->setCursor(Qt::ArrowCursor);
+    auto* face = new QHBoxLayout(accountMark_);
+    face->setContentsMargins(0, 0, 0, 0);
+    face->addWidget(userNameLabel_);
+    connect(accountMark_, &QAbstractButton::clicked, this, [this] {
+        if (sessionRefused_)
+            ShowReloginPrompt();
+    });
     reloginLink_ = new TLinkLabel;
     reloginLink_->setFont(UiFont(14));
     SetTextColour(reloginLink_, kLinkChosenColour);
@@ -248,7 +261,7 @@ void TfrmFuncsWindow::BuildLinkStrip()
     connect(reloginLink_, &QAbstractButton::clicked, this, [] { ShowReloginPrompt(); });
     in->addStretch(1);
     in->addWidget(accountCaption_);
-    in->addWidget(userNameLabel_);
+    in->addWidget(accountMark_);
     in->addSpacing(10);
     in->addWidget(reloginLink_);
 
@@ -779,6 +792,10 @@ void TfrmFuncsWindow::ShowAccountName()
     const QString shown = sessionRefused_ ? FillLiteral(LoadResText(kNotConnectedText), {accountText_}) : accountText_;
     userNameLabel_->setText(shown);
     reloginLink_->setVisible(sessionRefused_);
+    accountMark_->setFocusPolicy(sessionRefused_ ? Qt::TabFocus : Qt::NoFocus);
+    accountMark_->setCursor(sessionRefused_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    accountMark_->setAccessibleName(shown);
+    accountMark_->setAccessibleDescription(sessionRefused_ ? reloginLink_->text() : QString());
     if (mainInUse_ && parts_.mainWindow)
         parts_.mainWindow->SetUserName(shown);
 }

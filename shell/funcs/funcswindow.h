@@ -87,6 +87,9 @@ public:
     TLinkLabel* RegisterLink() const { return registerLink_; }
     TImageButton* BackButton() const { return backButton_; }
     QLabel* UserNameLabel() const { return userNameLabel_; }
+    // The account's name as a control: while the account shows as not connected, a click or
+    // Enter on it brings the login.
+    TImageButton* AccountMark() const { return accountMark_; }
     TLinkLabel* ReloginLink() const { return reloginLink_; }
     QWidget* LoggedOutStrip() const { return loggedOutStrip_; }
     QWidget* LoggedInStrip() const { return loggedInStrip_; }
@@ -181,6 +184,7 @@ private:
     TLinkLabel* registerLink_ = nullptr;
     QLabel* accountCaption_ = nullptr;
     QLabel* userNameLabel_ = nullptr;
+    TImageButton* accountMark_ = nullptr;
     TLinkLabel* reloginLink_ = nullptr;
     QWidget* contentPanel_ = nullptr;
     QWidget* defaultPanel_ = nullptr;

@@ -3,13 +3,16 @@
 #include "core/data/userinfo.h"
 #include "core/net/sessionstanding.h"
 #include "core/text/restext.h"
+#include "shell/login/aboveinuse.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "shell/login/turnguard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdint>
 #include <optional>
@@ -41,7 +44,7 @@ void AskAgainOnceClosed()
 
 void ShowReloginDialog(const ReloginRequest& request)
 {
-    QWidget* inUse = QApplication::activeWindow();
+    QWidget* inUse = TAboveInUse::WindowInUse();
     // One that closed (its login was accepted, or the user closed it) is gone for this ask,
     // even before it is deleted.
     if (g_prompt && !g_prompt->isVisible())
@@ -64,23 +67,32 @@ void ShowReloginDialog(const ReloginRequest& request)
         g_prompt->SetTitle(LoadResText(kPromptTitleText));
         g_prompt->FixAccount(g_UserInfo.Get().aid);
         QObject::connect(g_prompt, &QDialog::finished, qApp, &AskAgainOnceClosed);
+        new TAboveInUse(g_prompt);
     }
+    auto* above = g_prompt->findChild<TAboveInUse*>(QString(), Qt::FindDirectChildrenOnly);
     if (request.usersLoginRefused)
         g_prompt->LoginFrame()->SetNotice(LoadResText(kPromptRefusedText));
     auto* guard = g_prompt->findChild<TTurnGuard*>(QString(), Qt::FindDirectChildrenOnly);
     if (request.userAsked || !inUse || inUse == g_prompt) {
         if (guard)
             guard->Turn();
+        above->Place(inUse);
         g_prompt->setAttribute(Qt::WA_ShowWithoutActivating, false);
         g_prompt->show();
         g_prompt->raise();
-        g_prompt->activateWindow();
+        // Asked of the window itself: QWidget::activateWindow passes over a window whose owner
+        // is active, as it counts as active with it.
+        g_prompt->windowHandle()->requestActivate();
         return;
     }
     if (opening) {
         new TTurnGuard(g_prompt, inUse);
+        above->Place(inUse);
         g_prompt->setAttribute(Qt::WA_ShowWithoutActivating);
         g_prompt->show();
+        // Shown without the focus, it is not read out by itself: a reader is told it came.
+        QAccessibleEvent came(g_prompt.data(), QAccessible::Alert);
+        QAccessible::updateAccessibility(&came);
     }
 }
 

@@ -4,11 +4,12 @@
 class TfrmLogin;
 
 // The re-login prompt (the installed ReloginPrompt): a modeless login window, centred on the
-// screen, that renews the session of the account logged in (g_UserInfo), whose data the open
+// screen and kept above the program's window in use (TAboveInUse), usable while a modal form is
+// open, that renews the session of the account logged in (g_UserInfo), whose data the open
 // windows hold; another account is reached by logging off. One at a time: asked again while it
 // shows, it is brought forward when the user asked, and otherwise left where it is. Opened by a
 // refusal while another window of the program is active, it neither takes the focus nor keys
-// typed there until the user turns to it (TTurnGuard).
+// typed there until the user turns to it (TTurnGuard), and a reader is told it came.
 void ShowReloginDialog(const ReloginRequest& request);
 
 // The prompt while it shows, else null.

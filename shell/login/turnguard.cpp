@@ -9,6 +9,9 @@
 TTurnGuard::TTurnGuard(QWidget* window, QWidget* inUse)
     : QObject(window), window_(window), inUse_(inUse), inUseFocus_(inUse ? inUse->focusWidget() : nullptr)
 {
+    // A window manager gives the focus to a new window that stands above the focused one, whatever
+    // it was asked: until the user turns here the window takes none.
+    window_->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     qApp->installEventFilter(this);
 }
 
@@ -17,6 +20,19 @@ void TTurnGuard::Turn()
     if (std::exchange(turned_, true))
         return;
     qApp->removeEventFilter(this);
+    // Changed in place: through setWindowFlags the shown window would be made anew, hidden.
+    window_->overrideWindowFlags(window_->windowFlags() & ~Qt::WindowDoesNotAcceptFocus);
+    if (QWindow* handle = window_->windowHandle())
+        handle->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+}
+
+void TTurnGuard::OpenOver(QWidget* inUse)
+{
+    if (turned_)
+        return;
+    inUse_ = inUse;
+    inUseFocus_ = inUse ? inUse->focusWidget() : nullptr;
+    shown_ = false;
 }
 
 bool TTurnGuard::Inside(QObject* watched) const
@@ -73,7 +89,12 @@ bool TTurnGuard::eventFilter(QObject* watched, QEvent* e)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
-    case QEvent::TabletPress: Turn(); return false;
+    case QEvent::TabletPress:
+        Turn();
+        // The window took no focus when it was clicked: it takes it now (asked of the window
+        // itself, as one standing above the active window counts as active with it).
+        window_->windowHandle()->requestActivate();
+        return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::InputMethod:

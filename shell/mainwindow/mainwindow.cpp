@@ -306,7 +306,14 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     accountButton_ = new TImageButton(accountStrip_);
     accountButton_->setObjectName(QStringLiteral("AccountButton"));
     accountButton_->SetBackgrounds({boxHoverColour_, normalColour_, boxHoverColour_});
-    connect(accountButton_, &QAbstractButton::clicked, this, [this] { accountPopup_->PopUnder(accountButton_); });
+    connect(accountButton_, &QAbstractButton::clicked, this, [this] {
+        // While the service refuses the session the button shows the account as not connected:
+        // the mark leads to the login.
+        if (TSessionStanding::Instance().Refused())
+            ShowReloginPrompt();
+        else
+            accountPopup_->PopUnder(accountButton_);
+    });
     box->addWidget(accountButton_);
     auto* inner = new QHBoxLayout(accountButton_);
     inner->setContentsMargins(8, 0, 12, 0);
@@ -353,8 +360,11 @@ void TfrmMainWindow::BuildAccountPanel()
 
 void TfrmMainWindow::ShowReloginEntry()
 {
-    reloginLink_->setVisible(TSessionStanding::Instance().Refused());
+    const bool refused = TSessionStanding::Instance().Refused();
+    reloginLink_->setVisible(refused);
     accountPopup_->adjustSize();
+    // What a click on the account does while it shows as not connected.
+    accountButton_->setAccessibleDescription(refused ? reloginLink_->text() : QString());
 }
 
 void TfrmMainWindow::BuildMenu()

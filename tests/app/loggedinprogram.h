@@ -138,11 +138,17 @@ protected:
             return false;
         TfrmLogin& d = *OpenReloginDialog();
         QTest::mouseClick(d.LoginFrame()->PasswordEdit(), Qt::LeftButton);
-        d.activateWindow();
-        if (!QTest::qWaitForWindowActive(&d))
+        if (!HasFocus(d))
             return false;
         act(d);
         return true;
+    }
+    // Waits until `window` has the focus. Not qWaitForWindowActive: a window standing above the
+    // active window (the prompt) counts as active with it.
+    static bool HasFocus(QWidget& window, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&window] { return QGuiApplication::focusWindow() == window.windowHandle(); },
+                               timeoutMs);
     }
     // Logs in as demo in the re-login prompt once it comes; true once that prompt has closed.
     static bool LogInFromPrompt()

@@ -129,7 +129,7 @@ TEST_F(ReloginAccount, TheLinkOpensThePromptByKeysForThePasswordOnly)
     // Asked for by the user, it comes forward with the focus in the password field.
     openByKeys();
     ASSERT_NE(OpenReloginDialog(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(OpenReloginDialog()));
+    ASSERT_TRUE(HasFocus(*OpenReloginDialog()));
     EXPECT_TRUE(OpenReloginDialog()->LoginFrame()->PasswordEdit()->hasFocus());
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
     ASSERT_TRUE(PromptGone());
@@ -141,7 +141,7 @@ TEST_F(ReloginAccount, TheLinkOpensThePromptByKeysForThePasswordOnly)
     // Whatever has the focus takes the keys.
     openByKeys();
     ASSERT_NE(OpenReloginDialog(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(OpenReloginDialog()));
+    ASSERT_TRUE(HasFocus(*OpenReloginDialog()));
     QWidget* in = QApplication::focusWidget();
     QTest::keyClick(in, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(in, QStringLiteral("demo123"));

@@ -18,6 +18,7 @@
 #include "tests/app/loggedinprogram.h"
 #include "work/facades/account.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QJsonObject>
@@ -156,9 +157,63 @@ TEST_F(ReloginPromptEndToEnd, KeysTypedIntoTheChatBoxStayThereWhileTheRefusalBri
     EXPECT_EQ(QApplication::activeWindow(), &Main()) << "the window in use keeps the activation";
 }
 
-// Closed with Escape, the prompt is not back for the same session; the main window's account
-// panel offers "Log in again" while the account shows not connected, and the login from there
-// reloads the folder list that failed for the refusal and takes the mark away.
+// A refusal while the main window is in use opens the prompt above it (transient for it, so the
+// window manager keeps it over the main window) without the activation, and a reader hears of
+// it; a click into the main window leaves it there; it follows the user to another window of the
+// program; the "(not connected)" mark of the main window brings it forward with the focus.
+TEST_F(ReloginPromptEndToEnd, TheRefusalOpensThePromptAboveTheWindowInUseAndTheMarkLeadsToIt)
+{
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+
+    RefuseSessions(true);
+    std::thread([] { CtrlGetUserinfo(); }).join();
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenReloginDialog() != nullptr; }, 20000));
+    const QPointer<TfrmLogin> prompt = OpenReloginDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
+    EXPECT_EQ(prompt->windowHandle()->transientParent(), Main().windowHandle());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &Main(); }, 5000))
+        << "the window in use keeps the activation";
+    // A reader's tree of the program holds it, by its title.
+    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+    bool inTree = false;
+    for (int i = 0; i < program->childCount(); ++i) {
+        QAccessibleInterface* window = program->child(i);
+        inTree |= window->object() == prompt.data() && window->text(QAccessible::Name) == LoadResText(5013);
+    }
+    EXPECT_TRUE(inTree);
+
+    QTest::mouseClick(Main().windowHandle(), Qt::LeftButton, {}, QPoint(Main().width() / 2, Main().height() / 2));
+    ASSERT_TRUE(prompt);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->windowHandle()->transientParent(), Main().windowHandle()) << "still above it";
+    EXPECT_NE(QApplication::activeWindow(), prompt.data());
+
+    // Another window of the program in use: the prompt follows, above it, still without the
+    // activation.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return prompt->windowHandle()->transientParent() == other.windowHandle(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &other; }, 5000));
+    EXPECT_TRUE(prompt->isVisible());
+
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    QTest::mouseClick(Main().findChild<TImageButton*>(QStringLiteral("AccountButton")), Qt::LeftButton);
+    EXPECT_TRUE(HasFocus(*prompt)) << "a click on the mark";
+    EXPECT_EQ(prompt->windowHandle()->transientParent(), Main().windowHandle());
+    EXPECT_EQ(OpenReloginDialog(), prompt.data()) << "one prompt";
+}
+
+// Closed with Escape, the prompt is not back for the same session; the main window's account,
+// shown as not connected, leads to it again, and the login from there reloads the folder list that failed for the refusal and takes the mark away.
 TEST_F(ReloginPromptEndToEnd, AfterEscapeTheMainWindowLogsInAgainAndTheFailedListsComeBack)
 {
     ASSERT_NO_FATAL_FAILURE(LogIn());
@@ -187,20 +242,19 @@ TEST_F(ReloginPromptEndToEnd, AfterEscapeTheMainWindowLogsInAgainAndTheFailedLis
     EXPECT_EQ(OpenReloginDialog(), nullptr) << "one prompt for the calls of one session";
     EXPECT_EQ(LoginPasswords().size(), loginsBefore) << "nothing logged in by itself";
 
-    // The account box's panel: "Log in again" while the account shows not connected.
+    // The account in the title strip shows as not connected, and that mark leads to the login.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Start().UserNameLabel()->text() == notConnected_; }, 5000));
     Main().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
-    QTest::mouseClick(Main().findChild<TImageButton*>(QStringLiteral("AccountButton")), Qt::LeftButton);
-    ASSERT_TRUE(Main().UserPanel()->isVisible());
-    ASSERT_TRUE(Main().ReloginLink()->isVisible());
-    EXPECT_EQ(Main().ReloginLink()->text(), LoadResText(5013));
+    auto* account = Main().findChild<TImageButton*>(QStringLiteral("AccountButton"));
+    EXPECT_EQ(account->accessibleName(), notConnected_);
+    EXPECT_EQ(account->accessibleDescription(), LoadResText(5013));
 
     RefuseSessions(false);
-    QTest::mouseClick(Main().ReloginLink(), Qt::LeftButton);
+    QTest::mouseClick(account, Qt::LeftButton);
     EXPECT_FALSE(Main().UserPanel()->isVisible());
     ASSERT_NE(OpenReloginDialog(), nullptr) << "asked for by the user, it comes at once";
-    ASSERT_TRUE(QTest::qWaitForWindowActive(OpenReloginDialog())) << "and takes the focus";
+    ASSERT_TRUE(HasFocus(*OpenReloginDialog())) << "and takes the focus";
     ASSERT_TRUE(LogInFromPrompt());
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return Cards()->FolderListState()->Shown() == ListRead::Rows; }, 20000))

@@ -9,6 +9,7 @@
 #include "cards/pickers/assigncard.h"
 #include "cards/view/viewcarddetail.h"
 #include "core/base/globals.h"
+#include "core/net/sessionstanding.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
@@ -21,6 +22,7 @@
 #include "tests/common/casename.h"
 #include "tests/common/screenshot.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QListView>
 #include <QTest>
@@ -272,6 +274,33 @@ TEST_F(MyquorelTest, SendingWithoutRecipientsOrCancelledSendsNothing)
     page->SendAsTemplateButton()->click();
     EXPECT_TRUE(Bodies(QStringLiteral("sendcard")).isEmpty());
     EXPECT_TRUE(Bodies(QStringLiteral("sendcardfortemp")).isEmpty());
+}
+
+// A send the expired session refused (the silent login's repeat refused too) opens the same
+// recipients again; their 提交, after the login, sends once more to them.
+TEST_F(MyquorelTest, ASendTheExpiredSessionRefusedOffersTheSameRecipientsAgain)
+{
+    // A session of its own, whatever the tests before left: the send meets -903, the silent login
+    // is accepted, and its repeat meets -903 again.
+    TSessionStanding::Instance().Reset();
+    SeedExchange(standin, {{"M1", "A", NamedCard("A", {})}}, "M1");
+    auto page = Open();
+    standin.Script(QStringLiteral("sendcard"), R"({"returnCode":-903})", 2);
+    PickRecipients({"peer=Peer"});
+    std::optional<QStringList> again;
+    driver.AnswerWith<TfrmAssignCard>([&again](TfrmAssignCard& d) {
+        again = d.GetRecipientIds();
+        d.SubmitButton()->click();
+    });
+    page->SendButton()->click();
+    EXPECT_EQ(again, QStringList{"peer"}) << "the recipients as they were";
+    const QList<QJsonObject> sent = Bodies(QStringLiteral("sendcard"));
+    ASSERT_EQ(sent.size(), 3) << "the refused send, its repeat after the silent login, and the send after";
+    EXPECT_EQ(sent[2].value("paids").toArray(), QJsonArray{"peer"});
+    ASSERT_EQ(Boxes().size(), 2);
+    EXPECT_TRUE(Boxes()[0].contains(ErrorCodeText(-903))) << Boxes()[0].toStdString();
+    EXPECT_EQ(Boxes()[1], LoadResText(146));
+    TSessionStanding::Instance().Reset();
 }
 
 TEST_F(MyquorelTest, SendAsTemplateNamesTheCardAndTakesAlreadySentAsSuccess)

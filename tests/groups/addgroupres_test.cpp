@@ -2,6 +2,7 @@
 // go, what a drop adds, and what publishing sends to the stand-in.
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "groups/resources/addgroupres.h"
 #include "groups/resources/attachtile.h"
 #include "groups/resources/resourcekinds.h"
@@ -219,7 +220,7 @@ TEST_F(AddGroupRes, AFailedPublicationKeepsEverythingAndUploadsAgain)
     ASSERT_TRUE(window.AddAttachment(MakeFile("a.txt", 100)));
     standin.Script("addresource", R"({"returnCode":-2301})");
     window.PublishClick();
-    EXPECT_EQ(Messages().last(), LoadResText(609));
+    EXPECT_EQ(Messages().last(), LoadResText(609) + "\n" + ErrorCodeText(-2301)) << "with its cause";
     EXPECT_EQ(window.result(), 0) << "the window stays";
     EXPECT_EQ(window.TitleEdit()->text(), QStringLiteral("例会"));
     EXPECT_EQ(window.Tiles().size(), 1);

@@ -4,6 +4,7 @@
 #include "core/base/globals.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "groups/resources/addgroupres.h"
 #include "groups/resources/attachmentupload.h"
 #include "groups/resources/resourcekinds.h"
@@ -187,10 +188,10 @@ TEST_F(AttachmentUpload, FailuresStopThePublication)
     };
     const std::vector<Row> rows = {
         {"a missing file", [] {}, {gone, good}, LoadResText(610), 0},
-        {"a refused announcement",
+        {"a refused announcement, with its cause",
          [this] { standin.Script("uploadfile", R"({"returnCode":-1})"); },
          {good},
-         LoadResText(147),
+         LoadResText(147) + "\n" + ErrorCodeText(-1),
          1},
         {"HTTP 500 on the bytes",
          [this] {
@@ -244,7 +245,7 @@ TEST_F(AttachmentUpload, OnlyAnExpiredSessionAtTheAnnouncementBringsTheLoginProm
     EXPECT_FALSE(UploadAttachments(form_, {MakeFile("g.txt", Pattern(1000, 9))}, UploadCaption::FileName));
     SetReloginPrompt({});
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(Messages(), QStringList{LoadResText(147)});
+    EXPECT_EQ(Messages(), QStringList{LoadResText(147) + "\n" + ErrorCodeText(-903)});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The compose dialog of the company's notices and shares: which files it lists, the title
 // check, and what it publishes for each owner kind.
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "groups/resources/groupaddres.h"
 #include "groups/resources/resourcekinds.h"
 #include "tests/common/casename.h"
@@ -160,7 +161,8 @@ TEST_F(GroupAddRes, ARefusedPublicationKeepsTheDialogOpen)
     TfrmGroupAddRes dialog(nullptr, "FG999", kShare, kOwnerFixedGroup);
     dialog.TitleEdit()->setText(QStringLiteral("手册"));
     dialog.SubmitClick();
-    EXPECT_EQ(Messages(), QStringList{LoadResText(609)});
+    // The stand-in knows no such group.
+    EXPECT_EQ(Messages(), QStringList{LoadResText(609) + "\n" + ErrorCodeText(-2314)});
     EXPECT_EQ(dialog.result(), 0);
     EXPECT_EQ(dialog.TitleEdit()->text(), QStringLiteral("手册"));
 }

@@ -1146,13 +1146,23 @@ TEST_F(StartWindowRefusedSession, TheAccountShowsNotConnectedAndTheLoginIsAskedF
     w.RestoreWindow();
     QTest::mouseClick(w.ReloginLink(), Qt::LeftButton);
     EXPECT_EQ(prompts_, 2) << "asked for by the user";
+    // The name that says the account is not connected leads there too, by mouse and by keys.
+    EXPECT_EQ(w.AccountMark()->accessibleName(), notConnected);
+    EXPECT_TRUE(w.AccountMark()->focusPolicy() & Qt::TabFocus);
+    QTest::mouseClick(w.UserNameLabel(), Qt::LeftButton);
+    EXPECT_EQ(prompts_, 3);
+    w.AccountMark()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.AccountMark(), Qt::Key_Return);
+    EXPECT_EQ(prompts_, 4);
 
     TSessionStanding::Instance().UserLoggedIn();
     QCoreApplication::processEvents();
     EXPECT_EQ(w.UserNameLabel()->text(), account);
     EXPECT_TRUE(w.ReloginLink()->isHidden());
     EXPECT_EQ(main_.calls.last(), "SetUserName " + account);
-    EXPECT_EQ(prompts_, 2);
+    QTest::mouseClick(w.UserNameLabel(), Qt::LeftButton);
+    EXPECT_FALSE(w.AccountMark()->focusPolicy() & Qt::TabFocus) << "a name, no control, once connected";
+    EXPECT_EQ(prompts_, 4);
 }
 
 TEST_F(StartWindowRefusedSession, ARefusalBeforeTheLoginWindowClosedIsToldAfterIt)

@@ -1099,8 +1099,9 @@ TEST_F(ReloginPrompt, OpenedOverAWindowInUseItTakesNoKeysUntilTheUserTurnsToIt)
     EXPECT_TRUE(QApplication::activeWindow() == &inUse);
 
     QTest::mouseClick(prompt->LoginFrame()->PasswordEdit(), Qt::LeftButton);
-    prompt->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(prompt));
+    // Not qWaitForWindowActive: standing above the window in use, the prompt counts as active
+    // with it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == prompt->windowHandle(); }, 5000));
     type(QStringLiteral("demo123"));
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.isNull(); }, 20000)) << "logged in, closed";

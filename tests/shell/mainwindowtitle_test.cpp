@@ -796,8 +796,8 @@ TEST(MainWindowLook, TheAccountPanelOffersLoggingInAgainWhileRefused)
     SetReloginPrompt(nullptr);
 }
 
-// "Log in again" is one more stop of the drop-down's keys: Up from the first entry goes round to
-// it, and Enter asks for the login as the user's own request.
+// While refused, the account shows as not connected, and Enter on it asks for the login as the
+// user's own request, the drop-down left closed.
 TEST_F(MainWindowTitleTest, TheKeyboardReachesLoggingInAgainWhileRefused)
 {
     TSessionStanding& standing = TSessionStanding::Instance();
@@ -813,13 +813,10 @@ TEST_F(MainWindowTitleTest, TheKeyboardReachesLoggingInAgainWhileRefused)
     standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
 
     auto* box = w.findChild<TImageButton*>("AccountButton");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->accessibleDescription(), LoadResText(5013));
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClick(box, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.UserPanel()->isVisible(); }));
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), "SettingsLink");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), w.ReloginLink());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(w.UserPanel()->isVisible());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked.front().userAsked);

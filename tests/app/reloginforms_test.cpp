@@ -1,0 +1,200 @@
+// A modal form whose submit meets a session the service refuses is no dead end: the failure box
+// says why, the login window then stands above the form with the focus, usable although the form
+// is modal (keys and clicks reach it as the window system delivers them), the form keeps what
+// was typed, and once the login is accepted the same submit makes the thing once.
+#include "company/documents/comdocadddoc.h"
+#include "company/documents/comdoccheckuserlist.h"
+#include "company/documents/comdocitemautogen.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/groupcreate.h"
+#include "groups/resources/addgroupres.h"
+#include "groups/resources/groupaddres.h"
+#include "groups/resources/resourcekinds.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/controls/buttonlabel.h"
+#include "tests/app/loggedinprogram.h"
+#include "tests/common/casename.h"
+#include "tests/company/rememberedapprover.h"
+
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <functional>
+
+namespace relogin_forms {
+
+struct FormCase {
+    const char* name;
+    // The form over the main window, not shown yet.
+    std::function<TBaseForm*(QWidget* owner)> make;
+    // The fields the user types into; the first takes `typed`, the others a line of their own.
+    std::function<QList<QWidget*>(TBaseForm&)> fields;
+    std::function<QAbstractButton*(TBaseForm&)> submit;
+    // What the form needs besides the typed text, chosen once it is up; may be empty.
+    std::function<void(TBaseForm&, testsupport::ModalDriver&)> prepare;
+    // The stand-in's store ("data" key) and, in it, the objects and the key that holds the typed text.
+    const char* store;
+    const char* objects;
+    const char* key;
+};
+
+class ReloginForms : public LoggedInProgram, public ::testing::WithParamInterface<FormCase> {
+protected:
+    ReloginForms() : LoggedInProgram(QStringList{"--demo-conversations"}) {}
+
+    void RefuseSessions(bool on) const { standin_.Admin("refusesessions", QJsonDocument(QJsonObject{{"on", on}})); }
+    // The stand-in's objects of the case's kind whose text is `text`.
+    int StoredWith(const FormCase& c, const QString& text) const
+    {
+        const QJsonDocument store = standin_.Admin("data", QJsonDocument(QJsonObject{{"key", c.store}}));
+        int n = 0;
+        for (const QJsonValue& object : store[c.objects].toObject())
+            n += object[c.key].toString() == text;
+        return n;
+    }
+    // Keys as the window system delivers them: to the focused window, which a modal form blocks
+    // unless it stands above that form.
+    static void Type(const QString& text)
+    {
+        for (const QChar ch : text)
+            QTest::keyClick(QGuiApplication::focusWindow(), ch.toLatin1());
+    }
+    // A click as the window system delivers it, at the middle of `control`.
+    static void ClickThroughWindow(QWidget* control)
+    {
+        QWidget* window = control->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+    }
+};
+
+TEST_P(ReloginForms, TheLoginIsReachedFromTheFailureAndTheSubmitThenMakesItOnce)
+{
+    const FormCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+
+    QPointer<TBaseForm> form = c.make(&Main());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    if (c.prepare)
+        c.prepare(*form, driver_);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const QString typed = QStringLiteral("Spring fair %1").arg(c.name);
+    const QList<QWidget*> fields = c.fields(*form);
+    for (QWidget* field : fields) {
+        ClickThroughWindow(field);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000)) << field->accessibleName().toStdString();
+        Type(field == fields.first() ? typed : QStringLiteral("Hall 3 at ten"));
+    }
+
+    RefuseSessions(true);
+    QTest::mouseClick(c.submit(*form), Qt::LeftButton);
+    ASSERT_FALSE(prompter_.asked.empty());
+    EXPECT_TRUE(prompter_.asked.back().text.contains(ErrorCodeText(-903))) << prompter_.asked.back().text.toStdString();
+    ASSERT_TRUE(form) << "the form stays open with what was typed";
+    ASSERT_TRUE(form->isVisible());
+
+    TfrmLogin* prompt = OpenReloginDialog();
+    ASSERT_NE(prompt, nullptr) << "the box leads to the login";
+    EXPECT_EQ(prompt->windowHandle()->transientParent(), form->windowHandle()) << "above the form";
+    ASSERT_TRUE(HasFocus(*prompt)) << "with the focus the box handed on";
+
+    RefuseSessions(false);
+    const QPointer<TfrmLogin> answered = prompt;
+    ClickThroughWindow(prompt->LoginFrame()->PasswordEdit());
+    ASSERT_TRUE(prompt->LoginFrame()->PasswordEdit()->hasFocus());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A, Qt::ControlModifier);
+    Type(QStringLiteral("demo123"));
+    EXPECT_EQ(prompt->LoginFrame()->PasswordEdit()->text(), QStringLiteral("demo123"))
+        << "keys and clicks reach the login over the modal form";
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.isNull(); }, 20000)) << "logged in";
+    ASSERT_TRUE(form);
+    EXPECT_EQ(StoredWith(c, typed), 0);
+
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::mouseClick(c.submit(*form), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull() || !form->isVisible(); }, 20000)) << "made, closed";
+    EXPECT_EQ(StoredWith(c, typed), 1) << "made once, with what was typed";
+    EXPECT_EQ(OpenReloginDialog(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ReloginForms,
+    ::testing::Values(
+        FormCase{"create group",
+                 [](QWidget* owner) -> TBaseForm* { return new TfrmGroupCreate(owner); },
+                 [](TBaseForm& f) {
+                     auto& d = static_cast<TfrmGroupCreate&>(f);
+                     return QList<QWidget*>{d.NameEdit(), d.RemarkEdit()};
+                 },
+                 [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmGroupCreate&>(f).OkButton(); },
+                 {},
+                 "groupstore",
+                 "groups",
+                 "groupname"},
+        FormCase{"group notice",
+                 [](QWidget* owner) -> TBaseForm* {
+                     tagEnumGroupParam group;
+                     group.groupid = QStringLiteral("G1");
+                     return new TfmAddGroupRes(owner, group, resourcekind::kNotice, resourcekind::kOwnerGroup);
+                 },
+                 [](TBaseForm& f) {
+                     auto& d = static_cast<TfmAddGroupRes&>(f);
+                     return QList<QWidget*>{d.TitleEdit(), d.BodyEdit()};
+                 },
+                 [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfmAddGroupRes&>(f).PublishButton(); },
+                 {},
+                 "resourcestore",
+                 "datums",
+                 "title"},
+        FormCase{"company notice",
+                 [](QWidget* owner) -> TBaseForm* {
+                     return new TfrmGroupAddRes(owner, QStringLiteral("CO1"), resourcekind::kNotice,
+                                                resourcekind::kOwnerCompany);
+                 },
+                 [](TBaseForm& f) {
+                     auto& d = static_cast<TfrmGroupAddRes&>(f);
+                     return QList<QWidget*>{d.TitleEdit(), d.BodyEdit()};
+                 },
+                 [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmGroupAddRes&>(f).SubmitButton(); },
+                 {},
+                 "resourcestore",
+                 "datums",
+                 "title"},
+        FormCase{
+            "new approval",
+            [](QWidget* owner) -> TBaseForm* {
+                return new TfrmComdocAdddoc(owner, DocumentEdit::New, QStringLiteral("演示公司"),
+                                            QStringLiteral("CO1"));
+            },
+            [](TBaseForm& f) { return QList<QWidget*>{static_cast<TfrmComdocAdddoc&>(f).Frame()->ReasonEdit()}; },
+            [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmComdocAdddoc&>(f).Frame()->OkButton(); },
+            [](TBaseForm& f, testsupport::ModalDriver& driver) {
+                // The leave form's type, its required fields, and an approver.
+                TfmComdocAdd& frame = *static_cast<TfrmComdocAdddoc&>(f).Frame();
+                frame.LoadDocTypes();
+                qobject_cast<QLineEdit*>(frame.ItemAutoGen()->InputOf(4))->setText(QStringLiteral("2"));
+                qobject_cast<QPlainTextEdit*>(frame.ItemAutoGen()->InputOf(5))->setPlainText(QStringLiteral("visit"));
+                RememberAnApprover();
+                driver.AnswerWith<TfrmComdocCheckUserlist>([](TfrmComdocCheckUserlist& picker) {
+                    picker.ChosenId = QStringLiteral("CP3");
+                    picker.ChosenName = QStringLiteral("张三");
+                    picker.done(1);
+                });
+                QTest::mouseClick(frame.ApproverButton(), Qt::LeftButton);
+            },
+            "docstore", "docs", "remark"}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+}  // namespace relogin_forms
