@@ -76,11 +76,17 @@ void TfmMessage::OpenPinnedRow(int row, bool show)
     const int count = item.record.count;
     auto* box = qobject_cast<TfmSystemMsgBox*>(item.box.data());
 
+    // Only a box the user is shown takes its notices as seen. A box filled behind the list (each
+    // reload fills those of rows with a dot) leaves them new in the store, so a row the user never
+    // opened still has its dot after a restart, however the program ended.
+    const bool seen = show || (box && box->isVisible());
     QList<tagSystemMsgParam> items;
-    if (!box || count > 0) {
+    if (!box || count > 0 || seen) {
         // A push stored meanwhile waits for the next reload instead of being marked read unseen.
-        items = Stored(peerId, QList<tagSystemMsgParam>(),
-                       [&] { return DbOpenNotices(system, box != nullptr, kMessageSystemId); });
+        items = Stored(peerId, QList<tagSystemMsgParam>(), [&] {
+            return DbOpenNotices(system, box != nullptr, kMessageSystemId,
+                                 seen ? NoticeMarks::List : NoticeMarks::Leave);
+        });
     }
     if (box) {
         if (show)

@@ -158,6 +158,23 @@ bool WalkEmojiText(QStringView text, Emoji&& emoji, Plain&& plain)
 
 }  // namespace
 
+QString EmojiKeyText(const QString& key)
+{
+    const QStringList parts = key.split(u'_');
+    if (parts.size() > 2)
+        return {};
+    QString text;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const uint cp = part.toUInt(&ok, 16);
+        if (!ok || part.size() > 6 || cp == 0 || cp > 0x10FFFF || QChar::isSurrogate(cp))
+            return {};
+        const char32_t one[] = {char32_t(cp)};
+        text += QString::fromUcs4(one, 1);
+    }
+    return text;
+}
+
 bool LoadEmojiTables()
 {
     std::call_once(g_EmojiTablesSet, [] {});

@@ -22,6 +22,10 @@ const QList<QStringList>& EmojiTables();
 // list yet.
 const QStringList& EmojiLookup();
 
+// The characters a key stands for ("1f602", "0031_20e3": one or two code points in hex joined by
+// "_"); empty for a text that is no such key.
+QString EmojiKeyText(const QString& key);
+
 // A run of a chat text: an emoji (kind 1, text its key) or plain text (kind 0, the characters).
 struct tagEmojiParseParam {
     int Kind = 0;

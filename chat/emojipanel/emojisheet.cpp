@@ -1,5 +1,6 @@
 #include "chat/emojipanel/emojisheet.h"
 
+#include "chat/emoji/emojidict.h"
 #include "core/text/fillliteral.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
@@ -51,8 +52,11 @@ void TEmojiSheet::SetSheet(const QPixmap& sheet, int count, const QStringList& k
 
 QString TEmojiSheet::PaintedItemName(int index) const
 {
-    // The emoji itself: a reader speaks its name in the reader's own language.
-    return FillLiteral(LoadResText(kPictureName), {keys_.value(index)});
+    // The emoji's own characters, which a reader speaks by their name in the reader's own
+    // language; the key's hex digits would be read out one by one.
+    const QString key = keys_.value(index);
+    const QString emoji = EmojiKeyText(key);
+    return FillLiteral(LoadResText(kPictureName), {emoji.isEmpty() ? key : emoji});
 }
 
 int TEmojiSheet::CurrentPaintedItem() const

@@ -14,6 +14,7 @@
 #include "groups/resources/resourcedetail.h"
 #include "groups/resources/resourcekinds.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/keypress.h"
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
@@ -26,6 +27,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTreeWidget>
@@ -172,6 +174,8 @@ TResourceListCore::TResourceListCore(const TResourceListLayout& layout, QWidget*
             menu_->popup(list_->viewport()->mapToGlobal(at));
     });
     connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { ViewDetailClick(); });
+    // Enter opens the current row as a double click does.
+    list_->installEventFilter(this);
     connect(list_->header(), &QHeaderView::sectionResized, this, [this] { PlaceHeader(); });
 }
 
@@ -511,5 +515,12 @@ bool TResourceListCore::eventFilter(QObject* obj, QEvent* e)
 {
     if (list_ && obj == list_->viewport() && e->type() == QEvent::Resize)
         PlaceHeader();
+    if (list_ && obj == list_ && e->type() == QEvent::KeyPress && IsEnterKey(static_cast<QKeyEvent*>(e))) {
+        if (QTreeWidgetItem* item = list_->currentItem()) {
+            item->setSelected(true);
+            ViewDetailClick();
+        }
+        return true;
+    }
     return QWidget::eventFilter(obj, e);
 }

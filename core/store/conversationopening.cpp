@@ -103,17 +103,19 @@ int DbMarkOlderRead(const TOlderUnread& rows, int most)
     return DbMsgMarkOlderRead(rows.group, rows.conversationId, rows.upTo, most);
 }
 
-QList<tagSystemMsgParam> DbOpenNotices(bool system, bool boxOpen, const QString& systemPartnerId)
+QList<tagSystemMsgParam> DbOpenNotices(bool system, bool boxOpen, const QString& systemPartnerId, NoticeMarks marks)
 {
     std::lock_guard lock(g_StoreLock);
     QList<tagSystemMsgParam> found = DbSystemMsgList(system ? NoticeClass::System : NoticeClass::Company,
-                                                     boxOpen ? NoticeRows::New : NoticeRows::NewAndListed);
+                                                     boxOpen ? NoticeRows::New : NoticeRows::NewAndListed, marks);
     if (!system)
         return found;
-    const auto chats = DbMsgPage(systemPartnerId, 0, boxOpen ? PageRows::Unread : PageRows::All, -1);
+    const bool markRead = marks == NoticeMarks::List;
+    const auto chats = DbMsgOpeningPage(systemPartnerId, 0, boxOpen ? PageRows::Unread : PageRows::All, 0, markRead);
     for (const tagEnumChatParam& m : chats.value_or(QList<tagEnumChatParam>()))
         found.append({systemPartnerId, -1, m.chatdate, boxOpen ? 1 : 0, 1, m.chatid, m.remark, {}});
-    DbMsgListClearCount(systemPartnerId);
+    if (markRead)
+        DbMsgListClearCount(systemPartnerId);
     return found;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/store/systemmsgstore.h"
 #include "records/chatrecords.h"
 
 #include <QList>
@@ -46,10 +47,11 @@ TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bo
 int DbMarkOlderRead(const TOlderUnread& rows, int most);
 
 // The notices a pinned row's box shows when it opens: the system row's (`system`) or the
-// company's. `boxOpen`: only the new ones (they become listed); otherwise every one, listed ones
-// too. The system row's box also lists the messages of the system conversation
-// (`systemPartnerId`) and clears its unread count.
-QList<tagSystemMsgParam> DbOpenNotices(bool system, bool boxOpen, const QString& systemPartnerId);
+// company's. `boxOpen`: only the new ones; otherwise every one, listed ones too. The system row's
+// box also lists the messages of the system conversation (`systemPartnerId`). With `marks` List
+// (the user is shown the box) the new notices become listed, the conversation's messages read
+// and its unread count cleared; with Leave (a box filled behind the list) nothing changes.
+QList<tagSystemMsgParam> DbOpenNotices(bool system, bool boxOpen, const QString& systemPartnerId, NoticeMarks marks);
 
 // What the conversation list reads before it refreshes its rows, in one transaction: the
 // counts of its pinned rows (the company's only `withCompany`) and, for a named partner,

@@ -34,7 +34,7 @@ void DbSystemMsgExpire()
     LocalDb().Write("update tbsystemmsg set fsStatus=-1 where fsStatus=0", {});
 }
 
-QList<tagSystemMsgParam> DbSystemMsgList(NoticeClass noticeClass, NoticeRows rows)
+QList<tagSystemMsgParam> DbSystemMsgList(NoticeClass noticeClass, NoticeRows rows, NoticeMarks marks)
 {
     const QString localUser = g_UserInfo.UserId();
     const int newStatus = static_cast<int>(noticeClass);
@@ -61,7 +61,7 @@ QList<tagSystemMsgParam> DbSystemMsgList(NoticeClass noticeClass, NoticeRows row
                 " and fsStatus=? order by fsTime desc",
                 {localUser, newStatus}, read);
     }
-    if (!notices.isEmpty()) {
+    if (marks == NoticeMarks::List && !notices.isEmpty()) {
         db.Write("update tbsystemmsg set fsStatus=? where fsStatus=? and fsLocalUserid=?",
                  {-newStatus, newStatus, localUser});
     }

@@ -21,8 +21,13 @@ void DbSystemMsgExpire();
 enum class NoticeClass { System = 1, Company = 2 };
 // Which notices of a class a list reads.
 enum class NoticeRows { New, NewAndListed };
-// The class's notices of `rows`, newest first; the new ones of the class are marked listed.
-QList<tagSystemMsgParam> DbSystemMsgList(NoticeClass noticeClass, NoticeRows rows);
+// Whether a read marks the new notices of the class listed: a list the user is shown does; a
+// read for a box behind the list leaves them new, so that they still count at the next login.
+enum class NoticeMarks { List, Leave };
+// The class's notices of `rows`, newest first; with `marks` List, the new ones of the class
+// are marked listed.
+QList<tagSystemMsgParam> DbSystemMsgList(NoticeClass noticeClass, NoticeRows rows,
+                                         NoticeMarks marks = NoticeMarks::List);
 // The local user's notices of the status; status 0 notices are expired first, so 0 counts none
 // and -1 counts them.
 int DbSystemMsgCount(int status);

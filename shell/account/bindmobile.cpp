@@ -5,6 +5,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/account/smsinstruction.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/richtext/richediturl.h"
@@ -18,8 +19,6 @@ namespace {
 
 const QString kYaHei = QStringLiteral("微软雅黑");
 const QString kTahoma = QStringLiteral("Tahoma");
-constexpr QColor kCodeBlue{0, 128, 192};
-constexpr QColor kCodeRed{225, 73, 30};
 constexpr QColor kViewColour{249, 249, 249};
 
 }  // namespace
@@ -108,12 +107,12 @@ void TfrmBindMobile::ShowBindText(const QString& format, const QString& code, co
             AppendRichTextStyled(smsInstruction_, text, kYaHei, size, colour, bold);
     };
     run(head, 10, Qt::black, false);
-    run(first, 12, kCodeBlue, false);
-    run(second, 12, kCodeRed, false);
-    run(third, 12, kCodeBlue, false);
+    run(first, 12, kSmsBlue, false);
+    run(second, 12, kSmsRed, false);
+    run(third, 12, kSmsBlue, false);
     run(middle, 10, Qt::black, false);
-    run(gateway.left(3), 12, kCodeBlue, false);
-    run(gateway.mid(3), 12, kCodeBlue, true);
+    run(gateway.left(3), 12, kSmsBlue, false);
+    run(gateway.mid(3), 12, kSmsBlue, true);
     run(tail, 10, Qt::black, false);
 }
 

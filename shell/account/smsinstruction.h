@@ -8,8 +8,10 @@ class QTextEdit;
 // The runs of an SMS instruction: the texts around the "%s" of a format and the way codes and
 // gateway numbers are split into coloured and bold runs.
 
-inline const QColor kSmsBlue{0, 128, 192};
-inline const QColor kSmsRed{225, 73, 30};
+// The blue and the red of the design, darkened to read at 4.5:1 on white and on the light
+// grey of the mobile binding's view.
+inline const QColor kSmsBlue{0, 120, 180};
+inline const QColor kSmsRed{204, 65, 26};
 inline const QColor kSmsText{62, 58, 57};
 
 // The format cut at its first `count - 1` "%s": always `count` pieces, the missing ones empty.

@@ -44,7 +44,31 @@ void TSkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
             PaintFocusFrame(*painter, list, option->rect);
         return;
     }
+    if (element == PE_IndicatorBranch) {
+        // Fusion draws the expander in the window's text colour, which need not be the colour a
+        // tree paints its rows' texts in: it takes the row's own, selected or not.
+        QStyleOption branch(*option);
+        branch.palette.setColor(
+            QPalette::WindowText,
+            option->palette.color((option->state & State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        QProxyStyle::drawPrimitive(element, &branch, painter, widget);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+    // With the keyboard's focus on it, the box keeps Fusion's highlighted outline: the focus mark.
+    const bool keyboardFocus = (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+    if (element == PE_IndicatorCheckBox && !keyboardFocus) {
+        const QColor text = option->palette.windowText().color();
+        const QColor ground = option->palette.window().color();
+        const QColor outline((text.red() + ground.red()) / 2, (text.green() + ground.green()) / 2,
+                             (text.blue() + ground.blue()) / 2);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(outline);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
 }
 
 void InstallSkinStyle()

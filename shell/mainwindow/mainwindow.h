@@ -136,6 +136,10 @@ private:
     // The frame of the area, made now when there is none; `created` tells which.
     TfmBaseP* EnsureFrame(int area, bool* created = nullptr);
     void ShowPage(int area);
+    // Gives the keyboard to the first control of the page on show, unless the window is in use:
+    // a window opened on an area (from the start window) would otherwise take the first control
+    // of its title strip, the first tab, and the first key would act on another area.
+    void FocusShownPage();
     QWidget* Placeholder(int area);
     template <class I>
     I* Area(int area) const

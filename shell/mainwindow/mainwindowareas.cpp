@@ -9,6 +9,7 @@
 #include "shell/areas/areainterfaces.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/areas/mainrequest.h"
+#include "shell/base/firstfield.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/areatitle.h"
 #include "shell/mainwindow/noticesound.h"
@@ -157,11 +158,23 @@ void TfrmMainWindow::ShowArea(int area, int flags)
     default: EnsureFrame(area); break;
     }
 
-    if (area == currentArea_)
+    if (area != currentArea_) {
+        HighlightTab(area);
+        currentArea_ = area;
+        ShowPage(area);
+    }
+    FocusShownPage();
+}
+
+void TfrmMainWindow::FocusShownPage()
+{
+    if (isActiveWindow())
         return;
-    HighlightTab(area);
-    currentArea_ = area;
-    ShowPage(area);
+    QWidget* page = pages_->currentWidget();
+    if (QWidget* focus = focusWidget(); page && focus && page->isAncestorOf(focus))
+        return;
+    if (QWidget* first = page ? FirstFieldOrControl(page) : nullptr)
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMainWindow::OpenRequestedChat(TFrameRequest& request)

@@ -195,3 +195,33 @@ TEST_F(EmojiDictTest, EmptyDictionaryFindsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A key stands for its characters, one code point or two; anything else stands for nothing.
+TEST(EmojiKeyText, KeysGiveTheirCharacters)
+{
+    const struct {
+        const char* key;
+        const char* text;  // UTF-8
+    } cases[] = {
+        {"1f602", "\xF0\x9F\x98\x82"},                        // face with tears of joy
+        {"263a", "\xE2\x98\xBA"},                             // a key below U+FFFF
+        {"0031_20e3", "1\xE2\x83\xA3"},                       // keycap one
+        {"1f1e8_1f1f3", "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3"},  // a flag
+        {"1F602", "\xF0\x9F\x98\x82"},                        // upper-case hex
+        {"", ""},
+        {"xyz", ""},
+        {"1f602_", ""},
+        {"1f602_20e3_20e3", ""},
+        {"d800", ""},
+        {"110000", ""},
+        {"0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(EmojiKeyText(QString::fromLatin1(c.key)), QString::fromUtf8(c.text));
+    }
+}
+
+}  // namespace

@@ -161,8 +161,8 @@ TEST_F(EmojiPanelTest, TabReachesThePicturesWhichTheArrowsWalkAndEnterPicks)
     EXPECT_EQ(keys.size(), 2);
 }
 
-// A screen reader meets each picture of the sheet as an item named by its emoji, in the user's
-// language, where it is painted; the item the arrows are on is the focused one, and the reader
+// A screen reader meets each picture of the sheet as an item named by its emoji's characters
+// (which the reader speaks by name), in the user's language, where it is painted; the item the arrows are on is the focused one, and the reader
 // is told when the arrows move.
 TEST_F(EmojiPanelTest, AReaderMeetsEachPictureByItsEmoji)
 {
@@ -181,8 +181,8 @@ TEST_F(EmojiPanelTest, AReaderMeetsEachPictureByItsEmoji)
                 QAccessibleInterface* item = list->child(i);
                 ASSERT_NE(item, nullptr);
                 EXPECT_EQ(item->role(), QAccessible::ListItem);
-                EXPECT_EQ(item->text(QAccessible::Name), FillLiteral(LoadResText(5211), {shown.Keys[i]}));
-                EXPECT_TRUE(item->text(QAccessible::Name).contains(shown.Keys[i]));
+                EXPECT_EQ(item->text(QAccessible::Name), FillLiteral(LoadResText(5211), {EmojiKeyText(shown.Keys[i])}));
+                EXPECT_FALSE(item->text(QAccessible::Name).contains(shown.Keys[i])) << "no hex digits to read out";
                 EXPECT_EQ(item->parent(), list);
                 EXPECT_EQ(list->indexOfChild(item), i);
                 const QPoint centre =

@@ -378,11 +378,13 @@ TEST_F(ConversationList, APinnedRowKeepsItsDotAfterABackgroundOpenUntilSelected)
     EXPECT_FALSE(Rows().Row(system).open);
 
     Frame().ReloadConversations();
-    EXPECT_GT(Rows().Row(system).record.count, 0) << "the stored count is 0 now; the unseen dot stays";
+    EXPECT_GT(Rows().Row(system).record.count, 0) << "the unseen dot stays";
+    EXPECT_EQ(DbSystemMsgCount(1), 1) << "and the notice is still new in the store";
     EXPECT_EQ(SelectedPeer(), QStringLiteral("p1"));
 
     Select(QStringLiteral("systemid"));
     EXPECT_EQ(Rows().Row(system).record.count, 0);
+    EXPECT_EQ(DbSystemMsgCount(1), 0) << "shown, the notice is seen";
     EXPECT_EQ(Frame().ShownBox(), box);
     Frame().ReloadConversations();
     EXPECT_EQ(SelectedPeer(), QStringLiteral("systemid")) << "a reload keeps the open pinned row";
@@ -440,6 +442,7 @@ TEST_F(ConversationList, APinnedRowCountsItsNewNoticesPushedOrWaitingAtTheLogin)
 
         Frame().ReloadConversations();
         EXPECT_EQ(RowOf(pinned).record.count, 3) << "a reload takes the dot";
+        EXPECT_EQ(DbSystemMsgCount(c.company ? 2 : 1), 3) << "a reload behind the list marked them seen";
         Select(pinned);
         EXPECT_EQ(RowOf(pinned).record.count, 0);
         EXPECT_EQ(DbSystemMsgCount(c.company ? 2 : 1), 0) << "the notices are still new in the store";

@@ -368,6 +368,36 @@ TEST_F(ResourceList, DetailAndComposeOpenTheirDialogs)
     EXPECT_EQ(Titles(core).first(), QStringLiteral("新共享"));
 }
 
+// A notice opens from the keyboard as a double click opens it: Tab into the list, a row down,
+// Enter (the keypad's too).
+TEST_F(ResourceList, EnterOnARowOpensItsDetail)
+{
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(enter == Qt::Key_Return ? "Return" : "keypad Enter");
+        testsupport::ModalDriver driver;
+        TfmNotice frame;
+        frame.Init(DiscussionGroup(10), kNotice);
+        frame.show();
+        frame.EnsureLoaded(true);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QTreeWidget* list = frame.Core()->List();
+        ASSERT_GE(list->topLevelItemCount(), 2);
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentItem(), list->topLevelItem(1));
+        ClearRequests();
+        QString opened;
+        driver.AnswerWith<TfrmResourceDetail>([&](TfrmResourceDetail& d) {
+            opened = Bodies("getdatuminfo").value(0)["datumid"].toString();
+            d.done(2);
+        });
+        QTest::keyClick(list, enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(driver.Pending(), 0) << "the detail opened";
+        EXPECT_EQ(opened, list->topLevelItem(1)->data(0, resourcerow::kDatumIdRole).toString());
+    }
+}
+
 // The service publishes the resource, and its answer is cut or names no resource: the compose
 // dialog closes, so a second click publishes none; the list is read again and shows it once,
 // and the user hears the outcome.

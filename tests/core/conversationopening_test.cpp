@@ -215,7 +215,8 @@ TEST_F(ConversationOpeningTest, OpeningAConversationTheStoreDoesNotHoldGivesNoth
 }
 
 // The system row's box lists the system notices and the system conversation's messages and
-// clears that conversation's mark; the company row's box lists company notices only.
+// clears that conversation's mark; the company row's box lists company notices only. A box
+// filled behind the list marks nothing.
 TEST_F(ConversationOpeningTest, NoticesOfThePinnedRows)
 {
     DbSystemMsgSave(2, "s-old", 1, 100, "");
@@ -223,22 +224,32 @@ TEST_F(ConversationOpeningTest, NoticesOfThePinnedRows)
     Conversation(kSystemPartner, -1, 1);
     FillPerson(kSystemPartner, 2, 1);
 
-    const auto first = DbOpenNotices(true, false, kSystemPartner);
+    const auto behind = DbOpenNotices(true, false, kSystemPartner, NoticeMarks::Leave);
+    EXPECT_EQ(behind.size(), 3);
+    EXPECT_EQ(DbSystemMsgCount(1), 1) << "a box filled behind the list leaves its notices new";
+    EXPECT_EQ(RowCount(kSystemPartner), 1) << "and the system conversation's count";
+    EXPECT_EQ(Unread(false), 1) << "and its message unread";
+
+    const auto first = DbOpenNotices(true, false, kSystemPartner, NoticeMarks::List);
     QStringList senders;
     for (const auto& n : first)
         senders.append(n.userid + QLatin1Char('/') + QString::number(n.fromchat) + QLatin1Char('/') + n.chatid);
     EXPECT_EQ(senders, (QStringList{"s-old/0/", "systemid/1/m2", "systemid/1/m1"}));
     EXPECT_EQ(RowCount(kSystemPartner), 0);
+    EXPECT_EQ(DbSystemMsgCount(1), 0);
+    EXPECT_EQ(Unread(false), 0);
 
     DbSystemMsgSave(3, "s-new", 1, 300, "");
-    const auto again = DbOpenNotices(true, true, kSystemPartner);
+    const auto again = DbOpenNotices(true, true, kSystemPartner, NoticeMarks::List);
     ASSERT_EQ(again.size(), 1) << "an open box gets only what is new";
     EXPECT_EQ(again[0].userid, "s-new");
 
-    const auto company = DbOpenNotices(false, false, kSystemPartner);
+    ASSERT_EQ(DbOpenNotices(false, false, kSystemPartner, NoticeMarks::Leave).size(), 1);
+    EXPECT_EQ(DbOpenNotices(false, true, kSystemPartner, NoticeMarks::Leave).size(), 1) << "still new";
+    const auto company = DbOpenNotices(false, false, kSystemPartner, NoticeMarks::List);
     ASSERT_EQ(company.size(), 1);
     EXPECT_EQ(company[0].userid, "c-new");
-    EXPECT_TRUE(DbOpenNotices(false, true, kSystemPartner).isEmpty()) << "listed once";
+    EXPECT_TRUE(DbOpenNotices(false, true, kSystemPartner, NoticeMarks::List).isEmpty()) << "listed once";
 }
 
 TEST_F(ConversationOpeningTest, ListChangesCountThePinnedRowsAndFindTheNamedRow)

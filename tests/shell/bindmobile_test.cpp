@@ -42,8 +42,8 @@ std::vector<BindMobileTextRun> Runs(const QTextDocument* doc)
     return runs;
 }
 
-const QColor kBlue(0, 128, 192);
-const QColor kRed(225, 73, 30);
+const QColor kBlue(0, 120, 180);
+const QColor kRed(204, 65, 26);
 const QColor kBindMobileBlack(Qt::black);
 
 TEST(BindText, CodeInThreeColouredGroupsAndGatewayBoldAfterThreeCharacters)

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QColor kFindPasswordBlue(0, 128, 192);
+const QColor kFindPasswordBlue(0, 120, 180);
 const QColor kBlack(0, 0, 0);
 
 class FindPasswordTest : public AccountFrameTest {

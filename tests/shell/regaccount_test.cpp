@@ -7,6 +7,8 @@
 #include "shell/account/regaccount.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
+#include "tests/common/contrast.h"
+#include "tests/common/screenshot.h"
 #include "tests/shell/accountframefixture.h"
 #include "tests/shell/shelltestutil.h"
 
@@ -15,8 +17,8 @@
 namespace {
 
 const QColor kGrey(62, 58, 57);
-const QColor kRegAccountBlue(0, 128, 192);
-const QColor kRegAccountRed(225, 73, 30);
+const QColor kRegAccountBlue(0, 120, 180);
+const QColor kRegAccountRed(204, 65, 26);
 
 class RegAccountTest : public AccountFrameTest {
 protected:
@@ -199,6 +201,32 @@ TEST_F(RegAccountTest, InstructionRunsOverCodesAndGateways)
         const int end = ExpectRuns(doc, 0, runs);
         EXPECT_EQ(doc.characterCount(), end + 2) << "only the closing line break follows";
     }
+}
+
+// The code's coloured groups read as text does: the blue and the red, each at its strongest as
+// the instruction paints it, stand out from the white by 4.5:1 or more.
+TEST_F(RegAccountTest, TheCodesColouredGroupsReadAsText)
+{
+    frame->ResetView();
+    ASSERT_GT(frame->AuthCode().size(), 3) << "a code with a red group";
+    ShowActive();
+    QWidget* view = frame->SmsInstruction()->viewport();
+    const QImage shot = testsupport::Screenshot(*view, QStringLiteral("regaccount_code_colours"));
+    const QColor ground = shot.pixelColor(1, 1);
+    const auto strongestOfHue = [&](const QColor& colour) {
+        double strongest = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.hsvSaturation() - colour.hsvSaturation()) <= 12
+                    && std::abs(c.hsvHue() - colour.hsvHue()) <= 3)
+                    strongest = std::max(strongest, testsupport::ContrastRatio(c, ground));
+            }
+        }
+        return strongest;
+    };
+    EXPECT_GE(strongestOfHue(kRegAccountBlue), 4.5) << "the blue groups";
+    EXPECT_GE(strongestOfHue(kRegAccountRed), 4.5) << "the red group";
 }
 
 TEST_F(RegAccountTest, UserNameRoadOpensAnAccountTheServiceTakes)

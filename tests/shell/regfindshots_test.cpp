@@ -74,7 +74,7 @@ TEST_F(RegFindShots, RegistrationInEveryLanguage)
         ExpectNothingClipped(&frame, "mobile");
         ExpectTabAndButton(shot, frame.Tabs(), 0, nullptr, &frame);
         const QRect text(frame.SmsInstruction()->mapTo(&frame, QPoint(0, 0)), frame.SmsInstruction()->size());
-        EXPECT_GT(ColourShare(shot, text, QColor(225, 73, 30), 40), 0.0005) << "red code group painted";
+        EXPECT_GT(ColourShare(shot, text, QColor(204, 65, 26), 40), 0.0005) << "red code group painted";
 
         frame.SmsWaysPanel()->hide();
         frame.MobilePasswordPanel()->show();
@@ -111,7 +111,7 @@ TEST_F(RegFindShots, RecoveryInEveryLanguage)
         shot = Screenshot(frame, "findpassword_instruction_" + lang);
         ExpectNothingClipped(&frame, "instruction");
         const QRect text(frame.SmsInstruction()->mapTo(&frame, QPoint(0, 0)), frame.SmsInstruction()->size());
-        EXPECT_GT(ColourShare(shot, text, QColor(0, 128, 192), 40), 0.001) << "blue number and code painted";
+        EXPECT_GT(ColourShare(shot, text, QColor(0, 120, 180), 40), 0.001) << "blue number and code painted";
 
         SmsArrives("13800000000", frame.AuthCode());
         frame.SmsSentClick();

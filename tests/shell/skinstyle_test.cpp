@@ -1,11 +1,16 @@
 // A scroll bar's thumb is found at a glance: it stands out from its groove by 3:1 or more, at rest
-// and under the pointer, with the desktop's palette light or dark.
+// and under the pointer, with the desktop's palette light or dark. A check box's outline stands
+// out from the ground around it by 3:1 or more.
+#include "shell/account/settings.h"
 #include "shell/base/skinpalette.h"
 #include "shell/base/skinstyle.h"
+#include "shell/login/fmlogin.h"
+#include "shell/login/frmlogin.h"
 #include "tests/common/contrast.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/textcontrast.h"
 
+#include <QCheckBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -67,6 +72,63 @@ TEST(SkinStyle, TheThumbStandsOutFromItsGrooveOnALightAndADarkDesktop)
         QTest::mouseMove(bar, bar->rect().center());
         QCoreApplication::processEvents();
         EXPECT_GE(ThumbContrast(bar, name + QStringLiteral("_hover")), 3.0) << "under the pointer";
+    }
+}
+
+// The weakest contrast between the box's outline and the ground just outside it, at the middle of
+// each of its four sides, as the window paints them.
+double CheckBoxOutlineContrast(QCheckBox* box, const QString& shotName)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QRect inWindow(box->mapTo(box->window(), indicator.topLeft()), indicator.size());
+    const QImage shot = testsupport::Screenshot(*box->window(), shotName);
+    const QPoint mid = inWindow.center();
+    const struct {
+        QPoint edge;
+        QPoint outside;
+    } sides[] = {
+        {{mid.x(), inWindow.top()}, {mid.x(), inWindow.top() - 1}},
+        {{mid.x(), inWindow.bottom()}, {mid.x(), inWindow.bottom() + 1}},
+        {{inWindow.left(), mid.y()}, {inWindow.left() - 1, mid.y()}},
+        {{inWindow.right(), mid.y()}, {inWindow.right() + 1, mid.y()}},
+    };
+    double weakest = 21;
+    for (const auto& side : sides)
+        weakest =
+            std::min(weakest, testsupport::ContrastRatio(shot.pixelColor(side.edge), shot.pixelColor(side.outside)));
+    return weakest;
+}
+
+TEST(SkinStyle, ACheckBoxOutlineStandsOutFromItsGround)
+{
+    TSkinStyle style;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark desktop" : "light desktop");
+        std::optional<testsupport::DarkDesktopPalette> palette;
+        if (dark)
+            palette.emplace(InstallSkinPalette);
+        const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+        {
+            SCOPED_TRACE("settings, desktop page");
+            TfrmSettings settings;
+            settings.show();
+            QTest::mouseClick(settings.DesktopTab(), Qt::LeftButton);
+            ASSERT_TRUE(settings.AutoRunBox()->isVisible());
+            settings.AutoRunBox()->setStyle(&style);
+            EXPECT_GE(CheckBoxOutlineContrast(settings.AutoRunBox(), QStringLiteral("checkbox_settings") + suffix),
+                      3.0);
+        }
+        {
+            SCOPED_TRACE("login, remember password");
+            TfrmLogin login;
+            login.show();
+            QCheckBox* remember = login.LoginFrame()->RememberPasswordBox();
+            ASSERT_TRUE(remember->isVisible());
+            remember->setStyle(&style);
+            EXPECT_GE(CheckBoxOutlineContrast(remember, QStringLiteral("checkbox_login") + suffix), 3.0);
+        }
     }
 }
 

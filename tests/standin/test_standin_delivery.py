@@ -1,6 +1,7 @@
 """What the stand-in delivers between its users: group messages to the other members (at once
 or at their next login), approval notices to the approver and the initiator, and the demo's
 recent conversations as offline messages for each account."""
+import datetime
 import json
 import os
 import socket
@@ -272,6 +273,20 @@ class ApprovalNoticeTest(unittest.TestCase):
         self.call("checkcompanydoc", "P5", docid=docid, flag=2)
         self.assertEqual(self.sent, [("P3", 21004, 70, docid), ("P5", 21004, 70, docid),
                                      ("10001", 21004, 72, docid)])
+
+    def test_a_document_names_its_submitter(self):
+        for me, name in (("10001", "演示用户"), ("P3", "张三"), ("P5", "钱七")):
+            with self.subTest(me=me):
+                docid = self.call("addcompanydoc", me, doctype=2, title="", data="[]")["returnValue"]["docid"]
+                self.assertEqual(companydoc.store(self.state)["docs"][docid]["upload101"], name)
+
+    def test_a_leave_lasts_the_days_it_names(self):
+        for docid in ("DOC1", "DOC5"):
+            with self.subTest(docid=docid):
+                values = json.loads(companydoc.store(self.state)["docs"][docid]["data"])
+                by_id = {v["id"]: v["value"] for v in values}
+                first, last = (datetime.date.fromtimestamp(by_id[f] / 1000) for f in ("F2", "F4"))
+                self.assertEqual((last - first).days + 1, by_id["F5"])
 
     def test_a_final_approval_tells_the_initiator_it_passed(self):
         self.call("checkcompanydoc", "10001", docid="DOC5", flag=1)

@@ -61,9 +61,10 @@ HOUR, DAY = 3600000, 86400000
 
 
 def _leave(start, days):
-    """The values of a leave request from `start` (ms, a day at nine) for `days` days."""
+    """The values of a leave request from `start` (ms, a day at nine) for `days` working days:
+    it ends at five on its last day."""
     return [{"id": "F1", "value": "O1"}, {"id": "F2", "value": start}, {"id": "F3", "value": start},
-            {"id": "F4", "value": start + days * DAY + 8 * HOUR}, {"id": "F5", "value": days},
+            {"id": "F4", "value": start + (days - 1) * DAY + 8 * HOUR}, {"id": "F5", "value": days},
             {"id": "F6", "value": "回家"}]
 
 
@@ -202,7 +203,7 @@ def addcompanydoc(state, req, me):
     store(state)["docs"][docid] = {
         "docid": docid, "company": req["companyid"], "doctype": req["doctype"], "title": req.get("title", ""),
         "remark": req.get("remark", ""), "data": req.get("data", ""), "status": 0, "owner": me,
-        "upload101": "演示用户" if me == "10001" else me, "uploadcardid": f"C{me}",
+        "upload101": PEOPLE.get(me, (me,))[0], "uploadcardid": f"C{me}",
         "uploaddate": state.now_ms(), "checker": "", "attaches": list(req.get("attaches", []))}
     return ok({"docid": docid})
 
