@@ -9,6 +9,7 @@
 #include "message/connactions.h"
 #include "message/tcpframe.h"
 #include "service/account/loginmethod.h"
+#include "service/base/sessionrecovery.h"
 
 #include <QtEndian>
 
@@ -219,8 +220,12 @@ bool TTcpNewBaseThread::Login()
             continue;
         }
         if (SecondLogin() || FirstLogin()) {
-            if (ownConnection == 0)
+            if (ownConnection == 0) {
                 state_->SetLoggedInSerial(session_);
+                // The service takes this connection: if it refuses the session meanwhile, it may
+                // keep one again.
+                RecoverRefusedSession();
+            }
             return true;
         }
         WriteLog(QStringLiteral("first login failed"));
