@@ -192,6 +192,7 @@ private:
     std::int64_t newestStored_ = 0;
     QPointer<TfmSystemMsgBox> companyBox_;
     QSet<QString> namesAsked_;
+    // Rows whose lookup got no answer: asked again once the service answers again.
     QSet<QString> namesFailed_;
     // When each row's logo was last asked for (or answered, read from its record), by peer:
     // a row on screen asks once a day, not on every paint.
