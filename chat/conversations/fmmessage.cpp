@@ -11,6 +11,7 @@
 #include "chat/voice/amrfiletowav.h"
 #include "core/base/companycount.h"
 #include "core/base/log.h"
+#include "core/net/sessionstanding.h"
 #include "core/store/conversationstore.h"
 #include "core/store/storeerror.h"
 #include "core/text/infobox.h"
@@ -97,6 +98,13 @@ TfmMessage::TfmMessage(QWidget* owner)
     noticesSettle_.setSingleShot(true);
     noticesSettle_.setInterval(kNoticesSettleMs);
     connect(&noticesSettle_, &QTimer::timeout, this, &TfmMessage::QueueShownLogos);
+    // Names and logos the service did not give while it refused the session are asked again
+    // once it takes a session again. A logo's own record says whether it was answered.
+    connect(&TSessionStanding::Instance(), &TSessionStanding::LoginAccepted, this, [this] {
+        LookUpFailedNames();
+        logosAsked_.clear();
+        QueueShownLogos();
+    });
     firstLoadTimer_.setSingleShot(true);
     firstLoadTimer_.setInterval(10);
     connect(&firstLoadTimer_, &QTimer::timeout, this, [this] {

@@ -25,6 +25,7 @@ class QStackedWidget;
 class TButtonLabel;
 class TConversationDelegate;
 struct TConversationListChanges;
+struct TConversationRow;
 class TConversationModel;
 class TOlderUnreadMarker;
 class TConversationPictures;
@@ -127,6 +128,11 @@ private:
     // A row named by nothing but an id (or nothing) asks the service for its name, once a
     // session.
     void LookUpName(int row);
+    // The rows whose name the service did not answer for (a refused session, a failed request)
+    // ask again, once: after a login, and when a lookup is answered again.
+    void LookUpFailedNames();
+    // The row's chat box, when it has one, takes the row's name.
+    void ShowNameInBox(const TConversationRow& item);
     // The stored record takes the row's place; the row keeps its box and the larger count.
     void MergeStoredRow(int row, const tagEnumChatPersonParam& record, bool newDay);
     TfmBaseP* CreateBox(int kind, bool show);
@@ -186,6 +192,8 @@ private:
     std::int64_t newestStored_ = 0;
     QPointer<TfmSystemMsgBox> companyBox_;
     QSet<QString> namesAsked_;
+    // Rows whose lookup got no answer: asked again once the service answers again.
+    QSet<QString> namesFailed_;
     // When each row's logo was last asked for (or answered, read from its record), by peer:
     // a row on screen asks once a day, not on every paint.
     QHash<QString, std::int64_t> logosAsked_;

@@ -181,10 +181,14 @@ void TfmMessage::MergeStoredRow(int row, const tagEnumChatPersonParam& record, b
         kept.preview = BuildEmojiPreview(record.lastchat);
     if (!sameStored && !keepPictures_)
         kept.picture = LoadRowPicture(record.senduserid, record.sendertype, false, kept.picture);
+    const bool renamed = kept.record.name != record.name;
     kept.record = record;
     kept.record.count = count;
     kept.timeText = timeTexts_.Text(record.lasttime);
     model_->ChangedBeforeSort(row);
+    // Named by the store since the box opened (a later message named its group).
+    if (renamed)
+        ShowNameInBox(kept);
 }
 
 void TfmMessage::AddWelcomeConversation()
@@ -292,7 +296,7 @@ void TfmMessage::LookUpName(int row)
 {
     const tagEnumChatPersonParam& record = std::as_const(*model_).Row(row).record;
     const int kind = NormalizeChatKind(record.sendertype);
-    if ((kind != 0 && kind != 2 && kind != 3) || record.senduserid == kSystemId
+    if ((kind != 0 && kind != 2 && kind != 3 && kind != kDepartmentConversation) || record.senduserid == kSystemId
         || IsConversationName(record.name, record.senduserid, record.senderid)
         || namesAsked_.contains(record.senduserid))
         return;
@@ -300,8 +304,22 @@ void TfmMessage::LookUpName(int row)
     StartDownload(std::make_shared<TThreadGetChatName>(Id(), record.senduserid, kind));
 }
 
+void TfmMessage::LookUpFailedNames()
+{
+    for (const QString& peerId : std::exchange(namesFailed_, {})) {
+        namesAsked_.remove(peerId);
+        if (const int row = model_->FindRow(peerId); row >= 0 && model_->Row(row).rowType >= convrow::kConversation)
+            LookUpName(row);
+    }
+}
+
 void TfmMessage::OnChatName(const tagChatNameLookup& lookup)
 {
+    if (!lookup.answered) {
+        namesFailed_.insert(lookup.peerId);
+        return;
+    }
+    LookUpFailedNames();
     const int row = model_->FindRow(lookup.peerId);
     if (row < 0 || model_->Row(row).rowType < convrow::kConversation)
         return;
@@ -321,10 +339,16 @@ void TfmMessage::OnChatName(const tagChatNameLookup& lookup)
         && (item.record.senderid.isEmpty() || item.record.senderid == lookup.peerId))
         item.record.senderid = lookup.cardId;
     model_->Changed(row);
+    ShowNameInBox(item);
+}
+
+void TfmMessage::ShowNameInBox(const TConversationRow& item)
+{
+    const QString& peerId = item.record.senduserid;
     if (auto* box = qobject_cast<TfmMsgBox*>(item.box.data()))
-        box->LoadConversation({}, item.record.name, lookup.peerId);
+        box->LoadConversation({}, item.record.name, peerId);
     else if (auto* group = qobject_cast<TfmMsgGroupBox*>(item.box.data()))
-        group->LoadConversation({}, item.record.name, lookup.peerId);
+        group->LoadConversation({}, item.record.name, peerId);
 }
 
 void TfmMessage::OnPhotoReady(int index, const QImage& image)

@@ -9,6 +9,7 @@
 #include "company/documents/comdocsubmit.h"
 #include "company/documents/focusscrollarea.h"
 #include "core/base/globals.h"
+#include "core/net/sessionstanding.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
 #include "core/text/outsidetext.h"
@@ -25,12 +26,15 @@
 #include "shell/richtext/shownbody.h"
 #include "work/operations/comdocops.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 constexpr QColor kFrameColour{240, 240, 240};
@@ -116,6 +120,17 @@ TfmComdocDetails::TfmComdocDetails(QWidget* owner) : TfmBaseP(owner)
     attachWindow_->SetStops([](QWidget* row) { return QList<QWidget*>{row->findChild<TLinkLabel*>()}; });
     outer->addWidget(scroll_, 1);
     BuildButtonBar();
+    // Fields a refused session left out are read again once the service takes a session again,
+    // while their document is still shown; a form open meanwhile leaves them for the next time.
+    connect(&TSessionStanding::Instance(), &TSessionStanding::LoginAccepted, this, [this] {
+        const std::shared_ptr<tagEnumcompanydocResults> failed = std::exchange(fieldsFailed_, {}).lock();
+        if (!failed || failed != document_ || !isVisible())
+            return;
+        if (QApplication::activeModalWidget())
+            fieldsFailed_ = failed;
+        else
+            ShowDoc(document_);
+    });
     outer->addWidget(buttonBar_);
 }
 
@@ -267,10 +282,13 @@ bool TfmComdocDetails::ShowFields()
     const std::shared_ptr<tagEnumcompanydocResults> shown = document_;
     if (NeedsFieldList(*shown)) {
         QPointer<TfmComdocDetails> alive(this);
-        const QString fieldList = FetchFieldList();
+        const std::optional<QString> fieldList = FetchFieldList();
         if (!alive)
             return false;
-        shown->fieldlist = fieldList;
+        if (fieldList)
+            shown->fieldlist = *fieldList;
+        else
+            fieldsFailed_ = shown;
         if (shown != document_)
             return true;
     }
@@ -288,15 +306,15 @@ bool TfmComdocDetails::ShowFields()
     return true;
 }
 
-QString TfmComdocDetails::FetchFieldList()
+std::optional<QString> TfmComdocDetails::FetchFieldList()
 {
     auto record = std::make_shared<tagGetDocTypeInfo>();
     record->request.companyid = companyId_;
     record->request.doctype = document_->doctype;
     record->request.flag = 0;
     auto thread = ComdocOps::GetDocTypeInfo(record);
-    if (!RunCompanyOp(*this, thread, kLoadingTextId))
-        return QString();
+    if (!RunCompanyOp(*this, thread, kLoadingTextId) || thread->ResultCode() < 0)
+        return std::nullopt;
     return record->result;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QVBoxLayout;
@@ -89,7 +90,8 @@ private:
     void ElideAttachmentNames();
     void ElideAttachmentName(TLinkLabel* link, int index) const;
     void PlaceButtons();
-    QString FetchFieldList();
+    // Nothing when the read failed.
+    std::optional<QString> FetchFieldList();
     void Report(DocumentAction action, const std::shared_ptr<tagEnumcompanydocResults>& document,
                 const QString& text = QString());
     // The service's answer to a pass or a return: a refusal is told (the operation's code
@@ -99,6 +101,9 @@ private:
                           DocumentAction action, const QString& reason = QString());
 
     std::shared_ptr<tagEnumcompanydocResults> document_;
+    // The document shown without its fields because their read failed (a refused session): read
+    // again once a login is accepted, while it is still the one shown.
+    std::weak_ptr<tagEnumcompanydocResults> fieldsFailed_;
     QString companyId_;
     QString companyName_;
 

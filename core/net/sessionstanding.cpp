@@ -65,6 +65,8 @@ void TSessionStanding::Answered(std::uint64_t sentUnder)
         WriteLog(QStringLiteral("session: the service answers under the session again; "
                                 "still nothing logs in silently until the user logs in"));
         emit RefusedChanged(false);
+        emit LoginAccepted();
+        emit RefusalLifted();
     }
 }
 
@@ -131,6 +133,31 @@ void TSessionStanding::UserLoggedIn()
     if (liftedNow)
         emit RefusedChanged(false);
     emit LoginAccepted();
+}
+
+bool TSessionStanding::TakeRecovery()
+{
+    std::lock_guard lock(mutex_);
+    if (standing_ != Standing::Refused || recovering_)
+        return false;
+    recovering_ = true;
+    return true;
+}
+
+bool TSessionStanding::RecoveryLoggedIn()
+{
+    std::lock_guard lock(mutex_);
+    if (standing_ != Standing::Refused)
+        return false;
+    ++serial_;
+    usersSession_ = false;
+    return true;
+}
+
+void TSessionStanding::RecoveryEnded()
+{
+    std::lock_guard lock(mutex_);
+    recovering_ = false;
 }
 
 void TSessionStanding::Reset()

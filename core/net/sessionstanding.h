@@ -14,7 +14,9 @@
 // so answers to requests of an earlier session never decide about the current one. A refusal
 // ends when a request of the current session is answered, but the silent logins stay off until
 // the user's own login: a service that answers some requests and refuses others never gets a
-// silent login per refusal.
+// silent login per refusal. The one exception is a recovery: when the service shows that it
+// accepts again while it refuses the session (the message connection logged in), one silent
+// login is tried for it, and the first answer under the session it opened ends the refusal.
 class TSessionStanding final : public QObject {
     Q_OBJECT
 public:
@@ -55,14 +57,25 @@ public:
     // A login the user started was accepted by the service: after a refusal its session is on
     // trial.
     void UserLoggedIn();
+    // The service showed that it accepts again while it refuses the session: true when the caller
+    // is to try the one silent login of this recovery now, and to end it with RecoveryEnded; false
+    // while nothing is refused and while another recovery is under way.
+    bool TakeRecovery();
+    // The silent login of the recovery was accepted: a new session, still shown as refused until
+    // a request sent under it is answered (Answered). False when the refusal ended meanwhile
+    // (the user logged in): the session then stays the user's.
+    bool RecoveryLoggedIn();
+    void RecoveryEnded();
     // Log-out: the next login starts afresh.
     void Reset();
 
 signals:
     void RefusedChanged(bool refused);
-    // A login the user started was accepted (UserLoggedIn): what failed for the session it
-    // replaces may be done again.
+    // A login the user started was accepted (UserLoggedIn), or a refusal ended by an answer:
+    // what failed for the refused session may be done again.
     void LoginAccepted();
+    // A refusal ended by an answer, without the user's login: asking for a login is over.
+    void RefusalLifted();
 
 private:
     TSessionStanding() = default;
@@ -79,4 +92,6 @@ private:
     bool silentBarred_ = false;
     // The current session came from a login the user started.
     bool usersSession_ = false;
+    // A recovery's silent login or its first request is under way.
+    bool recovering_ = false;
 };

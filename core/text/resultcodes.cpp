@@ -1,5 +1,6 @@
 #include "core/text/resultcodes.h"
 
+#include "core/base/globals.h"
 #include "core/text/restext.h"
 
 #include <array>
@@ -164,6 +165,13 @@ QString ErrorCodeText(int code)
 QString ServiceStatusText(int httpStatus)
 {
     return WithNumber(LoadResText(kServiceStatusTextId), httpStatus);
+}
+
+bool ServiceAnswered(int code)
+{
+    constexpr int kSessionExpired = -903;
+    return code != kResultRequestFailed && code != kResultOutcomeUnknown && code != kResultUnreadableAnswer
+        && code != kSessionExpired && ServiceStatusOf(code) == 0;
 }
 
 bool IsOutcomeUnknown(int code)

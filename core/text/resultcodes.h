@@ -19,6 +19,11 @@ constexpr int kResultUnreadableAnswer = -404508;
 // made, but what is not known.
 constexpr int kResultMadeWithoutId = -404509;
 
+// True when the service itself answered a request with `code`: false for a request that got no
+// reply, an unreadable one or an HTTP error page, and for -903, which says the session was not
+// taken and nothing was looked at.
+bool ServiceAnswered(int code);
+
 // True after a change that may have been done, or was done without saying what it made: the
 // window reads again what the change touches before the user may try it again.
 bool IsOutcomeUnknown(int code);

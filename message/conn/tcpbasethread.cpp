@@ -12,6 +12,7 @@
 #include "message/oversizeframe.h"
 #include "message/tcpframe.h"
 #include "service/account/loginmethod.h"
+#include "service/base/sessionrecovery.h"
 
 #include <QtEndian>
 
@@ -250,8 +251,12 @@ bool TTcpNewBaseThread::TryLogin()
             continue;
         }
         if (SecondLogin() || FirstLogin()) {
-            if (ownConnection == 0)
+            if (ownConnection == 0) {
                 state_->SetLoggedInSerial(session_);
+                // The service takes this connection: if it refuses the session meanwhile, it may
+                // keep one again.
+                RecoverRefusedSession();
+            }
             return true;
         }
         WriteLog(QStringLiteral("first login failed"));

@@ -12,6 +12,7 @@
 #include "service/base/replykeys.h"
 #include "service/base/replylist.h"
 #include "service/base/sessionlogin.h"
+#include "service/base/sessionrecovery.h"
 
 #include <QStringList>
 
@@ -85,8 +86,12 @@ bool TBaseMethod::Execute()
     if (MethodPath == QLatin1String("login"))
         return true;
     if (GetReturnCode() != kSessionExpired) {
-        if (AnswerSpeaksForSession(MethodPath))
+        if (AnswerSpeaksForSession(MethodPath)) {
             standing.Answered(sentUnder);
+            // Still refused: the answer came under another session, which the service keeps.
+            if (standing.Refused())
+                RecoverRefusedSession();
+        }
         return true;
     }
     if (!Relogin(sentUnder))

@@ -28,6 +28,7 @@
 #include "shell/controls/languagemenu.h"
 #include "shell/controls/linklabel.h"
 #include "shell/funcs/menulook.h"
+#include "shell/login/frmlogin.h"
 #include "shell/login/reloginprompt.h"
 #include "work/facades/cards.h"
 #include "work/facades/chatconnection.h"
@@ -141,6 +142,11 @@ TfrmFuncsWindow::TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent)
     TrayIcon(true);
     connect(&TSessionStanding::Instance(), &TSessionStanding::RefusedChanged, this,
             &TfrmFuncsWindow::OnSessionStanding);
+    // The service took the session back by itself: the login window asked for is not needed.
+    connect(&TSessionStanding::Instance(), &TSessionStanding::RefusalLifted, this, [] {
+        if (TfrmLogin* prompt = OpenReloginDialog(); prompt && !TSessionStanding::Instance().Refused())
+            prompt->close();
+    });
 
     blinkTimer_.setInterval(kBlinkMs);
     connect(&blinkTimer_, &QTimer::timeout, this, &TfrmFuncsWindow::BlinkTick);

@@ -6,6 +6,7 @@
 #include "company/documents/comdocitemautogen.h"
 #include "company/documents/focusscrollarea.h"
 #include "core/base/timeutil.h"
+#include "core/net/sessionstanding.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/focusframebutton.h"
@@ -197,6 +198,45 @@ TEST_F(ComdocDetails, FailedFieldListFetchShowsNoFieldsAndNoBox)
     EXPECT_EQ(frame->Fields()->BuiltHeight(), 0);
     EXPECT_FALSE(frame->Fields()->isVisibleTo(frame.get()));
     EXPECT_TRUE(InfoTexts().isEmpty());
+}
+
+// Fields a refused session left out are read again once a login is accepted, once, and only
+// while their document is still the one shown.
+TEST_F(ComdocDetails, FieldsARefusedSessionLeftOutAreReadAgainAfterTheLogin)
+{
+    struct Case {
+        const char* name;
+        bool otherShownMeanwhile;
+        int readsAfterLogin;
+    };
+    const Case cases[] = {{"still shown", false, 1}, {"another shown meanwhile", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSessionStanding::Instance().Reset();
+        standin.Script("getdoctypeinfo", R"({"returnCode":-903})");
+        auto frame = Frame();
+        auto doc = Doc("DOC1", 1, 1);
+        doc->data = kLeaveValues;
+        frame->ShowDoc(doc);
+        ASSERT_EQ(frame->Fields()->BuiltHeight(), 0) << "half filled";
+        if (c.otherShownMeanwhile) {
+            auto other = Doc("DOC2", 1, 1);
+            frame->ShowDoc(other);
+        }
+        ClearRequests();
+
+        TSessionStanding::Instance().UserLoggedIn();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Bodies("getdoctypeinfo").size(), c.readsAfterLogin);
+        if (c.readsAfterLogin) {
+            EXPECT_TRUE(doc->fieldlist.contains(QStringLiteral("请假类型")));
+            EXPECT_GT(frame->Fields()->BuiltHeight(), 0) << "filled now";
+        }
+        TSessionStanding::Instance().UserLoggedIn();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Bodies("getdoctypeinfo").size(), c.readsAfterLogin) << "once";
+    }
+    TSessionStanding::Instance().Reset();
 }
 
 TEST_F(ComdocDetails, ShowsTheDocumentItsAttachmentsAndItsRecord)

@@ -42,7 +42,7 @@ TEST_F(SessionStanding, AnAnswerEndsTheRefusalButTheSilentLoginsWaitForTheUser)
     EXPECT_FALSE(standing.UsersLoginRefused());
 
     standing.UserLoggedIn();
-    EXPECT_EQ(accepted.size(), 1);
+    EXPECT_EQ(accepted.size(), 2) << "the answer that ended the refusal, then the user's login";
     EXPECT_FALSE(standing.Refused());
     EXPECT_FALSE(standing.ExpiredInCurrentSession()) << "a new session";
     EXPECT_EQ(standing.Expired(refused), Step::Repeat) << "sent before the login";
@@ -59,6 +59,61 @@ TEST_F(SessionStanding, TheUsersLoginRefusedAtOnceIsToldAsSuch)
     standing.UserLoggedIn();
     EXPECT_EQ(standing.Expired(Serial()), Step::GiveUp);
     EXPECT_TRUE(standing.UsersLoginRefused());
+}
+
+// The service shows that it accepts again while it refuses: one recovery at a time, whose
+// login opens a session still shown as refused; an answer under it ends the refusal as the
+// user's login would (what failed reads again, the prompt goes), a refusal of it changes nothing.
+TEST_F(SessionStanding, ARecoveryLogsInOnceAndItsFirstAnswerDecides)
+{
+    EXPECT_FALSE(standing.TakeRecovery()) << "nothing refused";
+    standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
+    ASSERT_TRUE(standing.Refused());
+    QSignalSpy changes(&standing, &TSessionStanding::RefusedChanged);
+    QSignalSpy accepted(&standing, &TSessionStanding::LoginAccepted);
+    QSignalSpy lifted(&standing, &TSessionStanding::RefusalLifted);
+
+    ASSERT_TRUE(standing.TakeRecovery());
+    EXPECT_FALSE(standing.TakeRecovery()) << "one under way";
+    const std::uint64_t refused = Serial();
+    ASSERT_TRUE(standing.RecoveryLoggedIn());
+    EXPECT_EQ(Serial(), refused + 1) << "a session of its own";
+    EXPECT_TRUE(standing.Refused()) << "shown refused until an answer";
+    EXPECT_EQ(standing.Expired(Serial()), Step::GiveUp) << "its refusal logs in no more";
+    standing.RecoveryEnded();
+    EXPECT_TRUE(standing.Refused());
+    EXPECT_EQ(changes.size(), 0);
+
+    ASSERT_TRUE(standing.TakeRecovery()) << "the next sign of the service gets its own";
+    ASSERT_TRUE(standing.RecoveryLoggedIn());
+    standing.Answered(Serial() - 1);
+    EXPECT_TRUE(standing.Refused()) << "an answer under the refused session is no sign of this one";
+    standing.Answered(Serial());
+    standing.RecoveryEnded();
+    EXPECT_FALSE(standing.Refused());
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_FALSE(changes.at(0).at(0).toBool());
+    EXPECT_EQ(accepted.size(), 1);
+    EXPECT_EQ(lifted.size(), 1);
+    EXPECT_FALSE(standing.TakeRecovery()) << "nothing refused";
+    EXPECT_EQ(standing.Expired(Serial()), Step::GiveUp) << "the silent logins still wait for the user";
+}
+
+// The user logs in while a recovery logs in: the session is the user's, and the recovery's
+// login changes nothing.
+TEST_F(SessionStanding, TheUsersLoginDuringARecoveryKeepsItsSession)
+{
+    standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
+    ASSERT_TRUE(standing.TakeRecovery());
+    QSignalSpy lifted(&standing, &TSessionStanding::RefusalLifted);
+    standing.UserLoggedIn();
+    const std::uint64_t users = Serial();
+    EXPECT_FALSE(standing.RecoveryLoggedIn());
+    standing.RecoveryEnded();
+    EXPECT_EQ(Serial(), users);
+    standing.Answered(users);
+    EXPECT_EQ(standing.Current(), TSessionStanding::Standing::Accepted);
+    EXPECT_EQ(lifted.size(), 0) << "the user's own login is no lift by the service";
 }
 
 }  // namespace

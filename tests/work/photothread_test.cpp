@@ -227,6 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
         LogoAnswerCase{"PersonWithoutPhotoAtTheService", 0, "t500", 200, R"({"returnCode":-402})", 0, false, true,
                        "t500"},
         LogoAnswerCase{"PersonNoAnswer", 0, "t500", 0, "", 0, false, false, "t500"},
+        // A refused session is no answer about the logo: the list asks again after the login.
+        LogoAnswerCase{"PersonSessionRefused", 0, "t500", 200, R"({"returnCode":-903})", 0, false, false, "t500"},
+        LogoAnswerCase{"GroupSessionRefused", 3, "h00", 200, R"({"returnCode":-903})", 0, false, false, "h00"},
         LogoAnswerCase{"PersonGarbledAnswer", 0, "t500", 200, "<html>busy</html>", 0, false, false, "t500"},
         LogoAnswerCase{"GroupChanged", 2, "h00", 200, nullptr, 0, true, true, ""},
         LogoAnswerCase{"GroupRefused", 3, "h00", 200, R"({"returnCode":-301})", 0, false, true, "h00"},

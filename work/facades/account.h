@@ -32,8 +32,9 @@ bool CtrlSetPhoto(const QString& photo);
 // The base64 photo of a user (kind 0), a card (1) or a group (2); any other kind asks with no
 // id. Never writes LastMethodResult, so a missing photo never words a window's message.
 QString CtrlGetPhoto(const QString& id, int idkind);
-// What the service said of a photo: whether it answered at all (a refusal is an answer, a
-// request that got no reply is not), and the photo with the time the service stamped it.
+// What the service said of a photo: whether it answered at all (a refusal is an answer; a
+// request that got no reply, or met an expired session, is not), and the photo with the time
+// the service stamped it.
 struct tagPhotoAnswer {
     bool answered = false;
     QString photo;

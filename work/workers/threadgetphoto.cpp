@@ -56,9 +56,7 @@ void TThreadGetPhoto::Logo()
     QString version;
     if (kind_ == 2 || kind_ == 3) {
         const auto info = CtrlGetGroupInfo(id_, 1);
-        answered = info
-            || (ThreadMethodResult != kResultRequestFailed && ThreadMethodResult != kResultOutcomeUnknown
-                && ThreadMethodResult != kResultUnreadableAnswer && ServiceStatusOf(ThreadMethodResult) == 0);
+        answered = info || ServiceAnswered(ThreadMethodResult);
         if (info)
             logo = info->grouplogo;
     } else if (kind_ == 0) {

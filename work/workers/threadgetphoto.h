@@ -12,7 +12,8 @@ enum class PhotoRequest { OwnPhoto, ConversationLogo };
 // stored in the logo cache and handed to the target as a thumbnail (1025, lParam = tag) while
 // g_MessageImgGeneration still has the creator's generation; an answer of the version the
 // cache already holds is not stored or handed over again. Each answer is noted with its time
-// (logocheck.h), so the list asks again after a day, not at each start. Every failure is silent.
+// (logocheck.h), so the list asks again after a day, not at each start; a request that got no
+// answer, or met an expired session, is noted nowhere. Every failure is silent.
 class TThreadGetPhoto final : public WorkerThread {
 public:
     void SetRequest(const QString& id, PhotoRequest request, int kind);
