@@ -432,6 +432,15 @@ void TfmQuorel::BuildBody(QWidget* body)
     row->addWidget(tabLine);
 
     cardTab_ = new TfmcardTab(body);
+    connect(cardTab_, &TfmcardTab::RemarksRead, this,
+            [this](const QString& cardId, const std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks) {
+                const int at = model_->FindByCardId(cardId);
+                if (at < 0)
+                    return;
+                tagBrowcard_oParam& e = *model_->Row(at).entry;
+                e.remarks = remarks;
+                e.remarksCode = 0;
+            });
     row->addWidget(cardTab_, 1);
 }
 
@@ -743,10 +752,13 @@ void TfmQuorel::ShowCardDetail(int row, DetailLoad load)
             } else {
                 e->remarks.reset();
             }
+            e->remarksCode = record->remarksCode;
             if (record->card) {
                 e->cardxml = record->card->carddata;
                 e->cardtype = record->card->cardtype;
             }
+        } else if (!e->remarks) {
+            e->remarksCode = kResultRequestFailed;
         }
     }
     QString shown = e->cardxml;
