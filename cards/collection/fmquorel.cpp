@@ -955,16 +955,18 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
     }
     folders_ = list;
     folderList_->clear();
+    // One insertion for every row: the list lays itself out once, not once for each folder.
+    QStringList names{LoadResText(kAllCardsText)};
+    names.reserve(folders_.size() + 1);
     int sum = 0;
-    auto* all = new QListWidgetItem(LoadResText(kAllCardsText));
-    folderList_->addItem(all);
     for (const tagEnumfoldParam& f : folders_) {
-        auto* item = new QListWidgetItem(f.foldname);
-        item->setToolTip(PlainToolTip(f.foldname));
-        folderList_->addItem(item);
+        names.append(f.foldname);
         sum += f.cardcount;
     }
-    all->setData(Qt::UserRole, sum);
+    folderList_->addItems(names);
+    for (int row = 1; row < folderList_->count(); ++row)
+        folderList_->item(row)->setToolTip(PlainToolTip(folders_[row - 1].foldname));
+    folderList_->item(0)->setData(Qt::UserRole, sum);
 }
 
 void TfmQuorel::SelectFolderRow(int row)
