@@ -38,7 +38,7 @@ QString GroupJson(int i)
 {
     return QStringLiteral(R"({"groupid":"G%1","groupname":"第%1个讨论群","memlevel":%2,"grouptype":0,"status":1})")
         .arg(i)
-        .arg(i % 3 == 0 ? 10 : 0);
+        .arg(i % 3 == 2 ? 10 : 0);
 }
 
 // The groups page and the service it reads: `groups` groups, each with `members` members.
