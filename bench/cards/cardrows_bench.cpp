@@ -18,6 +18,7 @@
 
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTextBrowser>
 
 #include <memory>
@@ -45,6 +46,13 @@ QByteArray FoldersReply(int count)
                      .toUtf8();
     }
     return R"({"returnCode":0,"returnValue":{"tcount":)" + QByteArray::number(count) + R"(,"folds":[)" + items + "]}}";
+}
+
+// The rows a folder dialog has laid out room for: it makes only those in and near the view.
+int RowsPlaced(const QWidget& dialog)
+{
+    constexpr int kRowHeight = 41;
+    return dialog.findChild<QScrollArea*>()->widget()->minimumHeight() / kRowHeight;
 }
 
 void RegisterRemarks()
@@ -94,7 +102,7 @@ void RegisterEditFolders()
         dialog->show();
         TfrmEditFlods* shown = dialog.get();
         return benchrows::Open{[shown] { shown->FillFolders(); },
-                               [shown, count] { return shown->Rows().size() == count; }, dialog};
+                               [shown, count] { return RowsPlaced(*shown) == count; }, dialog};
     });
 }
 
@@ -114,7 +122,7 @@ void RegisterMoveToFolder()
         shown->dialog.show();
         TfrmFold& dialog = shown->dialog;
         return benchrows::Open{[&dialog] { dialog.LoadFolds(); },
-                               [&dialog, count] { return dialog.RadioButtons().size() == count; }, shown};
+                               [&dialog, count] { return RowsPlaced(dialog) == count; }, shown};
     });
 }
 
