@@ -30,6 +30,7 @@ struct tagBrowcard_oParam {
     int source = 0;
     QString cardxml;
     std::shared_ptr<QList<tagViewCardRemarknewParam>> remarks;  // kept by the collection page
+    int remarksCode = 0;  // kept by the collection page: the code of a remark read that failed, else 0
     std::int64_t lasttime = 0;
     std::int64_t lastinteracttime = 0;
     std::int64_t receivetime = 0;

@@ -1,8 +1,10 @@
 // The merge dialog after an upload that met 10, 1,000 and 10,000 cards the pool already held,
 // its cards read: opening it (rows made, cards drawn, first paint) and one scroll frame through
 // its rows. Goals: opening within 100 ms whatever the number of pairs; each reports its ratio to
-// the goal (below 1 passes).
+// the goal (below 1 passes). MergeDialogPairs opens it as every place that makes rows from
+// outside data is measured (`bench/common/rowplaces.h`).
 #include "bench/common/frametiming.h"
+#include "bench/common/rowplaces.h"
 #include "card/cardfonts.h"
 #include "card/cardside.h"
 #include "card/cardtext.h"
@@ -70,21 +72,32 @@ void BM_ScrollMergeRows(benchmark::State& state)
     benchframe::ScrollFrames(state, dialog.ScrollBox());
 }
 
+void RegisterMergeDialogPairs()
+{
+    benchrows::RegisterPlace("MergeDialogPairs", [](int count) {
+        auto dialog = std::make_shared<TfrmUnitpubcard>();
+        auto pairs = std::make_shared<TSameCardPairs>(ReadPairs(count));
+        TfrmUnitpubcard* shown = dialog.get();
+        return benchrows::Open{[shown, pairs] {
+                                   shown->SetCards(*pairs);
+                                   shown->show();
+                               },
+                               [shown, count] { return shown->RowCount() == count; }, dialog};
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallCardFontSubstitutes();
-    benchmark::RegisterBenchmark("MergeDialogOpen", BM_OpenMergeDialog)
-        ->Arg(10)
-        ->Arg(1000)
-        ->Arg(10000)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("MergeDialogScroll", BM_ScrollMergeRows)->Arg(1000)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchrows::RunPlaces(argc, argv, [] {
+        InstallCardFontSubstitutes();
+        benchmark::RegisterBenchmark("MergeDialogOpen", BM_OpenMergeDialog)
+            ->Arg(10)
+            ->Arg(1000)
+            ->Arg(10000)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("MergeDialogScroll", BM_ScrollMergeRows)->Arg(1000)->Unit(benchmark::kMillisecond);
+        RegisterMergeDialogPairs();
+    });
 }

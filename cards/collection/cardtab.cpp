@@ -67,8 +67,16 @@ TfmRemark* TfmcardTab::Remark()
     if (!remark_) {
         remark_ = new TfmRemark(remarkPage_);
         remarkPage_->layout()->addWidget(remark_);
+        connect(remark_, &TfmRemark::RemarksRead, this,
+                [this](const QString& cardId, const std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks) {
+                    if (cardId == remarksCardId_) {
+                        remarks_ = remarks;
+                        remarksCode_ = 0;
+                    }
+                    emit RemarksRead(cardId, remarks);
+                });
         if (remarksShown_)
-            remark_->ShowRemarks(remarks_, remarksCardId_, QString(), QString());
+            ShowRemarksOnPage();
         remark_->show();
     }
     return remark_;
@@ -87,9 +95,15 @@ void TfmcardTab::ShowCard(const tagBrowcard_oParam& entry, const QString& cardId
     }
     remarks_ = entry.remarks;
     remarksCardId_ = entry.cardid;
+    remarksCode_ = entry.remarksCode;
     remarksShown_ = true;
     if (remark_)
-        remark_->ShowRemarks(remarks_, remarksCardId_, QString(), QString());
+        ShowRemarksOnPage();
+}
+
+void TfmcardTab::ShowRemarksOnPage()
+{
+    remark_->ShowRemarks(remarks_, remarksCardId_, QString(), QString(), remarksCode_);
 }
 
 void TfmcardTab::ClearCard()
@@ -100,7 +114,8 @@ void TfmcardTab::ClearCard()
     cardView_->SetCardId(QString());
     remarks_.reset();
     remarksCardId_.clear();
+    remarksCode_ = 0;
     remarksShown_ = false;
     if (remark_)
-        remark_->ShowRemarks(remarks_, remarksCardId_, QString(), QString());
+        ShowRemarksOnPage();
 }

@@ -32,12 +32,19 @@ public:
     TfmRemark* Remark();
     TfmViewCardDetail* CardView() const { return cardView_; }
 
+signals:
+    // The remarks page read the remarks of `cardId` again itself (its Retry): the entry keeps them.
+    void RemarksRead(const QString& cardId, const std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks);
+
 private:
+    void ShowRemarksOnPage();
+
     QString cardId_;
     QString shownXml_;
     // The remarks of the card shown, for a remarks page made later.
     std::shared_ptr<QList<tagViewCardRemarknewParam>> remarks_;
     QString remarksCardId_;
+    int remarksCode_ = 0;
     bool remarksShown_ = false;
     int tabIndex_ = 0;
     TfmDefTabBtn* tabStrip_;

@@ -9,9 +9,11 @@
 #include "core/text/resultcodes.h"
 #include "shell/base/plainlabel.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/rowwindow.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/folders.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -29,7 +31,7 @@ constexpr int kSubmittingText = 110;
 constexpr int kDeleteWithCardsText = 590;
 constexpr int kDeleteText2 = 544;
 constexpr int kNewFoldType = 0;
-constexpr char kRowProperty[] = "foldrow";
+constexpr int kFolderRowHeight = 41;
 
 TButtonLabel* RowButton(QWidget* parent, const QString& caption)
 {
@@ -69,11 +71,19 @@ TfrmEditFlods::TfrmEditFlods(QWidget* owner) : TBaseForm(owner)
     list_->setAutoFillBackground(true);
     pal.setColor(QPalette::Window, Qt::white);
     list_->setPalette(pal);
-    listLayout_ = new QVBoxLayout(list_);
-    listLayout_->setContentsMargins(0, 0, 0, 0);
-    listLayout_->setSpacing(0);
-    listLayout_->addStretch(1);
     folderScroll->setWidget(list_);
+    rowWindow_ =
+        new TRowWindow(folderScroll, list_, {1, kFolderRowHeight, 0}, [this](int index) { return MakeRow(index); });
+    // Tab goes through each row's buttons; the fixed folder's row has none.
+    rowWindow_->SetStops([](QWidget* row) {
+        QList<QWidget*> buttons;
+        for (TButtonLabel* button : row->findChildren<TButtonLabel*>())
+            buttons.append(button);
+        return buttons.isEmpty() ? QList<QWidget*>{row} : buttons;
+    });
+    // A list filled before the dialog shows makes what its first view will hold.
+    rowWindow_->SetViewFloor(height());
+    list_->installEventFilter(this);
     column->addWidget(folderScroll, 1);
 
     auto* buttonBar = new QWidget(body);
@@ -103,13 +113,18 @@ void TfrmEditFlods::SetFolderList(const QList<tagEnumfoldParam>& folders)
     hasList_ = true;
 }
 
+bool TfrmEditFlods::eventFilter(QObject* watched, QEvent* e)
+{
+    // The rows follow the list's width, which the scroll bar takes from when it comes.
+    if (watched == list_ && e->type() == QEvent::Resize)
+        for (QWidget* row : rowWindow_->Live())
+            row->resize(list_->width(), kFolderRowHeight);
+    return TBaseForm::eventFilter(watched, e);
+}
+
 QList<QWidget*> TfrmEditFlods::Rows() const
 {
-    QList<QWidget*> rows;
-    for (int i = 0; i < listLayout_->count(); ++i)
-        if (QWidget* w = listLayout_->itemAt(i)->widget())
-            rows.append(w);
-    return rows;
+    return rowWindow_->Live();
 }
 
 void TfrmEditFlods::FillFolders()
@@ -135,55 +150,55 @@ void TfrmEditFlods::FillFolders()
 
 void TfrmEditFlods::BuildRows()
 {
-    // A row's own button may be what asked for the rebuild: rows go once its click is over.
-    for (QWidget* row : Rows()) {
-        listLayout_->removeWidget(row);
-        row->hide();
-        row->deleteLater();
+    // Only the rows in and near the view are made: a list of thousands costs a screenful.
+    const int count = hasList_ ? int(folders_.size()) : 0;
+    rowWindow_->Reset(0);
+    list_->setMinimumHeight(count * kFolderRowHeight);
+    rowWindow_->Reset(count);
+}
+
+QWidget* TfrmEditFlods::MakeRow(int index)
+{
+    const tagEnumfoldParam& fold = folders_[index];
+    auto* row = new QWidget(list_);
+    row->setGeometry(0, index * kFolderRowHeight, list_->width(), kFolderRowHeight);
+    row->setAutoFillBackground(true);
+    QPalette pal = row->palette();
+    pal.setColor(QPalette::Window, ColorFromBgr(13948884));
+    row->setPalette(pal);
+    auto* inner = new QWidget(row);
+    inner->setAutoFillBackground(true);
+    pal.setColor(QPalette::Window, Qt::white);
+    inner->setPalette(pal);
+    auto* rowLayout = new QVBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 1);
+    rowLayout->addWidget(inner);
+    auto* line = new QHBoxLayout(inner);
+    line->setContentsMargins(8, 0, 6, 0);
+    line->setSpacing(6);
+    QLabel* label = NewPlainLabel(inner);
+    const QString caption = fold.foldname + QStringLiteral(" (") + QString::number(fold.cardcount) + QLatin1Char(')');
+    label->setText(caption);
+    label->setToolTip(PlainToolTip(caption));
+    label->setMinimumWidth(20);
+    line->addWidget(label, 1);
+    if (fold.type != foldcalls::kFixedFoldType) {
+        TButtonLabel* rename = RowButton(inner, LoadResText(kRenameText));
+        TButtonLabel* remove = RowButton(inner, LoadResText(kDeleteText));
+        rename->setObjectName(QStringLiteral("rename"));
+        remove->setObjectName(QStringLiteral("delete"));
+        // Queued: the change rebuilds the rows, this button's among them, once its click is over.
+        connect(
+            rename, &TButtonLabel::OnClick, this, [this, index] { RenameClick(index); }, Qt::QueuedConnection);
+        connect(
+            remove, &TButtonLabel::OnClick, this, [this, index] { DeleteClick(index); }, Qt::QueuedConnection);
+        line->addWidget(rename);
+        line->addWidget(remove);
+        // The name gives way to the buttons and shows in full as a tooltip.
+        label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight,
+                                                       300 - 20 - 8 - rename->width() - remove->width() - 18));
     }
-    if (!hasList_)
-        return;
-    for (int i = 0; i < folders_.size(); ++i) {
-        const tagEnumfoldParam& fold = folders_[i];
-        auto* row = new QWidget(list_);
-        row->setFixedHeight(41);
-        row->setAutoFillBackground(true);
-        QPalette pal = row->palette();
-        pal.setColor(QPalette::Window, ColorFromBgr(13948884));
-        row->setPalette(pal);
-        auto* inner = new QWidget(row);
-        inner->setAutoFillBackground(true);
-        pal.setColor(QPalette::Window, Qt::white);
-        inner->setPalette(pal);
-        auto* rowLayout = new QVBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 1);
-        rowLayout->addWidget(inner);
-        auto* line = new QHBoxLayout(inner);
-        line->setContentsMargins(8, 0, 6, 0);
-        line->setSpacing(6);
-        QLabel* label = NewPlainLabel(inner);
-        const QString caption =
-            fold.foldname + QStringLiteral(" (") + QString::number(fold.cardcount) + QLatin1Char(')');
-        label->setText(caption);
-        label->setToolTip(PlainToolTip(caption));
-        label->setMinimumWidth(20);
-        line->addWidget(label, 1);
-        if (fold.type != foldcalls::kFixedFoldType) {
-            TButtonLabel* rename = RowButton(inner, LoadResText(kRenameText));
-            TButtonLabel* remove = RowButton(inner, LoadResText(kDeleteText));
-            rename->setObjectName(QStringLiteral("rename"));
-            remove->setObjectName(QStringLiteral("delete"));
-            connect(rename, &TButtonLabel::OnClick, this, [this, i] { RenameClick(i); });
-            connect(remove, &TButtonLabel::OnClick, this, [this, i] { DeleteClick(i); });
-            line->addWidget(rename);
-            line->addWidget(remove);
-            // The name gives way to the buttons and shows in full as a tooltip.
-            label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight,
-                                                           300 - 20 - 8 - rename->width() - remove->width() - 18));
-        }
-        row->setProperty(kRowProperty, i);
-        listLayout_->insertWidget(i, row);
-    }
+    return row;
 }
 
 void TfrmEditFlods::NewFoldClick()

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QTimer>
 
-class QVBoxLayout;
 class TButtonLabel;
+class TRowWindow;
 
 // "编辑分组": the folders with their card counts, "修改" and "删除" on every folder but the
 // fixed one (type 10), and "新建分组". It edits its own copy of the folder list (the page's,
@@ -25,12 +25,16 @@ public:
     void DeleteClick(int index);
     void RenameClick(int index);
 
-    // The row of each folder, top to bottom.
+    // The rows made, top to bottom: those in and near the view (every row of a short list).
     QList<QWidget*> Rows() const;
     TButtonLabel* NewButton() const { return newButton_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void BuildRows();
+    QWidget* MakeRow(int index);
     // After a change whose outcome is unknown (`code`): the folders as the service has them
     // now, and the user told so, before another try can make the change twice.
     void RereadAfterUnknownOutcome(int code);
@@ -38,7 +42,7 @@ private:
     QList<tagEnumfoldParam> folders_;
     bool hasList_ = false;
     QWidget* list_;
-    QVBoxLayout* listLayout_;
+    TRowWindow* rowWindow_;
     TButtonLabel* newButton_;
     QTimer fillTimer_;
 };

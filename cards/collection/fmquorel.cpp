@@ -432,6 +432,15 @@ void TfmQuorel::BuildBody(QWidget* body)
     row->addWidget(tabLine);
 
     cardTab_ = new TfmcardTab(body);
+    connect(cardTab_, &TfmcardTab::RemarksRead, this,
+            [this](const QString& cardId, const std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks) {
+                const int at = model_->FindByCardId(cardId);
+                if (at < 0)
+                    return;
+                tagBrowcard_oParam& e = *model_->Row(at).entry;
+                e.remarks = remarks;
+                e.remarksCode = 0;
+            });
     row->addWidget(cardTab_, 1);
 }
 
@@ -743,10 +752,13 @@ void TfmQuorel::ShowCardDetail(int row, DetailLoad load)
             } else {
                 e->remarks.reset();
             }
+            e->remarksCode = record->remarksCode;
             if (record->card) {
                 e->cardxml = record->card->carddata;
                 e->cardtype = record->card->cardtype;
             }
+        } else if (!e->remarks) {
+            e->remarksCode = kResultRequestFailed;
         }
     }
     QString shown = e->cardxml;
@@ -943,16 +955,18 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
     }
     folders_ = list;
     folderList_->clear();
+    // One insertion for every row: the list lays itself out once, not once for each folder.
+    QStringList names{LoadResText(kAllCardsText)};
+    names.reserve(folders_.size() + 1);
     int sum = 0;
-    auto* all = new QListWidgetItem(LoadResText(kAllCardsText));
-    folderList_->addItem(all);
     for (const tagEnumfoldParam& f : folders_) {
-        auto* item = new QListWidgetItem(f.foldname);
-        item->setToolTip(PlainToolTip(f.foldname));
-        folderList_->addItem(item);
+        names.append(f.foldname);
         sum += f.cardcount;
     }
-    all->setData(Qt::UserRole, sum);
+    folderList_->addItems(names);
+    for (int row = 1; row < folderList_->count(); ++row)
+        folderList_->item(row)->setToolTip(PlainToolTip(folders_[row - 1].foldname));
+    folderList_->item(0)->setData(Qt::UserRole, sum);
 }
 
 void TfmQuorel::SelectFolderRow(int row)

@@ -8,7 +8,9 @@
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/rowwindow.h"
 
+#include <QEvent>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,7 +22,8 @@ constexpr int kFoldNewFoldText = 367;
 constexpr int kFoldNamePrompt = 368;
 constexpr int kOkText = 100;
 constexpr int kFoldSubmittingText = 110;
-constexpr char kFoldIdProperty[] = "foldid";
+constexpr int kChoiceRowHeight = 41;
+constexpr int kChoiceIndent = 10;
 }  // namespace
 
 TfrmFold::TfrmFold(QWidget* owner) : TBaseForm(owner)
@@ -51,11 +54,12 @@ TfrmFold::TfrmFold(QWidget* owner) : TBaseForm(owner)
     list_ = new QWidget;
     list_->setAutoFillBackground(true);
     list_->setPalette(pal);
-    listLayout_ = new QVBoxLayout(list_);
-    listLayout_->setContentsMargins(10, 0, 0, 0);
-    listLayout_->setSpacing(0);
-    listLayout_->addStretch(1);
     folderScroll->setWidget(list_);
+    rowWindow_ =
+        new TRowWindow(folderScroll, list_, {1, kChoiceRowHeight, 0}, [this](int index) { return MakeRadio(index); });
+    // A list filled before the dialog shows makes what its first view will hold.
+    rowWindow_->SetViewFloor(height());
+    list_->installEventFilter(this);
     column->addWidget(folderScroll, 1);
 
     auto* buttonBar = new QWidget(body);
@@ -85,9 +89,33 @@ TfrmFold::TfrmFold(QWidget* owner) : TBaseForm(owner)
 
 TfrmFold::~TfrmFold() = default;
 
+bool TfrmFold::eventFilter(QObject* watched, QEvent* e)
+{
+    // The buttons follow the list's width, which the scroll bar takes from when it comes.
+    if (watched == list_ && e->type() == QEvent::Resize)
+        for (QWidget* radio : rowWindow_->Live())
+            radio->resize(list_->width() - kChoiceIndent, kChoiceRowHeight);
+    return TBaseForm::eventFilter(watched, e);
+}
+
 QList<QRadioButton*> TfrmFold::RadioButtons() const
 {
-    return list_->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    QList<QRadioButton*> radios;
+    for (QWidget* row : rowWindow_->Live())
+        radios.append(static_cast<QRadioButton*>(row));
+    return radios;
+}
+
+QWidget* TfrmFold::MakeRadio(int index)
+{
+    auto* radio = new QRadioButton(folds_[index].foldname, list_);
+    radio->setGeometry(kChoiceIndent, index * kChoiceRowHeight, list_->width() - kChoiceIndent, kChoiceRowHeight);
+    radio->setChecked(index == marked_);
+    connect(radio, &QAbstractButton::toggled, this, [this, index](bool on) {
+        if (on)
+            marked_ = index;
+    });
+    return radio;
 }
 
 void TfrmFold::LoadFolds()
@@ -98,31 +126,23 @@ void TfrmFold::LoadFolds()
     const bool ended = foldcalls::Run(*this, CardOps::EnumFolds(record), kFoldTitleText, code);
     if (code != 0)
         foldcalls::ReportFailure(this, code);
-    for (QRadioButton* b : RadioButtons())
-        delete b;
+    rowWindow_->Reset(0);
     folds_.clear();
+    marked_ = -1;
+    list_->setMinimumHeight(0);
     if (!ended || !record->result)
         return;
     for (const auto& f : *record->result)
         folds_.append(*f);
-    for (int i = 0; i < folds_.size(); ++i) {
-        auto* radio = new QRadioButton(folds_[i].foldname, list_);
-        radio->setFixedHeight(41);
-        radio->setProperty(kFoldIdProperty, folds_[i].foldid);
-        radio->setChecked(i == 0);
-        listLayout_->insertWidget(i, radio);
-    }
+    marked_ = folds_.isEmpty() ? -1 : 0;
+    list_->setMinimumHeight(int(folds_.size()) * kChoiceRowHeight);
+    rowWindow_->Reset(int(folds_.size()));
 }
 
 void TfrmFold::OkClick()
 {
     chosenId_.clear();
-    QString id;
-    for (QRadioButton* b : RadioButtons())
-        if (b->isChecked()) {
-            id = b->property(kFoldIdProperty).toString();
-            break;
-        }
+    const QString id = marked_ >= 0 && marked_ < folds_.size() ? folds_[marked_].foldid : QString();
     if (id.isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(kChooseOneText), 0);
         return;

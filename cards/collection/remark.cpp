@@ -8,6 +8,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
+#include "shell/controls/liststate.h"
 #include "shell/richtext/guardedtext.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/company.h"
@@ -49,6 +50,8 @@ TfmRemark::TfmRemark(QWidget* owner) : TfmBaseP(owner)
     browser_ = new TRemarkBrowser(this);
     browser_->setAccessibleName(LoadResText(kRemarksShownName));
     layout->addWidget(browser_, 1);
+    readState_ = new TListState(browser_);
+    connect(readState_, &TListState::RetryClicked, this, [this] { ReadAgain(); });
 
     auto* memoBar = new QFrame(this);
     memoBar->setFixedHeight(65);
@@ -102,13 +105,58 @@ void TfmRemark::ShowEmpty()
 }
 
 void TfmRemark::ShowRemarks(std::shared_ptr<RemarkList> remarks, const QString& cardId, const QString& companyId,
-                            const QString& departmentId)
+                            const QString& departmentId, int readCode)
 {
     remarks_ = std::move(remarks);
     CardId = cardId;
     CompanyId = companyId;
     DepartmentId = departmentId;
     ShowHtml(BuildRemarkHtml(remarks_.get()));
+    if (readCode != 0 && !remarks_)
+        readState_->ShowFailed(readCode);
+    else
+        readState_->ShowRows();
+}
+
+void TfmRemark::ReadAgain()
+{
+    ReadRemarks(CardId, CompanyId, remarks_);
+}
+
+bool TfmRemark::ReadRemarks(const QString& cardId, const QString& companyId,
+                            const std::shared_ptr<RemarkList>& hostList)
+{
+    FacadeList<tagViewCardRemarknewParam> list;
+    int code = 0;
+    const bool returned = RunBehindWait(
+        this, LoadResText(kRemarkLoadingText),
+        [&] {
+            int total = 0;
+            list = CtrlViewCardRemarknew(&total, 0, 0, cardId, companyId);
+        },
+        &code);
+    const bool read = returned && list;
+    std::shared_ptr<RemarkList> fresh = hostList ? hostList : std::make_shared<RemarkList>();
+    if (read) {
+        fresh->clear();
+        for (const auto& r : *list)
+            fresh->append(*r);
+    }
+    // The wait ran the event loop: the host may show another card now.
+    if (CardId == cardId) {
+        if (read) {
+            remarks_ = fresh;
+            ShowHtml(BuildRemarkHtml(remarks_.get()));
+            readState_->ShowRows();
+        } else {
+            ShowHtml(BuildRemarkHtml(nullptr));
+            readState_->ShowFailed(code != 0 ? code : kResultRequestFailed);
+        }
+    }
+    if (read)
+        emit RemarksRead(cardId, fresh);
+    ReloginIfSessionExpired(code);
+    return read;
 }
 
 void TfmRemark::ShowHtml(const QString& html)
@@ -167,19 +215,7 @@ void TfmRemark::AddRemarkClick()
     newRemarkEdit_->clear();
     if (!unknown)
         ShowInfoBox(this, QString(), LoadResText(kRemarkDoneText), 0);
-    FacadeList<tagViewCardRemarknewParam> list;
-    RunBehindWait(this, LoadResText(kRemarkLoadingText), [&] {
-        int total = 0;
-        list = CtrlViewCardRemarknew(&total, 0, 0, cardId, companyId);
-    });
-    RemarkList fresh;
-    if (list)
-        for (const auto& r : *list)
-            fresh.append(*r);
-    if (list && hostList)
-        *hostList = fresh;
-    if (CardId == cardId)
-        ShowHtml(BuildRemarkHtml(list ? &fresh : nullptr));
+    const bool read = ReadRemarks(cardId, companyId, hostList);
     if (unknown)
-        ShowInfoBox(this, QString(), UnknownOutcomeText(list.has_value(), code), 0);
+        ShowInfoBox(this, QString(), UnknownOutcomeText(read, code), 0);
 }

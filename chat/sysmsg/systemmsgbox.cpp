@@ -53,6 +53,18 @@ void InStore(const QString& what, Step step)
     }
 }
 
+// What makes an item the same as one shown: a notice its type and first id, an entry made from
+// a message of the system conversation its message; any other item is never the same.
+std::optional<QString> ShownKey(const tagSystemMsgParam& item)
+{
+    constexpr QChar kApart(0x1f);
+    if (item.fromchat == 0)
+        return QStringLiteral("n") + QString::number(item.msgtype) + kApart + item.userid;
+    if (item.fromchat == 1)
+        return QStringLiteral("c") + item.chatid + kApart + item.userid;
+    return std::nullopt;
+}
+
 WaitBoxRun LoadingRun()
 {
     WaitBoxRun run;
@@ -179,14 +191,8 @@ QList<TSysMsgItemPanel*> TfmSystemMsgBox::Panels() const
 
 bool TfmSystemMsgBox::IsShown(const tagSystemMsgParam& item) const
 {
-    for (const TSysMsgItemPanel* panel : Panels()) {
-        const tagSystemMsgParam& shown = panel->Item();
-        if (shown.fromchat == 0 && item.fromchat == 0 && shown.msgtype == item.msgtype && shown.userid == item.userid)
-            return true;
-        if (shown.fromchat == 1 && item.fromchat == 1 && shown.chatid == item.chatid && shown.userid == item.userid)
-            return true;
-    }
-    return false;
+    const std::optional<QString> key = ShownKey(item);
+    return key && shownKeys_.contains(*key);
 }
 
 void TfmSystemMsgBox::AddItems(QList<tagSystemMsgParam> items)
@@ -209,11 +215,19 @@ void TfmSystemMsgBox::AddItems(QList<tagSystemMsgParam> items)
 
 void TfmSystemMsgBox::AddPanel(tagSystemMsgParam item)
 {
-    // Newest first: the panel goes before the first older one.
-    const QList<TSysMsgItemPanel*> panels = Panels();
-    qsizetype at = 0;
-    while (at < panels.size() && panels[at]->Item().time >= item.time)
-        ++at;
+    // Newest first: the panel goes before the first older one. The panels stand in time order
+    // before the layout's closing stretch, so the place is found by halving.
+    int low = 0;
+    int high = itemLayout_->count() - 1;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (static_cast<TSysMsgItemPanel*>(itemLayout_->itemAt(middle)->widget())->Item().time >= item.time)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (const std::optional<QString> key = ShownKey(item))
+        shownKeys_.insert(*key);
     auto* panel = new TSysMsgItemPanel(std::move(item), items_);
     panel->OnOpen = [this](TSysMsgItemPanel* p) { OpenItem(p); };
     panel->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -221,7 +235,7 @@ void TfmSystemMsgBox::AddPanel(tagSystemMsgParam item)
         menuPanel_ = panel;
         itemMenu_->popup(panel->mapToGlobal(pos));
     });
-    itemLayout_->insertWidget(int(at), panel);
+    itemLayout_->insertWidget(low, panel);
 }
 
 void TfmSystemMsgBox::LinkTitles()
@@ -362,6 +376,13 @@ void TfmSystemMsgBox::RemovePanel(TSysMsgItemPanel* panel)
 {
     const tagSystemMsgParam& item = panel->Item();
     InStore(QStringLiteral("notice"), [&] { DbSystemMsgDelete(item.userid, item.msgtype); });
+    DropPanel(panel);
+}
+
+void TfmSystemMsgBox::DropPanel(TSysMsgItemPanel* panel)
+{
+    if (const std::optional<QString> key = ShownKey(panel->Item()))
+        shownKeys_.remove(*key);
     itemLayout_->removeWidget(panel);
     if (menuPanel_ == panel)
         menuPanel_.clear();
@@ -396,9 +417,7 @@ void TfmSystemMsgBox::DeleteItem(TSysMsgItemPanel* panel)
     if (panel->Item().fromchat == 1) {
         const QString chatId = panel->Item().chatid;
         InStore(QStringLiteral("message"), [&] { DbMsgDelete(QStringLiteral("systemid"), chatId); });
-        itemLayout_->removeWidget(panel);
-        panel->hide();
-        panel->deleteLater();
+        DropPanel(panel);
         return;
     }
     RemovePanel(panel);

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -69,6 +70,8 @@ private:
     void LinkTitles();
     void ShowPane(QWidget* page);
     void RemovePanel(TSysMsgItemPanel* panel);
+    // Takes the panel out of the list; it goes once the event under way is done.
+    void DropPanel(TSysMsgItemPanel* panel);
     void RemovePanelsOfType(int type);
     void OpenDocument(TSysMsgItemPanel* panel);
     void ReloadRequests(TJoinRequestMode mode);
@@ -80,6 +83,9 @@ private:
     QScrollArea* itemScroll_;
     QWidget* items_;
     QVBoxLayout* itemLayout_;
+    // What makes each shown item the same as one handed over again (IsShown), kept beside the
+    // panels so that a batch of thousands is checked in constant time per item.
+    QSet<QString> shownKeys_;
     QWidget* detailPane_;
     QStackedLayout* pages_;
     QWidget* emptyPage_;

@@ -42,6 +42,7 @@ struct TClientNode {
     QString cardXml;
     int cardType = 0;
     std::shared_ptr<QList<tagViewCardRemarknewParam>> remarks;
+    int remarksCode = 0;  // the code of a remark read that failed, else 0
 
     // Folder data.
     QString key;  // unique within its browser: the navigation history names nodes by it

@@ -96,6 +96,14 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     auto* pages = new QStackedWidget(detailPane_);
     cardDetail_ = new TfmViewCardDetail(pages);
     remark_ = new TfmRemark(pages);
+    connect(remark_, &TfmRemark::RemarksRead, this,
+            [this](const QString& cardId, const std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks) {
+                for (int row = 0; row < model_->Count(); ++row)
+                    if (TClientNode* node = model_->Node(row); node->Id() == cardId) {
+                        node->remarks = remarks;
+                        node->remarksCode = 0;
+                    }
+            });
     pages->addWidget(cardDetail_);
     pages->addWidget(remark_);
     detail->addWidget(pages, 1);
@@ -207,7 +215,8 @@ void Tfmcompubcard::FillList(const std::vector<TClientNode*>& list, int page, in
 }
 
 QString Tfmcompubcard::LoadCardData(const QString& cardId, const QString& companyId, int type, int flag,
-                                    std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks, int& cardType)
+                                    std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks, int& remarksCode,
+                                    int& cardType)
 {
     auto record = std::make_shared<tagDownClientCard>();
     record->request.cardid = cardId;
@@ -216,10 +225,14 @@ QString Tfmcompubcard::LoadCardData(const QString& cardId, const QString& compan
     record->request.flag = flag;
     auto thread = OrgOps::DownClientCard(record);
     remarks.reset();
+    remarksCode = 0;
     cardType = 0;
-    if (!RunCompanyOp(*this, thread, kLoadingTextId))
+    if (!RunCompanyOp(*this, thread, kLoadingTextId)) {
+        remarksCode = kResultRequestFailed;
         return {};
+    }
     cardType = record->cardType;
+    remarksCode = record->remarksCode;
     if (FacadeList<tagViewCardRemarknewParam>* list = &record->result; *list) {
         remarks = std::make_shared<QList<tagViewCardRemarknewParam>>();
         for (auto& r : **list)
@@ -236,14 +249,16 @@ void Tfmcompubcard::ShowCard(int row)
     if (node->cardXml.isEmpty()) {
         const unsigned fill = fills_;
         std::shared_ptr<QList<tagViewCardRemarknewParam>> remarks;
+        int remarksCode = 0;
         int cardType = 0;
-        const QString xml = LoadCardData(node->Id(), CompanyId, 0, 1, remarks, cardType);
+        const QString xml = LoadCardData(node->Id(), CompanyId, 0, 1, remarks, remarksCode, cardType);
         // The rows may have been refilled while the wait box was up.
         if (fill != fills_ || model_->Node(row) != node)
             return;
         node->cardXml = ShowableCardXml(xml, cardType);
         node->cardType = cardType;
         node->remarks = std::move(remarks);
+        node->remarksCode = remarksCode;
     }
     if (!node->cardXml.isEmpty()) {
         cardDetail_->ShowCardXml(node->cardXml, kCardZoom, CardSideLayout::Stacked);
@@ -256,7 +271,7 @@ void Tfmcompubcard::ShowCard(int row)
         }
         detailPane_->show();
     }
-    remark_->ShowRemarks(node->remarks, node->Id(), CompanyId, DepartmentId);
+    remark_->ShowRemarks(node->remarks, node->Id(), CompanyId, DepartmentId, node->remarksCode);
 }
 
 void Tfmcompubcard::HideDetail()

@@ -42,9 +42,10 @@ public:
     // Shows the cards of a folder (owned by the caller, who empties the list before freeing
     // them), a page at a time, without asking the service for pages.
     void ShowFolderCards(const std::vector<TClientNode*>& cards);
-    // The card XML of a pool card (empty on any failure), its card type and its remarks.
+    // The card XML of a pool card (empty on any failure), its card type and its remarks (null
+    // when their read failed, with its code in `remarksCode`).
     QString LoadCardData(const QString& cardId, const QString& companyId, int type, int flag,
-                         std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks, int& cardType);
+                         std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks, int& remarksCode, int& cardType);
 
     // Mouse handling of the list, in viewport coordinates.
     void CardListClick(const QPoint& pos);

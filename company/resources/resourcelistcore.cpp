@@ -371,13 +371,18 @@ void TResourceListCore::FillList(std::vector<tagGroupEnumResourceParam> rows, in
         const int pages = total < layout_.pageSize ? 1 : CeilDiv(total, layout_.pageSize);
         pagebar_->SetPageCount(pages);
         pagebar_->SetCurrentPage(page);
+        // One insertion for every row: the list lays itself out once, not once for each row.
+        QList<QTreeWidgetItem*> items;
+        items.reserve(qsizetype(rows.size()));
         for (const tagGroupEnumResourceParam& r : rows) {
             const QString when = UnixMsToDateTime(r.uploaddate).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            auto* item = new QTreeWidgetItem(list_, {r.title, when});
+            auto* item = new QTreeWidgetItem(QStringList{r.title, when});
             item->setData(0, resourcerow::kDatumIdRole, r.datumid);
             item->setData(0, resourcerow::kTickedRole, false);
             item->setToolTip(0, PlainToolTip(r.title));
+            items.append(item);
         }
+        list_->addTopLevelItems(items);
     } else {
         pagebar_->SetPageCount(1);
         pagebar_->SetCurrentPage(1);

@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kCompanyType = 1;
+constexpr int kNoMembersText = 5354;
 
 // A thumbnail's fuchsia ground shows the row's background: those pixels become transparent
 // (one pass over 52 x 52 pixels, cheaper than a mask bitmap).
@@ -79,6 +80,9 @@ void TfmGroup::ShowMembers(int page, MemberRead read)
         keep->group.memcount = total;
     }
     FillRows(*keep, page, keep->group.memcount);
+    // The service's word that the group has no member shows as such, not as a blank list.
+    if (keep->membersLoaded && members_->Count() == 0)
+        memberListState_->ShowEmpty(LoadResText(kNoMembersText));
 }
 
 bool TfmGroup::FetchMembers(TGroupEntry& entry, int page, int& total)

@@ -14,10 +14,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -325,6 +328,79 @@ TEST_F(FoldDialogs, FixedFolderHasNoButtonsAndServiceListIsUsedWithoutOne)
     EXPECT_EQ(rows[2]->findChild<TButtonLabel*>(QStringLiteral("delete")), nullptr);
     EXPECT_EQ(rows[2]->findChild<TButtonLabel*>(QStringLiteral("rename")), nullptr);
     EXPECT_TRUE(rows[2]->findChild<QLabel*>()->text().startsWith(QStringLiteral("交换的名片 (")));
+}
+
+// A user with thousands of folders: the editor makes the rows in view, not one per folder, and
+// every folder is there when the list is scrolled to it.
+TEST_F(FoldDialogs, TheEditorOfThousandsOfFoldersMakesTheRowsInView)
+{
+    constexpr int kFolders = 3000;
+    QList<tagEnumfoldParam> folders;
+    for (int i = 0; i < kFolders; ++i)
+        folders.append({QStringLiteral("F%1").arg(i), QStringLiteral("第%1组").arg(i), i, 0});
+    TfrmEditFlods edit;
+    edit.SetFolderList(folders);
+    edit.FillFolders();
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    const auto captions = [&edit] {
+        QStringList shown;
+        for (QWidget* row : edit.Rows())
+            shown << row->findChild<QLabel*>()->toolTip();
+        return shown;
+    };
+    ASSERT_FALSE(edit.Rows().isEmpty());
+    EXPECT_EQ(captions().front(), QStringLiteral("第0组 (0)"));
+    EXPECT_LT(edit.findChildren<TButtonLabel*>().size(), 100) << "buttons made for rows out of view";
+
+    auto* scroll = edit.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_TRUE(captions().contains(QStringLiteral("第2999组 (2999)")));
+    EXPECT_LT(edit.findChildren<TButtonLabel*>().size(), 100);
+    for (QWidget* row : edit.Rows())
+        EXPECT_TRUE(scroll->viewport()
+                        ->rect()
+                        .adjusted(0, -41, 0, 41)
+                        .intersects(QRect(row->mapTo(scroll->viewport(), QPoint()), row->size())));
+}
+
+// The same in the folder choice: the buttons in view are made, the first folder is marked, and
+// one scrolled to far below is marked and chosen.
+TEST_F(FoldDialogs, TheChoiceOfThousandsOfFoldersMakesTheButtonsInView)
+{
+    constexpr int kFolders = 3000;
+    QJsonArray folds;
+    for (int i = 0; i < kFolders; ++i)
+        folds.append(QJsonObject{{"foldid", QStringLiteral("F%1").arg(i)},
+                                 {"foldname", QStringLiteral("第%1组").arg(i)},
+                                 {"cardcount", 0},
+                                 {"type", 0}});
+    const QJsonObject reply{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", kFolders}, {"folds", folds}}}};
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumfold"}, {"reply", reply}}));
+    TfrmFold dialog;
+    dialog.LoadFolds();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_FALSE(dialog.RadioButtons().isEmpty());
+    EXPECT_LT(dialog.RadioButtons().size(), 40) << "buttons made for folders out of view";
+    EXPECT_TRUE(dialog.RadioButtons().front()->isChecked());
+
+    auto* scroll = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QList<QRadioButton*> radios = dialog.RadioButtons();
+    EXPECT_LT(radios.size(), 40);
+    ASSERT_EQ(radios.back()->text(), QStringLiteral("第2999组"));
+    // On its mark, as a user clicks it.
+    QTest::mouseClick(radios.back(), Qt::LeftButton, {}, QPoint(8, radios.back()->height() / 2));
+    EXPECT_TRUE(radios.back()->isChecked());
+    scroll->verticalScrollBar()->setValue(0);
+    EXPECT_FALSE(dialog.RadioButtons().front()->isChecked()) << "one folder is marked";
+
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.Confirmed());
+    EXPECT_EQ(dialog.GetChosenFoldId(), QStringLiteral("F2999"));
 }
 
 TEST_F(FoldDialogs, TheServiceListIsFetchedBehindTheWaitBox)

@@ -18,12 +18,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPaintEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -64,6 +66,33 @@ std::vector<std::unique_ptr<tagBrowcard_oParam>> Entries(int n)
 }
 
 class CollectionPage : public CollectionFixture {};
+
+// A user with thousands of folders: the folder list takes them in one insertion, so it lays
+// itself out once rather than once for each folder, and lists every one with its tooltip.
+TEST_F(CollectionPage, ThousandsOfFoldersAreListedInOneInsertion)
+{
+    constexpr int kFolders = 5000;
+    QJsonArray folds;
+    for (int i = 0; i < kFolders; ++i)
+        folds.append(QJsonObject{{"foldid", QStringLiteral("F%1").arg(i)},
+                                 {"foldname", QStringLiteral("第%1组").arg(i)},
+                                 {"cardcount", 2},
+                                 {"type", 0}});
+    const QJsonObject reply{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", kFolders}, {"folds", folds}}}};
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumfold"}, {"reply", reply}}));
+    Page p;
+    p.page.resize(900, 600);
+    p.page.show();
+    QSignalSpy inserted(p.page.FolderList()->model(), &QAbstractItemModel::rowsInserted);
+
+    QTest::mouseClick(p.page.FoldersButton(), Qt::LeftButton);
+
+    ASSERT_EQ(p.page.FolderList()->count(), kFolders + 1);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(p.page.FolderList()->item(kFolders)->text(), QStringLiteral("第4999组"));
+    EXPECT_EQ(p.page.FolderList()->item(kFolders)->toolTip(), QStringLiteral("第4999组"));
+    EXPECT_EQ(p.page.FolderList()->item(0)->data(Qt::UserRole).toInt(), 2 * kFolders);
+}
 
 TEST_F(CollectionPage, PageCountFollowsTheTotal)
 {

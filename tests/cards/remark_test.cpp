@@ -1,22 +1,29 @@
 // The remark page and the card tab.
+#include "cards/collection/cardlistmodel.h"
 #include "cards/collection/cardtab.h"
+#include "cards/collection/fmquorel.h"
 #include "cards/collection/remark.h"
 #include "cards/collection/remarkhtml.h"
 #include "core/base/timeutil.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/accessibletree.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/outsidetextcheck.h"
+#include "tests/common/screenshot.h"
+#include "work/facades/company.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -265,6 +272,103 @@ TEST_F(RemarkAdding, ARemarkOfUnknownOutcomeIsAddedOnceAndTheRemarksReadAgain)
         EXPECT_EQ(host->size(), 1);
         EXPECT_EQ(host->value(0).remark, QStringLiteral("下周回访"));
         EXPECT_TRUE(frame.Browser()->toPlainText().contains(QStringLiteral("下周回访")));
+    }
+}
+
+// The remarks of a card that the service answered with something that is no remark list are
+// told failed over the Note page, with Retry, never as a card without remarks. Retry reads them
+// again, and the card keeps what it read: shown again, it shows its remarks.
+TEST_F(RemarkAdding, AFailedReadOfTheRemarksIsToldOverTheNotePageWithRetry)
+{
+    constexpr int kListFailedText = 5001;
+    const auto valued = [](const QJsonValue& remarks) {
+        return QJsonObject{
+            {"reply",
+             QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", 1}, {"remarks", remarks}}}}}};
+    };
+    const struct {
+        const char* name;
+        QJsonObject script;
+    } answers[] = {
+        {"service error", {{"status", 500}}},
+        {"cut JSON", {{"raw", R"({"returnCode":0,"returnValue":{"tcount":1,"remarks":[{"remark":"X")"}}},
+        {"a list that is a text", valued("none")},
+        {"a list that is an object", valued(QJsonObject{{"remark", "X"}})},
+    };
+    TfmQuorel page;
+    page.StopFirstLoad();
+    page.resize(1100, 680);
+    page.show();
+    page.SortByName()->click();
+    ASSERT_GE(page.Model()->Count(), int(std::size(answers)) + 1);
+    const auto clickRow = [&page](int row) {
+        const QRect at = page.CardList()->visualRect(page.Model()->index(row));
+        QTest::mouseClick(page.CardList()->viewport(), Qt::LeftButton, {}, at.center());
+        const QString id = page.Model()->Row(row).entry->cardid;
+        return WaitFor([&] { return page.CardTab()->CardId() == id; });
+    };
+    ASSERT_TRUE(clickRow(std::size(answers)));
+    QTest::mouseClick(page.CardTab()->TabStrip()->TabLabel(1), Qt::LeftButton);
+    TfmRemark& note = *page.CardTab()->Remark();
+    const TListState& state = *note.ReadState();
+    int row = 0;
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.name);
+        const QString id = page.Model()->Row(row).entry->cardid;
+        const QString text = QStringLiteral("回访%1").arg(row);
+        ASSERT_FALSE(CtrlAddcardremarknew(id, text, QString()).isEmpty());
+        QJsonObject script = a.script;
+        script["path"] = "viewcardremarknew";
+        standin.Admin("script", QJsonDocument(script));
+
+        ASSERT_TRUE(clickRow(row));
+
+        EXPECT_EQ(state.Shown(), ListRead::Failed);
+        EXPECT_TRUE(state.isVisibleTo(&page));
+        EXPECT_TRUE(state.TextLabel()->text().startsWith(LoadResText(kListFailedText)))
+            << state.TextLabel()->text().toStdString();
+        ASSERT_TRUE(state.RetryLink()->isVisibleTo(&page));
+
+        QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
+        EXPECT_EQ(state.Shown(), ListRead::Rows);
+        EXPECT_FALSE(state.isVisibleTo(&page));
+        EXPECT_TRUE(note.Browser()->toPlainText().contains(text));
+
+        const int reads = Bodies("viewcardremarknew").size();
+        ASSERT_TRUE(clickRow(int(std::size(answers))));
+        ASSERT_TRUE(clickRow(row));
+        EXPECT_EQ(state.Shown(), ListRead::Rows) << "the card keeps the remarks its Retry read";
+        EXPECT_TRUE(note.Browser()->toPlainText().contains(text));
+        EXPECT_EQ(Bodies("viewcardremarknew").size(), reads) << "read once they came";
+        ++row;
+    }
+    EXPECT_TRUE(prompter.asked.empty()) << "told over the page, not in a box";
+}
+
+// The failure over the Note page reads whole in every language, at the page's own size: its
+// text wraps within the page and Retry is not cut.
+TEST(Remark, AFailedReadReadsWholeInEveryLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfmRemark frame;
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        frame.ShowRemarks(nullptr, QStringLiteral("C1"), QString(), QString(), kResultUnreadableAnswer);
+        const TListState& state = *frame.ReadState();
+        testsupport::Screenshot(frame, "remarks-failed-" + language);
+        ASSERT_EQ(state.Shown(), ListRead::Failed);
+        const QLabel& text = *state.TextLabel();
+        EXPECT_TRUE(text.text().contains(ErrorCodeText(kResultUnreadableAnswer))) << text.text().toStdString();
+        EXPECT_GE(text.height(), text.heightForWidth(text.width())) << text.text().toStdString();
+        EXPECT_GE(state.RetryLink()->width(), state.RetryLink()->sizeHint().width());
+        EXPECT_TRUE(state.rect().contains(state.RetryLink()->geometry()));
+        EXPECT_TRUE(frame.Browser()->rect().contains(state.geometry())) << "over the remarks, not the memo";
+
+        frame.ShowRemarks(nullptr, QStringLiteral("C2"), QString(), QString());
+        EXPECT_EQ(state.Shown(), ListRead::Rows) << "a card without a failed read shows no failure";
+        EXPECT_FALSE(state.isVisible());
     }
 }
 

@@ -37,6 +37,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -182,6 +183,31 @@ TEST_F(ResourceList, TheFramePagesThirtyAndTheDialogTwelve)
     EXPECT_EQ(dialog.windowTitle(), LoadResText(428));
     EXPECT_TRUE(dialog.Core()->RefreshButton()->isVisibleTo(&dialog));
     EXPECT_FALSE(dialog.Core()->AddButton()->isEnabled()) << "a company's shares are not added to here";
+}
+
+// A page the service answered with thousands of notices, far past the page size, is listed in one
+// insertion: the list lays itself out once, not once for each row.
+TEST_F(ResourceList, ThousandsOfRowsAreListedInOneInsertion)
+{
+    constexpr int kRows = 5000;
+    QJsonArray datums;
+    for (int i = 0; i < kRows; ++i)
+        datums.append(QJsonObject{{"datumid", QStringLiteral("D%1").arg(i)},
+                                  {"title", QStringLiteral("第%1份通知").arg(i)},
+                                  {"uploaddate", 1'700'000'000'000.0}});
+    const QJsonObject reply{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", kRows}, {"datums", datums}}}};
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumresource"}, {"reply", reply}}));
+    TfmNotice frame;
+    frame.Init(DiscussionGroup(10), kNotice);
+    frame.show();
+    TResourceListCore& core = *frame.Core();
+    QSignalSpy inserted(core.List()->model(), &QAbstractItemModel::rowsInserted);
+
+    frame.EnsureLoaded(false);
+
+    ASSERT_EQ(core.List()->topLevelItemCount(), kRows);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(core.List()->topLevelItem(kRows - 1)->text(0), QStringLiteral("第4999份通知"));
 }
 
 TEST_F(ResourceList, EmptyRepliesShowOnePageAndAFailureIsToldOverTheList)

@@ -25,6 +25,7 @@ namespace {
 constexpr int kNoGroupsText = 503;
 constexpr int kListFailedText = 5001;
 constexpr int kSubGroupsFailedText = 5352;
+constexpr int kNoMembersText = 5354;
 
 // What the stand-in answers the next read of a list with.
 struct ListAnswer {
@@ -129,6 +130,80 @@ TEST_F(GroupListRead, AFailedMemberPageIsToldAsAFailureWithRetryAndReadAgain)
         EXPECT_EQ(page->Members()->Count(), 4);
     }
     EXPECT_TRUE(prompter.asked.empty());
+}
+
+// The member pane shows the group chosen last, never the one before it: a member page of the
+// next group that failed is told as a failure with Retry, and one the service answered without
+// members says the group has none; either way no row of the group before stays.
+TEST_F(GroupListRead, TheNextGroupsFailedOrEmptyMemberPageLeavesNoRowOfTheGroupBefore)
+{
+    const auto valued = [](const QJsonObject& value) {
+        return QJsonObject{{"reply", QJsonObject{{"returnCode", 0}, {"returnValue", value}}}};
+    };
+    QList<ListAnswer> answers;
+    for (const ListAnswer& a : ListAnswers("members"))
+        if (a.failed)
+            answers << a;
+    answers << ListAnswer{"an empty list", valued({{"tcount", 0}, {"members", QJsonArray()}}), false}
+            << ListAnswer{"no list", valued({{"tcount", 0}}), false}
+            << ListAnswer{"no value", {{"reply", QJsonObject{{"returnCode", 0}}}}, false};
+    const auto click = [](TfmGroup& page, QTreeWidgetItem* item) {
+        page.Tree()->scrollToItem(item);
+        QTest::mouseClick(page.Tree()->viewport(), Qt::LeftButton, {}, page.Tree()->visualItemRect(item).center());
+    };
+    for (const ListAnswer& a : answers) {
+        SCOPED_TRACE(a.name);
+        Seed({GroupJson("A", 0, 3), GroupJson("B", 0, 2)});
+        auto page = MakePage();
+        TGroupTreeItem* first = ChildNamed(page->JoinedRoot(), QStringLiteral("群A"));
+        TGroupTreeItem* next = ChildNamed(page->JoinedRoot(), QStringLiteral("群B"));
+        ASSERT_TRUE(first && next);
+        click(*page, first);
+        ASSERT_EQ(page->Members()->Count(), 4);
+
+        ScriptNext("enumgroupmember", a.script);
+        click(*page, next);
+
+        ASSERT_EQ(page->Tree()->currentItem(), next);
+        TListState& state = *page->MemberListState();
+        EXPECT_EQ(Names(*page), QStringList()) << "rows of the group before stayed";
+        ASSERT_TRUE(state.isVisibleTo(page.get()));
+        if (a.failed) {
+            EXPECT_EQ(state.Shown(), ListRead::Failed);
+            EXPECT_TRUE(Shown(state).startsWith(LoadResText(kListFailedText)));
+            QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
+            EXPECT_EQ(page->Members()->Count(), 3);
+            EXPECT_EQ(state.Shown(), ListRead::Rows);
+        } else {
+            EXPECT_EQ(state.Shown(), ListRead::Empty);
+            EXPECT_EQ(Shown(state), LoadResText(kNoMembersText));
+            EXPECT_FALSE(state.RetryLink()->isVisibleTo(page.get()));
+        }
+        click(*page, first);
+        EXPECT_EQ(page->Members()->Count(), 4) << "the group before shows its own rows again";
+        EXPECT_EQ(state.Shown(), ListRead::Rows);
+    }
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+// The word that a group has no member reads whole in every language.
+TEST_F(GroupListRead, NoMembersReadsWholeInEveryLanguage)
+{
+    Seed({GroupJson("A", 0, 3)});
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        auto page = MakePage();
+        ScriptNext("enumgroupmember",
+                   {{"reply", QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", 0}}}}}});
+        Select(*page, ChildNamed(page->JoinedRoot(), QStringLiteral("群A")));
+        testsupport::Screenshot(*page, "memberlist-empty-" + language);
+        const TListState& state = *page->MemberListState();
+        ASSERT_EQ(state.Shown(), ListRead::Empty);
+        EXPECT_EQ(Shown(state), LoadResText(kNoMembersText));
+        const QLabel& text = *state.TextLabel();
+        EXPECT_GE(text.height(), text.heightForWidth(text.width())) << text.text().toStdString();
+    }
 }
 
 // Requests to join are not put before a group list that did not come: the Retry that reads the

@@ -1,6 +1,8 @@
 """The tree's own checks: scripts/format formats exactly what scripts/format-check checks,
-scripts/docs-names-check finds each name the documents give that the tree no longer has, and
-scripts/test-only-code tells the program's functions that only tests call. Each fails loudly when
+scripts/docs-names-check finds each name the documents give that the tree no longer has,
+scripts/rowplaces-check holds the list of places that make rows from outside data and their
+benchmarks together, and scripts/test-only-code tells the program's functions that only tests
+call. Each fails loudly when
 its tool is missing or its input cannot be read, never passing a tree it could not check."""
 import os
 import pathlib
@@ -238,6 +240,87 @@ class DocsNamesCheck(unittest.TestCase):
         result = self.run_check("`TfmGroup`\n")
         self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
         self.assertIn("groups/page/lost.h", result.stderr)
+
+
+# Two benchmarks of places: one registers two, the other one and a third only in a comment.
+PLACES_TREE = {
+    "bench/cards/cardrows_bench.cpp": 'void R()\n{\n    benchrows::RegisterPlace("CardRemarks", Make);\n'
+                                      '    benchrows::RegisterPlace( "EditFolders", Make);\n}\n',
+    "bench/chatrows/chatrows_bench.cpp": 'void R()\n{\n    benchrows::RegisterPlace("SystemNotices", Make);\n'
+                                         '    // benchrows::RegisterPlace("HistoryPage", Make);\n}\n',
+}
+
+PLACES_HEAD = ("# Map\n\n## Places that make rows from outside data\n\nWhy.\n\n"
+               "| Place | Where | Bench |\n|---|---|---|\n")
+
+
+class RowPlacesCheck(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.dir.name)
+        for path, text in PLACES_TREE.items():
+            (self.root / path).parent.mkdir(parents=True, exist_ok=True)
+            (self.root / path).write_text(text, encoding="utf-8")
+        (self.root / "docs").mkdir()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def run_check(self, rows, after="\n## Test seams\n\n| Seam | Program |\n|---|---|\n| a | `b.cpp` |\n"):
+        (self.root / "docs" / "ARCHITECTURE.md").write_text(PLACES_HEAD + "".join(rows) + after, encoding="utf-8")
+        return subprocess.run([sys.executable, str(SCRIPTS / "rowplaces-check"), str(self.root)],
+                              capture_output=True, text=True)
+
+    LISTED = ["| Remarks | `r.h` | `bench/cards/cardrows_bench.cpp` `CardRemarks` |\n",
+              "| Folders | `f.h` | `bench/cards/cardrows_bench.cpp` `EditFolders` |\n",
+              "| Notices | `n.h` | `bench/chatrows/chatrows_bench.cpp` `SystemNotices` |\n"]
+
+    def test_a_list_that_matches_the_benchmarks_passes(self):
+        result = self.run_check(self.LISTED)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(result.stdout, "")
+
+    def test_each_fault_is_told_with_its_line(self):
+        cases = [
+            ("a listed benchmark that is gone",
+             self.LISTED + ["| History | `h.h` | `bench/chat/history_bench.cpp` `HistoryPage` |\n"],
+             ["docs/ARCHITECTURE.md:12: `bench/chat/history_bench.cpp` is not in the tree"]),
+            ("a place registered only in a comment",
+             self.LISTED + ["| History | `h.h` | `bench/chatrows/chatrows_bench.cpp` `HistoryPage` |\n"],
+             ["docs/ARCHITECTURE.md:12: `bench/chatrows/chatrows_bench.cpp` registers no place `HistoryPage`"]),
+            ("a place listed beside another benchmark than its own",
+             [self.LISTED[0], "| Folders | `f.h` | `bench/chatrows/chatrows_bench.cpp` `EditFolders` |\n",
+              self.LISTED[2]],
+             ["docs/ARCHITECTURE.md:10: `bench/chatrows/chatrows_bench.cpp` registers no place `EditFolders`",
+              "bench/cards/cardrows_bench.cpp: the place `EditFolders` is not listed in docs/ARCHITECTURE.md, "
+              "\"Places that make rows from outside data\""]),
+            ("a registered place not listed", self.LISTED[:2],
+             ["bench/chatrows/chatrows_bench.cpp: the place `SystemNotices` is not listed in docs/ARCHITECTURE.md, "
+              "\"Places that make rows from outside data\""]),
+            ("a row without a benchmark", self.LISTED + ["| Lost | `l.h` | none yet |\n"],
+             ["docs/ARCHITECTURE.md:12: names no benchmark"]),
+            ("a row without a place", self.LISTED + ["| Lost | `l.h` | `bench/cards/cardrows_bench.cpp` |\n"],
+             ["docs/ARCHITECTURE.md:12: names no place of `bench/cards/cardrows_bench.cpp`"]),
+        ]
+        for name, rows, told in cases:
+            with self.subTest(name):
+                result = self.run_check(rows)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertEqual(sorted(result.stdout.splitlines()), sorted(told))
+
+    def test_a_missing_or_empty_section_fails(self):
+        (self.root / "docs" / "ARCHITECTURE.md").write_text("# Map\n\n## Layers\n", encoding="utf-8")
+        result = subprocess.run([sys.executable, str(SCRIPTS / "rowplaces-check"), str(self.root)],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("no section", result.stdout)
+        result = self.run_check([])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("lists no place", result.stdout)
+
+    def test_the_tree_passes(self):
+        result = subprocess.run([sys.executable, str(SCRIPTS / "rowplaces-check")], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
 # A window that runs an operation from a member of the same name, an operation only a test runs,

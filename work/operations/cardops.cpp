@@ -66,6 +66,7 @@ Operation DownloadWithRemarks(std::shared_ptr<tagDownloadCardWithRemarks> p)
 {
     return On("DownloadWithRemarks", std::move(p), [](tagDownloadCardWithRemarks& r) {
         r.remarks = CtrlViewCardRemarknew(&r.remarkTotal, 0, 0, r.cardId, QString());
+        r.remarksCode = ListReadCode(r.remarks.has_value());
         // A refused remark list leaves the card to tell its own outcome.
         ThreadMethodResult = 0;
         r.card = DownCard(r.cardId);

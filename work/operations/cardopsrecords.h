@@ -42,7 +42,8 @@ struct tagDownloadCard {
 // DownloadWithRemarks: a card's remarks, then the card in full.
 struct tagDownloadCardWithRemarks {
     QString cardId;                                 // in
-    FacadeList<tagViewCardRemarknewParam> remarks;  // out
+    FacadeList<tagViewCardRemarknewParam> remarks;  // out: null when their read failed
+    int remarksCode = 0;                            // out: the remark read's code, 0 when read
     int remarkTotal = 0;                            // out
     std::unique_ptr<tagDownCardNewParam> card;      // out: null on failure
 };

@@ -65,6 +65,7 @@ Operation DownClientCard(std::shared_ptr<tagDownClientCard> p)
         r.cardXml = CtrlDownclientcard(&r.cardType, q.cardid, q.companyid, q.type, q.flag);
         int remarks = 0;
         r.result = CtrlViewCardRemarknew(&remarks, 0, 0, q.cardid, q.companyid);
+        r.remarksCode = ListReadCode(r.result.has_value());
     });
 }
 

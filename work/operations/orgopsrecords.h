@@ -58,7 +58,8 @@ struct tagDownClientCard {
     tagDownclientcardParam request;                // in
     QString cardXml;                               // out
     int cardType = 0;                              // out
-    FacadeList<tagViewCardRemarknewParam> result;  // out: the remarks
+    FacadeList<tagViewCardRemarknewParam> result;  // out: the remarks, null when their read failed
+    int remarksCode = 0;                           // out: the remark read's code, 0 when read
 };
 
 // EnumClientCards (one page of a client folder's cards, and the total) and EnumClients (the

@@ -1,0 +1,99 @@
+// The chat area's places that make rows from outside data, each fed 10, 1,000 and 10,000:
+// the system and company message box's notices, a page of the history viewer, and the list of
+// groups send-to-many offers to tick. Goals and figures as `bench/common/rowplaces.h` says.
+#include "bench/common/rowplaces.h"
+#include "card/cardfonts.h"
+#include "chat/history/historypage.h"
+#include "chat/sendmany/fmsendmultmsg.h"
+#include "chat/sysmsg/sysmsgitempanel.h"
+#include "chat/sysmsg/systemmsgbox.h"
+
+#include <QStandardItemModel>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <memory>
+
+namespace {
+
+void RegisterSystemNotices()
+{
+    benchrows::RegisterPlace("SystemNotices", [](int count) {
+        auto box = std::make_shared<TfmSystemMsgBox>();
+        box->SetNoticeClass(NoticeClass::Company);
+        box->resize(700, 520);
+        box->show();
+        auto items = std::make_shared<QList<tagSystemMsgParam>>();
+        items->reserve(count);
+        for (int i = 0; i < count; ++i) {
+            tagSystemMsgParam n;
+            n.userid = QStringLiteral("DOC%1").arg(i);
+            n.msgtype = 1001;
+            n.time = 1700000000000 + i * 1000LL;
+            n.content = QStringLiteral("第%1号报销单已提交审批").arg(i);
+            items->append(n);
+        }
+        TfmSystemMsgBox* shown = box.get();
+        return benchrows::Open{[shown, items] { shown->AddItems(*items); },
+                               [shown, count] { return shown->Panels().size() == count; }, box};
+    });
+}
+
+void RegisterHistoryPage()
+{
+    benchrows::RegisterPlace("HistoryPage", [](int count) {
+        auto view = std::make_shared<QTextEdit>();
+        view->setReadOnly(true);
+        view->resize(560, 420);
+        view->show();
+        auto page = std::make_shared<tagHistoryQueryParam>();
+        QList<tagEnumChatParam> rows;
+        rows.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            tagEnumChatParam r;
+            r.id = i + 1;
+            r.chatid = QStringLiteral("P1");
+            r.chatobj = i % 2;
+            r.remark = QStringLiteral("第%1条消息，明天上午十点在会议室见。").arg(i);
+            r.chatdate = 1700000000000 + i * 60000LL;
+            rows.append(r);
+        }
+        page->personRows = std::move(rows);
+        auto links = std::make_shared<FileActionList>();
+        QTextEdit* shown = view.get();
+        return benchrows::Open{
+            [shown, page, links] {
+                RenderHistoryPage(shown, *page, QStringLiteral("张三"), QDate(2026, 12, 18), *links);
+            },
+            [shown, count] { return shown->toPlainText().contains(QStringLiteral("第%1条消息").arg(count - 1)); },
+            view};
+    });
+}
+
+void RegisterSendManyGroups()
+{
+    benchrows::RegisterPlace("SendManyGroups", [](int count) {
+        auto frame = std::make_shared<TfmSendMultMsg>();
+        frame->resize(800, 560);
+        frame->show();
+        auto lines = std::make_shared<QStringList>();
+        lines->reserve(count);
+        for (int i = 0; i < count; ++i)
+            lines->append(QStringLiteral("G%1=第%1个讨论群").arg(i));
+        TfmSendMultMsg* shown = frame.get();
+        return benchrows::Open{[shown, lines] { shown->SetGroupList(*lines); },
+                               [shown, count] { return shown->ListModel()->rowCount() == count; }, frame};
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return benchrows::RunPlaces(argc, argv, [] {
+        InstallCardFontSubstitutes();
+        RegisterSystemNotices();
+        RegisterHistoryPage();
+        RegisterSendManyGroups();
+    });
+}
