@@ -80,6 +80,42 @@ void ExpectFits(QWidget& window, toplevel::Room room, const QString& shot)
     }
 }
 
+// What the window's frames leave of `w`, in screen coordinates: its rectangle cut by each of
+// its parents up to the window (a scroll area's viewport among them).
+QRect ClippedOnScreen(const QWidget* w)
+{
+    QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+        shown &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+    return shown;
+}
+
+// Tab from the control that has the focus round the window: each control it stops at shows on
+// the screen and inside the window, at least in part; a field taller than the window shows its
+// part in view.
+void ExpectTabStopsInView(QWidget& window)
+{
+    const QRect room = window.frameGeometry() & window.screen()->availableGeometry();
+    QWidget* const start = QApplication::focusWidget();
+    if (!start || start->window() != &window)
+        return;
+    for (int press = 0; press < 200; ++press) {
+        QWidget* const before = QApplication::focusWidget();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* stop = QApplication::focusWidget();
+        // Round, out of the window, or kept by a field that takes Tab as text.
+        if (!stop || stop == start || stop == before || stop->window() != &window)
+            break;
+        const QRect onScreen = ClippedOnScreen(stop);
+        EXPECT_TRUE(!onScreen.isEmpty() && room.contains(onScreen))
+            << QStringLiteral("Tab stop %1 %2 '%3' shows at %4 in %5")
+                   .arg(QString::fromLatin1(stop->metaObject()->className()), stop->objectName(),
+                        stop->accessibleName(), Describe(onScreen), Describe(room))
+                   .toStdString();
+    }
+}
+
 class WindowsOnASmallScreen : public LoggedInProgram, public ::testing::WithParamInterface<QString> {
 protected:
     void SetUp() override
@@ -117,6 +153,7 @@ TEST_P(WindowsOnASmallScreen, DISABLED_EveryWindowFitsAndShowsItsButtons)
         ASSERT_TRUE(Settled());
         ASSERT_TRUE(window && window->isVisible()) << "the window stays open";
         ExpectFits(*window, kind.room, QStringLiteral("smallscreen_%1_%2").arg(kind.className, GetParam()));
+        ExpectTabStopsInView(*window);
         if (opened.owned)
             opened.owned.reset();
     }
