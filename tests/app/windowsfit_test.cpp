@@ -1,7 +1,8 @@
 // Every kind of top-level window the program makes, opened on a small laptop screen (1366 x 768)
 // with fonts at one and a half times their size, in each language: the window lies inside the
-// screen's available area and each of its buttons can be seen whole on the screen (scrolled
-// into view where the window scrolls).
+// screen's available area, each of its buttons can be seen whole on the screen (scrolled into
+// view where the window scrolls), and each control Tab stops at shows on the screen. The list
+// of windows is checked against the window classes of the source.
 #include "tests/app/loggedinprogram.h"
 #include "tests/app/toplevelwindows.h"
 #include "tests/common/casename.h"
