@@ -5,6 +5,7 @@
 #include "shell/base/firstfield.h"
 #include "shell/base/keypress.h"
 #include "shell/base/returnfocus.h"
+#include "shell/base/scrollinplace.h"
 #include "shell/base/skinimage.h"
 
 #include <QAbstractButton>
@@ -15,9 +16,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -62,6 +66,8 @@ void TBaseForm::setVisible(bool visible)
         SetTitle(QString());
     if (visible && !TitleBarBuilt())
         BuildTitleBar();
+    if (visible && !isVisible())
+        FitIntoScreen();
     // Centred on the owner as it is now, before the first show; a dialog placed elsewhere on
     // purpose keeps its place.
     if (visible && !isVisible() && !centred_ && (!testAttribute(Qt::WA_Moved) || CentresWhenShown(this))) {
@@ -193,6 +199,35 @@ void TBaseForm::BuildTitleBar()
     else
         resize(grown);
     clientPanel_->setGeometry(rect());
+}
+
+void TBaseForm::FitIntoScreen()
+{
+    const QRect room = OpeningScreenArea(this, parentWidget());
+    if (room.isEmpty() || (width() <= room.width() && height() <= room.height()))
+        return;
+    if (!contentScroll_)
+        contentScroll_ = ScrollInPlace(*content_, size() - QSize(2, 2 + titlePanel_->height()));
+    // A scroll bar one way takes room the other way: the window grows by it where it may, so
+    // that the content scrolls one way only.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, contentScroll_);
+    QSize capped = size();
+    if (height() > room.height())
+        capped.rwidth() += bar;
+    if (width() > room.width())
+        capped.rheight() += bar;
+    capped = capped.boundedTo(room.size());
+    if (minimumSize() == maximumSize()) {
+        setFixedSize(capped);
+    } else {
+        setMinimumSize(minimumSize().boundedTo(capped));
+        resize(capped);
+    }
+    // A dialog placed on purpose keeps its place as far as the screen allows; the others are
+    // centred when shown.
+    if (testAttribute(Qt::WA_Moved))
+        move(std::clamp(x(), room.left(), room.right() + 1 - width()),
+             std::clamp(y(), room.top(), room.bottom() + 1 - height()));
 }
 
 void TBaseForm::resizeEvent(QResizeEvent* e)

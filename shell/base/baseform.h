@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QFrame;
 class QLabel;
+class QScrollArea;
 
 // Base of every dialog: a frameless window with a title strip of its own (logo, title, close
 // button), which drags the window. The controls a dialog puts on itself move, in their order
@@ -42,6 +43,9 @@ public:
 
     QFrame* ClientPanel() const { return clientPanel_; }
     QWidget* ContentArea() const { return content_; }
+    // The scroll area round the content area of a dialog larger than its screen; null while
+    // the dialog has always fitted.
+    QScrollArea* ContentScroll() const { return contentScroll_; }
     QFrame* TitlePanel() const { return titlePanel_; }
     QLabel* TitleLabel() const { return titleLabel_; }
     TImageButton* CloseImage() const { return closeImage_; }
@@ -72,6 +76,9 @@ protected:
 
 private:
     TImageButton* MakeTitleButton(const QString& picture, int name);
+    // A dialog larger than the screen it opens on takes the screen's available area, and its
+    // content scrolls.
+    void FitIntoScreen();
     // The control a dialog opening gives the focus: the one SetOpeningFocus named, else its
     // first field, else its default button, else its first control below the title strip.
     QWidget* OpeningFocus() const;
@@ -84,6 +91,7 @@ private:
     QPointer<QWidget> focusBefore_;
     QFrame* clientPanel_ = nullptr;
     QWidget* content_ = nullptr;
+    QScrollArea* contentScroll_ = nullptr;
     QFrame* titlePanel_ = nullptr;
     QLabel* titleLabel_ = nullptr;
     TImageButton* closeImage_ = nullptr;

@@ -16,19 +16,30 @@ const QWidget* OnScreen(const QWidget* w, const QWidget* self)
     return top && top != self && top->isVisible() && !top->isMinimized() ? top : nullptr;
 }
 
-}  // namespace
-
-QPoint CentredPosition(const QWidget* window, const QWidget* owner, const QSize& size)
+// The window `window` is centred on: its owner's when that is on screen, else the active one.
+const QWidget* Reference(const QWidget* window, const QWidget* owner)
 {
     const QWidget* reference = OnScreen(owner, window);
-    if (!reference)
-        reference = OnScreen(QApplication::activeWindow(), window);
+    return reference ? reference : OnScreen(QApplication::activeWindow(), window);
+}
+
+}  // namespace
+
+QRect OpeningScreenArea(const QWidget* window, const QWidget* owner)
+{
+    const QWidget* reference = Reference(window, owner);
     QScreen* screen = reference ? reference->screen() : nullptr;
     if (!screen && owner)
         screen = owner->screen();
     if (!screen)
         screen = QApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QPoint CentredPosition(const QWidget* window, const QWidget* owner, const QSize& size)
+{
+    const QWidget* reference = Reference(window, owner);
+    const QRect available = OpeningScreenArea(window, owner);
     const QRect area = reference ? reference->frameGeometry() : available;
     if (area.isEmpty())
         return window->pos();

@@ -194,7 +194,8 @@ TEST_F(ClientUploadLook, TheMergeDialogOffersWhatDidNotMerge)
         EXPECT_EQ(dialog.BandLabel()->text(), LoadResText(5436)) << lang;
         ASSERT_EQ(dialog.LiveRows().size(), 1) << lang;
         const QRect band = PlaceIn(dialog, dialog.BandLabel());
-        EXPECT_LE(band.right(), dialog.width()) << lang;
+        // Inside the dialog's content, which scrolls on a screen narrower than the dialog.
+        EXPECT_LE(band.right(), PlaceIn(dialog, dialog.ContentArea()).right()) << lang;
         EXPECT_LT(ColourShare(shot, band, QColor(252, 252, 252)), 0.99) << lang << ": the band text is drawn";
         ClientUploadLookExpectNoClippedLabels(dialog, "offered again " + lang);
     }

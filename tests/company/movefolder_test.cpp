@@ -9,6 +9,8 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -136,7 +138,13 @@ TEST_F(FolderPicker, TheDialogReturnsTheMarkedFolderOnOkAndCancelsOnClose)
     TfrmMovefolder dialog(nullptr, "CO1");
     EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(780));
     dialog.show();
-    EXPECT_EQ(dialog.ContentArea()->size(), QSize(885, 500));
+    // Wider than the test screen (800 x 600): the dialog takes the screen, and its content fills
+    // the view and scrolls what the view cannot hold.
+    EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+    ASSERT_NE(dialog.ContentScroll(), nullptr);
+    const QSize view = dialog.ContentScroll()->viewport()->size();
+    EXPECT_GE(dialog.ContentArea()->width(), view.width());
+    EXPECT_GE(dialog.ContentArea()->height(), view.height());
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Picker()->Model()->Count() == 1; }, 5000));
     dialog.Picker()->FolderList()->doItemsLayout();
     const QRect name = dialog.Picker()->NameRectOf(0);

@@ -75,7 +75,9 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
             ASSERT_EQ(found.size(), 1) << lang;
             QTest::mouseClick(middle->viewport(), Qt::LeftButton, {}, middle->visualItemRect(found[0]).center());
         }
-        const QImage shot = testsupport::Screenshot(d, "addmember_" + language);
+        // The picker is wider and taller than the test screen (800 x 600) and scrolls there: its
+        // content is read whole.
+        const QImage shot = testsupport::Screenshot(*d.ContentArea(), "addmember_" + language);
 
         // Header texts whole and inside their columns; the confirm button inside the strip.
         ExpectWhole(d.DepartmentsCaption(), 295, lang + " departments");
@@ -88,22 +90,23 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
 
         // The last row clicked is selected; the others are white; the chosen list shows both.
         const auto selected = middle->findItems("赵六", Qt::MatchExactly)[0];
-        const QRect sel = PickerLookIn(&d, middle->viewport(), middle->visualItemRect(selected));
+        const QRect sel = PickerLookIn(d.ContentArea(), middle->viewport(), middle->visualItemRect(selected));
         EXPECT_GT(testsupport::ColourShare(shot, sel.adjusted(45, 2, 0, -2), kPickerLookSelected), 0.6)
             << lang << " " << testsupport::PixelText(shot, sel.topLeft() + QPoint(200, 5)).toStdString();
         const auto plain = middle->findItems("李四", Qt::MatchExactly)[0];
-        const QRect pl = PickerLookIn(&d, middle->viewport(), middle->visualItemRect(plain));
+        const QRect pl = PickerLookIn(d.ContentArea(), middle->viewport(), middle->visualItemRect(plain));
         EXPECT_GT(testsupport::ColourShare(shot, pl.adjusted(0, 0, 0, -2), Qt::white), 0.8) << lang;
         EXPECT_EQ(sel.height(), 36) << lang;
         EXPECT_EQ(d.ChosenList()->count(), 2) << lang;
         // The long title is cut with its whole text as a tool tip, never drawn past the row.
-        const QRect rightCol = PickerLookIn(&d, d.ChosenList());
+        const QRect rightCol = PickerLookIn(d.ContentArea(), d.ChosenList());
         EXPECT_GT(testsupport::ColourShare(shot, QRect(rightCol.left(), rightCol.top() + 80, rightCol.width(), 100),
                                            Qt::white),
                   0.99)
             << lang << " the chosen list has two rows only";
         // The select-all picture shows, and the remove-all link is blue.
-        EXPECT_FALSE(testsupport::BoundsOf(shot, kLinkTextColour, 40, PickerLookIn(&d, d.RemoveAllLink())).isEmpty())
+        EXPECT_FALSE(testsupport::BoundsOf(shot, kLinkTextColour, 40, PickerLookIn(d.ContentArea(), d.RemoveAllLink()))
+                         .isEmpty())
             << lang;
     }
 }

@@ -6,11 +6,14 @@
 #include "shell/setphoto/setphoto.h"
 #include "tests/shell/shelltestutil.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -241,6 +244,108 @@ TEST(BaseFormMessages, OwnerDestroyedWhileTheBoxIsUp)
     EXPECT_FALSE(d->RunOperation(thread, {QStringLiteral("x"), false, WaitLimit::WhileRunning, {}}));
     thread->gate.release();
     EXPECT_TRUE(thread->WaitFor(std::chrono::seconds(5)));
+}
+
+// A dialog as the program's are written, of `size` before its title strip: a field at the top
+// and an OK button in the bottom right corner, both placed by geometry.
+class TallDialog : public TBaseForm {
+public:
+    TallDialog(QWidget* owner, QSize size, bool fixed) : TBaseForm(owner)
+    {
+        fixed ? setFixedSize(size) : resize(size);
+        setWindowTitle(QStringLiteral("选择成员"));
+        field = new QLineEdit(this);
+        field->setAccessibleName(QStringLiteral("Name"));
+        field->setGeometry(10, 10, 120, 24);
+        ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setGeometry(size.width() - 90, size.height() - 34, 80, 24);
+        connect(ok, &QPushButton::clicked, this, [this] { done(1); });
+        SetDefaultButton(ok);
+    }
+    QLineEdit* field;
+    QPushButton* ok;
+};
+
+// A dialog larger than the screen takes the screen's available area and scrolls its content,
+// one way only where only one way is short; a dialog that fits is left as it was made.
+TEST(BaseFormOnASmallScreen, ALargerDialogTakesTheScreenAndScrolls)
+{
+    // Sizes before the title strip (40) and the border (1 each side) are added.
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const struct {
+        const char* name;
+        QSize size;
+        bool fixed;
+        bool scrolls;
+    } cases[] = {
+        {"fixed, too tall", {500, screen.height()}, true, true},
+        {"resizable, too tall", {500, screen.height() + 300}, false, true},
+        {"too wide", {screen.width(), 300}, true, true},
+        {"too wide and too tall", screen + QSize(200, 200), false, true},
+        {"fits", screen - QSize(2, 42), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        owner.setGeometry(100, 80, 600, 450);
+        owner.show();
+        TallDialog dialog(&owner, c.size, c.fixed);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QRect available = dialog.screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(dialog.frameGeometry()))
+            << dialog.x() << ',' << dialog.y() << ' ' << dialog.width() << 'x' << dialog.height();
+        QScrollArea* scroll = dialog.ContentScroll();
+        ASSERT_EQ(scroll != nullptr, c.scrolls);
+        if (!scroll) {
+            EXPECT_EQ(dialog.size(), c.size + QSize(2, 42)) << "a dialog that fits keeps its size";
+            continue;
+        }
+        // The content keeps the size its controls were placed for, and the bars show only
+        // where the window is short of it.
+        EXPECT_EQ(dialog.ContentArea()->size(), c.size);
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), c.size.height() + 42 > available.height());
+        EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), c.size.width() + 2 > available.width());
+    }
+}
+
+// Keys reach what lies below the screen's edge: Tab from the first field goes on to OK, which
+// scrolls into view whole, and Enter there closes the dialog with OK.
+TEST(BaseFormOnASmallScreen, TabBringsTheButtonBelowTheEdgeIntoView)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 600, 450);
+    owner.show();
+    TallDialog dialog(&owner, {500, QGuiApplication::primaryScreen()->availableGeometry().height() + 300}, true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_EQ(QApplication::focusWidget(), dialog.field) << "the dialog opens in its field";
+    EXPECT_TRUE(dialog.ok->visibleRegion().isEmpty()) << "OK starts below the window's foot";
+    QTest::keyClick(dialog.field, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.ok);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.ok->visibleRegion().boundingRect(), dialog.ok->rect()) << "OK is in view whole";
+    const QRect onScreen(dialog.ok->mapToGlobal(QPoint(0, 0)), dialog.ok->size());
+    EXPECT_TRUE(dialog.screen()->availableGeometry().contains(onScreen));
+    QTest::keyClick(dialog.ok, Qt::Key_Space);
+    EXPECT_EQ(dialog.result(), 1);
+}
+
+// A dialog placed on purpose that the screen cannot hold keeps its place as far as the screen
+// allows.
+TEST(BaseFormOnASmallScreen, AnExplicitPlaceMovesOnlyIntoTheScreen)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 600, 450);
+    owner.show();
+    TallDialog dialog(&owner, {300, QGuiApplication::primaryScreen()->availableGeometry().height() + 300}, true);
+    dialog.move(30, 200);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect available = dialog.screen()->availableGeometry();
+    EXPECT_EQ(dialog.x(), 30);
+    EXPECT_EQ(dialog.frameGeometry().top(), available.top());
+    EXPECT_EQ(dialog.height(), available.height());
 }
 
 }  // namespace

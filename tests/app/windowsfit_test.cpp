@@ -1,0 +1,253 @@
+// Every kind of top-level window the program makes, opened on a small laptop screen (1366 x 768)
+// with fonts at one and a half times their size, in each language: the window lies inside the
+// screen's available area, each of its buttons can be seen whole on the screen (scrolled into
+// view where the window scrolls), and each control Tab stops at shows on the screen. The list
+// of windows is checked against the window classes of the source.
+#include "tests/app/loggedinprogram.h"
+#include "tests/app/toplevelwindows.h"
+#include "tests/common/casename.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/largefonts.h"
+#include "tests/common/screenshot.h"
+
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSet>
+
+#include <optional>
+#include <typeinfo>
+
+namespace {
+
+QString Describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The part of the screen in which `button` may show once the user has brought it into view: the
+// window's frame on the screen, narrowed by every scroll area round the button, each scrolled
+// to it first (the innermost first), as a user scrolls or tabs to it. nullopt for a button in
+// the rows of a list view: where those show is the list's business, not the window's.
+std::optional<QRect> RoomOnScreen(QAbstractButton* button, const QRect& frame)
+{
+    QList<QScrollArea*> areas;
+    for (QWidget* p = button->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto* scroll = qobject_cast<QAbstractScrollArea*>(p);
+        if (!scroll || !scroll->viewport()->isAncestorOf(button))
+            continue;
+        auto* area = qobject_cast<QScrollArea*>(scroll);
+        if (!area)
+            return std::nullopt;
+        area->ensureWidgetVisible(button, 0, 0);
+        areas.append(area);
+    }
+    QCoreApplication::processEvents();
+    QRect room = frame;
+    for (QScrollArea* area : areas)
+        room &= QRect(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+    return room;
+}
+
+void ExpectFits(QWidget& window, toplevel::Room room, const QString& shot)
+{
+    QScreen* screen = window.screen();
+    const QRect allowed = room == toplevel::Room::WholeScreen ? screen->geometry() : screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    EXPECT_TRUE(allowed.contains(frame)) << "the window at " << Describe(frame).toStdString() << " on "
+                                         << Describe(allowed).toStdString();
+    // As it opens, before any scrolling below.
+    testsupport::Screenshot(window, shot);
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&window) || button->window() != &window)
+            continue;
+        const std::optional<QRect> shown = RoomOnScreen(button, frame & allowed);
+        if (!shown)
+            continue;
+        // The part of the button its own frame shows (a palette's first entry tucks its top
+        // line under the palette's edge at any size): what the screen and the window's size
+        // leave of that part is what counts here.
+        const QRect drawn = button->geometry() & button->parentWidget()->rect();
+        const QRect placed(button->parentWidget()->mapToGlobal(drawn.topLeft()), drawn.size());
+        EXPECT_TRUE(shown->contains(placed))
+            << QStringLiteral("%1 %2 '%3' at %4, shown in %5")
+                   .arg(QString::fromLatin1(button->metaObject()->className()), button->objectName(),
+                        button->accessibleName(), Describe(placed), Describe(*shown))
+                   .toStdString();
+    }
+}
+
+// What the window's frames leave of `w`, in screen coordinates: its rectangle cut by each of
+// its parents up to the window (a scroll area's viewport among them).
+QRect ClippedOnScreen(const QWidget* w)
+{
+    QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+        shown &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+    return shown;
+}
+
+// Tab from the control that has the focus round the window: each control it stops at shows on
+// the screen and inside the window, at least in part; a field taller than the window shows its
+// part in view.
+void ExpectTabStopsInView(QWidget& window)
+{
+    const QRect room = window.frameGeometry() & window.screen()->availableGeometry();
+    QWidget* const start = QApplication::focusWidget();
+    if (!start || start->window() != &window)
+        return;
+    for (int press = 0; press < 200; ++press) {
+        QWidget* const before = QApplication::focusWidget();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* stop = QApplication::focusWidget();
+        // Round, out of the window, or kept by a field that takes Tab as text.
+        if (!stop || stop == start || stop == before || stop->window() != &window)
+            break;
+        const QRect onScreen = ClippedOnScreen(stop);
+        EXPECT_TRUE(!onScreen.isEmpty() && room.contains(onScreen))
+            << QStringLiteral("Tab stop %1 %2 '%3' shows at %4 in %5")
+                   .arg(QString::fromLatin1(stop->metaObject()->className()), stop->objectName(),
+                        stop->accessibleName(), Describe(onScreen), Describe(room))
+                   .toStdString();
+    }
+}
+
+class WindowsOnASmallScreen : public LoggedInProgram, public ::testing::WithParamInterface<QString> {
+protected:
+    void SetUp() override
+    {
+        language_.emplace(GetParam());
+        LoggedInProgram::SetUp();
+    }
+    void TearDown() override
+    {
+        LoggedInProgram::TearDown();
+        language_.reset();
+    }
+    std::optional<testsupport::LanguageScope> language_;
+};
+
+// Run by the case below, on a 1366 x 768 screen with fonts at 144 dpi (910 x 512 logical pixels).
+TEST_P(WindowsOnASmallScreen, DISABLED_EveryWindowFitsAndShowsItsButtons)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.5) << "QT_FONT_DPI=144 scales the screen";
+    LogIn();
+    driver_.AnswerWith<QDialog>([](QDialog& d) { d.reject(); });
+    QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 10000));
+    ASSERT_TRUE(Settled());
+    for (const toplevel::Kind& kind : toplevel::Windows()) {
+        SCOPED_TRACE(kind.className);
+        toplevel::Opened opened = kind.open(*program_);
+        ASSERT_NE(opened.window, nullptr);
+        // The class made is the class listed (not every window class declares Q_OBJECT).
+        EXPECT_TRUE(QByteArray(typeid(*opened.window).name()).endsWith(kind.className))
+            << typeid(*opened.window).name();
+        QPointer<QWidget> window = opened.window;
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(Settled());
+        ASSERT_TRUE(window && window->isVisible()) << "the window stays open";
+        ExpectFits(*window, kind.room, QStringLiteral("smallscreen_%1_%2").arg(kind.className, GetParam()));
+        ExpectTabStopsInView(*window);
+        if (opened.owned)
+            opened.owned.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowsOnASmallScreen, ::testing::ValuesIn(testsupport::WindowLanguages()),
+                         [](const ::testing::TestParamInfo<QString>& info) {
+                             return testsupport::CaseName(info.param.toStdString());
+                         });
+
+TEST(ProgramAtLargeFonts, EveryWindowFitsASmallScreenWithItsButtonsOnIt)
+{
+    const auto r = testsupport::RunAtLargeFonts(
+        QStringLiteral("Languages/WindowsOnASmallScreen.DISABLED_EveryWindowFitsAndShowsItsButtons/*"), 600000,
+        QSize(1366, 768));
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(12000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 3 tests")) << r.out.right(12000).constData();
+}
+
+// The window classes of the program's source: every class that is a dialog (derives from QDialog,
+// directly or not) and is no base of another, and every widget class that makes itself a window,
+// a tool window or a pop-up.
+QSet<QString> WindowClassesOfTheSource()
+{
+    static const QStringList kProgramFolders = {QStringLiteral("app"),    QStringLiteral("shell"),
+                                                QStringLiteral("chat"),   QStringLiteral("cards"),
+                                                QStringLiteral("groups"), QStringLiteral("company")};
+    static const QRegularExpression classHead(QStringLiteral(R"(class\s+(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{)"));
+    static const QRegularExpression publicBase(QStringLiteral(R"(public\s+(?:TWinMsgWidget<)?(\w+))"));
+    static const QRegularExpression windowFlag(QStringLiteral(
+        R"((\w+)::\1\([^)]*\)\s*:[^{]*\bQt::(?:Window|Tool|Popup)\b|setWindowFlags\(Qt::(?:Window|Tool|Popup)\b)"));
+    static const QRegularExpression constructor(QStringLiteral(R"((\w+)::\1\()"));
+    QMap<QString, QStringList> bases;
+    QSet<QString> flagged;
+    for (const QString& folder : kProgramFolders) {
+        QDirIterator files(testsupport::SourcePath(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const QRegularExpressionMatch& m : classHead.globalMatch(text)) {
+                for (const QRegularExpressionMatch& b : publicBase.globalMatch(m.captured(2)))
+                    bases[m.captured(1)].append(b.captured(1));
+            }
+            for (const QRegularExpressionMatch& m : windowFlag.globalMatch(text)) {
+                if (!m.captured(1).isEmpty()) {
+                    flagged.insert(m.captured(1));
+                    continue;
+                }
+                // setWindowFlags in a constructor: the last constructor begun before it.
+                QString owner;
+                for (const QRegularExpressionMatch& c : constructor.globalMatch(text.left(m.capturedStart())))
+                    owner = c.captured(1);
+                flagged.insert(owner);
+            }
+        }
+    }
+    std::function<bool(const QString&)> isDialog = [&](const QString& c) {
+        for (const QString& b : bases.value(c))
+            if (b == QStringLiteral("QDialog") || isDialog(b))
+                return true;
+        return false;
+    };
+    QSet<QString> derivedFrom;
+    for (const QStringList& list : bases)
+        for (const QString& b : list)
+            derivedFrom.insert(b);
+    QSet<QString> windows = flagged;
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+        if (isDialog(it.key()) && !derivedFrom.contains(it.key()))
+            windows.insert(it.key());
+    }
+    return windows;
+}
+
+// The list the table above walks holds every window class the program has, and none it lacks:
+// a new dialog or window fails here until it joins the list.
+TEST(TopLevelWindowList, HoldsEveryWindowClassOfTheProgram)
+{
+    QSet<QString> listed;
+    for (const toplevel::Kind& kind : toplevel::Windows()) {
+        const QString name = QString::fromLatin1(kind.className);
+        EXPECT_FALSE(listed.contains(name)) << kind.className << " twice";
+        listed.insert(name);
+    }
+    const QSet<QString> found = WindowClassesOfTheSource();
+    ASSERT_GT(found.size(), 10) << "the source tree was read";
+    for (const QString& c : found - listed)
+        ADD_FAILURE() << c.toStdString() << " is a window class the list of top-level windows lacks";
+    for (const QString& c : listed - found)
+        ADD_FAILURE() << c.toStdString() << " is listed but no window class of the program";
+}
+
+}  // namespace
