@@ -229,6 +229,9 @@ TEST_F(ManyFilesStored, TheConversationOpenedFirstMakesOnlyTheRowsInView)
     ASSERT_EQ(SelectedPeer(), QStringLiteral("p1")) << "the newest conversation opens";
     const auto* box = qobject_cast<const TChatBox*>(RowOf(QStringLiteral("p1")).box.data());
     ASSERT_NE(box, nullptr);
+    // The files the history does not list come from the store a slice per turn.
+    while (box->FeedingFileRows())
+        QApplication::processEvents();
     QApplication::processEvents();
     ASSERT_EQ(box->FileRows()->Count(), kFiles);
     EXPECT_LE(RowWidgets(*box), Reach(*box));
