@@ -2,7 +2,8 @@
 // box and to a shown group box (the history's lines and the file column's rows), and stored in
 // the newest conversation, which the conversation list opens as it first loads (as at every
 // start). Each is timed from the message (or the list's making) until every file has its row and
-// the box has painted, after one untimed round. Goals: 10,000 files take at most 10x the time
+// the box has painted, after one untimed round. Also a conversation of 20 messages of 7,500 files
+// each opened at start (`ManyMessagesAtStart`): every file of them gets its row. Goals: 10,000 files take at most 10x the time
 // of 1,000 (`ratio_to_1000` against `goal_ratio`), and no turn of the window's thread lasts over
 // 100 ms (`stall_ms` against `stall_goal_ms`); lower is better. `rows_made` is how many row
 // widgets the file column holds afterwards, `rss_growth_MB` what one round leaves in memory
@@ -61,13 +62,15 @@ struct Round {
     std::function<void()> work;
     std::function<const TChatBox*()> box;
     std::shared_ptr<void> keep;
+    int rows = 0;  // the rows the file column holds at the end; 0: one per file
 };
 
 // Until the box is there with every row, then its paint.
 void FinishRound(const Round& round, int files)
 {
+    const int rows = round.rows > 0 ? round.rows : files;
     const TChatBox* box = nullptr;
-    while (!(box = round.box()) || box->FileRows()->Count() < files)
+    while (!(box = round.box()) || box->FileRows()->Count() < rows)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     for (int turn = 0; turn < 3; ++turn)
         QApplication::processEvents();
@@ -184,33 +187,47 @@ struct StoredStart {
     std::unique_ptr<TfmMessage> frame;
 };
 
-void BM_OpenedAtStart(benchmark::State& state)
+// The newest of ten conversations holds `messages` messages of `files` files each.
+Round StartWith(int messages, int files)
 {
-    RunRounds(state, "OpenedAtStart", [](int files) {
-        auto start = std::make_shared<StoredStart>();
-        for (int i = 0; i < 10; ++i) {
-            benchconversations::Store::SaveRow(i, QStringLiteral("同事%1").arg(i), 0);
-            start->store.Push(i, QStringLiteral("第%1条").arg(i), 1);
-        }
-        tagEnumChatParam m;
+    auto start = std::make_shared<StoredStart>();
+    for (int i = 0; i < 10; ++i) {
+        benchconversations::Store::SaveRow(i, QStringLiteral("同事%1").arg(i), 0);
+        start->store.Push(i, QStringLiteral("第%1条").arg(i), 1);
+    }
+    const QList<tagChatAttachment> attached = Files(files);
+    tagEnumChatParam m;
+    for (int i = 0; i < messages; ++i) {
         m.id = ++start->store.sn;
-        m.chatid = QStringLiteral("with-files");
-        m.chatdate = Now();
+        m.chatid = QStringLiteral("with-files-%1").arg(i);
+        m.chatdate = Now() + i;
         m.remark = QStringLiteral("报表都在这里");
         m.chatobj = 1;
-        m.attachfiles = Files(files);
+        m.attachfiles = attached;
+        for (tagChatAttachment& file : m.attachfiles)
+            file.resid = m.chatid + file.resid;
         m.attachcount = files;
         DbMsgAdd(benchconversations::Peer(9), m, 1);
-        DbMsgListSetLast(benchconversations::Peer(9), m.chatdate, m.remark, 1, m.id, 0);
-        StoredStart* shown = start.get();
-        return Round{[shown] { shown->frame = benchconversations::ShownFrame(kFrame); },
-                     [shown]() -> const TChatBox* {
-                         const int row = shown->frame->FindRow(benchconversations::Peer(9));
-                         return row < 0 ? nullptr
-                                        : qobject_cast<const TChatBox*>(shown->frame->Model()->Row(row).box.data());
-                     },
-                     start};
-    });
+    }
+    DbMsgListSetLast(benchconversations::Peer(9), m.chatdate, m.remark, 1, m.id, 0);
+    StoredStart* shown = start.get();
+    return Round{[shown] { shown->frame = benchconversations::ShownFrame(kFrame); },
+                 [shown]() -> const TChatBox* {
+                     const int row = shown->frame->FindRow(benchconversations::Peer(9));
+                     return row < 0 ? nullptr
+                                    : qobject_cast<const TChatBox*>(shown->frame->Model()->Row(row).box.data());
+                 },
+                 start, messages* files};
+}
+
+void BM_OpenedAtStart(benchmark::State& state)
+{
+    RunRounds(state, "OpenedAtStart", [](int files) { return StartWith(1, files); });
+}
+
+void BM_ManyMessagesAtStart(benchmark::State& state)
+{
+    RunRounds(state, "ManyMessagesAtStart", [](int files) { return StartWith(20, files); });
 }
 
 }  // namespace
@@ -233,6 +250,10 @@ int main(int argc, char** argv)
             ->Arg(10000)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+    benchmark::RegisterBenchmark("ManyMessagesAtStart", BM_ManyMessagesAtStart)
+        ->Arg(7500)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,6 +5,7 @@
 #include "chat/emojipanel/emojipopup.h"
 #include "chat/filerows/filerowlist.h"
 #include "chat/filerows/msgboxthread.h"
+#include "chat/filerows/storedfilefeed.h"
 #include "chat/richtext/bandedscrollstyle.h"
 #include "chat/richtext/chatfilelines.h"
 #include "chat/richtext/chatheader.h"
@@ -325,6 +326,7 @@ void TChatBox::BuildLayout(const QString& fontName)
     list->addWidget(fileTitle);
     fileRows_ = new TFileRowList(fileColumn_);
     fileRows_->setAccessibleName(LoadResText(400));
+    storedFiles_ = new TStoredFileFeed(fileRows_, [this] { ShowFileList(); });
     list->addWidget(fileRows_, 1);
     files->addLayout(list, 1);
     outer->addWidget(fileColumn_);
@@ -468,6 +470,11 @@ void TChatBox::HistoryClick()
 {
     if (ViewerHook())
         ViewerHook()(this, peerId_, name_, HistoryKind());
+}
+
+bool TChatBox::FeedingFileRows() const
+{
+    return storedFiles_->Feeding();
 }
 
 void TChatBox::ShowFileList()
@@ -727,6 +734,13 @@ void TChatBox::WriteRowText(const TChatBoxRow& row, const QString& time, bool ol
 
 void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toEnd)
 {
+    const qsizetype count = std::max(row.attachmentCount, row.attachments.size());
+    const bool received = row.chatObj != 0;
+    const auto offeredBefore = row.chatId.isEmpty() ? filesOffered_.cend() : filesOffered_.constFind(row.chatId);
+    const bool filesOffered = offeredBefore != filesOffered_.cend();
+    const bool mediaOffered = filesOffered && *offeredBefore;
+    if (received && count > 0 && !row.chatId.isEmpty())
+        filesOffered_[row.chatId] = mediaOffered || olderPage;
     QList<tagChatAttachment> offered;
     offered.reserve(row.attachments.size());
     const QString sender = GroupFileRows() ? HeaderText(row, QString(), olderPage).trimmed() : QString();
@@ -737,7 +751,7 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toE
         if (written == kMostFileLines) {
             // The rest of a message's files cost no line each: a received one that is not here
             // yet is offered in the file column, where only the rows in view are made.
-            if (row.chatObj != 0 && (file.status != 1 || file.pathfile.isEmpty()))
+            if (received && !filesOffered && (file.status != 1 || file.pathfile.isEmpty()))
                 offered.append(std::move(file));
             continue;
         }
@@ -765,18 +779,26 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toE
             continue;
         }
         QString line;
-        if (row.chatObj != 0) {
+        if (received) {
             line = LoadResText(551).replace(QStringLiteral("%s"), IsolatedName(file.filename));
-            offered.append(file);
+            // A picture or clip that an earlier writing showed as a placeholder has no row yet.
+            if (!filesOffered || (!mediaOffered && (picture || voice)))
+                offered.append(file);
         } else {
             line = LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(file.filename));
         }
         AppendChatText(historyView_, line + QStringLiteral("\r\n"), 3, toEnd);
     }
-    if (const qsizetype unlisted = row.attachments.size() - written; unlisted > 0) {
-        const QString line = LoadResText(row.chatObj != 0 ? kMoreFilesReceivedText : kMoreFilesSentText)
+    if (const qsizetype unlisted = count - written; unlisted > 0) {
+        const QString line = LoadResText(received ? kMoreFilesReceivedText : kMoreFilesSentText)
                                  .replace(QStringLiteral("%d"), QString::number(unlisted));
         AppendChatText(historyView_, line + QStringLiteral("\r\n"), 3, toEnd);
+    }
+    if (received && !filesOffered && row.attachments.size() < count) {
+        // The files the history does not list are read from the store a slice at a time.
+        storedFiles_->Add(row.chatId, std::move(offered), int(row.attachments.size()), row.date, sender,
+                          GroupFileRows());
+        return;
     }
     if (offered.isEmpty())
         return;

@@ -36,6 +36,7 @@ class TImageButton;
 class TLinkLabel;
 class TRecvFileThread;
 class TSendKey;
+class TStoredFileFeed;
 class TRichEditURL;
 class TTcpNewSendFileThread;
 class TEmojiPopup;
@@ -52,8 +53,9 @@ struct TChatBoxRow {
     QString s101;         // group: the sender's card name
     int senderType = 0;   // group: 1 when the sender speaks with a contact card
     QString contactCard101;
-    QList<tagChatAttachment> attachments;
-    int status = 0;  // the store's: an own message whose send failed shows the icon to resend it
+    QList<tagChatAttachment> attachments;  // all of its files, or the first ones the store read
+    qsizetype attachmentCount = 0;         // all of its files; those beyond `attachments` wait in the store
+    int status = 0;                        // the store's: an own message whose send failed shows the icon to resend it
 };
 
 // The history viewer a chat box opens (its owner, the peer's id, the display name, the
@@ -197,6 +199,8 @@ public:
     TImageButton* FileColumnToggle() const { return fileColumnToggle_; }
     QWidget* EmojiHolder() const;
     TFileRowList* FileRows() const { return fileRows_; }
+    // Files of the messages shown are still being read from the store into the file column.
+    bool FeedingFileRows() const;
     QMenu* SendKeyMenu() const;
     TSendKey* SendKey() const { return sendKey_; }
     QMenu* ResendMenu() const { return resendMenu_; }
@@ -353,6 +357,10 @@ private:
     QList<FailedIcon> failedIcons_;
     std::map<const tagSendFileParam*, Upload> uploads_;
     std::map<int, std::shared_ptr<TRecvFileThread>> receives_;  // by file row
+    // The received messages whose files the file column was offered, by chat id: a message read
+    // in again after it left the history offers none twice. True once the message's pictures
+    // and clips were offered too (written as an older page, which shows them as lines).
+    QHash<QString, bool> filesOffered_;
 
     RedtPicRecord playing_;
     TRichAnchor playingAt_;
@@ -377,6 +385,7 @@ private:
     QWidget* fileColumn_ = nullptr;
     TImageButton* fileColumnToggle_ = nullptr;
     TFileRowList* fileRows_ = nullptr;
+    TStoredFileFeed* storedFiles_ = nullptr;
     TSendKey* sendKey_ = nullptr;  // the send button's menu (SendKeyMenu) and the Enter key
     QMenu* historyMenu_ = nullptr;
     QMenu* inputMenu_ = nullptr;

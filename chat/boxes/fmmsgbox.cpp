@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTextEdit>
 
+#include <algorithm>
+
 TfmMsgBox::TfmMsgBox(QWidget* owner) : TChatBox(QStringLiteral("宋体"), owner)
 {
     setAcceptDrops(true);
@@ -26,6 +28,7 @@ TChatBoxRow TfmMsgBox::RowOf(const tagEnumChatParam& message)
     row.date = message.chatdate;
     row.chatObj = message.chatobj;
     row.attachments = message.attachfiles;
+    row.attachmentCount = std::max<qsizetype>(message.attachcount, message.attachfiles.size());
     row.status = message.status;
     return row;
 }
@@ -49,7 +52,7 @@ QString TfmMsgBox::HeaderText(const TChatBoxRow& row, const QString& timeText, b
 std::optional<QList<TChatBoxRow>> TfmMsgBox::StoredPageBelow(int sn)
 {
     try {
-        const auto page = DbMsgPage(PeerId(), 10, PageRows::Newest, sn);
+        const auto page = DbMsgPage(PeerId(), 10, PageRows::Newest, sn, int(kMostFileLines));
         if (!page)
             return std::nullopt;
         return RowsOf(*page, &RowOf);
@@ -62,7 +65,7 @@ std::optional<QList<TChatBoxRow>> TfmMsgBox::StoredPageBelow(int sn)
 std::optional<TChatBoxRow> TfmMsgBox::StoredMessage(const QString& chatId)
 {
     try {
-        if (const auto message = DbMsgOfChatId(PeerId(), chatId))
+        if (const auto message = DbMsgOfChatId(PeerId(), chatId, int(kMostFileLines)))
             return RowOf(*message);
     } catch (const TStoreError& e) {
         WriteLog(QStringLiteral("chat box: message %1 not read: %2").arg(chatId, QString::fromUtf8(e.what())));

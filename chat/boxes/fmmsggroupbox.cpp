@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTextEdit>
 
+#include <algorithm>
+
 TfmMsgGroupBox::TfmMsgGroupBox(QWidget* owner) : TChatBox(QStringLiteral("Tahoma"), owner)
 {}
 
@@ -28,6 +30,7 @@ TChatBoxRow TfmMsgGroupBox::RowOf(const tagEnumGroupChatParam& message)
     row.senderType = message.sendertype;
     row.contactCard101 = message.contactcard101;
     row.attachments = message.attachfiles;
+    row.attachmentCount = std::max<qsizetype>(message.attachcount, message.attachfiles.size());
     row.status = message.status;
     return row;
 }
@@ -55,7 +58,7 @@ QString TfmMsgGroupBox::HeaderText(const TChatBoxRow& row, const QString& timeTe
 std::optional<QList<TChatBoxRow>> TfmMsgGroupBox::StoredPageBelow(int sn)
 {
     try {
-        const auto page = DbGroupMsgPage(PeerId(), 10, PageRows::Newest, sn);
+        const auto page = DbGroupMsgPage(PeerId(), 10, PageRows::Newest, sn, int(kMostFileLines));
         if (!page)
             return std::nullopt;
         return RowsOf(*page, &RowOf);
@@ -68,7 +71,7 @@ std::optional<QList<TChatBoxRow>> TfmMsgGroupBox::StoredPageBelow(int sn)
 std::optional<TChatBoxRow> TfmMsgGroupBox::StoredMessage(const QString& chatId)
 {
     try {
-        if (const auto message = DbGroupMsgOfChatId(PeerId(), chatId))
+        if (const auto message = DbGroupMsgOfChatId(PeerId(), chatId, int(kMostFileLines)))
             return RowOf(*message);
     } catch (const TStoreError& e) {
         WriteLog(QStringLiteral("group chat box: message %1 not read: %2").arg(chatId, QString::fromUtf8(e.what())));

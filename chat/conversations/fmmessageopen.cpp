@@ -134,7 +134,7 @@ void TfmMessage::OpenConversationRow(int row, bool show)
     // messages' marks are not.
     TConversationOpening opening = Stored(peerId, TConversationOpening(), [&] {
         return DbOpenConversation(peerId, group, box != nullptr, kFirstPage, int(TChatBox::kMostRowsShown),
-                                  olderUnread_->PendingUpTo(peerId));
+                                  olderUnread_->PendingUpTo(peerId), int(TChatBox::kMostFileLines));
     });
     olderUnread_->Add(peerId, opening.olderUnread);
 

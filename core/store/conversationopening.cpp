@@ -42,7 +42,7 @@ namespace {
 // `write`: the page's messages are marked read and the row's count cleared, in one transaction;
 // otherwise the page is only read.
 TConversationOpening OpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage,
-                                      int mostRows, std::int64_t unreadAbove, bool write)
+                                      int mostRows, std::int64_t unreadAbove, int filesRead, bool write)
 {
     // One write to the store for the messages' marks and the row's count.
     std::optional<TStoreTransaction> together;
@@ -61,11 +61,12 @@ TConversationOpening OpenConversation(const QString& partnerId, bool group, bool
     const std::int64_t above = unreadOnly ? unreadAbove : 0;
     int unreadShown = 0;
     if (group) {
-        opening.groupPage =
-            DbGroupMsgOpeningPage(partnerId, size, rows, above, write).value_or(QList<tagEnumGroupChatParam>());
+        opening.groupPage = DbGroupMsgOpeningPage(partnerId, size, rows, above, write, filesRead)
+                                .value_or(QList<tagEnumGroupChatParam>());
         unreadShown = UnreadIn(opening.groupPage);
     } else {
-        opening.personPage = DbMsgOpeningPage(partnerId, size, rows, above, write).value_or(QList<tagEnumChatParam>());
+        opening.personPage =
+            DbMsgOpeningPage(partnerId, size, rows, above, write, filesRead).value_or(QList<tagEnumChatParam>());
         unreadShown = UnreadIn(opening.personPage);
     }
     if (!write)
@@ -80,11 +81,11 @@ TConversationOpening OpenConversation(const QString& partnerId, bool group, bool
 }  // namespace
 
 TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage,
-                                        int mostRows, std::int64_t unreadAbove)
+                                        int mostRows, std::int64_t unreadAbove, int filesRead)
 {
     std::lock_guard lock(g_StoreLock);
     try {
-        return OpenConversation(partnerId, group, unreadOnly, firstPage, mostRows, unreadAbove, true);
+        return OpenConversation(partnerId, group, unreadOnly, firstPage, mostRows, unreadAbove, filesRead, true);
     } catch (const TStoreError& e) {
         if (!StoreRefusesWrites())
             throw;
@@ -93,7 +94,7 @@ TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bo
     }
     // The store takes no writes: the box shows what it holds all the same, and the marks and
     // the row's count wait for an opening that can write them.
-    return OpenConversation(partnerId, group, unreadOnly, firstPage, mostRows, unreadAbove, false);
+    return OpenConversation(partnerId, group, unreadOnly, firstPage, mostRows, unreadAbove, filesRead, false);
 }
 
 int DbMarkOlderRead(const TOlderUnread& rows, int most)
@@ -111,7 +112,7 @@ QList<tagSystemMsgParam> DbOpenNotices(bool system, bool boxOpen, const QString&
     if (!system)
         return found;
     const bool markRead = marks == NoticeMarks::List;
-    const auto chats = DbMsgOpeningPage(systemPartnerId, 0, boxOpen ? PageRows::Unread : PageRows::All, 0, markRead);
+    const auto chats = DbMsgOpeningPage(systemPartnerId, 0, boxOpen ? PageRows::Unread : PageRows::All, 0, markRead, 0);
     for (const tagEnumChatParam& m : chats.value_or(QList<tagEnumChatParam>()))
         found.append({systemPartnerId, -1, m.chatdate, boxOpen ? 1 : 0, 1, m.chatid, m.remark, {}});
     if (markRead)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/store/messagestore.h"
 #include "core/store/systemmsgstore.h"
 #include "records/chatrecords.h"
 
@@ -38,9 +39,9 @@ struct TConversationOpening {
 // the frame back by half a second). A restart before they are all marked leaves them unread
 // until the next opening, whose `olderUnread` takes them in. While the store refuses to write
 // (a full disk, a read-only folder) the page is read all the same, and nothing is marked or
-// cleared.
+// cleared. Each message comes with its first `filesRead` files (kAllFiles: all of them).
 TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage,
-                                        int mostRows, std::int64_t unreadAbove);
+                                        int mostRows, std::int64_t unreadAbove, int filesRead = kAllFiles);
 
 // Marks read at most `most` of the messages `rows` holds: the number marked, 0 when none were
 // left.

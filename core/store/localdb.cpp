@@ -374,6 +374,10 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
     orderMarks_ = AddOrderMarks(db);
     // Failing (a full disk), the names stay long and are cut at the next start.
     CutStoredNames(db);
+    // A message's first files by name, for a store of any age: without it a page of messages
+    // with thousands of files each reads every file to find the first few. Failing, the reads
+    // take the slower way until the next start makes it.
+    LocalDbRun(db, "create index if not exists tbmsgattach_fsChatidName on tbmsgattach (fsChatid, fsFilename)");
     db_ = db;
     path_ = path;
     return empty ? OpenResult::Created : OpenResult::Opened;

@@ -9,6 +9,7 @@
 #include "core/store/storelock.h"
 #include "core/text/outsidetext.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -165,11 +166,20 @@ TSqlParams PageParams(const QString& partnerId, int count, PageRows rows, int be
 }
 
 template <typename Message>
-void FillAttachments(QList<Message>& page)
+void FillAttachments(QList<Message>& page, int filesRead)
 {
     for (Message& message : page) {
-        if (message.attachcount > 0)
+        if (message.attachcount <= 0)
+            continue;
+        if (filesRead < 0) {
             message.attachfiles = DbAttachList(message.chatid);
+            continue;
+        }
+        message.attachfiles = DbAttachSlice(message.chatid, 0, filesRead);
+        // A short read found them all; otherwise the message's own count says how many wait.
+        message.attachcount = message.attachfiles.size() < filesRead
+            ? int(message.attachfiles.size())
+            : std::max(message.attachcount, int(message.attachfiles.size()));
     }
 }
 
@@ -312,7 +322,7 @@ struct TPageMarking {
 template <class Message, class ReadRow>
 std::optional<QList<Message>> ReadMessagePageOnce(const char* table, const char* columns, const QString& partnerId,
                                                   int count, PageRows rows, int before, TPageMarking marking,
-                                                  ReadRow readRow)
+                                                  int filesRead, ReadRow readRow)
 {
     QList<Message> page;
     {
@@ -358,7 +368,7 @@ std::optional<QList<Message>> ReadMessagePageOnce(const char* table, const char*
         if (transaction)
             transaction->Commit();
     }
-    FillAttachments(page);
+    FillAttachments(page, filesRead);
     return page;
 }
 
@@ -367,12 +377,13 @@ std::optional<QList<Message>> ReadMessagePageOnce(const char* table, const char*
 // unread until a later read can mark it.
 template <class Message, class ReadRow>
 std::optional<QList<Message>> ReadMessagePage(const char* table, const char* columns, const QString& partnerId,
-                                              int count, PageRows rows, int before, TPageMarking marking,
+                                              int count, PageRows rows, int before, TPageMarking marking, int filesRead,
                                               ReadRow readRow)
 {
     if (marking.mark) {
         try {
-            return ReadMessagePageOnce<Message>(table, columns, partnerId, count, rows, before, marking, readRow);
+            return ReadMessagePageOnce<Message>(table, columns, partnerId, count, rows, before, marking, filesRead,
+                                                readRow);
         } catch (const TStoreError& e) {
             if (!StoreRefusesWrites())
                 throw;
@@ -381,7 +392,7 @@ std::optional<QList<Message>> ReadMessagePage(const char* table, const char* col
         }
         marking.mark = false;
     }
-    return ReadMessagePageOnce<Message>(table, columns, partnerId, count, rows, before, marking, readRow);
+    return ReadMessagePageOnce<Message>(table, columns, partnerId, count, rows, before, marking, filesRead, readRow);
 }
 
 constexpr const char* kPersonColumns =
@@ -427,38 +438,39 @@ tagEnumGroupChatParam GroupMessage(const TStoreRow& row)
 
 }  // namespace
 
-std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, PageRows rows, int before)
+std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, PageRows rows, int before,
+                                                 int filesRead)
 {
     return ReadMessagePage<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, count, rows, before, {},
-                                             PersonMessage);
+                                             filesRead, PersonMessage);
 }
 
 std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, PageRows rows,
-                                                           int before)
+                                                           int before, int filesRead)
 {
     return ReadMessagePage<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, count, rows, before,
-                                                  {}, GroupMessage);
+                                                  {}, filesRead, GroupMessage);
 }
 
 std::optional<QList<tagEnumChatParam>> DbMsgOpeningPage(const QString& partnerId, int count, PageRows rows,
-                                                        std::int64_t above, bool markRead)
+                                                        std::int64_t above, bool markRead, int filesRead)
 {
     return ReadMessagePage<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, count, rows, -1,
-                                             {true, above, markRead}, PersonMessage);
+                                             {true, above, markRead}, filesRead, PersonMessage);
 }
 
 std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgOpeningPage(const QString& partnerId, int count, PageRows rows,
-                                                                  std::int64_t above, bool markRead)
+                                                                  std::int64_t above, bool markRead, int filesRead)
 {
     return ReadMessagePage<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, count, rows, -1,
-                                                  {true, above, markRead}, GroupMessage);
+                                                  {true, above, markRead}, filesRead, GroupMessage);
 }
 
 namespace {
 
 template <class Message, class ReadRow>
 std::optional<Message> ReadMessageOfChatId(const char* table, const char* columns, const QString& partnerId,
-                                           const QString& chatId, ReadRow readRow)
+                                           const QString& chatId, int filesRead, ReadRow readRow)
 {
     QList<Message> found;
     const QByteArray sql = QByteArray("select ") + columns + " from " + table + " where fsListID=" + kConversationOf
@@ -468,7 +480,7 @@ std::optional<Message> ReadMessageOfChatId(const char* table, const char* column
         LocalDb().Read(sql.constData(), {partnerId, g_UserInfo.UserId(), chatId},
                        [&](const TStoreRow& row) { found.append(readRow(row)); });
     }
-    FillAttachments(found);
+    FillAttachments(found, filesRead);
     if (found.isEmpty())
         return std::nullopt;
     return found.first();
@@ -476,15 +488,16 @@ std::optional<Message> ReadMessageOfChatId(const char* table, const char* column
 
 }  // namespace
 
-std::optional<tagEnumChatParam> DbMsgOfChatId(const QString& partnerId, const QString& chatId)
+std::optional<tagEnumChatParam> DbMsgOfChatId(const QString& partnerId, const QString& chatId, int filesRead)
 {
-    return ReadMessageOfChatId<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, chatId, PersonMessage);
+    return ReadMessageOfChatId<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, chatId, filesRead,
+                                                 PersonMessage);
 }
 
-std::optional<tagEnumGroupChatParam> DbGroupMsgOfChatId(const QString& partnerId, const QString& chatId)
+std::optional<tagEnumGroupChatParam> DbGroupMsgOfChatId(const QString& partnerId, const QString& chatId, int filesRead)
 {
     return ReadMessageOfChatId<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, chatId,
-                                                      GroupMessage);
+                                                      filesRead, GroupMessage);
 }
 
 int DbMsgMarkOlderRead(bool group, const QString& conversationId, std::int64_t upTo, int most)
@@ -540,23 +553,44 @@ int DbAttachSetPath(const QString& resId, const QString& path, int status)
                            {path, status, resId, g_UserInfo.UserId()});
 }
 
-QList<tagChatAttachment> DbAttachList(const QString& chatId)
+namespace {
+
+// The order of a message's files; the index on the message and the name serves it, so that
+// the first of thousands cost what they are.
+constexpr const char* kAttachSelect =
+    "select fsResid,fsFilename,fsSize,fsFlag,fsCheckstr,fsStatus,fsPathfile from tbmsgattach"
+    " where fsChatid=? order by fsFilename asc, rowid asc";
+
+QList<tagChatAttachment> ReadAttachments(const QString& chatId, const QByteArray& sql, TSqlParams params)
 {
     QList<tagChatAttachment> attachments;
     std::lock_guard lock(g_StoreLock);
-    LocalDb().Read("select fsResid,fsFilename,fsSize,fsFlag,fsCheckstr,fsStatus,fsPathfile from tbmsgattach"
-                   " where fsChatid=? order by fsFilename asc",
-                   {chatId}, [&](const TStoreRow& row) {
-                       tagChatAttachment attachment;
-                       attachment.chatid = chatId;
-                       attachment.resid = row.Text(0);
-                       attachment.filename = row.Text(1);
-                       attachment.size = row.Int64(2);
-                       attachment.flag = row.Int(3);
-                       attachment.checkstr = row.Text(4);
-                       attachment.status = row.Int(5);
-                       attachment.pathfile = row.Text(6);
-                       attachments.append(attachment);
-                   });
+    LocalDb().Read(sql.constData(), params, [&](const TStoreRow& row) {
+        tagChatAttachment attachment;
+        attachment.chatid = chatId;
+        attachment.resid = row.Text(0);
+        attachment.filename = row.Text(1);
+        attachment.size = row.Int64(2);
+        attachment.flag = row.Int(3);
+        attachment.checkstr = row.Text(4);
+        attachment.status = row.Int(5);
+        attachment.pathfile = row.Text(6);
+        attachments.append(attachment);
+    });
     return attachments;
+}
+
+}  // namespace
+
+QList<tagChatAttachment> DbAttachList(const QString& chatId)
+{
+    return ReadAttachments(chatId, kAttachSelect, {chatId});
+}
+
+QList<tagChatAttachment> DbAttachSlice(const QString& chatId, int from, int most)
+{
+    if (most <= 0)
+        return {};
+    return ReadAttachments(chatId, QByteArray(kAttachSelect) + " limit ? offset ?",
+                           {chatId, std::int64_t{most}, std::int64_t{std::max(0, from)}});
 }

@@ -1,6 +1,9 @@
 // A chat box left open holds a bounded number of stored rows: the oldest leave its history as
 // new ones come, and "更多消息" reads them in again from the store.
+#include "chat/filerows/filerowlist.h"
 #include "tests/chat/chatboxfixture.h"
+
+#include <QApplication>
 
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -79,6 +82,52 @@ TEST_F(ChatBoxBound, AnOpenBoxKeepsItsNewestRowsAndPagingReadsTheOldOnesBack)
     box.ShowOlderMessages();
     EXPECT_EQ(ShownSerials(box), Range(oldest - 10, kPushed)) << "the page lands above, nothing twice";
     EXPECT_EQ(box.PagingAnchor(), oldest - 10);
+    EXPECT_TRUE(InfoTexts().isEmpty());
+}
+
+// A message whose files are offered in the file column leaves the history and comes back with
+// "更多消息": none of its files gets a second row; the picture its first writing showed as a
+// placeholder gets its row now, as the line that replaces the placeholder offers it.
+TEST_F(ChatBoxBound, AMessageReadInAgainOffersNoFileTwice)
+{
+    StoreRows(kPushed);
+    tagEnumChatParam withFiles = Row(1);
+    withFiles.chatid = QStringLiteral("m1-files");
+    for (const char* name : {"a.doc", "b.xls", "c.png"}) {
+        tagChatAttachment file;
+        file.filename = QString::fromLatin1(name);
+        file.resid = QStringLiteral("r-") + file.filename;
+        withFiles.attachfiles.append(file);
+    }
+    withFiles.attachcount = int(withFiles.attachfiles.size());
+    // Stored under the first row's number and time, so the pages find it where m1 was.
+    ASSERT_EQ(DbMsgDelete("p1", QStringLiteral("m1")), 1);
+    ASSERT_EQ(DbMsgAdd("p1", withFiles, 1), 1);
+
+    TfmMsgBox box;
+    box.resize(760, 560);
+    box.show();
+    QList<tagEnumChatParam> first{withFiles};
+    for (int sn = 2; sn <= 10; ++sn)
+        first.prepend(Row(sn));
+    box.LoadConversation(first, QStringLiteral("张三"), QStringLiteral("p1"));
+    QApplication::processEvents();
+    ASSERT_EQ(box.FileRows()->Count(), 2) << "the picture shows as a placeholder";
+    for (int sn = 11; sn <= kPushed; ++sn)
+        box.ShowMessages({Row(sn)});
+    ASSERT_FALSE(box.Shows(withFiles.chatid)) << "the message left the history";
+
+    while (!box.Shows(withFiles.chatid)) {
+        const int anchor = box.PagingAnchor();
+        QTest::mouseClick(box.MoreMessagesLink(), Qt::LeftButton);
+        ASSERT_LT(box.PagingAnchor(), anchor) << "each click reads older rows";
+    }
+    QApplication::processEvents();
+    QStringList names;
+    for (int i = 0; i < box.FileRows()->Count(); ++i)
+        names.append(box.FileRows()->EntryAt(i).file->filename);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"a.doc", "b.xls", "c.png"}));
     EXPECT_TRUE(InfoTexts().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/boxes/fmmsggroupbox.h"
 #include "chat/filerows/filerowlist.h"
+#include "core/store/localdb.h"
 #include "core/text/restext.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
@@ -21,7 +22,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -224,10 +229,98 @@ TEST_F(ManyFilesStored, TheConversationOpenedFirstMakesOnlyTheRowsInView)
     ASSERT_EQ(SelectedPeer(), QStringLiteral("p1")) << "the newest conversation opens";
     const auto* box = qobject_cast<const TChatBox*>(RowOf(QStringLiteral("p1")).box.data());
     ASSERT_NE(box, nullptr);
+    // The files the history does not list come from the store a slice per turn.
+    while (box->FeedingFileRows())
+        QApplication::processEvents();
     QApplication::processEvents();
     ASSERT_EQ(box->FileRows()->Count(), kFiles);
     EXPECT_LE(RowWidgets(*box), Reach(*box));
     EXPECT_EQ(box->FileRows()->EntryAt(0).file->filename, FileName(0)) << "in the order the store gives them";
+}
+
+// Counts the rows the store hands out of its attachment table while it lives.
+class AttachRowsRead {
+public:
+    AttachRowsRead() { sqlite3_trace_v2(LocalDb().Handle(), SQLITE_TRACE_ROW, &Count, this); }
+    ~AttachRowsRead() { sqlite3_trace_v2(LocalDb().Handle(), 0, nullptr, nullptr); }
+    AttachRowsRead(const AttachRowsRead&) = delete;
+    AttachRowsRead& operator=(const AttachRowsRead&) = delete;
+    int Rows() const { return rows_; }
+
+private:
+    static int Count(unsigned, void* self, void* statement, void*)
+    {
+        if (std::strstr(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)), "from tbmsgattach"))
+            ++static_cast<AttachRowsRead*>(self)->rows_;
+        return 0;
+    }
+    std::atomic<int> rows_{0};
+};
+
+TEST_F(ManyFilesStored, OpeningMessagesOfThousandsOfFilesReadsWhatTheHistoryListsAndOffersEveryFile)
+{
+    constexpr int kMessages = 4;
+    constexpr int kEach = 2'500;
+    const std::int64_t eleven = QDateTime(QDate(2026, 12, 14), QTime(11, 0, 0)).toMSecsSinceEpoch();
+    tagEnumChatPersonParam item;
+    item.senduserid = QStringLiteral("p1");
+    item.senderid = QStringLiteral("card-p1");
+    item.name = QStringLiteral("张三");
+    item.lastchat = QStringLiteral("text of m%1").arg(kMessages);
+    item.lasttime = eleven + kMessages;
+    ASSERT_EQ(DbMsgListSave(item, 1), 1);
+    // Each message's files in the store's order: by name, as bytes.
+    std::vector<QStringList> byName(kMessages + 1);
+    for (int sn = 1; sn <= kMessages; ++sn) {
+        auto m = chatboxtest::Msg(QStringLiteral("m%1").arg(sn), sn, eleven + sn);
+        for (int i = 0; i < kEach; ++i) {
+            tagChatAttachment a;
+            a.filename = QStringLiteral("m%1 %2").arg(sn).arg(FileName(i));
+            a.resid = QStringLiteral("m%1-r%2").arg(sn).arg(i);
+            m.attachfiles.append(a);
+            byName[size_t(sn)].append(a.filename);
+        }
+        std::sort(byName[size_t(sn)].begin(), byName[size_t(sn)].end(),
+                  [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+        m.attachcount = kEach;
+        ASSERT_EQ(DbMsgAdd(QStringLiteral("p1"), m, 1), 1);
+    }
+
+    const TChatBox* box = nullptr;
+    {
+        const AttachRowsRead read;
+        Frame();
+        ASSERT_EQ(SelectedPeer(), QStringLiteral("p1"));
+        box = qobject_cast<const TChatBox*>(RowOf(QStringLiteral("p1")).box.data());
+        ASSERT_NE(box, nullptr);
+        EXPECT_LE(read.Rows(), kMessages * TChatBox::kMostFileLines) << "opening reads the files the history lists";
+    }
+    const QStringList lines = chatboxtest::Lines(box->HistoryView());
+    const QString countLine =
+        LoadResText(5220).replace(QStringLiteral("%d"), QString::number(kEach - TChatBox::kMostFileLines));
+    EXPECT_EQ(lines.count(countLine), kMessages) << "each message counts the files it does not list";
+    EXPECT_EQ(lines.filter(byName[1].at(TChatBox::kMostFileLines - 1)).size(), 1) << "its first files by name";
+
+    // The rest come in slices, every file of every message once, newest message first.
+    while (box->FeedingFileRows())
+        QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_EQ(box->FileRows()->Count(), kMessages * kEach);
+    for (int sn = kMessages; sn >= 1; --sn) {
+        QStringList shown;
+        for (int i = 0; i < kEach; ++i)
+            shown.append(box->FileRows()->EntryAt((kMessages - sn) * kEach + i).file->filename);
+        EXPECT_EQ(shown, byName[size_t(sn)]) << "m" << sn;
+    }
+
+    // The last file can be downloaded.
+    box->FileRows()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QApplication::processEvents();
+    TFileRow* last = RowAt(*box, kMessages * kEach - 1);
+    ASSERT_NE(last, nullptr);
+    asked_->fileAnswers.push_back(QString());
+    QTest::mouseClick(last->LinkLabel(), Qt::LeftButton);
+    EXPECT_EQ(asked_->asked.back().text, byName[1].constLast());
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+
 #include <thread>
 
 namespace {
@@ -125,6 +128,65 @@ TEST_F(LocalStoreMessageTest, AttachmentsAreAddedOnceAndOnlyResizedWhenTheMessag
     EXPECT_EQ(DbAttachSetSize("r1", -5), 0);
     EXPECT_EQ(Shell("select fsSize from tbmsgattach where fsResid='r1'"), "11");
     EXPECT_TRUE(DbAttachList("none").isEmpty());
+}
+
+// A page can take only each message's first files; the rest come in slices that stitch up to the
+// whole list in the order the sqlite3 shell gives, and the message keeps how many it has.
+TEST_F(LocalStoreMessageTest, APageTakesTheFirstFilesAndSlicesReadTheRestInTheirOrder)
+{
+    constexpr int kFirst = 20;
+    const struct {
+        const char* chatId;
+        int files;
+        int slice;
+    } cases[] = {{"none", 0, 7},         {"few", 5, 7},        {"first", kFirst, 7}, {"one-more", kFirst + 1, 7},
+                 {"many", 2'503, 1'000}, {"same-names", 40, 3}};
+    int sn = 0;
+    for (const auto& c : cases) {
+        ++sn;
+        auto m = Message(QString::fromLatin1(c.chatId), sn, 1000LL * sn);
+        for (int i = 0; i < c.files; ++i) {
+            // Names out of their order and some alike: the order is the name's, then the row's.
+            const QString name = QString::fromLatin1(c.chatId) == QStringLiteral("same-names")
+                ? QStringLiteral("same.doc")
+                : QStringLiteral("第%1号.doc").arg((i * 7919) % (c.files + 1));
+            m.attachfiles.append(File(QStringLiteral("%1-%2").arg(QString::fromLatin1(c.chatId)).arg(i), name, i + 1));
+        }
+        ASSERT_EQ(DbMsgAdd("p1", m, 1), 1);
+    }
+    const auto page = DbMsgPage("p1", 10, PageRows::Newest, -1, kFirst);
+    ASSERT_EQ(page->size(), int(std::size(cases)));
+    for (const auto& message : *page) {
+        const auto& c = *std::find_if(std::begin(cases), std::end(cases), [&](const auto& one) {
+            return message.chatid == QString::fromLatin1(one.chatId);
+        });
+        SCOPED_TRACE(c.chatId);
+        EXPECT_EQ(message.attachcount, c.files);
+        EXPECT_EQ(message.attachfiles.size(), std::min(c.files, kFirst));
+        QList<tagChatAttachment> stitched = message.attachfiles;
+        for (QList<tagChatAttachment> slice;
+             !(slice = DbAttachSlice(message.chatid, int(stitched.size()), c.slice)).isEmpty();) {
+            EXPECT_LE(slice.size(), c.slice);
+            stitched += slice;
+        }
+        QStringList ids;
+        for (const auto& file : stitched)
+            ids.append(file.resid);
+        EXPECT_EQ(
+            ids.join(u','),
+            Shell(QStringLiteral("select coalesce(group_concat(fsResid), '') from (select fsResid from tbmsgattach"
+                                 " where fsChatid='%1' order by fsFilename, rowid)")
+                      .arg(message.chatid)));
+        QStringList listed;
+        for (const auto& file : DbAttachList(message.chatid))
+            listed.append(file.resid);
+        EXPECT_EQ(listed, ids) << "the whole list reads in the same order";
+    }
+    // The first files of a message are found by its index, not by sorting all of them.
+    const QString plan = Shell(QStringLiteral("explain query plan select fsResid from tbmsgattach where fsChatid='many'"
+                                              " order by fsFilename asc, rowid asc limit 20"));
+    EXPECT_TRUE(plan.contains(QStringLiteral("tbmsgattach_fsChatidName"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
 }
 
 // The list row's count is only a mark (1 after any push); the number of unread messages is
