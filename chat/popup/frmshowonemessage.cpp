@@ -2,12 +2,15 @@
 
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/keypress.h"
 #include "shell/base/skinpalette.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/login/turnguard.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -157,6 +160,10 @@ void TfrmShowOneMessage::ShowPopup()
     const QPoint target = NoticePosition(workArea, size());
     const bool wasHidden = isHidden();
     if (wasHidden) {
+        // A platform or window manager may activate it all the same: until the user clicks it,
+        // the window in use (a form being typed in) keeps the activation and its keys.
+        delete findChild<TTurnGuard*>(QString(), Qt::FindDirectChildrenOnly);
+        new TTurnGuard(this, QApplication::activeWindow());
         // Slides in upwards from the work area's lower edge.
         move(target + QPoint(0, height()));
         show();
@@ -171,4 +178,13 @@ void TfrmShowOneMessage::ShowPopup()
         move(target);
     }
     raise();
+}
+
+void TfrmShowOneMessage::keyPressEvent(QKeyEvent* e)
+{
+    if (IsPlainKey(e) && e->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 class QPropertyAnimation;
 class TImageButton;
@@ -35,6 +36,10 @@ public:
     static QPoint NoticePosition(const QRect& workArea, const QSize& window);
 
     static constexpr int kSlideMs = 300;
+
+protected:
+    // Escape hides it, as its close picture does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     TImageButton* messageLink_;

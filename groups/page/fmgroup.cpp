@@ -20,6 +20,7 @@
 #include "records/joinrequestmode.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
+#include "shell/base/whenformsclosed.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
@@ -457,7 +458,9 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
         applications_ = copy(lists->applications);
         invitations_ = copy(lists->invitations);
         if (applications_ || invitations_)
-            QTimer::singleShot(kTimerMs, this, &TfmGroup::ShowPendingRequests);
+            // Read at login or by a refresh, they come by themselves: never over a form in use.
+            QTimer::singleShot(kTimerMs, this,
+                               [this] { OpenWhenFormsClosed(this, [this] { ShowPendingRequests(); }); });
     }
     // Only the service's word that the user has no group is told as none; every failure is
     // told as one, with the way to read the list again.
