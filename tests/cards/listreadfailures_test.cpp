@@ -18,6 +18,7 @@
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/work/hostileanswers.h"
+#include "tests/work/listreadchecks.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -30,18 +31,7 @@
 
 namespace cardlistread {
 
-constexpr int kListFailedText = 5001;
-
-// One list: how its window is made and read, what lies over the list, and how many rows it shows.
-struct ListKind {
-    const char* name;
-    QString path;
-    QString listKey;
-    std::function<std::unique_ptr<QWidget>()> open;
-    std::function<void(QWidget&)> read;
-    std::function<TListState*(QWidget&)> state;
-    std::function<int(QWidget&)> rows;
-};
+using namespace listreadchecks;
 
 std::unique_ptr<QWidget> OpenPicker()
 {
@@ -81,25 +71,7 @@ class CardListRead : public MakeCardFixture {};
 TEST_F(CardListRead, EveryHostileAnswerIsToldAsAFailureWithRetry)
 {
     SeedCards(standin, 45, 25, {{NamedCard(QStringLiteral("甲"), {}), 0}, {NamedCard(QStringLiteral("乙"), {}), 0}});
-    const ShortDeadlineTransport transport;
-    for (const ListKind& kind : Kinds()) {
-        auto window = kind.open();
-        ASSERT_GT(kind.rows(*window), 0) << kind.name;
-        for (const HostileAnswer& answer : HostileAnswers(kind.path, kind.listKey)) {
-            SCOPED_TRACE(std::string(kind.name) + ": " + answer.name);
-            ScriptNextAnswer(standin, kind.path, answer.script);
-            kind.read(*window);
-            TListState& state = *kind.state(*window);
-            ASSERT_EQ(state.Shown(), ListRead::Failed);
-            EXPECT_TRUE(state.TextLabel()->text().startsWith(LoadResText(kListFailedText)));
-            EXPECT_TRUE(state.RetryLink()->isVisibleTo(window.get()));
-            EXPECT_EQ(kind.rows(*window), 0) << "no rows of an earlier read under the failure";
-
-            QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
-            EXPECT_EQ(state.Shown(), ListRead::Rows);
-            EXPECT_GT(kind.rows(*window), 0);
-        }
-    }
+    ExpectHostileAnswersFailWithRetry(standin, Kinds());
     EXPECT_TRUE(Boxes().isEmpty()) << "told over the list, not in a box";
 }
 
@@ -108,31 +80,7 @@ TEST_F(CardListRead, EveryHostileAnswerIsToldAsAFailureWithRetry)
 TEST_F(CardListRead, AnAnswerWithoutItsListOrTotalIsAnEmptyList)
 {
     SeedCards(standin, 45, 25, {{NamedCard(QStringLiteral("甲"), {}), 0}, {NamedCard(QStringLiteral("乙"), {}), 0}});
-    for (const ListKind& kind : Kinds()) {
-        auto window = kind.open();
-        ASSERT_GT(kind.rows(*window), 0) << kind.name;
-        TListState& state = *kind.state(*window);
-        // What the window shows for the list the service answers empty in full.
-        ScriptNextAnswer(standin, kind.path,
-                         {{"reply",
-                           QJsonObject{{"returnCode", 0},
-                                       {"returnValue", QJsonObject{{"tcount", 0}, {kind.listKey, QJsonArray()}}}}}});
-        kind.read(*window);
-        ASSERT_NE(state.Shown(), ListRead::Failed) << kind.name;
-        const ListRead empty = state.Shown();
-        const int emptyRows = kind.rows(*window);
-        for (const HostileAnswer& answer : ListlessAnswers(kind.listKey)) {
-            SCOPED_TRACE(std::string(kind.name) + ": " + answer.name);
-            ScriptNextAnswer(standin, kind.path, answer.script);
-            kind.read(*window);
-            EXPECT_EQ(state.Shown(), empty);
-            EXPECT_EQ(kind.rows(*window), emptyRows);
-            EXPECT_FALSE(state.RetryLink()->isVisibleTo(window.get()));
-
-            kind.read(*window);
-            EXPECT_EQ(state.Shown(), ListRead::Rows);
-        }
-    }
+    ExpectListlessAnswersReadAsEmpty(standin, Kinds());
     EXPECT_TRUE(Boxes().isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/company/directoryfixture.h"
 #include "tests/work/hostileanswers.h"
+#include "tests/work/listreadchecks.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -23,18 +24,7 @@
 
 namespace companylistread {
 
-constexpr int kListFailedText = 5001;
-
-// One list window: how it is made and read, what lies over its list, and how many rows it shows.
-struct ListKind {
-    const char* name;
-    QString path;
-    QString listKey;
-    std::function<std::unique_ptr<QWidget>()> open;
-    std::function<void(QWidget&)> read;
-    std::function<TListState*(QWidget&)> state;
-    std::function<int(QWidget&)> rows;
-};
+using namespace listreadchecks;
 
 OwnerRef Owner(const QString& kind)
 {
@@ -92,25 +82,7 @@ protected:
 
 TEST_F(CompanyListRead, EveryHostileAnswerIsToldAsAFailureWithRetry)
 {
-    const ShortDeadlineTransport transport;
-    for (const ListKind& kind : Kinds()) {
-        auto window = kind.open();
-        ASSERT_GT(kind.rows(*window), 0) << kind.name;
-        for (const HostileAnswer& answer : HostileAnswers(kind.path, kind.listKey)) {
-            SCOPED_TRACE(std::string(kind.name) + ": " + answer.name);
-            ScriptNextAnswer(standin, kind.path, answer.script);
-            kind.read(*window);
-            TListState& state = *kind.state(*window);
-            ASSERT_EQ(state.Shown(), ListRead::Failed);
-            EXPECT_TRUE(state.TextLabel()->text().startsWith(LoadResText(kListFailedText)));
-            EXPECT_TRUE(state.RetryLink()->isVisibleTo(window.get()));
-            EXPECT_EQ(kind.rows(*window), 0) << "no rows of an earlier read under the failure";
-
-            QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
-            EXPECT_EQ(state.Shown(), ListRead::Rows);
-            EXPECT_GT(kind.rows(*window), 0);
-        }
-    }
+    ExpectHostileAnswersFailWithRetry(standin, Kinds());
     EXPECT_TRUE(prompter.asked.empty()) << "told over the list, not in a box";
 }
 
@@ -118,31 +90,7 @@ TEST_F(CompanyListRead, EveryHostileAnswerIsToldAsAFailureWithRetry)
 // as one, never as a failure.
 TEST_F(CompanyListRead, AnAnswerWithoutItsListOrTotalIsAnEmptyList)
 {
-    for (const ListKind& kind : Kinds()) {
-        auto window = kind.open();
-        ASSERT_GT(kind.rows(*window), 0) << kind.name;
-        TListState& state = *kind.state(*window);
-        // What the window shows for the list the service answers empty in full.
-        ScriptNextAnswer(standin, kind.path,
-                         {{"reply",
-                           QJsonObject{{"returnCode", 0},
-                                       {"returnValue", QJsonObject{{"tcount", 0}, {kind.listKey, QJsonArray()}}}}}});
-        kind.read(*window);
-        ASSERT_NE(state.Shown(), ListRead::Failed) << kind.name;
-        const ListRead empty = state.Shown();
-        const int emptyRows = kind.rows(*window);
-        for (const HostileAnswer& answer : ListlessAnswers(kind.listKey)) {
-            SCOPED_TRACE(std::string(kind.name) + ": " + answer.name);
-            ScriptNextAnswer(standin, kind.path, answer.script);
-            kind.read(*window);
-            EXPECT_EQ(state.Shown(), empty);
-            EXPECT_EQ(kind.rows(*window), emptyRows);
-            EXPECT_FALSE(state.RetryLink()->isVisibleTo(window.get()));
-
-            kind.read(*window);
-            EXPECT_EQ(state.Shown(), ListRead::Rows);
-        }
-    }
+    ExpectListlessAnswersReadAsEmpty(standin, Kinds());
     EXPECT_TRUE(prompter.asked.empty());
 }
 
