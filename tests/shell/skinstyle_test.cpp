@@ -4,6 +4,7 @@
 #include "shell/account/settings.h"
 #include "shell/base/skinpalette.h"
 #include "shell/base/skinstyle.h"
+#include "shell/controls/linklabel.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "tests/common/contrast.h"
