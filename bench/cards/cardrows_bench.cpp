@@ -14,6 +14,7 @@
 #include "cards/exchange/owncardlistmodel.h"
 #include "cards/pickers/selcard.h"
 #include "cards/pickers/selcardlists.h"
+#include "shell/richtext/textslices.h"
 #include "tests/common/fakehttptransport.h"
 
 #include <QListWidget>
@@ -71,12 +72,17 @@ void RegisterRemarks()
             remarks->append(r);
         }
         TfmRemark* shown = frame.get();
-        return benchrows::Open{
-            [shown, remarks] { shown->ShowRemarks(remarks, QStringLiteral("C1"), QString(), QString()); },
-            [shown, count] {
-                return shown->Browser()->toPlainText().contains(QStringLiteral("第%1次回访").arg(count - 1));
-            },
-            frame};
+        return benchrows::Open{[shown, remarks] {
+                                   shown->ShowRemarks(remarks, QStringLiteral("C1"), QString(), QString());
+                                   // The page is written a slice per turn: the open lasts until the last slice.
+                                   while (shown->Slices()->Busy())
+                                       QApplication::processEvents();
+                               },
+                               [shown, count] {
+                                   return shown->Browser()->toPlainText().contains(
+                                       QStringLiteral("第%1次回访").arg(count - 1));
+                               },
+                               frame};
     });
 }
 

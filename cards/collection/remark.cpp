@@ -10,11 +10,14 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/liststate.h"
 #include "shell/richtext/guardedtext.h"
+#include "shell/richtext/textslices.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/company.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,6 +53,7 @@ TfmRemark::TfmRemark(QWidget* owner) : TfmBaseP(owner)
     browser_ = new TRemarkBrowser(this);
     browser_->setAccessibleName(LoadResText(kRemarksShownName));
     layout->addWidget(browser_, 1);
+    slices_ = new TTextSlices(kRemarksPerSlice, this);
     readState_ = new TListState(browser_);
     connect(readState_, &TListState::RetryClicked, this, [this] { ReadAgain(); });
 
@@ -111,7 +115,7 @@ void TfmRemark::ShowRemarks(std::shared_ptr<RemarkList> remarks, const QString& 
     CardId = cardId;
     CompanyId = companyId;
     DepartmentId = departmentId;
-    ShowHtml(BuildRemarkHtml(remarks_.get()));
+    ShowList(remarks_.get());
     if (readCode != 0 && !remarks_)
         readState_->ShowFailed(readCode);
     else
@@ -146,7 +150,7 @@ bool TfmRemark::ReadRemarks(const QString& cardId, const QString& companyId,
     if (CardId == cardId) {
         if (read) {
             remarks_ = fresh;
-            ShowHtml(BuildRemarkHtml(remarks_.get()));
+            ShowList(remarks_.get());
             readState_->ShowRows();
         } else {
             ShowHtml(BuildRemarkHtml(nullptr));
@@ -159,8 +163,31 @@ bool TfmRemark::ReadRemarks(const QString& cardId, const QString& companyId,
     return read;
 }
 
+void TfmRemark::ShowList(const RemarkList* remarks)
+{
+    if (!remarks || remarks->isEmpty()) {
+        ShowEmpty();
+        return;
+    }
+    // A copy: the host may refill its list while slices are still to come.
+    slices_->Start(int(remarks->size()), [this, rows = *remarks](int from, int to) {
+        if (from == 0) {
+            browser_->setHtml(BuildRemarkHtml(rows, from, to));
+            return;
+        }
+        QTextCursor end(browser_->document());
+        end.movePosition(QTextCursor::End);
+        // The page ends in a rule's block: the slice's first remark starts a block of its own,
+        // shaped as every remark's header (the page's first block) since the slice keeps the
+        // block it is written into.
+        end.insertBlock(browser_->document()->firstBlock().blockFormat(), QTextCharFormat());
+        end.insertHtml(BuildRemarkHtml(rows, from, to));
+    });
+}
+
 void TfmRemark::ShowHtml(const QString& html)
 {
+    slices_->Stop();
     browser_->setHtml(html);
 }
 

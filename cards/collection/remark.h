@@ -9,6 +9,7 @@ class QPlainTextEdit;
 class QTextBrowser;
 class TImageButton;
 class TListState;
+class TTextSlices;
 
 // The remarks of one card as a read-only page, and a memo to add one. The host hands over its
 // remark list (shared, so the list outlives a host that lets the card go during a wait); after
@@ -43,6 +44,10 @@ public:
     QPlainTextEdit* Memo() const { return newRemarkEdit_; }
     TImageButton* AddButton() const { return addButton_; }
     TListState* ReadState() const { return readState_; }
+    // Writes the page a slice of remarks per turn: a card with thousands of remarks would
+    // otherwise hold the window for seconds.
+    TTextSlices* Slices() const { return slices_; }
+    static constexpr int kRemarksPerSlice = 100;
 
 signals:
     // The remarks of `cardId` as the frame read them itself; the host's own list, when it had
@@ -52,6 +57,7 @@ signals:
 private:
     void SetupTexts();
     void ShowEmpty();
+    void ShowList(const RemarkList* remarks);
     void LimitMemo();
     // Reads the remarks of `cardId` behind the wait box and shows them, or the failure; true
     // when they came.
@@ -60,6 +66,7 @@ private:
     std::shared_ptr<RemarkList> remarks_;
     QTextBrowser* browser_;
     TListState* readState_;
+    TTextSlices* slices_;
     QPlainTextEdit* newRemarkEdit_;
     TImageButton* addButton_;
 };

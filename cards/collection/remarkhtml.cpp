@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 QString EscapedWithBreaks(const QString& text)
@@ -16,6 +18,11 @@ QString EscapedWithBreaks(const QString& text)
 
 QString BuildRemarkHtml(const QList<tagViewCardRemarknewParam>* remarks)
 {
+    return remarks ? BuildRemarkHtml(*remarks, 0, remarks->size()) : BuildRemarkHtml({}, 0, 0);
+}
+
+QString BuildRemarkHtml(const QList<tagViewCardRemarknewParam>& remarks, qsizetype from, qsizetype to)
+{
     QString html = QStringLiteral(
         "<html><head><meta charset=\"utf-8\">"
         "<style type=\"text/css\">body{margin:0;padding:0;font-size:12px;background-color:#FFFFFF;}"
@@ -24,17 +31,15 @@ QString BuildRemarkHtml(const QList<tagViewCardRemarknewParam>* remarks)
         "line-height:20px;color:black;font-family:微软雅黑;}"
         "#span1{padding-left:12px;color:#3e3a39;font-family:微软雅黑;}</style>"
         "</head><body>");
-    if (remarks) {
-        for (const tagViewCardRemarknewParam& r : *remarks) {
-            html += QStringLiteral("<div id=\"div1\">");
-            html += UnixMsToDateTime(r.recordtime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            // The viewer lays no padding on a span: two spaces keep the writer off the time.
-            if (!r.record101.isEmpty())
-                html += QStringLiteral("&nbsp;&nbsp;<span id=\"span1\">") + EscapedWithBreaks(r.record101)
-                    + QStringLiteral("</span>");
-            html +=
-                QStringLiteral("</div><div id=\"div2\">") + EscapedWithBreaks(r.remark) + QStringLiteral("</div><hr>");
-        }
+    for (qsizetype i = std::max<qsizetype>(0, from); i < std::min(to, remarks.size()); ++i) {
+        const tagViewCardRemarknewParam& r = remarks.at(i);
+        html += QStringLiteral("<div id=\"div1\">");
+        html += UnixMsToDateTime(r.recordtime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // The viewer lays no padding on a span: two spaces keep the writer off the time.
+        if (!r.record101.isEmpty())
+            html += QStringLiteral("&nbsp;&nbsp;<span id=\"span1\">") + EscapedWithBreaks(r.record101)
+                + QStringLiteral("</span>");
+        html += QStringLiteral("</div><div id=\"div2\">") + EscapedWithBreaks(r.remark) + QStringLiteral("</div><hr>");
     }
     html += QStringLiteral("</body></html>");
     return html;

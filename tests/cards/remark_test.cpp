@@ -10,6 +10,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
+#include "shell/richtext/textslices.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/accessibletree.h"
@@ -25,9 +26,11 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +372,67 @@ TEST(Remark, AFailedReadReadsWholeInEveryLanguage)
         frame.ShowRemarks(nullptr, QStringLiteral("C2"), QString(), QString());
         EXPECT_EQ(state.Shown(), ListRead::Rows) << "a card without a failed read shows no failure";
         EXPECT_FALSE(state.isVisible());
+    }
+}
+
+QList<tagViewCardRemarknewParam> NumberedRemarks(const QString& card, int count)
+{
+    QList<tagViewCardRemarknewParam> remarks;
+    for (int i = 0; i < count; ++i)
+        remarks.append(Remark(QStringLiteral("%1-%2").arg(card).arg(i), QStringLiteral("W%1").arg(i % 3),
+                              1700000000000 + i * 60000LL));
+    return remarks;
+}
+
+int Occurrences(const TfmRemark& frame, const QString& card)
+{
+    return int(frame.Browser()->toPlainText().count(card + QLatin1Char('-')));
+}
+
+// A card with thousands of remarks writes them a slice per turn of the window's thread, and the
+// page then reads as the page written at once: the same blocks, styles and texts in order.
+TEST(Remark, ManyRemarksAreWrittenASlicePerTurnAndReadAsOnePage)
+{
+    const int count = 10 * TfmRemark::kRemarksPerSlice + 7;
+    const auto remarks = std::make_shared<TfmRemark::RemarkList>(NumberedRemarks(QStringLiteral("A"), count));
+    TfmRemark frame;
+    QSignalSpy done(frame.Slices(), &TTextSlices::Done);
+    frame.ShowRemarks(remarks, QStringLiteral("C1"), QString(), QString());
+    EXPECT_LE(Occurrences(frame, QStringLiteral("A")), TfmRemark::kRemarksPerSlice) << "more than a slice in one turn";
+    ASSERT_TRUE(done.wait());
+    EXPECT_FALSE(frame.Slices()->Busy());
+
+    QTextDocument whole;
+    whole.setHtml(BuildRemarkHtml(remarks.get()));
+    EXPECT_EQ(frame.Browser()->document()->toHtml().toStdString(), whole.toHtml().toStdString());
+    EXPECT_EQ(frame.Browser()->document()->blockCount(), whole.blockCount());
+}
+
+// Another card shown while slices of the last are still to come shows that card alone, and the
+// host refilling its list meanwhile changes nothing written.
+TEST(Remark, AnotherCardShownMidwayDropsTheLastCardsSlices)
+{
+    struct Case {
+        const char* name;
+        int next;
+    };
+    for (const Case& c : {Case{"none", 0}, Case{"a few", 3}, Case{"many", 3 * TfmRemark::kRemarksPerSlice}}) {
+        SCOPED_TRACE(c.name);
+        TfmRemark frame;
+        const auto first = std::make_shared<TfmRemark::RemarkList>(
+            NumberedRemarks(QStringLiteral("A"), 5 * TfmRemark::kRemarksPerSlice));
+        frame.ShowRemarks(first, QStringLiteral("C1"), QString(), QString());
+        first->clear();
+        QSignalSpy done(frame.Slices(), &TTextSlices::Done);
+        const auto next = std::make_shared<TfmRemark::RemarkList>(NumberedRemarks(QStringLiteral("B"), c.next));
+        frame.ShowRemarks(next, QStringLiteral("C2"), QString(), QString());
+        if (frame.Slices()->Busy()) {
+            ASSERT_TRUE(done.wait());
+        }
+        // The last card's turn, queued before, has come and gone by now.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Occurrences(frame, QStringLiteral("A")), 0);
+        EXPECT_EQ(Occurrences(frame, QStringLiteral("B")), c.next);
     }
 }
 
