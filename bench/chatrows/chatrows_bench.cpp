@@ -35,7 +35,7 @@ void RegisterSystemNotices()
         }
         TfmSystemMsgBox* shown = box.get();
         return benchrows::Open{[shown, items] { shown->AddItems(*items); },
-                               [shown, count] { return shown->Panels().size() == count; }, box};
+                               [shown, count] { return int(shown->Entries().size()) == count; }, box};
     });
 }
 

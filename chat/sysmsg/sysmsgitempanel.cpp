@@ -9,14 +9,13 @@
 #include <QLabel>
 
 namespace {
-constexpr int kHeight = 60;
 constexpr int kTitleWidth = 200;
 // The room a link keeps on each side of its text for the focus frame.
 constexpr int kLinkRoom = 2;
 }  // namespace
 
-TSysMsgItemPanel::TSysMsgItemPanel(tagSystemMsgParam item, QWidget* parent)
-    : QFrame(parent), item_(std::move(item)), title_(new TLinkLabel(this)), time_(new QLabel(this))
+TSysMsgItemPanel::TSysMsgItemPanel(int entryId, tagSystemMsgParam item, QWidget* parent)
+    : QFrame(parent), entryId_(entryId), item_(std::move(item)), title_(new TLinkLabel(this)), time_(new QLabel(this))
 {
     setFixedHeight(kHeight);
     setAutoFillBackground(true);

@@ -1,24 +1,24 @@
 #pragma once
 #include "records/chatrecords.h"
-#include "records/companydocrecords.h"
 
 #include <QFrame>
 
 #include <functional>
-#include <memory>
 
 class QLabel;
 class TLinkLabel;
 
 // One item of the system message box: its title (a link that opens the item), its time and a
-// separator line. The panel owns its item record and the document last fetched for it.
+// separator line. It shows the box's entry `entryId` and keeps a copy of its record.
 class TSysMsgItemPanel : public QFrame {
     Q_OBJECT
 public:
-    TSysMsgItemPanel(tagSystemMsgParam item, QWidget* parent);
+    TSysMsgItemPanel(int entryId, tagSystemMsgParam item, QWidget* parent);
 
+    static constexpr int kHeight = 60;
+
+    int EntryId() const { return entryId_; }
     const tagSystemMsgParam& Item() const { return item_; }
-    std::shared_ptr<tagEnumcompanydocResults> Document;
 
     TLinkLabel* Title() const { return title_; }
     QLabel* Time() const { return time_; }
@@ -32,6 +32,7 @@ protected:
 private:
     void FitTitle();
 
+    int entryId_;
     tagSystemMsgParam item_;
     QString titleText_;
     TLinkLabel* title_;

@@ -13,6 +13,7 @@
 #include "core/text/resultcodes.h"
 #include "shell/areas/mainrequest.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/rowwindow.h"
 #include "shell/links/safelink.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
@@ -28,6 +29,9 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -63,6 +67,12 @@ std::optional<QString> ShownKey(const tagSystemMsgParam& item)
     if (item.fromchat == 1)
         return QStringLiteral("c") + item.chatid + kApart + item.userid;
     return std::nullopt;
+}
+
+// The list's order: newest first; of one time, the entry listed earlier (the lower id) first.
+bool Above(const TSysMsgEntry& a, const TSysMsgEntry& b)
+{
+    return a.item.time != b.item.time ? a.item.time > b.item.time : a.id < b.id;
 }
 
 WaitBoxRun LoadingRun()
@@ -117,14 +127,16 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
     itemScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     items_ = new QWidget;
     Fill(items_, Qt::white);
-    itemLayout_ = new QVBoxLayout(items_);
-    itemLayout_->setContentsMargins(0, 0, 0, 0);
-    itemLayout_->setSpacing(0);
-    itemLayout_->addStretch(1);
     itemScroll_->setWidget(items_);
     Fill(itemScroll_->viewport(), Qt::white);
+    // The box fills the view below the last panel too, so a click there lands on it; the panels
+    // take its width, which no signal reports.
     items_->installEventFilter(this);
     body->addWidget(itemScroll_, 1);
+    rows_ = new TRowWindow(itemScroll_, items_, {1, TSysMsgItemPanel::kHeight, 0},
+                           [this](int index) { return MakePanel(index); });
+    rows_->SetPageEitherSide(true);
+    rows_->SetStops([](QWidget* panel) { return QList<QWidget*>{static_cast<TSysMsgItemPanel*>(panel)->Title()}; });
 
     detailPane_ = new QWidget(content);
     detailPane_->setFixedWidth(kPaneWidth);
@@ -160,8 +172,8 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
 
     itemMenu_ = new QMenu(this);
     itemMenu_->addAction(LoadResText(539), this, [this] {
-        if (menuPanel_)
-            DeleteItem(menuPanel_);
+        if (const int index = IndexOf(menuEntry_); index >= 0)
+            DeleteEntry(index);
     });
 
     SetNoticeClass(NoticeClass::System);
@@ -169,9 +181,11 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
 
 TfmSystemMsgBox::~TfmSystemMsgBox()
 {
-    // The pane frames go before the widgets they live in.
+    // The pane frames go before the widgets they live in; the panels before the entries, so
+    // none is made from entries that are gone.
     requestPane_.reset();
     documentPane_.reset();
+    delete rows_;
 }
 
 void TfmSystemMsgBox::SetNoticeClass(NoticeClass shown)
@@ -182,11 +196,14 @@ void TfmSystemMsgBox::SetNoticeClass(NoticeClass shown)
 QList<TSysMsgItemPanel*> TfmSystemMsgBox::Panels() const
 {
     QList<TSysMsgItemPanel*> panels;
-    for (int i = 0; i < itemLayout_->count(); ++i) {
-        if (auto* panel = qobject_cast<TSysMsgItemPanel*>(itemLayout_->itemAt(i)->widget()))
-            panels.append(panel);
-    }
+    for (QWidget* panel : rows_->Live())
+        panels.append(static_cast<TSysMsgItemPanel*>(panel));
     return panels;
+}
+
+TSysMsgItemPanel* TfmSystemMsgBox::PanelAt(int index) const
+{
+    return static_cast<TSysMsgItemPanel*>(rows_->At(index));
 }
 
 bool TfmSystemMsgBox::IsShown(const tagSystemMsgParam& item) const
@@ -199,52 +216,73 @@ void TfmSystemMsgBox::AddItems(QList<tagSystemMsgParam> items)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, items = std::move(items)] {
-            bool added = false;
+        [this, items = std::move(items)]() mutable {
+            // Taken from the last: of one time, the one handed over later stands higher, and of
+            // two the same, the later one is listed.
+            std::vector<TSysMsgEntry> added;
             for (qsizetype i = items.size() - 1; i >= 0; --i) {
-                if (!IsShown(items[i])) {
-                    AddPanel(items[i]);
-                    added = true;
-                }
+                const std::optional<QString> key = ShownKey(items[i]);
+                if (key && shownKeys_.contains(*key))
+                    continue;
+                if (key)
+                    shownKeys_.insert(*key);
+                added.push_back({nextId_++, std::move(items[i]), nullptr});
             }
-            if (added)
-                LinkTitles();
+            if (!added.empty())
+                Insert(std::move(added));
         },
         Qt::QueuedConnection);
 }
 
-void TfmSystemMsgBox::AddPanel(tagSystemMsgParam item)
+void TfmSystemMsgBox::Insert(std::vector<TSysMsgEntry> added)
 {
-    // Newest first: the panel goes before the first older one. The panels stand in time order
-    // before the layout's closing stretch, so the place is found by halving.
-    int low = 0;
-    int high = itemLayout_->count() - 1;
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (static_cast<TSysMsgItemPanel*>(itemLayout_->itemAt(middle)->widget())->Item().time >= item.time)
-            low = middle + 1;
-        else
-            high = middle;
+    // The entries that go before one listed entry go in together, in one move of those below: a
+    // batch of thousands into a list of thousands costs a pass per place, not per entry.
+    std::sort(added.begin(), added.end(), Above);
+    for (auto run = added.begin(); run != added.end();) {
+        const auto at = std::upper_bound(entries_.begin(), entries_.end(), *run, Above);
+        const auto runEnd = at == entries_.end()
+            ? added.end()
+            : std::find_if(run, added.end(), [&](const TSysMsgEntry& e) { return !Above(e, *at); });
+        const int index = int(at - entries_.begin());
+        entries_.insert(at, std::make_move_iterator(run), std::make_move_iterator(runEnd));
+        SetBoxHeight();
+        rows_->Insert(index, int(runEnd - run));
+        run = runEnd;
     }
-    if (const std::optional<QString> key = ShownKey(item))
-        shownKeys_.insert(*key);
-    auto* panel = new TSysMsgItemPanel(std::move(item), items_);
+    PlacePanels();
+}
+
+QWidget* TfmSystemMsgBox::MakePanel(int index)
+{
+    const TSysMsgEntry& entry = entries_[size_t(index)];
+    auto* panel = new TSysMsgItemPanel(entry.id, entry.item, items_);
+    panel->setGeometry(0, index * TSysMsgItemPanel::kHeight, items_->width(), TSysMsgItemPanel::kHeight);
     panel->OnOpen = [this](TSysMsgItemPanel* p) { OpenItem(p); };
     panel->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(panel, &QWidget::customContextMenuRequested, this, [this, panel](const QPoint& pos) {
-        menuPanel_ = panel;
+        menuEntry_ = panel->EntryId();
         itemMenu_->popup(panel->mapToGlobal(pos));
     });
-    itemLayout_->insertWidget(low, panel);
+    return panel;
 }
 
-void TfmSystemMsgBox::LinkTitles()
+void TfmSystemMsgBox::PlacePanels()
 {
-    // Panels are made oldest first but stand newest first: Tab walks the titles as they stand.
-    // Linked once for all the panels a batch added, not again for each of them.
-    const QList<TSysMsgItemPanel*> shown = Panels();
-    for (qsizetype i = 1; i < shown.size(); ++i)
-        setTabOrder(shown[i - 1]->Title(), shown[i]->Title());
+    for (const int index : rows_->LiveRows())
+        rows_->At(index)->setGeometry(0, index * TSysMsgItemPanel::kHeight, items_->width(), TSysMsgItemPanel::kHeight);
+}
+
+void TfmSystemMsgBox::SetBoxHeight()
+{
+    items_->setMinimumHeight(int(entries_.size()) * TSysMsgItemPanel::kHeight);
+}
+
+int TfmSystemMsgBox::IndexOf(int entryId) const
+{
+    const auto it =
+        std::find_if(entries_.begin(), entries_.end(), [entryId](const TSysMsgEntry& e) { return e.id == entryId; });
+    return it == entries_.end() ? -1 : int(it - entries_.begin());
 }
 
 void TfmSystemMsgBox::ShowPane(QWidget* page)
@@ -257,7 +295,7 @@ void TfmSystemMsgBox::OpenItem(TSysMsgItemPanel* panel)
 {
     const tagSystemMsgParam& item = panel->Item();
     switch (ItemCategory(item.msgtype)) {
-    case 10: OpenDocument(panel); break;
+    case 10: OpenDocument(panel->EntryId()); break;
     case -1:
         SetRichText(messageText_, ShownBodyText(item.content));
         ShowPane(messageText_);
@@ -339,16 +377,18 @@ QList<tagEnumcompanydocflowResults> TfmSystemMsgBox::LoadDocumentFlows(const QSt
     return flows;
 }
 
-void TfmSystemMsgBox::OpenDocument(TSysMsgItemPanel* panel)
+void TfmSystemMsgBox::OpenDocument(int entryId)
 {
     if (!documentPane_) {
         WriteLog(QStringLiteral("system messages: no document frame installed"));
         ShowPane(emptyPage_);
         return;
     }
-    QPointer<TSysMsgItemPanel> item(panel);
+    const int index = IndexOf(entryId);
+    if (index < 0)
+        return;
     QPointer<TfmSystemMsgBox> alive(this);
-    const tagSystemMsgParam request = panel->Item();
+    const tagSystemMsgParam request = entries_[size_t(index)].item;
     int code = 0;
     std::shared_ptr<tagEnumcompanydocResults> document = FetchDocument(request, code);
     if (!alive)
@@ -367,45 +407,47 @@ void TfmSystemMsgBox::OpenDocument(TSysMsgItemPanel* panel)
     }
     // The pane shows the new document before the item lets the old one go.
     documentPane_->ShowDoc(document);
-    if (item)
-        item->Document = document;
+    // The entry may have gone during the wait.
+    if (const int now = IndexOf(entryId); now >= 0)
+        entries_[size_t(now)].document = document;
     ShowPane(documentPane_->Widget());
 }
 
-void TfmSystemMsgBox::RemovePanel(TSysMsgItemPanel* panel)
+void TfmSystemMsgBox::RemoveEntry(int index)
 {
-    const tagSystemMsgParam& item = panel->Item();
+    const tagSystemMsgParam& item = entries_[size_t(index)].item;
     InStore(QStringLiteral("notice"), [&] { DbSystemMsgDelete(item.userid, item.msgtype); });
-    DropPanel(panel);
+    DropEntry(index);
 }
 
-void TfmSystemMsgBox::DropPanel(TSysMsgItemPanel* panel)
+void TfmSystemMsgBox::DropEntry(int index)
 {
-    if (const std::optional<QString> key = ShownKey(panel->Item()))
+    const auto entry = entries_.begin() + index;
+    if (const std::optional<QString> key = ShownKey(entry->item))
         shownKeys_.remove(*key);
-    itemLayout_->removeWidget(panel);
-    if (menuPanel_ == panel)
-        menuPanel_.clear();
-    panel->deleteLater();
-    panel->hide();
+    if (menuEntry_ == entry->id)
+        menuEntry_ = 0;
+    entries_.erase(entry);
+    rows_->Remove(index);
+    PlacePanels();
+    SetBoxHeight();
 }
 
-void TfmSystemMsgBox::RemovePanelsOfType(int type)
+void TfmSystemMsgBox::RemoveEntriesOfType(int type)
 {
-    const QList<TSysMsgItemPanel*> panels = Panels();
-    for (qsizetype i = panels.size() - 1; i >= 0; --i) {
-        if (panels[i]->Item().msgtype == type)
-            RemovePanel(panels[i]);
+    for (int i = int(entries_.size()) - 1; i >= 0; --i) {
+        if (entries_[size_t(i)].item.msgtype == type)
+            RemoveEntry(i);
     }
 }
 
 void TfmSystemMsgBox::RemoveItem(const QString& userId, int type)
 {
     detailPane_->hide();
-    const QList<TSysMsgItemPanel*> panels = Panels();
-    for (qsizetype i = panels.size() - 1; i >= 0; --i) {
-        if (panels[i]->Item().msgtype == type && panels[i]->Item().userid == userId) {
-            RemovePanel(panels[i]);
+    for (int i = int(entries_.size()) - 1; i >= 0; --i) {
+        const tagSystemMsgParam& item = entries_[size_t(i)].item;
+        if (item.msgtype == type && item.userid == userId) {
+            RemoveEntry(i);
             return;
         }
     }
@@ -413,20 +455,26 @@ void TfmSystemMsgBox::RemoveItem(const QString& userId, int type)
 
 void TfmSystemMsgBox::DeleteItem(TSysMsgItemPanel* panel)
 {
+    if (const int index = IndexOf(panel->EntryId()); index >= 0)
+        DeleteEntry(index);
+}
+
+void TfmSystemMsgBox::DeleteEntry(int index)
+{
     detailPane_->hide();
-    if (panel->Item().fromchat == 1) {
-        const QString chatId = panel->Item().chatid;
+    if (entries_[size_t(index)].item.fromchat == 1) {
+        const QString chatId = entries_[size_t(index)].item.chatid;
         InStore(QStringLiteral("message"), [&] { DbMsgDelete(QStringLiteral("systemid"), chatId); });
-        DropPanel(panel);
+        DropEntry(index);
         return;
     }
-    RemovePanel(panel);
+    RemoveEntry(index);
 }
 
 void TfmSystemMsgBox::GroupRequestsChanged(QObject* sender, TJoinRequestMode mode)
 {
     if (!sender) {
-        RemovePanelsOfType(RequestModeToType(mode));
+        RemoveEntriesOfType(RequestModeToType(mode));
         detailPane_->hide();
         return;
     }
@@ -436,12 +484,11 @@ void TfmSystemMsgBox::GroupRequestsChanged(QObject* sender, TJoinRequestMode mod
 void TfmSystemMsgBox::DocumentActionDone(DocumentAction action, const QString& docid)
 {
     if (action == DocumentAction::Submitted) {
-        for (TSysMsgItemPanel* panel : Panels()) {
-            if (panel->Document && panel->Document->docid == docid) {
-                RemovePanel(panel);
-                break;
-            }
-        }
+        const auto shown = std::find_if(entries_.begin(), entries_.end(), [&](const TSysMsgEntry& e) {
+            return e.document && e.document->docid == docid;
+        });
+        if (shown != entries_.end())
+            RemoveEntry(int(shown - entries_.begin()));
         detailPane_->hide();
     } else if (action == DocumentAction::ModifiedOnly) {
         detailPane_->hide();
@@ -457,6 +504,8 @@ void TfmSystemMsgBox::BackgroundClick()
 // control a user would press, so it stays a mouse-only convenience.
 bool TfmSystemMsgBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == items_ && event->type() == QEvent::Resize)
+        PlacePanels();
     // A click on the scroll box itself, not on an item.
     if (watched == items_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -162,7 +162,7 @@ TEST_F(ConversationsEndToEnd, DISABLED_PushesGiveRowsInOrderWithDotsAndNoHiddenB
     ASSERT_TRUE(QTest::qWaitFor([&] { return Rows().Row(systemRow).record.count > 0; }, 20000));
     auto* systemBox = qobject_cast<TfmSystemMsgBox*>(Rows().Row(systemRow).box.data());
     ASSERT_NE(systemBox, nullptr) << "the system row's box is made in the background";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !systemBox->Panels().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !systemBox->Entries().empty(); }, 5000));
 
     const QStringList order = Order();
     EXPECT_GE(order.indexOf(kGroup), frame_->PinnedRowCount());

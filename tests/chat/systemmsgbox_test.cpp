@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -55,8 +57,8 @@ tagSystemMsgParam SystemMessage(const QString& chatId, const QString& content, s
 QList<std::int64_t> Times(const TfmSystemMsgBox& box)
 {
     QList<std::int64_t> times;
-    for (const TSysMsgItemPanel* panel : box.Panels())
-        times.append(panel->Item().time);
+    for (const TSysMsgEntry& entry : box.Entries())
+        times.append(entry.item.time);
     return times;
 }
 
@@ -151,7 +153,7 @@ TEST(SystemMsgBox, ItemsStandNewestFirstWhateverTheOrderHandedOver)
         for (std::int64_t t : order)
             items.append(Notice(9, QStringLiteral("card%1").arg(t), 1'700'000'000'000 + t * 60'000));
         box.AddItems(items);
-        EXPECT_TRUE(box.Panels().isEmpty()) << "the panels come from the event loop";
+        EXPECT_TRUE(box.Entries().empty()) << "the items are listed from the event loop";
         QCoreApplication::processEvents();
         EXPECT_EQ(Times(box), (QList<std::int64_t>{1'700'000'180'000, 1'700'000'120'000, 1'700'000'060'000}));
         box.show();
@@ -186,11 +188,11 @@ TEST(SystemMsgBox, AnItemShownAlreadyIsNotAddedAgain)
         TfmSystemMsgBox box;
         box.AddItems({shownNotice, shownMessage});
         QCoreApplication::processEvents();
-        ASSERT_EQ(box.Panels().size(), 2);
+        ASSERT_EQ(box.Entries().size(), 2u);
         box.AddItems({c.item});
         box.AddItems({c.item});
         QCoreApplication::processEvents();
-        EXPECT_EQ(box.Panels().size(), c.added ? 3 : 2) << c.item.msgtype << " " << c.item.userid.toStdString();
+        EXPECT_EQ(box.Entries().size(), c.added ? 3u : 2u) << c.item.msgtype << " " << c.item.userid.toStdString();
     }
 }
 
@@ -297,25 +299,91 @@ TEST(SystemMsgBox, ABatchOfNoticesLinksItsTitlesOnceAndTabWalksThemAsTheyStand)
     const int before = testsupport::TabOrderCalls();
     box.AddItems(items);
     QCoreApplication::processEvents();
-    ASSERT_EQ(box.Panels().size(), kNotices);
+    ASSERT_EQ(box.Entries().size(), size_t(kNotices));
     EXPECT_LE(testsupport::TabOrderCalls() - before, kNotices);
 
     box.AddItems({Notice(6, QStringLiteral("newest"), 1'700'000'000'000 + 2 * kNotices),
                   Notice(6, QStringLiteral("between"), 1'700'000'000'000 + kNotices + 1),
                   Notice(6, QStringLiteral("oldest"), 1'699'999'999'999)});
     QCoreApplication::processEvents();
-    const QList<TSysMsgItemPanel*> panels = box.Panels();
-    ASSERT_EQ(panels.size(), kNotices + 3);
+    ASSERT_EQ(box.Entries().size(), size_t(kNotices + 3));
     box.show();
     box.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-    panels[0]->Title()->setFocus(Qt::TabFocusReason);
-    for (qsizetype i = 1; i < panels.size(); ++i) {
+    box.PanelAt(0)->Title()->setFocus(Qt::TabFocusReason);
+    for (int i = 1; i < kNotices + 3; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), panels[i]->Title()) << i;
+        ASSERT_NE(box.PanelAt(i), nullptr) << i;
+        ASSERT_EQ(QApplication::focusWidget(), box.PanelAt(i)->Title()) << i;
     }
-    EXPECT_EQ(panels.front()->Item().userid, QStringLiteral("newest"));
-    EXPECT_EQ(panels.back()->Item().userid, QStringLiteral("oldest"));
+    EXPECT_EQ(box.Entries().front().item.userid, QStringLiteral("newest"));
+    EXPECT_EQ(box.Entries().back().item.userid, QStringLiteral("oldest"));
+    EXPECT_EQ(box.PanelAt(kNotices + 2)->Item().userid, QStringLiteral("oldest"));
+}
+
+// Items of one time: of one batch the one handed over later stands higher; a later batch's
+// item stands below those of its time already listed.
+TEST(SystemMsgBox, ItemsOfOneTimeStandAsTheyWereHandedOver)
+{
+    struct Case {
+        QList<QStringList> batches;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {{{"a", "b", "c"}}, {"c", "b", "a"}},
+        {{{"a"}, {"b"}, {"c"}}, {"a", "b", "c"}},
+        {{{"a", "b"}, {"c", "d"}}, {"b", "a", "d", "c"}},
+    };
+    for (const Case& c : cases) {
+        TfmSystemMsgBox box;
+        for (const QStringList& batch : c.batches) {
+            QList<tagSystemMsgParam> items;
+            for (const QString& id : batch)
+                items.append(Notice(9, id, 500));
+            box.AddItems(items);
+            QCoreApplication::processEvents();
+        }
+        QStringList shown;
+        for (const TSysMsgEntry& entry : box.Entries())
+            shown << entry.item.userid;
+        EXPECT_EQ(shown, c.shown) << c.batches.size();
+    }
+}
+
+// Ten thousand notices make the panels of a screenful and the pages either side, not one each;
+// scrolled to the end, the oldest is there and opens.
+TEST(SystemMsgBox, TenThousandNoticesMakeOnlyThePanelsNearTheView)
+{
+    constexpr int kNotices = 10'000;
+    TfmSystemMsgBox box;
+    QList<TFrameTextRequest> asked;
+    box.OnRequestText = [&](const TFrameTextRequest& r) { asked.append(r); };
+    QList<tagSystemMsgParam> items;
+    for (int i = 0; i < kNotices; ++i)
+        items.append(Notice(9, QStringLiteral("card%1").arg(i), 1'700'000'000'000 + i * 1000LL));
+    box.AddItems(items);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_EQ(box.Entries().size(), size_t(kNotices));
+    auto* scroll = box.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const int bound = 3 * (scroll->viewport()->height() / TSysMsgItemPanel::kHeight + 2);
+    EXPECT_LE(box.findChildren<TSysMsgItemPanel*>().size(), bound);
+    ASSERT_NE(box.PanelAt(0), nullptr);
+    EXPECT_EQ(box.PanelAt(0)->Item().userid, QStringLiteral("card9999"));
+    EXPECT_EQ(box.PanelAt(0)->y(), 0);
+
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LE(box.findChildren<TSysMsgItemPanel*>().size(), bound);
+    TSysMsgItemPanel* last = box.PanelAt(kNotices - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Item().userid, QStringLiteral("card0"));
+    EXPECT_EQ(last->y(), (kNotices - 1) * TSysMsgItemPanel::kHeight);
+    SystemMsgBoxServiceClick(last->Title());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, QStringLiteral("card0"));
 }
 
 class SystemMsgBoxStore : public LocalStoreFixture {};
@@ -345,7 +413,7 @@ TEST_F(SystemMsgBoxStore, DeletingAndRemovingItemsDropsTheirStoredRows)
     items.append(SystemMessage(QStringLiteral("c1"), QStringLiteral("系统通知"), 6000));
     box.AddItems(items);
     QCoreApplication::processEvents();
-    ASSERT_EQ(box.Panels().size(), 5) << "the company notice belongs to the other box";
+    ASSERT_EQ(box.Entries().size(), 5u) << "the company notice belongs to the other box";
 
     auto rows = [&] {
         QStringList out;
@@ -363,6 +431,7 @@ TEST_F(SystemMsgBoxStore, DeletingAndRemovingItemsDropsTheirStoredRows)
     box.RequestPane()->OnRequest(nullptr, TJoinRequestMode::Application);
     QCoreApplication::processEvents();
     EXPECT_EQ(rows(), (QStringList{"card1", "doc1", "g3"}));
+    EXPECT_EQ(box.Entries().size(), 3u);
     EXPECT_EQ(box.Panels().size(), 3);
     EXPECT_FALSE(box.DetailPane()->isVisible());
 
@@ -376,6 +445,7 @@ TEST_F(SystemMsgBoxStore, DeletingAndRemovingItemsDropsTheirStoredRows)
     box.DeleteItem(box.Panels()[0]);  // card1
     EXPECT_EQ(rows(), (QStringList{"doc1", "g3"}));
     QCoreApplication::processEvents();
+    EXPECT_EQ(box.Entries().size(), 1u);
     EXPECT_EQ(box.Panels().size(), 1);
 
     // The company box drops a document's notice on message 1128.
@@ -383,13 +453,13 @@ TEST_F(SystemMsgBoxStore, DeletingAndRemovingItemsDropsTheirStoredRows)
     company.SetNoticeClass(NoticeClass::Company);
     company.AddItems(DbSystemMsgList(NoticeClass::Company, NoticeRows::NewAndListed));
     QCoreApplication::processEvents();
-    ASSERT_EQ(company.Panels().size(), 1);
+    ASSERT_EQ(company.Entries().size(), 1u);
     company.RemoveItem(QStringLiteral("doc1"), 71);
     QCoreApplication::processEvents();
-    EXPECT_EQ(company.Panels().size(), 1) << "another type is another notice";
+    EXPECT_EQ(company.Entries().size(), 1u) << "another type is another notice";
     company.RemoveItem(QStringLiteral("doc1"), 70);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(company.Panels().isEmpty());
+    EXPECT_TRUE(company.Entries().empty());
     EXPECT_EQ(rows(), (QStringList{"g3"}));
 }
 
@@ -429,7 +499,7 @@ TEST_F(SystemMsgBoxService, DocumentItemsFetchTheDocumentEveryTime)
     ASSERT_EQ(pane->shown.size(), 2);
     EXPECT_NE(pane->shown[0], pane->shown[1]);
     EXPECT_EQ(pane->shown[1]->companyid, QStringLiteral("CO1"));
-    EXPECT_EQ(box.Panels()[0]->Document, pane->shown[1]);
+    EXPECT_EQ(box.Entries()[0].document, pane->shown[1]);
     EXPECT_TRUE(box.DetailPane()->isVisible());
 
     // A document not yet submitted has no approval list to fetch.
@@ -446,11 +516,12 @@ TEST_F(SystemMsgBoxService, DocumentItemsFetchTheDocumentEveryTime)
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_FALSE(prompter.boxes[0].text.isEmpty());
     EXPECT_EQ(pane->shown.size(), 3);
-    ASSERT_EQ(box.Panels().size(), 1);
+    ASSERT_EQ(box.Entries().size(), 1u);
 
     // Submitting the shown document removes its item and closes the pane.
     box.DocumentPane()->OnDocumentAction(DocumentAction::Submitted, QStringLiteral("DOC1"));
     QCoreApplication::processEvents();
+    EXPECT_TRUE(box.Entries().empty());
     EXPECT_TRUE(box.Panels().isEmpty());
     EXPECT_FALSE(box.DetailPane()->isVisible());
 }
