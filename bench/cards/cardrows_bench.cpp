@@ -14,6 +14,7 @@
 #include "cards/exchange/owncardlistmodel.h"
 #include "cards/pickers/selcard.h"
 #include "cards/pickers/selcardlists.h"
+#include "cards/pickers/selmyquorel.h"
 #include "shell/richtext/textslices.h"
 #include "tests/common/fakehttptransport.h"
 
@@ -210,6 +211,30 @@ void RegisterCardPicker()
 
 }  // namespace
 
+// The own-card picker reads the user's cards from the service as it opens; the service answers
+// with `count` cards, and every card but the first has no card to show.
+void RegisterOwnCardPicker()
+{
+    benchrows::RegisterPlace("OwnCardPicker", [](int count) {
+        QByteArray items;
+        for (int i = 0; i < count; ++i)
+            items += (i > 0 ? "," : "") + QStringLiteral(R"({"cardid":"M%1","alias":"第%1张名片"})").arg(i).toUtf8();
+        const QByteArray cards =
+            R"({"returnCode":0,"returnValue":{"tcount":)" + QByteArray::number(count) + R"(,"cards":[)" + items + "]}}";
+        auto shown = std::make_shared<Quiet<TfrmSelMyquorel>>();
+        shown->window.LoadTimer().stop();
+        shown->http.SetHandler([cards](const testsupport::FakeHttpTransport::Call& call) {
+            if (call.path.contains(QStringLiteral("enumcard_s")))
+                return testsupport::FakeHttpTransport::Reply{200, cards};
+            return testsupport::FakeHttpTransport::Reply{200, R"({"returnCode":-1})"};
+        });
+        TfrmSelMyquorel& picker = shown->window;
+        return benchrows::Open{
+            [&picker] { picker.LoadMyCards(); },
+            [&picker, count] { return picker.RowCount() == count && picker.CardList()->count() == count; }, shown};
+    });
+}
+
 int main(int argc, char** argv)
 {
     return benchrows::RunPlaces(argc, argv, [] {
@@ -220,5 +245,6 @@ int main(int argc, char** argv)
         RegisterMoveToFolder();
         RegisterExchangeLists();
         RegisterCardPicker();
+        RegisterOwnCardPicker();
     });
 }

@@ -7,9 +7,11 @@
 // of 1,000 (`ratio_to_1000` against `goal_ratio`), and no turn of the window's thread lasts over
 // 100 ms (`stall_ms` against `stall_goal_ms`); lower is better. `rows_made` is how many row
 // widgets the file column holds afterwards, `rss_growth_MB` what one round leaves in memory
-// while its window lives.
+// while its window lives. The person push is registered as well as the place "ChatFileRows"
+// (`bench/common/rowplaces.h`), measured as every other place that makes rows is.
 #include "bench/common/frametiming.h"
 #include "bench/common/residentmemory.h"
+#include "bench/common/rowplaces.h"
 #include "bench/conversations/benchconversations.h"
 #include "card/cardfonts.h"
 #include "chat/boxes/fmmsgbox.h"
@@ -140,22 +142,45 @@ struct ShownBox {
     Box box;
 };
 
+tagEnumChatParam PersonMessage(int files)
+{
+    tagEnumChatParam m;
+    m.id = 1;
+    m.chatid = QStringLiteral("c1");
+    m.chatdate = Now();
+    m.remark = QStringLiteral("报表都在这里");
+    m.chatobj = 1;
+    m.attachfiles = Files(files);
+    m.attachcount = files;
+    return m;
+}
+
 void BM_PersonPush(benchmark::State& state)
 {
     RunRounds(state, "PersonPush", [](int files) {
         auto shown = std::make_shared<ShownBox<TfmMsgBox>>();
         shown->box.resize(kBox);
         shown->box.show();
-        tagEnumChatParam m;
-        m.id = 1;
-        m.chatid = QStringLiteral("c1");
-        m.chatdate = Now();
-        m.remark = QStringLiteral("报表都在这里");
-        m.chatobj = 1;
-        m.attachfiles = Files(files);
-        m.attachcount = files;
         TfmMsgBox* box = &shown->box;
-        return Round{[box, m] { box->ShowMessages({m}); }, [box] { return box; }, shown};
+        return Round{[box, m = PersonMessage(files)] { box->ShowMessages({m}); }, [box] { return box; }, shown};
+    });
+}
+
+void RegisterChatFileRows()
+{
+    benchrows::RegisterPlace("ChatFileRows", [](int files) {
+        auto shown = std::make_shared<ShownBox<TfmMsgBox>>();
+        shown->box.resize(kBox);
+        shown->box.show();
+        TfmMsgBox* box = &shown->box;
+        // The file column takes the message's rows from the box's queue: the open lasts until
+        // every file has its row.
+        return benchrows::Open{[box, m = PersonMessage(files), files] {
+                                   box->ShowMessages({m});
+                                   while (box->FileRows()->Count() < files)
+                                       QApplication::processEvents(QEventLoop::AllEvents, 5);
+                               },
+                               [box, files] { return box->FileRows()->Count() == files; }, shown};
     });
 }
 
@@ -254,6 +279,7 @@ int main(int argc, char** argv)
         ->Arg(7500)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+    RegisterChatFileRows();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

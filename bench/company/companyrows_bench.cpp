@@ -6,6 +6,7 @@
 #include "bench/common/rowplaces.h"
 #include "card/cardfonts.h"
 #include "chat/sysmsg/documentstatus.h"
+#include "company/addmember.h"
 #include "company/clientpool/clientnode.h"
 #include "company/clientpool/clientnodemodel.h"
 #include "company/clientpool/compubcard.h"
@@ -20,6 +21,7 @@
 #include "core/base/timeutil.h"
 #include "tests/common/fakehttptransport.h"
 
+#include <QListWidget>
 #include <QTreeWidget>
 
 #include <memory>
@@ -189,6 +191,44 @@ void RegisterCompanyGroups()
 
 }  // namespace
 
+// The company member picker opened on a department of `count` entries: one in ten a
+// sub-department (a branch of the tree), the rest people (rows with a tick).
+void RegisterMemberPicker()
+{
+    struct PickerShown {
+        testsupport::FakeHttpTransport http;
+        TfrmAddMember picker{nullptr, QStringLiteral("D0"), QStringLiteral("某公司")};
+    };
+    benchrows::RegisterPlace("CompanyMemberPicker", [](int count) {
+        auto shown = std::make_shared<PickerShown>();
+        shown->http.SetHandler([](const testsupport::FakeHttpTransport::Call&) {
+            return testsupport::FakeHttpTransport::Reply{200, R"({"returnCode":-1})"};
+        });
+        TfrmAddMember::Level level(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            tagEnumDepartMemberParam& m = level[std::size_t(i)];
+            m.type = i % 10 == 9 ? 1 : 0;
+            m.status = 1;
+            m.generalid = QStringLiteral("E%1").arg(i);
+            m.userid = QStringLiteral("U%1").arg(i);
+            m.name = m.type == 1 ? QStringLiteral("第%1部门").arg(i) : QStringLiteral("成员%1").arg(i);
+        }
+        TfrmAddMember& picker = shown->picker;
+        picker.LoadTimer().stop();
+        picker.SetLevelFetch([level](const QString& id) -> std::optional<TfrmAddMember::Level> {
+            return id == QStringLiteral("D0") ? level : TfrmAddMember::Level{};
+        });
+        picker.show();
+        const int departments = count / 10;
+        return benchrows::Open{[&picker] { picker.LoadRoot(); },
+                               [&picker, count, departments] {
+                                   return picker.PeopleList()->count() == count - departments
+                                       && picker.DepartmentTree()->topLevelItem(0)->childCount() == departments;
+                               },
+                               shown};
+    });
+}
+
 int main(int argc, char** argv)
 {
     return benchrows::RunPlaces(argc, argv, [] {
@@ -199,5 +239,6 @@ int main(int argc, char** argv)
         RegisterClientFolderPicker();
         RegisterClientPoolCards();
         RegisterCompanyGroups();
+        RegisterMemberPicker();
     });
 }

@@ -1,11 +1,13 @@
 // The groups area's places that make rows from outside data, each fed 10, 1,000 and 10,000:
 // the groups page's tree of the user's groups, a member page of a group, a group's resources,
-// the results of a group search and the cards offered to show in a group. The service is a fake transport that answers at once. Goals and figures as
-// `bench/common/rowplaces.h` says.
+// the results of a group search, the cards offered to show in a group and the join requests. The
+// service is a fake transport that answers at once. Goals and figures as `bench/common/rowplaces.h`
+// says.
 #include "bench/common/rowplaces.h"
 #include "card/cardfonts.h"
 #include "groups/grpcard/grpcardlistmodel.h"
 #include "groups/grpcard/setgrpcard.h"
+#include "groups/join/grouprequestdeal.h"
 #include "groups/join/groupsearch.h"
 #include "groups/join/groupsearchmodel.h"
 #include "groups/page/fmgroup.h"
@@ -111,7 +113,8 @@ void RegisterGroupResources()
             (*rows)[std::size_t(i)].sendname = QStringLiteral("演示用户");
         }
         TfmGroupResdatum* list = frame.get();
-        return benchrows::Open{[list, rows] { list->Rows()->SetRows(*rows); },
+        // The page comes in as the reply's records, moved: the list copies none of them.
+        return benchrows::Open{[list, rows] { list->Rows()->SetRows(std::move(*rows)); },
                                [list, count] { return list->Rows()->rowCount() == count; }, frame};
     });
 }
@@ -170,6 +173,29 @@ void RegisterGroupCards()
     });
 }
 
+void RegisterJoinRequests()
+{
+    benchrows::RegisterPlace("JoinRequests", [](int count) {
+        auto shown = std::make_shared<Quiet<TfmGroupRequestDeal>>();
+        TfmGroupRequestDeal& frame = shown->window;
+        QList<tagEnumApplyParam> requests;
+        requests.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            tagEnumApplyParam r;
+            r.authid = QStringLiteral("A%1").arg(i);
+            r.peerid = QStringLiteral("P%1").arg(i);
+            r.peer101 = QStringLiteral("申请人%1").arg(i);
+            r.peer102 = QStringLiteral("某公司");
+            r.groupid = QStringLiteral("G%1").arg(i % 50);
+            r.groupname = QStringLiteral("第%1个讨论群").arg(i % 50);
+            r.remark = QStringLiteral("你好，我想加入");
+            requests.append(r);
+        }
+        return benchrows::Open{[&frame, requests] { frame.SetRequests(requests, TJoinRequestMode::Application); },
+                               [&frame, count] { return int(frame.Requests().size()) == count; }, shown};
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -181,5 +207,6 @@ int main(int argc, char** argv)
         RegisterGroupResources();
         RegisterGroupSearch();
         RegisterGroupCards();
+        RegisterJoinRequests();
     });
 }

@@ -433,16 +433,21 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
     const bool loaded = lists && lists->groups;
     const int groupsCode = lists ? lists->groupsCode : code;
     if (loaded) {
+        // Each root takes its rows in one insertion: the view lays itself out once, not once
+        // per group.
+        QList<QTreeWidgetItem*> managed;
+        QList<QTreeWidgetItem*> joined;
         for (auto& g : *lists->groups) {
             const int level = g->memlevel;
             if (level != kManager && level != 0)
                 continue;
-            auto* root = level == kManager ? managedRoot_ : joinedRoot_;
             auto* item = new TGroupTreeItem(level == kManager ? TGroupTreeItem::kManaged : TGroupTreeItem::kJoined,
                                             std::make_shared<TGroupEntry>(std::move(*g)));
             item->setText(0, BoundedName(item->Entry()->group.groupname));
-            root->addChild(item);
+            (level == kManager ? managed : joined).append(item);
         }
+        managedRoot_->addChildren(managed);
+        joinedRoot_->addChildren(joined);
     }
     // Requests shown over a list that did not come would ask about groups the user cannot see;
     // the Retry that reads the list brings them.

@@ -11,11 +11,11 @@ QVariant TResourceListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Item& item = rows_[size_t(index.row())];
+    const tagGroupEnumResourceParam& row = rows_[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole: return item.record.title;
-    case Qt::ToolTipRole: return PlainToolTip(item.record.title);
-    case Qt::CheckStateRole: return item.ticked ? Qt::Checked : Qt::Unchecked;
+    case Qt::DisplayRole: return row.title;
+    case Qt::ToolTipRole: return PlainToolTip(row.title);
+    case Qt::CheckStateRole: return Ticked(index.row()) ? Qt::Checked : Qt::Unchecked;
     default: return {};
     }
 }
@@ -23,17 +23,15 @@ QVariant TResourceListModel::data(const QModelIndex& index, int role) const
 void TResourceListModel::SetRows(std::vector<tagGroupEnumResourceParam> rows)
 {
     beginResetModel();
-    rows_.clear();
-    rows_.reserve(rows.size());
-    for (auto& r : rows)
-        rows_.push_back({std::move(r), false});
+    rows_ = std::move(rows);
+    ticked_.assign(rows_.size(), false);
     endResetModel();
 }
 
 int TResourceListModel::RowOf(const QString& datumid) const
 {
     for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].record.datumid == datumid)
+        if (rows_[i].datumid == datumid)
             return int(i);
     return -1;
 }
@@ -42,15 +40,14 @@ void TResourceListModel::Toggle(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
-    rows_[size_t(row)].ticked = !rows_[size_t(row)].ticked;
+    ticked_[size_t(row)] = !ticked_[size_t(row)];
     const QModelIndex at = index(row);
     emit dataChanged(at, at, {Qt::CheckStateRole});
 }
 
 void TResourceListModel::TickAll(bool on)
 {
-    for (Item& item : rows_)
-        item.ticked = on;
+    ticked_.assign(rows_.size(), on);
     if (!rows_.empty())
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::CheckStateRole});
 }
@@ -58,8 +55,8 @@ void TResourceListModel::TickAll(bool on)
 QStringList TResourceListModel::TickedIds() const
 {
     QStringList ids;
-    for (const Item& item : rows_)
-        if (item.ticked)
-            ids.append(item.record.datumid);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (ticked_[i])
+            ids.append(rows_[i].datumid);
     return ids;
 }

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-// One page of resources with a tick per row. Rows are kept by value: the list owns them and
-// drops them at the next fill.
+// One page of resources with a tick per row. Rows are kept by value: the list takes the page it
+// is given as it is (no copy of its records) and drops it at the next fill.
 class TResourceListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -18,19 +18,16 @@ public:
 
     void SetRows(std::vector<tagGroupEnumResourceParam> rows);
     void Clear() { SetRows({}); }
-    const tagGroupEnumResourceParam& Row(int row) const { return rows_[size_t(row)].record; }
+    const tagGroupEnumResourceParam& Row(int row) const { return rows_[size_t(row)]; }
     int RowOf(const QString& datumid) const;
 
-    bool Ticked(int row) const { return rows_[size_t(row)].ticked; }
+    bool Ticked(int row) const { return ticked_[size_t(row)]; }
     void Toggle(int row);
     void TickAll(bool on);
     // The ids of the ticked rows, in row order.
     QStringList TickedIds() const;
 
 private:
-    struct Item {
-        tagGroupEnumResourceParam record;
-        bool ticked = false;
-    };
-    std::vector<Item> rows_;
+    std::vector<tagGroupEnumResourceParam> rows_;
+    std::vector<bool> ticked_;
 };

@@ -75,6 +75,25 @@ TEST_F(GroupPage, TheTreeShowsManagedAndJoinedGroupsAndNoOtherLevel)
     EXPECT_EQ(Count("enumgroupmember"), 0) << "selecting a root fetches no members";
 }
 
+// The tree of many groups is laid out once per root, not once per group: each root takes its
+// rows in one insertion, in the order the service listed them.
+TEST_F(GroupPage, EachRootTakesItsGroupsInOneInsertion)
+{
+    QList<QJsonObject> groups;
+    for (int i = 0; i < 12; ++i)
+        groups << GroupJson(QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')), i % 3 == 0 ? 10 : 0, 0);
+    Seed(groups);
+    auto page = MakePage();
+    int insertions = 0;
+    QObject::connect(page->Tree()->model(), &QAbstractItemModel::rowsInserted, page.get(),
+                     [&insertions] { ++insertions; });
+    page->LoadGroupTree(TPendingRequests::Skip);
+    EXPECT_EQ(ChildTexts(page->ManagedRoot()), (QStringList{"群G00", "群G03", "群G06", "群G09"}));
+    EXPECT_EQ(ChildTexts(page->JoinedRoot()),
+              (QStringList{"群G01", "群G02", "群G04", "群G05", "群G07", "群G08", "群G10", "群G11"}));
+    EXPECT_LE(insertions, 3) << "the two roots, then each root's groups at once";
+}
+
 // What a screen reader finds on the page with a group chosen, in each language: the group tree,
 // the member list and every other control that takes the focus have names.
 TEST_F(GroupPage, EveryControlHasANameInEachLanguage)

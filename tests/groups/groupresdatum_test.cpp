@@ -394,6 +394,26 @@ TEST(ResourceLink, MouseSpaceAndEnterClickTheLeftButtonOnly)
     EXPECT_EQ(link.Picture()->x(), 0);
 }
 
+// A page of resources is taken as it came, copying none of its records, and a new page starts
+// with no tick, whatever the one before had ticked.
+TEST(ResourceListModel, APageIsTakenWithoutCopiesAndStartsUnticked)
+{
+    TResourceListModel model;
+    std::vector<tagGroupEnumResourceParam> page(3);
+    for (int i = 0; i < 3; ++i)
+        page[size_t(i)].datumid = QStringLiteral("R%1").arg(i);
+    const tagGroupEnumResourceParam* records = page.data();
+    model.SetRows(std::move(page));
+    EXPECT_EQ(&model.Row(0), records) << "the page's records themselves, not copies";
+    model.Toggle(2);
+    model.Toggle(0);
+    EXPECT_EQ(model.TickedIds(), (QStringList{"R0", "R2"}));
+    model.SetRows(std::vector<tagGroupEnumResourceParam>(2));
+    EXPECT_FALSE(model.Ticked(0));
+    EXPECT_FALSE(model.Ticked(1));
+    EXPECT_TRUE(model.TickedIds().isEmpty());
+}
+
 TEST_F(GroupResdatum, ADetailThatFailsOpensNothing)
 {
     SeedResources(standin, 2, kShare);
