@@ -185,7 +185,7 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     TakeTreeChangesFromEventLoop(departmentTree_, this,
                                  [this](QTreeWidgetItem* current) { DepartmentChange(current); });
 
-    TPickerRowLook look;
+    TPickerRowStyle look;
     look.font = font;
     peopleList_ = PickList(panel, QRect(kColumnWidth + 1, kListTop, kColumnWidth, kListHeight), 803);
     peopleList_->setItemDelegate(new TPickerRowDelegate(

@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-TPickerRowDelegate::TPickerRowDelegate(TPickerRowLook look, PictureOf picture, IsHot hot, QObject* parent)
+TPickerRowDelegate::TPickerRowDelegate(TPickerRowStyle look, PictureOf picture, IsHot hot, QObject* parent)
     : QStyledItemDelegate(parent), look_(std::move(look)), picture_(std::move(picture)), hot_(std::move(hot))
 {}
 

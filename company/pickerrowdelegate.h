@@ -8,7 +8,7 @@
 
 // How a picker list paints its rows: a picture, then the caption cut to the room left, a line
 // along the bottom.
-struct TPickerRowLook {
+struct TPickerRowStyle {
     int rowHeight = 36;
     int pictureLeft = 16;
     int pictureTop = -1;  // -1: centred vertically on the row
@@ -29,9 +29,9 @@ public:
     using PictureOf = std::function<const QImage&(const QModelIndex& index, bool selected, bool hot)>;
     using IsHot = std::function<bool(const QModelIndex& index)>;
 
-    TPickerRowDelegate(TPickerRowLook look, PictureOf picture, IsHot hot, QObject* parent);
+    TPickerRowDelegate(TPickerRowStyle look, PictureOf picture, IsHot hot, QObject* parent);
 
-    const TPickerRowLook& Look() const { return look_; }
+    const TPickerRowStyle& Look() const { return look_; }
     // The caption as a row `rowWidth` wide draws it.
     QString DrawnCaption(const QString& caption, int rowWidth) const;
 
@@ -41,7 +41,7 @@ public:
                    const QModelIndex& index) override;
 
 private:
-    TPickerRowLook look_;
+    TPickerRowStyle look_;
     PictureOf picture_;
     IsHot hot_;
 };

@@ -24,7 +24,7 @@ const QColor TCardRowDelegate::kListColour = ColorFromBgr(16118251);
 const QColor TCardRowDelegate::kTextColour = ColorFromBgr(3750462);
 const QColor TCardRowDelegate::kCompanyColour = kSecondaryTextColour;
 
-TCardRowDelegate::TCardRowDelegate(const TCardListModel& model, const TCardRowLook& look, QObject* parent)
+TCardRowDelegate::TCardRowDelegate(const TCardListModel& model, const TCardRowStyle& look, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), look_(look), nameFont_(NameFont()), smallFont_(SmallFont()),
       nameMetrics_(nameFont_), smallMetrics_(smallFont_)
 {}

@@ -12,7 +12,7 @@ class TCardListModel;
 enum class CardListOrder { ByName, ByTime };
 
 // What the card rows are painted with, owned by the collection page.
-struct TCardRowLook {
+struct TCardRowStyle {
     CardListOrder order = CardListOrder::ByName;
     bool checkBoxes = false;  // multi-select mode
     QImage defaultThumbnail;
@@ -31,7 +31,7 @@ public:
     static const QColor kTextColour;      // RGB(62,58,57)
     static const QColor kCompanyColour;   // the shared secondary grey: 4.5:1 on the selected row too
 
-    TCardRowDelegate(const TCardListModel& model, const TCardRowLook& look, QObject* parent = nullptr);
+    TCardRowDelegate(const TCardListModel& model, const TCardRowStyle& look, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -60,7 +60,7 @@ private:
     QStaticText Laid(const QString& text, const QFont& font) const;
 
     const TCardListModel& model_;
-    const TCardRowLook& look_;
+    const TCardRowStyle& look_;
     QFont nameFont_;
     QFont smallFont_;
     // Made once per font: building metrics costs a font lookup on every paint.

@@ -150,7 +150,7 @@ public:
     TfmUpdateCard* UpdateFrame() const { return updateFrame_; }
     QWidget* ListPanel() const { return listPanel_; }
     TThumbnailStore& Thumbnails() { return thumbnails_; }
-    const TCardRowLook& RowLook() const { return look_; }
+    const TCardRowStyle& RowLook() const { return look_; }
     // deleteButton 删除, moveToFolderButton 分组, giveBackButton 回赠, forwardButton 转发, editButton 编辑,
     // messageButton 消息, mailButton 发送邮件, messageTickedButton 消息 and mailTickedButton 发送邮件 of
     // multi-select mode, exportButton 导出名片.
@@ -184,7 +184,7 @@ private:
     void OpenMail(const QStringList& lines);
 
     TCardListModel* model_;
-    TCardRowLook look_;
+    TCardRowStyle look_;
     TThumbnailStore thumbnails_;
     tagfmUpdateCardParam updateParam_;
     QList<tagEnumfoldParam> folders_;

@@ -53,7 +53,7 @@ TfmComdocCheckUserlist::TfmComdocCheckUserlist(QWidget* owner)
     approverList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     approverList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetBackgroundColour(approverList_->viewport(), Qt::white);
-    TPickerRowLook look;
+    TPickerRowStyle look;
     look.rowHeight = 35;
     look.pictureLeft = 20;
     look.pictureTop = 11;

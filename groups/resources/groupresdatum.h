@@ -52,7 +52,7 @@ public:
     const tagEnumGroupParam& Group() const { return group_; }
     int ResType() const { return restype_; }
     bool SelectAll() const { return selectAll_; }
-    const TResourceRowLook& Look() const { return look_; }
+    const TResourceRowStyle& Look() const { return look_; }
     // The pane of a resource opened inline, or null.
     TfrmShowGroupSAInfo* PaneOf(const QString& datumid) const;
     // The title's extent in the list's viewport, as drawn.
@@ -100,7 +100,7 @@ private:
     QString ownerId_;
     int level_ = 0;
     bool selectAll_ = false;
-    TResourceRowLook look_;
+    TResourceRowStyle look_;
     THotRow* hot_ = nullptr;
     int dragging_ = 0;
     std::map<QString, QPointer<TfrmShowGroupSAInfo>> panes_;

@@ -27,29 +27,29 @@ QFont PointFont(int points)
 
 }  // namespace
 
-TResourceRowLook::TResourceRowLook()
+TResourceRowStyle::TResourceRowStyle()
     : titleFont_(PointFont(10)), smallFont_(PointFont(8)), titleMetrics_(titleFont_), smallMetrics_(smallFont_)
 {}
 
-QString TResourceRowLook::ShownTitle(const QString& title, int listWidth) const
+QString TResourceRowStyle::ShownTitle(const QString& title, int listWidth) const
 {
     return EllipsizeText(title, std::min(titleColumnWidth, listWidth), titleMetrics_);
 }
 
-QRect TResourceRowLook::TitleRect(const QRect& row, const QString& title, int listWidth) const
+QRect TResourceRowStyle::TitleRect(const QRect& row, const QString& title, int listWidth) const
 {
     const QFontMetrics& fm = titleMetrics_;
     const int width = fm.horizontalAdvance(ShownTitle(title, listWidth));
     return {row.left() + TextOffset(), row.top() + (row.height() - fm.height()) / 2, width, fm.height()};
 }
 
-TResourceRowDelegate::TResourceRowDelegate(const TResourceRowLook& look, QObject* parent)
+TResourceRowDelegate::TResourceRowDelegate(const TResourceRowStyle& look, QObject* parent)
     : QStyledItemDelegate(parent), look_(look)
 {}
 
 QSize TResourceRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return {0, TResourceRowLook::kRowHeight};
+    return {0, TResourceRowStyle::kRowHeight};
 }
 
 void TResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -8,7 +8,7 @@
 // How the resource rows are drawn; the frame changes it (check boxes, column widths, the hot
 // row) and the delegate reads it. The title's extent comes from the same function for painting
 // and for hit tests, so a click lands where the underline shows.
-struct TResourceRowLook {
+struct TResourceRowStyle {
     static constexpr int kRowHeight = 40;
 
     bool checkBoxes = false;
@@ -20,7 +20,7 @@ struct TResourceRowLook {
     QPersistentModelIndex hot;
     bool overTitle = false;
 
-    TResourceRowLook();
+    TResourceRowStyle();
 
     QFont TitleFont() const { return titleFont_; }
     QFont SmallFont() const { return smallFont_; }
@@ -43,11 +43,11 @@ private:
 class TResourceRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    TResourceRowDelegate(const TResourceRowLook& look, QObject* parent);
+    TResourceRowDelegate(const TResourceRowStyle& look, QObject* parent);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    const TResourceRowLook& look_;
+    const TResourceRowStyle& look_;
 };

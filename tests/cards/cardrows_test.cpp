@@ -98,7 +98,7 @@ TEST(CardRowDelegate, EllipsizeTakesCharactersOffTheEndUntilTheDotsFit)
 }
 
 // One row of 300 x 58 painted by the delegate into an image.
-QImage PaintRow(const TCardListModel& model, const TCardRowLook& look, int row, bool selected)
+QImage PaintRow(const TCardListModel& model, const TCardRowStyle& look, int row, bool selected)
 {
     TCardRowDelegate delegate(model, look);
     QImage image(300, TCardRowDelegate::kRowHeight, QImage::Format_RGB32);
@@ -122,7 +122,7 @@ TEST(CardRowDelegate, PaintsTheRowAsLaidOut)
     list.push_back(std::move(longName));
     model.Append(std::move(list));
     model.Row(0).thumbnail = Solid(QColor(255, 0, 0));
-    TCardRowLook look;
+    TCardRowStyle look;
     look.order = CardListOrder::ByTime;
     look.defaultThumbnail = Solid(Qt::gray);
     look.newMark = Solid(QColor(0, 200, 0), 10);
@@ -173,7 +173,7 @@ TEST(CardRowDelegate, TheCompanyLineReadsOnEveryGround)
     std::vector<std::unique_ptr<tagBrowcard_oParam>> list;
     list.push_back(Entry("a", QStringLiteral("张三"), QStringLiteral("北京示例科技有限公司")));
     model.Append(std::move(list));
-    TCardRowLook look;
+    TCardRowStyle look;
     look.defaultThumbnail = Solid(Qt::gray);
     const int companyTop = 12 + QFontMetrics(TCardRowDelegate::NameFont()).height();
     const QRect companyLine(70, companyTop, 300 - 70, TCardRowDelegate::kRowHeight - 2 - companyTop);
@@ -208,7 +208,7 @@ TEST(CardRowDelegate, EveryPictureSitsInTheSameSquare)
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(red);
         model.Row(0).thumbnail = picture;
-        TCardRowLook look;
+        TCardRowStyle look;
         look.defaultThumbnail = Solid(Qt::gray);
         const QRect drawn = testsupport::BoundsOf(PaintRow(model, look, 0, false), red);
         EXPECT_TRUE(square.contains(drawn))
