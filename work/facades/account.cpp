@@ -5,7 +5,7 @@
 #include "work/facade.h"
 
 namespace {
-constexpr int kSessionExpired = -903;
+constexpr int kExpiredSessionCode = -903;
 }
 
 std::unique_ptr<tagBindMobileParam> CtrlBindMobile(const QString& mobile, int authmode)
@@ -124,7 +124,7 @@ tagPhotoAnswer CtrlGetPhotoAnswer(const QString& id, int idkind)
         *idFields[idkind] = id;
     const facade::Reply reply = facade::Perform(m, facade::ResultWrite::Never);
     tagPhotoAnswer answer;
-    answer.answered = reply.performed && reply.code != kSessionExpired;
+    answer.answered = reply.performed && reply.code != kExpiredSessionCode;
     if (!reply.performed || reply.code != 0)
         return answer;
     if (const auto item = m.GetItem(0)) {
