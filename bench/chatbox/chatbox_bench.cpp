@@ -16,6 +16,7 @@
 // conversation; the floor gets the same.
 #include "app/start/startheap.h"
 #include "bench/common/frametiming.h"
+#include "bench/common/rowplaces.h"
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/conversations/olderunreadmarker.h"
 #include "chat/emoji/emojidict.h"
@@ -333,6 +334,41 @@ void BM_FramesOn1000(benchmark::State& state)
     state.counters["older_goal_ms"] = 100;
 }
 
+// Messages that reach an open box together (a login's waiting messages, a burst of pushes): the
+// newest screenful is written at once, the rest above it a slice per turn, and the box keeps at
+// most its bound. The open runs until the last slice is written, so every turn it takes counts.
+void RegisterArrivingMessages()
+{
+    benchrows::RegisterPlace("ChatBoxMessages", [](int count) {
+        auto store = std::make_shared<Store>(0);
+        auto box = std::make_shared<TfmMsgBox>();
+        box->resize(kBox);
+        box->show();
+        box->LoadConversation(*DbMsgPage(QStringLiteral("p1"), kOlder, PageRows::Newest, -1), QStringLiteral("张三"),
+                              QStringLiteral("p1"));
+        auto rows = std::make_shared<QList<tagEnumChatParam>>();
+        rows->reserve(count);
+        for (int sn = kOlder + 1; sn <= kOlder + count; ++sn) {
+            rows->append(Row(sn, store->start + sn * 1000LL));
+            rows->last().remark += QStringLiteral(" #%1").arg(sn);
+        }
+        TfmMsgBox* shown = box.get();
+        const QString newest = QStringLiteral(" #%1").arg(kOlder + count);
+        const int expected = std::min(kOlder + count, int(TChatBox::kMostRowsShown));
+        return benchrows::Open{[shown, rows] {
+                                   shown->ShowMessages(*rows);
+                                   while (shown->RowsAboveDue())
+                                       QCoreApplication::processEvents();
+                               },
+                               [shown, newest, expected] {
+                                   return shown->RowsShown() >= expected &&
+                                          shown->HistoryView()->toPlainText().contains(newest);
+                               },
+                               std::make_shared<std::pair<std::shared_ptr<Store>, std::shared_ptr<TfmMsgBox>>>(
+                                   store, box)};
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -352,6 +388,7 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     benchmark::RegisterBenchmark("FramesOn1000", BM_FramesOn1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+    RegisterArrivingMessages();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
