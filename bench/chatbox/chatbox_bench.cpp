@@ -355,17 +355,16 @@ void RegisterArrivingMessages()
         TfmMsgBox* shown = box.get();
         const QString newest = QStringLiteral(" #%1").arg(kOlder + count);
         const int expected = std::min(kOlder + count, int(TChatBox::kMostRowsShown));
-        return benchrows::Open{[shown, rows] {
-                                   shown->ShowMessages(*rows);
-                                   while (shown->RowsAboveDue())
-                                       QCoreApplication::processEvents();
-                               },
-                               [shown, newest, expected] {
-                                   return shown->RowsShown() >= expected &&
-                                          shown->HistoryView()->toPlainText().contains(newest);
-                               },
-                               std::make_shared<std::pair<std::shared_ptr<Store>, std::shared_ptr<TfmMsgBox>>>(
-                                   store, box)};
+        return benchrows::Open{
+            [shown, rows] {
+                shown->ShowMessages(*rows);
+                while (shown->RowsAboveDue())
+                    QCoreApplication::processEvents();
+            },
+            [shown, newest, expected] {
+                return shown->RowsShown() >= expected && shown->HistoryView()->toPlainText().contains(newest);
+            },
+            std::make_shared<std::pair<std::shared_ptr<Store>, std::shared_ptr<TfmMsgBox>>>(store, box)};
     });
 }
 
