@@ -98,24 +98,28 @@ TEST_F(ConversationReload, EachStoredChangeShowsAndUnchangedRowsAreLeftAlone)
     EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1);
 }
 
-// OpenChat stores the kind it was given before the reload compares rows, so the picture must
-// follow the kind there.
 // A row named by its id only, or by nothing (file pushes without card data), asks the service
-// for its name once and shows it when it comes; a row with a name asks nothing.
+// for its name once and shows it when it comes; a row with a name asks nothing. A look-up that
+// failed is asked once more when another one is answered (the service answers again), and no
+// more until the next answer.
 TEST_F(ConversationReload, ARowWithoutANameLooksItUpAndKeepsIt)
 {
     Conversation(QStringLiteral("named"), 0, QStringLiteral("张三"), 40);
     Conversation(QStringLiteral("10002"), 0, QStringLiteral("10002"), 30);
-    Conversation(QStringLiteral("20001"), 12, QString(), 20);
     std::mutex m;
     QStringList asked;
+    const auto askedNow = [&] {
+        std::lock_guard lock(m);
+        return asked;
+    };
     http_->SetHandler([&](const testsupport::FakeHttpTransport::Call& call) {
         if (call.path != QStringLiteral("getchatsoureinfo"))
             return testsupport::FakeHttpTransport::Reply{0, {}};
         const QString body = QString::fromUtf8(call.body);
         {
             std::lock_guard lock(m);
-            asked.append(body);
+            asked.append(body.contains(QStringLiteral("\"10002\"")) ? QStringLiteral("10002")
+                                                                    : QStringLiteral("20001"));
         }
         if (body.contains(QStringLiteral("\"10002\"")))
             return testsupport::FakeHttpTransport::Reply{0, {}};
@@ -126,19 +130,23 @@ TEST_F(ConversationReload, ARowWithoutANameLooksItUpAndKeepsIt)
     });
 
     Frame();
+    ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(10)));
+    EXPECT_EQ(RowOf(QStringLiteral("10002")).record.name, QStringLiteral("10002"))
+        << "a failed look-up changes nothing";
+    EXPECT_EQ(askedNow(), QStringList{QStringLiteral("10002")}) << "the named row asks nothing";
+
+    Conversation(QStringLiteral("20001"), 12, QString(), 20);
+    Frame().ReloadConversations();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return RowOf(QStringLiteral("20001")).record.name == QStringLiteral("王五"); }, 5000));
     EXPECT_EQ(RowOf(QStringLiteral("20001")).record.senderid, QStringLiteral("card-20001")) << "its own card id stays";
     EXPECT_EQ(Shell(QStringLiteral("select fsName from tbmessagelist where fsSenduserid='20001'")),
               QStringLiteral("王五"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return askedNow().size() == 3; }, 5000)) << askedNow().join(u' ').toStdString();
     ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(10)));
-    EXPECT_EQ(RowOf(QStringLiteral("10002")).record.name, QStringLiteral("10002"))
-        << "a failed look-up changes nothing";
-    {
-        std::lock_guard lock(m);
-        ASSERT_EQ(asked.size(), 2) << asked.join(u'\n').toStdString();
-        EXPECT_FALSE(asked.join(QString()).contains(QStringLiteral("named")));
-    }
+    EXPECT_EQ(askedNow(), (QStringList{QStringLiteral("10002"), QStringLiteral("20001"), QStringLiteral("10002")}))
+        << "the failed look-up is asked once more after an answer, and its second failure asks nothing";
+    EXPECT_EQ(RowOf(QStringLiteral("10002")).record.name, QStringLiteral("10002"));
 
     // Reloads and later stores without a name keep it and ask nothing more.
     DbMsgListSetLast(QStringLiteral("20001"), Noon(), QStringLiteral("file"), 1, -1, -1);
@@ -152,8 +160,7 @@ TEST_F(ConversationReload, ARowWithoutANameLooksItUpAndKeepsIt)
     Frame().ReloadConversations();
     EXPECT_EQ(RowOf(QStringLiteral("20001")).record.name, QStringLiteral("王五"));
     ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(10)));
-    std::lock_guard lock(m);
-    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(askedNow().size(), 3);
 }
 
 // A row whose name cannot be looked up shows, and is read by, the partner's id: never a blank
@@ -172,6 +179,8 @@ TEST_F(ConversationReload, ARowWhoseNameIsNotFoundIsShownByThePartnersId)
     EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QStringLiteral("30003"));
 }
 
+// OpenChat stores the kind it was given before the reload compares rows, so the picture must
+// follow the kind there.
 TEST_F(ConversationReload, AKindChangedByOpenChatBringsThatKindsPicture)
 {
     Conversation(QStringLiteral("g1"), 2, QStringLiteral("讨论组"), 10);
