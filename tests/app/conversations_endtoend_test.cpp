@@ -1,7 +1,7 @@
 // The conversation list end to end: the program's windows in-process, logged in as demo
 // against a stand-in whose message server pushes chat and system messages. Run under Xvfb
-// (each case is started again in a child under xvfb-run by the wrapper at the end), so the
-// pictures kept are the windows as a screen shows them.
+// (each case is started again in a child on a display of its own by the wrapper at the end), so
+// the pictures kept are the windows as a screen shows them.
 #include "tests/app/loggedinprogram.h"
 #include "tests/common/drainqueue.h"
 #include "tests/common/storeshell.h"
@@ -17,6 +17,7 @@
 #include "shell/areas/arearegistry.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/screenshot.h"
 
 #include <QApplication>
@@ -364,14 +365,13 @@ namespace {
 
 void RunUnderXvfb(const char* name)
 {
-    TESV_NEED_TOOL("xvfb-run");
+    TESV_NEED_TOOL("Xvfb");
     TESV_NEED_TOOL("sqlite3");
-    const auto r =
-        testsupport::Run("xvfb-run",
-                         {"-a", "-s", "-screen 0 1280x900x24", "env", "QT_QPA_PLATFORM=xcb",
-                          QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                          QStringLiteral("--gtest_filter=ConversationsEndToEnd.DISABLED_%1").arg(QLatin1String(name))},
-                         {}, 240000);
+    const auto r = testsupport::RunOnOwnDisplay(
+        QStringList{"QT_QPA_PLATFORM=xcb"}
+            + testsupport::ThisProgramWith(
+                QStringLiteral("ConversationsEndToEnd.DISABLED_%1").arg(QLatin1String(name))),
+        240000, {1280, 900});
     EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
 }

@@ -14,6 +14,7 @@
 #include "tests/common/casename.h"
 #include "tests/common/drawntexts.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/windowclick.h"
 
@@ -160,14 +161,12 @@ INSTANTIATE_TEST_SUITE_P(Languages, DarkDesktopTour, ::testing::ValuesIn(testsup
 // The tour above in a child under Xvfb, with Qt's GTK platform theme and `gtkTheme`.
 void TourUnder(const char* gtkTheme)
 {
-    TESV_NEED_TOOL("xvfb-run");
-    const auto r =
-        testsupport::Run("xvfb-run",
-                         {"-a", "-s", "-screen 0 1400x1000x24", "env", "QT_QPA_PLATFORM=xcb",
-                          "QT_QPA_PLATFORMTHEME=gtk3", QStringLiteral("GTK_THEME=%1").arg(QLatin1String(gtkTheme)),
-                          QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                          "--gtest_filter=Languages/DarkDesktopTour.DISABLED_EveryAreaKeepsItsTextsReadable/*"},
-                         {}, 600000);
+    TESV_NEED_TOOL("Xvfb");
+    const auto r = testsupport::RunOnOwnDisplay(
+        QStringList{"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=gtk3",
+                    QStringLiteral("GTK_THEME=%1").arg(QLatin1String(gtkTheme))}
+            + testsupport::ThisProgramWith("Languages/DarkDesktopTour.DISABLED_EveryAreaKeepsItsTextsReadable/*"),
+        600000, {1400, 1000});
     EXPECT_EQ(r.exitCode, 0) << r.out.right(12000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 3 tests")) << r.out.right(12000).constData();
 }

@@ -5,6 +5,7 @@
 #include "core/winmsg/winmsgids.h"
 #include "tests/app/programhome.h"
 #include "tests/common/childprocess.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -312,12 +313,10 @@ TEST(StartWindowOnX, DISABLED_MapsNoOpenGlDriver)
 
 TEST(StartWindowOnX, MapsNoOpenGlDriver)
 {
-    TESV_NEED_TOOL("xvfb-run");
+    TESV_NEED_TOOL("Xvfb");
     TESV_NEED_TOOL("xdotool");
-    const auto r = testsupport::Run("xvfb-run",
-                                    {"-a", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                                     "--gtest_filter=StartWindowOnX.DISABLED_MapsNoOpenGlDriver"},
-                                    {}, 120000);
+    const auto r = testsupport::RunOnOwnDisplay(
+        testsupport::ThisProgramWith("StartWindowOnX.DISABLED_MapsNoOpenGlDriver"), 120000);
     EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
 }

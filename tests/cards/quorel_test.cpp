@@ -12,6 +12,7 @@
 #include "shell/tabs/pagebar.h"
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/drainqueue.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/rowfocus.h"
 #include "work/workers/downloadpool.h"
 
@@ -522,12 +523,11 @@ TEST_F(CollectionPage, KeysBringTheCurrentRowIntoView)
 
 TEST(CollectionPageOnX, ClickedRowPaintsWithTheClickOnly)
 {
-    TESV_NEED_TOOL("xvfb-run");
-    const auto r = testsupport::Run("xvfb-run",
-                                    {"-a", "-s", "-screen 0 1280x900x24", "env", "QT_QPA_PLATFORM=xcb",
-                                     QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                                     "--gtest_filter=CollectionPage.DISABLED_ClickedRowPaintsWithTheClickOnly"},
-                                    {}, 120000);
+    TESV_NEED_TOOL("Xvfb");
+    const auto r = testsupport::RunOnOwnDisplay(
+        QStringList{"QT_QPA_PLATFORM=xcb"}
+            + testsupport::ThisProgramWith("CollectionPage.DISABLED_ClickedRowPaintsWithTheClickOnly"),
+        120000, {1280, 900});
     EXPECT_EQ(r.exitCode, 0) << r.out.right(2000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(2000).constData();
 }

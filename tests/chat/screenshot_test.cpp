@@ -5,6 +5,7 @@
 #include "core/data/tdm.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 
@@ -250,13 +251,11 @@ TEST(ScreenGrab, DISABLED_EqualsImageMagicksGrab)
 
 TEST(ScreenGrab, XvfbGrabEqualsImageMagick)
 {
-    for (const char* tool : {"xvfb-run", "import"})
+    for (const char* tool : {"Xvfb", "import"})
         TESV_NEED_TOOL(tool);
-    const auto r = testsupport::Run("xvfb-run",
-                                    {"-a", "-s", "-screen 0 800x600x24", "env", "QT_QPA_PLATFORM=xcb",
-                                     QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                                     "--gtest_filter=ScreenGrab.DISABLED_EqualsImageMagicksGrab"},
-                                    {}, 120000);
+    const auto r = testsupport::RunOnOwnDisplay(
+        QStringList{"QT_QPA_PLATFORM=xcb"} + testsupport::ThisProgramWith("ScreenGrab.DISABLED_EqualsImageMagicksGrab"),
+        120000, {800, 600});
     EXPECT_EQ(r.exitCode, 0) << r.out.right(2000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(2000).constData();
 }

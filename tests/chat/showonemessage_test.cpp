@@ -5,6 +5,7 @@
 #include "shell/base/imagebutton.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 
@@ -128,13 +129,12 @@ TEST(ShowOneMessage, DISABLED_ANoticeLeavesTheKeyboardWithTheInputTheUserTypesIn
 
 TEST(ShowOneMessage, UnderXANoticeLeavesTheKeyboardWithTheInputTheUserTypesIn)
 {
-    TESV_NEED_TOOL("xvfb-run");
-    const auto r =
-        testsupport::Run("xvfb-run",
-                         {"-a", "-s", "-screen 0 800x600x24", "env", "QT_QPA_PLATFORM=xcb",
-                          QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                          "--gtest_filter=ShowOneMessage.DISABLED_ANoticeLeavesTheKeyboardWithTheInputTheUserTypesIn"},
-                         {}, 120000);
+    TESV_NEED_TOOL("Xvfb");
+    const auto r = testsupport::RunOnOwnDisplay(
+        QStringList{"QT_QPA_PLATFORM=xcb"}
+            + testsupport::ThisProgramWith(
+                "ShowOneMessage.DISABLED_ANoticeLeavesTheKeyboardWithTheInputTheUserTypesIn"),
+        120000, {800, 600});
     EXPECT_EQ(r.exitCode, 0) << r.out.right(2000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(2000).constData();
 }

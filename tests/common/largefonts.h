@@ -4,7 +4,6 @@
 #include "tests/common/testsupport.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QFile>
 #include <QSize>
 #include <QString>
@@ -32,9 +31,8 @@ inline CommandResult RunAtLargeFonts(const QString& filter, int timeoutMs, const
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
     }
     qputenv("QT_FONT_DPI", "144");
-    CommandResult result = Run(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + filter}, {}, timeoutMs);
+    const QStringList command = ThisProgramWith(filter);
+    CommandResult result = Run(command.first(), command.mid(1), {}, timeoutMs);
     qputenv("QT_QPA_PLATFORM", platform);
     qunsetenv("QT_FONT_DPI");
     return result;

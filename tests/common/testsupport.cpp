@@ -2,6 +2,7 @@
 
 #include "tests/common/childprocess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -37,6 +38,18 @@ CommandResult Run(const QString& program, const QStringList& args, const QByteAr
     r.out = ReadFile(out);
     r.err = ReadFile(err);
     return r;
+}
+
+QStringList ThisProgramWith(const QString& filter)
+{
+    return {QStringLiteral("env"),
+            QStringLiteral("-u"),
+            QStringLiteral("GTEST_SHARD_INDEX"),
+            QStringLiteral("-u"),
+            QStringLiteral("GTEST_TOTAL_SHARDS"),
+            QCoreApplication::applicationFilePath(),
+            QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=") + filter};
 }
 
 bool HaveTool(const QString& program)

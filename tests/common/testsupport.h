@@ -25,6 +25,10 @@ struct CommandResult {
 // Runs an outside tool (no shell) and waits for it, feeding `input` on its standard input.
 CommandResult Run(const QString& program, const QStringList& args, const QByteArray& input = {}, int timeoutMs = 60000);
 
+// The command that runs this test program again with only the tests `filter` names, disabled
+// ones too, all of them: a gtest shard this run was given is not passed on.
+QStringList ThisProgramWith(const QString& filter);
+
 // True when `program` is on PATH.
 bool HaveTool(const QString& program);
 

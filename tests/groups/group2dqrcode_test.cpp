@@ -3,6 +3,7 @@
 #include "groups/group2dqrcode.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
@@ -185,13 +186,11 @@ TEST(GroupQrOnScreen, DISABLED_CaptureDecodes)
 
 TEST(GroupQrOnScreen, XvfbCaptureDecodes)
 {
-    RequireTool("xvfb-run");
+    RequireTool("Xvfb");
     RequireTool("zbarimg");
-    const auto r = testsupport::Run("xvfb-run",
-                                    {"-a", "-s", "-screen 0 800x600x24", "env", "QT_QPA_PLATFORM=xcb",
-                                     QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                                     "--gtest_filter=GroupQrOnScreen.DISABLED_CaptureDecodes"},
-                                    {}, 120000);
+    const auto r = testsupport::RunOnOwnDisplay(
+        QStringList{"QT_QPA_PLATFORM=xcb"} + testsupport::ThisProgramWith("GroupQrOnScreen.DISABLED_CaptureDecodes"),
+        120000, {800, 600});
     EXPECT_EQ(r.exitCode, 0) << r.out.right(2000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(2000).constData();
 }

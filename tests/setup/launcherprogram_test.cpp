@@ -2,6 +2,7 @@
 #include "core/data/tdm.h"
 #include "setup/attachedpayload.h"
 #include "setup/setupcommandline.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/testsupport.h"
 #include "tests/setup/desktopfixture.h"
 
@@ -19,7 +20,7 @@ using testsupport::ReadFile;
 // the box, and says the same on its standard error.
 TEST_F(DesktopWithoutHandlers, TheRealLauncherTellsTheUserUnderX)
 {
-    for (const char* tool : {"xvfb-run", "ffmpeg"})
+    for (const char* tool : {"Xvfb", "ffmpeg"})
         ASSERT_TRUE(testsupport::HaveTool(tool)) << tool << " missing";
     const QString home = tmp.filePath("home");
     const QString said = tmp.filePath("stderr.txt");
@@ -33,12 +34,10 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherTellsTheUserUnderX)
                        "sleep 1\n"
                        "ffmpeg -loglevel error -f x11grab -video_size 800x600 -i \"$DISPLAY\" -frames:v 1 -y \"$2\"\n"
                        "kill $pid\n");
-    const auto r =
-        testsupport::Run("xvfb-run",
-                         {"-a", "-s", "-screen 0 800x600x24", "env", "HOME=" + home, "TMPDIR=" + tmp.filePath("tmp"),
-                          "XDG_DATA_HOME=" + home + "/.local/share", "QT_QPA_PLATFORM=xcb", "sh", "-c", script, "sh",
-                          testsupport::BinaryPath("setup/TesVari_setup"), shot, said},
-                         {}, 120000);
+    const auto r = testsupport::RunOnOwnDisplay(
+        {"HOME=" + home, "TMPDIR=" + tmp.filePath("tmp"), "XDG_DATA_HOME=" + home + "/.local/share",
+         "QT_QPA_PLATFORM=xcb", "sh", "-c", script, "sh", testsupport::BinaryPath("setup/TesVari_setup"), shot, said},
+        120000, {800, 600});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     const QString text = QString::fromUtf8(ReadFile(said));
@@ -67,7 +66,7 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherTellsTheUserUnderX)
 // program's end is not loaded) to the last byte.
 TEST_F(DesktopWithoutHandlers, TheRealLauncherRefusesADamagedOrCutCopy)
 {
-    for (const char* tool : {"xvfb-run", "xdotool", "timeout"})
+    for (const char* tool : {"Xvfb", "xdotool", "timeout"})
         ASSERT_TRUE(testsupport::HaveTool(tool)) << tool << " missing";
     const QByteArray built = ReadFile(testsupport::BinaryPath("setup/TesVari_setup"));
     const qsizetype program = ReadFile(testsupport::BinaryPath("setup/TesVari_setup_program")).size();
@@ -118,10 +117,8 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherRefusesADamagedOrCutCopy)
                       .arg(n);
         args << folder;
     }
-    const auto r = testsupport::Run(
-        "xvfb-run",
-        QStringList{"-a", "env", "LANG=C.UTF-8", "LANGUAGE=", "QT_QPA_PLATFORM=xcb", "sh", "-c", script, "sh"} + args,
-        {}, 600000);
+    const auto r = testsupport::RunOnOwnDisplay(
+        QStringList{"LANG=C.UTF-8", "LANGUAGE=", "QT_QPA_PLATFORM=xcb", "sh", "-c", script, "sh"} + args, 600000);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     n = 0;
     for (const auto& copy : copies) {
