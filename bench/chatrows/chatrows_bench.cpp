@@ -3,14 +3,15 @@
 // groups send-to-many offers to tick. Goals and figures as `bench/common/rowplaces.h` says.
 #include "bench/common/rowplaces.h"
 #include "card/cardfonts.h"
-#include "chat/history/historypage.h"
+#include "chat/history/historypagewriter.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sysmsg/sysmsgitempanel.h"
 #include "chat/sysmsg/systemmsgbox.h"
+#include "shell/richtext/richediturl.h"
+#include "shell/richtext/textslices.h"
 
 #include <QStandardItemModel>
 #include <QTextBlock>
-#include <QTextEdit>
 
 #include <memory>
 
@@ -42,10 +43,11 @@ void RegisterSystemNotices()
 void RegisterHistoryPage()
 {
     benchrows::RegisterPlace("HistoryPage", [](int count) {
-        auto view = std::make_shared<QTextEdit>();
+        auto view = std::make_shared<TRichEditURL>();
         view->setReadOnly(true);
         view->resize(560, 420);
         view->show();
+        auto* writer = new THistoryPageWriter(view.get(), view.get());
         auto page = std::make_shared<tagHistoryQueryParam>();
         QList<tagEnumChatParam> rows;
         rows.reserve(count);
@@ -59,14 +61,15 @@ void RegisterHistoryPage()
             rows.append(r);
         }
         page->personRows = std::move(rows);
-        auto links = std::make_shared<FileActionList>();
-        QTextEdit* shown = view.get();
+        TRichEditURL* shown = view.get();
         return benchrows::Open{
-            [shown, page, links] {
-                RenderHistoryPage(shown, *page, QStringLiteral("张三"), QDate(2026, 12, 18), *links);
+            [writer, page] {
+                writer->Show(*page, QStringLiteral("张三"), QDate(2026, 12, 18));
+                // The page is written a slice per turn: the open lasts until the last slice.
+                while (writer->Slices()->Busy())
+                    QApplication::processEvents();
             },
-            [shown, count] { return shown->toPlainText().contains(QStringLiteral("第%1条消息").arg(count - 1)); },
-            view};
+            [shown, count] { return int(shown->toPlainText().count(QStringLiteral("条消息，"))) == count; }, view};
     });
 }
 

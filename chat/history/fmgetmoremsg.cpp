@@ -1,6 +1,7 @@
 #include "chat/history/fmgetmoremsg.h"
 
 #include "chat/history/historylinks.h"
+#include "chat/history/historypagewriter.h"
 #include "chat/richtext/chatfilelines.h"
 #include "core/base/downloadname.h"
 #include "core/base/globals.h"
@@ -18,6 +19,7 @@
 
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -96,6 +98,7 @@ TfmGetMoreMsg::TfmGetMoreMsg(QWidget* owner) : TBaseForm(owner)
     pageView_->setReadOnly(true);
     pageView_->setAccessibleName(LoadResText(kHistoryViewName));
     pageView_->setFrameShape(QFrame::NoFrame);
+    pageWriter_ = new THistoryPageWriter(pageView_, this);
     pageState_ = new TListState(pageView_);
     connect(pageState_, &TListState::RetryClicked, this, [this] {
         if (retry_)
@@ -341,11 +344,14 @@ std::shared_ptr<tagHistoryQueryParam> TfmGetMoreMsg::QueryPage(void (TfmGetMoreM
     return query;
 }
 
+const FileActionList& TfmGetMoreMsg::Links() const
+{
+    return pageWriter_->Links();
+}
+
 void TfmGetMoreMsg::RenderPage(const tagHistoryQueryParam& page)
 {
-    pageView_->clear();
-    links_.clear();
-    RenderHistoryPage(pageView_, page, displayName_, QDate::currentDate(), links_);
+    pageWriter_->Show(page, displayName_, QDate::currentDate());
 }
 
 void TfmGetMoreMsg::LoadFirstPage()
@@ -357,8 +363,7 @@ void TfmGetMoreMsg::LoadFirstPage()
         previousArrow_->setEnabled(false);
         return;
     }
-    pageView_->clear();
-    links_.clear();
+    pageWriter_->Clear();
     const int rows = RowCount(*page);
     if (rows == 0) {
         nextArrow_->setEnabled(false);
@@ -425,7 +430,7 @@ void TfmGetMoreMsg::QueryClick()
 
 void TfmGetMoreMsg::OnActionClick(const QString& actionId)
 {
-    const FileActionRecord link = FileActionFor(links_, actionId);
+    const FileActionRecord link = FileActionFor(Links(), actionId);
     if (link && !link->ResId.isEmpty())
         DownloadAttachment(link->ResId, link->FileName);
 }
@@ -457,6 +462,14 @@ void TfmGetMoreMsg::DownloadAttachment(const QString& resId, const QString& file
         download_->Cancel();
     download_.reset();
     ShowInfoBox(this, QString(), LoadResText(downloadStatus_ == 200 ? kDownloadedText : kDownloadFailedText), 0);
+}
+
+void TfmGetMoreMsg::hideEvent(QHideEvent* e)
+{
+    // A closed viewer writes no more of its page; one the desktop only hid goes on.
+    if (!e->spontaneous())
+        pageWriter_->Stop();
+    TBaseForm::hideEvent(e);
 }
 
 void TfmGetMoreMsg::Dispatch(WinMsgEvent& msg)

@@ -15,6 +15,7 @@ class TLinkLabel;
 class TListState;
 class TRichEditURL;
 class THistoryDownThread;
+class THistoryPageWriter;
 class WorkerThread;
 
 // A conversation's history on the message server, one page at a time within a date range, in
@@ -53,7 +54,10 @@ public:
     // The page sizes in the order drawn, the chosen one first.
     QList<int> PageSizeOrder() const;
     THistoryRange Range() const { return range_; }
-    const FileActionList& Links() const { return links_; }
+    // The download links of the rows written so far.
+    const FileActionList& Links() const;
+    // Writes the page a slice of rows per turn (its Slices()' Done: the page is whole).
+    THistoryPageWriter* PageWriter() const { return pageWriter_; }
 
     QDateEdit* StartDate() const { return fromDateEdit_; }
     QDateEdit* EndDate() const { return toDateEdit_; }
@@ -72,6 +76,7 @@ public:
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     struct SizeLabel {
@@ -94,7 +99,6 @@ private:
     QString displayName_;
     int chatKind_ = 0;
     int page_ = 1;
-    FileActionList links_;
     QList<SizeLabel> pageSizes_;
     THistoryRange range_;
 
@@ -102,6 +106,7 @@ private:
     QDateEdit* toDateEdit_ = nullptr;
     TButtonLabel* queryButton_ = nullptr;
     TRichEditURL* pageView_ = nullptr;
+    THistoryPageWriter* pageWriter_ = nullptr;
     TListState* pageState_ = nullptr;
     void (TfmGetMoreMsg::*retry_)() = nullptr;
     TLinkLabel* nextArrow_ = nullptr;

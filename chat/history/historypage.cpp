@@ -3,11 +3,15 @@
 #include "chat/richtext/chatfilelines.h"
 #include "chat/richtext/chatheader.h"
 #include "chat/richtext/chatrichtext.h"
+#include "chat/richtext/richtextparts.h"
 #include "core/base/timeutil.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,17 +20,23 @@ std::int64_t LocalMidnightMs(const QDate& day)
     return day.startOfDay().toMSecsSinceEpoch();
 }
 
-// `sender` is the name of a received message's author.
-void RenderOne(QTextEdit* view, const QString& remark, std::int64_t chatdate, bool received,
-               const QList<tagChatAttachment>& files, const QString& sender, const QDate& today, FileActionList& links)
+void WriteRow(QTextEdit* view, const THistoryRow& row, const QDate& today, FileActionList& links)
 {
-    const QString time = ChatTimeText(chatdate, today);
-    const QString header = received ? ChatHeaderText(IsolatedName(sender), time) : OwnChatHeaderText(time);
-    AppendChatText(view, header + QStringLiteral("\r\n"), received ? 1 : 0, false);
-    if (!remark.isEmpty())
-        AppendChatMessageText(view, remark, received, false);
-    for (const tagChatAttachment& file : files)
-        AppendFileOfferLines(view, file.filename, SizeText(file.size), file.resid, links, true);
+    const QString time = ChatTimeText(row.chatdate, today);
+    const QString header = row.received ? ChatHeaderText(IsolatedName(row.sender), time) : OwnChatHeaderText(time);
+    AppendChatText(view, header + QStringLiteral("\r\n"), row.received ? 1 : 0, false);
+    if (!row.remark.isEmpty())
+        AppendChatMessageText(view, row.remark, row.received, false);
+    for (const tagChatAttachment& file : row.files)
+        AppendFileOfferLines(view, file.filename, SizeText(file.size), file.resid, links, false);
+}
+
+template <class Row, class Sender>
+void AddRowsOldestFirst(QList<THistoryRow>& rows, const QList<Row>& answer, Sender&& sender)
+{
+    rows.reserve(answer.size());
+    for (auto it = answer.crbegin(); it != answer.crend(); ++it)
+        rows.append({it->remark, it->chatdate, it->chatobj != 0, it->attachfiles, sender(*it)});
 }
 
 }  // namespace
@@ -48,14 +58,29 @@ int HistoryQueryKind(int chatKind)
     }
 }
 
-void RenderHistoryPage(QTextEdit* view, const tagHistoryQueryParam& page, const QString& displayName,
-                       const QDate& today, FileActionList& links)
+QList<THistoryRow> HistoryPageRows(const tagHistoryQueryParam& page, const QString& displayName)
 {
-    if (page.groupRows) {
-        for (auto it = page.groupRows->crbegin(); it != page.groupRows->crend(); ++it)
-            RenderOne(view, it->remark, it->chatdate, it->chatobj != 0, it->attachfiles, it->s101, today, links);
-    } else if (page.personRows) {
-        for (auto it = page.personRows->crbegin(); it != page.personRows->crend(); ++it)
-            RenderOne(view, it->remark, it->chatdate, it->chatobj != 0, it->attachfiles, displayName, today, links);
+    QList<THistoryRow> rows;
+    if (page.groupRows)
+        AddRowsOldestFirst(rows, *page.groupRows, [](const tagEnumGroupChatParam& r) { return r.s101; });
+    else if (page.personRows)
+        AddRowsOldestFirst(rows, *page.personRows, [&displayName](const tagEnumChatParam&) { return displayName; });
+    return rows;
+}
+
+void WriteHistoryRows(QTextEdit* view, const QList<THistoryRow>& rows, int from, int to, const QDate& today,
+                      FileActionList& links)
+{
+    QTextDocument* doc = view->document();
+    const QTextCursor caret = view->textCursor();
+    const bool caretAtEnd = !caret.hasSelection() && caret.position() == doc->characterCount() - 1;
+    {
+        // One edit for the whole slice: one layout pass and one address detection.
+        TRichBatch batch(view, false);
+        chatrich::PlaceCaret(view, doc->characterCount() - 1);
+        for (int i = std::max(from, 0); i < std::min<qsizetype>(to, rows.size()); ++i)
+            WriteRow(view, rows.at(i), today, links);
     }
+    if (!caretAtEnd)
+        chatrich::PlaceCaret(view, caret);
 }

@@ -3,6 +3,8 @@
 #include "work/facades/chatconnection.h"
 
 #include <QDate>
+#include <QList>
+#include <QString>
 
 #include <cstdint>
 
@@ -24,9 +26,24 @@ THistoryRange HistoryRange(const QDate& start, const QDate& end);
 // frame, so their history is kept there), 3 as a group.
 int HistoryQueryKind(int chatKind);
 
-// Writes the page's rows into the emptied `view`, oldest at the top: a header per message
-// (own: "我 " and the time; received: the person's `displayName` or the group sender's name
-// and the time; "HH:mm:ss" from `today` on, else with the date), its text, and a "下载" line
-// per attachment whose record goes into `links`.
-void RenderHistoryPage(QTextEdit* view, const tagHistoryQueryParam& page, const QString& displayName,
-                       const QDate& today, FileActionList& links);
+// One row of a page as the viewer writes it: the message's text, time and files, whether it
+// was received, and the name a received message's header shows.
+struct THistoryRow {
+    QString remark;
+    std::int64_t chatdate = 0;
+    bool received = false;
+    QList<tagChatAttachment> files;
+    QString sender;
+};
+
+// The page's rows oldest first (the service answers newest first). A received person message
+// is headed with `displayName`, a group message with its sender's name.
+QList<THistoryRow> HistoryPageRows(const tagHistoryQueryParam& page, const QString& displayName);
+
+// Writes `rows` [from, to) after what `view` holds: a header per message (own: "我 " and the
+// time; received: the sender and the time; "HH:mm:ss" from `today` on, else with the date),
+// its text, and a "下载" line per attachment whose record goes into `links`. A caret the user
+// put elsewhere meanwhile, and its selection, stay where they are; a caret at the end stays at
+// the end. The view does not scroll.
+void WriteHistoryRows(QTextEdit* view, const QList<THistoryRow>& rows, int from, int to, const QDate& today,
+                      FileActionList& links);

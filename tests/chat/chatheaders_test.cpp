@@ -70,7 +70,8 @@ protected:
                 page.personRows = QList<tagEnumChatParam>{Msg("c2", 2, own, 0), Msg("c1", 1, received)};
             history_ = std::make_unique<QTextEdit>();
             FileActionList links;
-            RenderHistoryPage(history_.get(), page, QStringLiteral("张三"), kToday, links);
+            const QList<THistoryRow> rows = HistoryPageRows(page, QStringLiteral("张三"));
+            WriteHistoryRows(history_.get(), rows, 0, int(rows.size()), kToday, links);
             return history_.get();
         }
         const bool typed = c.writes == Writes::TypedAndSent;

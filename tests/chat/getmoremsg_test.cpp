@@ -2,6 +2,7 @@
 // and the arrows, page sizes, date ranges, kinds, failed and late queries, downloads, links.
 #include "chat/history/fmgetmoremsg.h"
 #include "chat/history/historylinks.h"
+#include "chat/history/historypagewriter.h"
 #include "core/data/tdm.h"
 #include "core/net/serviceaddress.h"
 #include "core/text/outsidetext.h"
@@ -11,6 +12,7 @@
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
 #include "shell/richtext/richediturl.h"
+#include "shell/richtext/textslices.h"
 #include "tests/chat/livechat.h"
 #include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
@@ -30,6 +32,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,6 +165,45 @@ TEST_F(HistoryViewer, RowsAreWrittenOldestFirst)
     auto d = Viewer();
     d->LoadFirstPage();
     EXPECT_EQ(RowTexts(*d), (QStringList{"m0", "m1", "m2"}));
+}
+
+// Pages of a hundred: each written a slice per turn, whole once done with its newest row in
+// view; the arrows replace a page with the next; a viewer closed while it writes writes no more.
+TEST_F(HistoryViewer, LongPagesAreWrittenASlicePerTurn)
+{
+    constexpr int kSlice = THistoryPageWriter::kRowsPerSlice;
+    AddPersonRows(250);
+    auto d = Viewer();
+    d->show();
+    QTest::mouseClick(d->PageSizeLabel(100), Qt::LeftButton);
+    d->LoadTimer().stop();
+    QSignalSpy done(d->PageWriter()->Slices(), &TTextSlices::Done);
+    const auto whole = [&] { return !d->PageWriter()->Slices()->Busy() || done.wait(); };
+
+    d->LoadFirstPage();
+    EXPECT_EQ(RowTexts(*d), Texts(150, 150 + kSlice - 1)) << "the first slice, oldest on top";
+    ASSERT_TRUE(whole());
+    EXPECT_EQ(RowTexts(*d), Texts(150, 249));
+    ASSERT_TRUE(testsupport::DrainQueued());
+    QScrollBar* bar = d->View()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the newest row in view";
+
+    d->NextPageClick();
+    EXPECT_EQ(RowTexts(*d).size(), kSlice);
+    ASSERT_TRUE(whole());
+    EXPECT_EQ(RowTexts(*d), Texts(50, 149));
+    d->NextPageClick();
+    ASSERT_TRUE(whole());
+    EXPECT_EQ(RowTexts(*d), Texts(0, 49));
+    EXPECT_EQ(State(*d), (Arrows{false, true, "3"}));
+
+    d->PreviousPageClick();
+    ASSERT_EQ(RowTexts(*d).size(), kSlice);
+    d->close();
+    ASSERT_TRUE(testsupport::DrainQueued());
+    EXPECT_EQ(RowTexts(*d).size(), kSlice) << "a closed viewer writes no more";
+    EXPECT_FALSE(d->PageWriter()->Slices()->Busy());
 }
 
 TEST_F(HistoryViewer, FullPageThenAnEmptyOneKeepsThePageNumber)

@@ -1,8 +1,18 @@
-// What the history viewer asks for (days, kinds) and how it writes a page.
+// What the history viewer asks for (days, kinds) and how it writes a page, a slice per turn.
 #include "chat/history/historypage.h"
+#include "chat/history/historypagewriter.h"
 #include "chat/richtext/chatfilelines.h"
+#include "chat/richtext/richtextparts.h"
+#include "core/text/restext.h"
+#include "shell/richtext/richediturl.h"
+#include "shell/richtext/textslices.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/scopedtz.h"
 
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -71,6 +81,13 @@ std::int64_t At(const QDate& day, const char* time)
     return QDateTime(day, QTime::fromString(QString::fromLatin1(time))).toMSecsSinceEpoch();
 }
 
+// The whole page in one write.
+void WritePage(QTextEdit* view, const tagHistoryQueryParam& page, const QString& displayName, FileActionList& links)
+{
+    const QList<THistoryRow> rows = HistoryPageRows(page, displayName);
+    WriteHistoryRows(view, rows, 0, int(rows.size()), kToday, links);
+}
+
 TEST(HistoryPage, HeadersForPersonAndGroupOwnAndReceivedOldestFirst)
 {
     const struct {
@@ -108,7 +125,7 @@ TEST(HistoryPage, HeadersForPersonAndGroupOwnAndReceivedOldestFirst)
         }
         QTextEdit view;
         FileActionList links;
-        RenderHistoryPage(&view, page, QStringLiteral("小李"), kToday, links);
+        WritePage(&view, page, QStringLiteral("小李"), links);
         const QStringList lines = HistoryPageLines(view);
         ASSERT_EQ(lines.size(), 4) << c.name << ": " << view.toPlainText().toStdString();
         EXPECT_TRUE(lines[0].endsWith("2026-12-13 23:59:59")) << c.name << ": yesterday with its date";
@@ -130,7 +147,7 @@ TEST(HistoryPage, AttachmentsGetOfferLinesWithSizesAndDownloadLinks)
     page.personRows = QList<tagEnumChatParam>{m};
     QTextEdit view;
     FileActionList links;
-    RenderHistoryPage(&view, page, QStringLiteral("小李"), kToday, links);
+    WritePage(&view, page, QStringLiteral("小李"), links);
     const QString text = view.toPlainText();
     EXPECT_TRUE(text.startsWith("\u2068小李\u2069 08:00:00")) << text.toStdString();
     for (const char* part : {"a.pdf", "999B", "b.zip", "1.50KB", "c.iso", "5.00MB"})
@@ -138,6 +155,166 @@ TEST(HistoryPage, AttachmentsGetOfferLinesWithSizesAndDownloadLinks)
     ASSERT_EQ(links.size(), 3);
     EXPECT_EQ(links[0]->ResId, "RES-a.pdf");
     EXPECT_EQ(links[2]->FileName, "c.iso");
+}
+
+constexpr int kSlice = THistoryPageWriter::kRowsPerSlice;
+
+// A page of `count` person messages "<tag>0" (the oldest) to "<tag><count - 1>" in the order the
+// service answers, newest first; every `filesEvery`-th of them, from the oldest, offers the file
+// "<tag><i>.pdf" (0: none).
+tagHistoryQueryParam NumberedPage(const QString& tag, int count, int filesEvery)
+{
+    QList<tagEnumChatParam> rows;
+    for (int i = count - 1; i >= 0; --i) {
+        tagEnumChatParam m;
+        m.remark = tag + QString::number(i);
+        m.chatdate = At(kToday, "08:00:00") + i * 1000LL;
+        m.chatobj = i % 2;
+        if (filesEvery > 0 && i % filesEvery == 0)
+            m.attachfiles = {HistoryPageFile(m.remark + QStringLiteral(".pdf"), 1000 + i)};
+        rows.append(m);
+    }
+    tagHistoryQueryParam page;
+    page.personRows = rows;
+    return page;
+}
+
+// The message lines "<tag><n>" of the view, top to bottom.
+QStringList RowsOf(const QTextEdit& view, const QString& tag)
+{
+    const QRegularExpression row(QStringLiteral("^") + tag + QStringLiteral("\\d+$"));
+    return HistoryPageLines(view).filter(row);
+}
+
+QStringList Numbered(const QString& tag, int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << tag + QString::number(i);
+    return out;
+}
+
+// A view as the history viewer shows one.
+class HistorySlices : public ::testing::Test {
+protected:
+    HistorySlices() : writer_(&view_, nullptr)
+    {
+        view_.setReadOnly(true);
+        view_.resize(420, 300);
+        view_.show();
+    }
+
+    // Waits until the page is whole; true when it came to be.
+    bool WaitDone()
+    {
+        QSignalSpy done(writer_.Slices(), &TTextSlices::Done);
+        return !writer_.Slices()->Busy() || done.wait();
+    }
+
+    TRichEditURL view_;
+    THistoryPageWriter writer_;
+};
+
+// A long page: the first slice at once and no turn writing more than a slice; once done, every
+// row in order and every download link on its row's "下载", the page as it reads when written in
+// one piece.
+TEST_F(HistorySlices, ALongPageIsWrittenASlicePerTurnAndThenReadsWhole)
+{
+    const int count = 3 * kSlice + 7;
+    const tagHistoryQueryParam page = NumberedPage(QStringLiteral("r"), count, 3);
+    QSignalSpy done(writer_.Slices(), &TTextSlices::Done);
+    writer_.Show(page, QStringLiteral("小李"), kToday);
+    EXPECT_EQ(RowsOf(view_, QStringLiteral("r")), Numbered(QStringLiteral("r"), kSlice)) << "one slice at once";
+    int written = kSlice;
+    for (int turn = 0; turn < count && writer_.Slices()->Busy(); ++turn) {
+        QCoreApplication::processEvents();
+        const int now = int(RowsOf(view_, QStringLiteral("r")).size());
+        EXPECT_LE(now - written, kSlice) << "more than a slice in one turn";
+        written = now;
+    }
+    ASSERT_EQ(done.size(), 1);
+
+    EXPECT_EQ(RowsOf(view_, QStringLiteral("r")), Numbered(QStringLiteral("r"), count));
+    const FileActionList& links = writer_.Links();
+    ASSERT_EQ(links.size(), (count + 2) / 3);
+    const QString text = view_.document()->toRawText();
+    for (int k = 0; k < links.size(); ++k) {
+        const QString name = QStringLiteral("r%1").arg(3 * k);
+        EXPECT_EQ(links[k]->ResId, QStringLiteral("RES-") + name + QStringLiteral(".pdf")) << k;
+        EXPECT_EQ(text.mid(links[k]->Start, links[k]->End - links[k]->Start), LoadResText(888)) << k;
+        EXPECT_EQ(chatrich::CharFormatAt(view_.document(), links[k]->Start).anchorHref(), links[k]->ActionId) << k;
+        // Below its own row and above the next one.
+        EXPECT_GT(links[k]->Start, text.indexOf(QChar(u'\u2029') + name + QChar(u'\u2029'))) << k;
+        const qsizetype next = text.indexOf(QChar(u'\u2029') + QStringLiteral("r%1").arg(3 * k + 1) + QChar(u'\u2029'));
+        if (next >= 0) {
+            EXPECT_LT(links[k]->End, next) << k;
+        }
+    }
+
+    TRichEditURL whole;
+    FileActionList wholeLinks;
+    WritePage(&whole, page, QStringLiteral("小李"), wholeLinks);
+    EXPECT_EQ(view_.document()->toHtml().toStdString(), whole.document()->toHtml().toStdString());
+}
+
+// A click that puts the caret into the page while it is written: the rows still come in order
+// below, and the caret stays where the user put it.
+TEST_F(HistorySlices, AClickBetweenSlicesMovesNoRowAndKeepsTheCaret)
+{
+    const int count = 2 * kSlice + 1;
+    writer_.Show(NumberedPage(QStringLiteral("r"), count, 2), QStringLiteral("小李"), kToday);
+    QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    const int clicked = view_.textCursor().position();
+    ASSERT_LT(clicked, view_.document()->firstBlock().length()) << "the caret is on the first line";
+    ASSERT_TRUE(WaitDone());
+    EXPECT_EQ(RowsOf(view_, QStringLiteral("r")), Numbered(QStringLiteral("r"), count));
+    EXPECT_EQ(writer_.Links().size(), kSlice + 1);
+    EXPECT_EQ(view_.textCursor().position(), clicked);
+}
+
+// The newest row comes into view once the page is whole, not while a user may have begun to
+// read it from the top; a page with file lines too.
+TEST_F(HistorySlices, TheViewMovesToTheNewestRowOnlyOnceThePageIsWhole)
+{
+    QScrollBar* bar = view_.verticalScrollBar();
+    writer_.Show(NumberedPage(QStringLiteral("r"), 3 * kSlice, 1), QStringLiteral("小李"), kToday);
+    for (int turn = 0; turn < 3 * kSlice && writer_.Slices()->Busy(); ++turn) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), 0) << "scrolled while the page was written, turn " << turn;
+    }
+    ASSERT_FALSE(writer_.Slices()->Busy());
+    ASSERT_TRUE(testsupport::DrainQueued());
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// Another page, an empty one, or an emptied view while a long page is still written: only
+// what came last is there, rows and links, once the last page's turn has come and gone.
+TEST_F(HistorySlices, AnotherPageShownMidwayLeavesOnlyItsRows)
+{
+    struct Case {
+        const char* name;
+        int next;  // rows of the next page; -1: the view is emptied
+    };
+    for (const Case& c : {Case{"emptied", -1}, Case{"empty page", 0}, Case{"a few", 3}, Case{"many", 2 * kSlice + 1}}) {
+        SCOPED_TRACE(c.name);
+        writer_.Show(NumberedPage(QStringLiteral("a"), 4 * kSlice, 2), QStringLiteral("小李"), kToday);
+        ASSERT_TRUE(writer_.Slices()->Busy());
+        if (c.next < 0)
+            writer_.Clear();
+        else
+            writer_.Show(NumberedPage(QStringLiteral("b"), c.next, 2), QStringLiteral("小李"), kToday);
+        ASSERT_TRUE(WaitDone());
+        ASSERT_TRUE(testsupport::DrainQueued());
+        EXPECT_EQ(RowsOf(view_, QStringLiteral("a")), QStringList());
+        EXPECT_EQ(RowsOf(view_, QStringLiteral("b")), Numbered(QStringLiteral("b"), std::max(c.next, 0)));
+        if (c.next <= 0) {
+            EXPECT_TRUE(view_.document()->isEmpty());
+        }
+        EXPECT_EQ(writer_.Links().size(), (std::max(c.next, 0) + 1) / 2);
+        for (const FileActionRecord& link : writer_.Links())
+            EXPECT_TRUE(link->ResId.startsWith(QStringLiteral("RES-b"))) << link->ResId.toStdString();
+    }
 }
 
 }  // namespace
