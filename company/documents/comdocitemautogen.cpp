@@ -351,8 +351,9 @@ void TfmComdocItemAutoGen::BuildRow(int index)
 
 void TfmComdocItemAutoGen::BuildRefusal()
 {
-    // As wide as a read-only row: the text wraps there, as a value does.
-    const int width = std::max(scroll_->viewport()->width(), kPrefixIndent + kReadOnlyValueWidth);
+    // The frame has its width from its host before it is filled (the view inside it may not);
+    // the floor keeps the line readable in a frame not sized yet.
+    const int width = std::max(this->width(), kPrefixIndent + kReadOnlyValueWidth);
     refusal_ = NewPlainLabel(content_, TooManyFieldsText(kTooManyToShowText));
     refusal_->setStyleSheet(QStringLiteral("color: %1;").arg(kSecondaryTextColour.name()));
     refusal_->setWordWrap(true);

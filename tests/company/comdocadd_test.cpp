@@ -19,6 +19,7 @@
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/companyfixture.h"
 #include "tests/company/rememberedapprover.h"
@@ -700,6 +701,8 @@ TEST_F(ComdocEditor, ATypeOfTooManyFieldsSaysWhyAndSavesNothing)
     ASSERT_NE(form.RefusalLabel(), nullptr);
     EXPECT_TRUE(form.RefusalLabel()->isVisible());
     EXPECT_EQ(frame.AttachPanel()->y(), 170 + form.BuiltHeight() + 10) << "the attachments follow the line";
+    EXPECT_EQ(form.RefusalLabel()->width(), form.width()) << "it wraps in the fields' width";
+    testsupport::Screenshot(*editor, "comdoc_editor_type_refused");
     frame.ReasonEdit()->setPlainText("出差");
     ChooseApprover(frame);
     ClearRequests();

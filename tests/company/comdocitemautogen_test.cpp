@@ -2,6 +2,7 @@
 // rows, what the inputs accept, the refusals and a round trip of every data type.
 #include "company/documents/comdocitemautogen.h"
 #include "core/text/restext.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/companyfixture.h"
 #include "work/operations/comdocops.h"
@@ -272,6 +273,27 @@ TEST_F(ComdocForm, ATemplateOfTooManyFieldsShowsWhyInPlaceOfItsFields)
         EXPECT_TRUE(refusal.isNull());
         EXPECT_EQ(form.Model().Fields().size(), 9u);
         EXPECT_EQ(form.InputOf(0) != nullptr, !c.readOnly);
+    }
+}
+
+// The line is read whole in each language, in the editor's width and in a narrower pane.
+TEST_F(ComdocForm, TheRefusalReadsWholeInEachLanguage)
+{
+    const QString fields = TextTemplate(ComdocFormModel::kMaxFields + 1).fields;
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        for (const int width : {623, 400}) {
+            TfmComdocItemAutoGen form;
+            form.resize(width, 200);
+            form.show();
+            form.BuildFields(fields, false);
+            const QLabel* line = form.RefusalLabel();
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->text(), TooManyFieldsText(5620));
+            EXPECT_GE(line->height(), line->heightForWidth(line->width())) << language.toStdString() << " " << width;
+            EXPECT_EQ(line->width(), width) << "it wraps in the frame's width";
+            testsupport::Screenshot(form, QStringLiteral("comdoc_form_refused_%1_%2").arg(language).arg(width));
+        }
     }
 }
 
