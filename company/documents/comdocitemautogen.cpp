@@ -184,7 +184,7 @@ void TfmComdocItemAutoGen::ShowReadOnly(const QString& fieldList, const QString&
     readOnly_ = true;
     Clear();
     model_.SetFields(fieldList);
-    // A refused template shows no value: they are not read.
+    // A refused template shows no values, so they are not read.
     model_.SetValues(model_.Refused() ? QString() : values);
     BuildControls();
 }
