@@ -1,8 +1,9 @@
 // The company area's places that make rows from outside data, each fed 10, 1,000 and 10,000:
 // a department level of the directory's tree, a page of the document list, the company's
-// notices and shares, the client pool's folder picker and its cards, and the company page's
-// discussion groups. The service, where one is asked, is
-// a fake transport that answers at once. Goals and figures as `bench/common/rowplaces.h` says.
+// notices and shares, the client pool's folder picker and its cards, the company page's
+// discussion groups, and the members of a discussion group and of a fixed group. The service,
+// where one is asked, is a fake transport that answers at once. Goals and figures as
+// `bench/common/rowplaces.h` says.
 #include "bench/common/rowplaces.h"
 #include "card/cardfonts.h"
 #include "chat/sysmsg/documentstatus.h"
@@ -16,6 +17,8 @@
 #include "company/documents/comdocrows.h"
 #include "company/documents/fmcomdocviewpanel.h"
 #include "company/fmcompany.h"
+#include "company/fmdeptcardview.h"
+#include "company/fmfixgrpcardview.h"
 #include "company/fmorganization.h"
 #include "company/resources/resourcelistcore.h"
 #include "core/base/timeutil.h"
@@ -189,6 +192,60 @@ void RegisterCompanyGroups()
     });
 }
 
+// The members' list of a reply of "enumgroupmember" or "enumfixgroupmember": one in ten a
+// department, the rest people.
+QByteArray MemberReply(int count, const QString& company)
+{
+    QByteArray members;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            members += ',';
+        const bool department = i % 10 == 9;
+        members += QStringLiteral(R"({"id":"M%1","101":"%2","102":"%3","type":%4,"status":1,"groupid":"CG1"})")
+                       .arg(i)
+                       .arg(department ? QStringLiteral("第%1部门").arg(i) : QStringLiteral("欧阳明远%1").arg(i))
+                       .arg(company)
+                       .arg(department ? 1 : 0)
+                       .toUtf8();
+    }
+    return R"({"returnCode":0,"returnValue":{"tcount":)" + QByteArray::number(count) + R"(,"members":[)" + members
+        + "]}}";
+}
+
+// A page the service sends is the page it chose to send: the view asks for 30 members, and
+// lists all that came.
+void RegisterDiscussionGroupMembers()
+{
+    benchrows::RegisterPlace("DiscussionGroupMembers", [](int count) {
+        auto shown = std::make_shared<Quiet<TfmDeptCardView>>();
+        const QByteArray reply = MemberReply(count, QString());
+        shown->http.SetHandler([reply](const testsupport::FakeHttpTransport::Call&) {
+            return testsupport::FakeHttpTransport::Reply{200, reply};
+        });
+        tagEnumGroupParam group;
+        group.groupid = QStringLiteral("CG1");
+        group.groupname = QStringLiteral("讨论群");
+        TfmDeptCardView& view = shown->window;
+        return benchrows::Open{[&view, group] { view.ShowGroupMembers(group, QStringLiteral("CO1")); },
+                               [&view, count] { return view.Model()->Count() == count; }, shown};
+    });
+}
+
+void RegisterFixedGroupMembers()
+{
+    benchrows::RegisterPlace("FixedGroupMembers", [](int count) {
+        auto shown = std::make_shared<Quiet<TfmFixgrpCardView>>();
+        const QByteArray reply = MemberReply(count, QStringLiteral("演示公司"));
+        shown->http.SetHandler([reply](const testsupport::FakeHttpTransport::Call&) {
+            return testsupport::FakeHttpTransport::Reply{200, reply};
+        });
+        const tagComFixgroupParam group{QStringLiteral("FG112"), 112, 0, QStringLiteral("CO1")};
+        TfmFixgrpCardView& view = shown->window;
+        return benchrows::Open{[&view, group] { view.ShowFixedGroup(group, QStringLiteral("CO1")); },
+                               [&view, count] { return view.Model()->Count() == count; }, shown};
+    });
+}
+
 }  // namespace
 
 // The company member picker opened on a department of `count` entries: one in ten a
@@ -240,5 +297,7 @@ int main(int argc, char** argv)
         RegisterClientPoolCards();
         RegisterCompanyGroups();
         RegisterMemberPicker();
+        RegisterDiscussionGroupMembers();
+        RegisterFixedGroupMembers();
     });
 }

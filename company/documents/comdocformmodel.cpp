@@ -6,6 +6,7 @@
 #include "core/json/wirejson.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 constexpr int kMustText = 939;
@@ -65,6 +66,45 @@ tagComDocTypeDataParam FieldOf(const Json::Value& e)
     return f;
 }
 
+// Whether the JSON array `text` holds over `most` elements at its top: its commas there are
+// counted, strings skipped whole, and the count stops once it is over. A text that is no array
+// holds none.
+bool HoldsMoreThan(std::string_view text, int most)
+{
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || text[start] != '[')
+        return false;
+    int depth = 0;
+    int commas = 0;
+    bool inString = false;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{': ++depth; break;
+        case ']':
+        case '}':
+            if (--depth == 0)
+                return false;
+            break;
+        case ',':
+            if (depth == 1 && ++commas >= most)
+                return true;
+            break;
+        default: break;
+        }
+    }
+    return false;
+}
+
 // A stored value as a number, whatever JSON number type it came in.
 bool NumberOf(const Json::Value& v, double* out)
 {
@@ -107,9 +147,12 @@ QString FieldNumberText(double value)
 void ComdocFormModel::SetFields(const QString& fieldList)
 {
     fields_.clear();
+    const std::string text = Utf8(fieldList);
+    refused_ = HoldsMoreThan(text, kMaxFields);
     Json::Value root;
-    if (!ParseJson(Utf8(fieldList), &root) || !root.isArray())
+    if (refused_ || !ParseJson(text, &root) || !root.isArray())
         return;
+    fields_.reserve(root.size());
     for (const Json::Value& e : root)
         fields_.push_back(FieldOf(e.isObject() ? e : Json::Value(Json::objectValue)));
     std::stable_sort(fields_.begin(), fields_.end(), [](const auto& a, const auto& b) { return a.sort < b.sort; });
@@ -118,20 +161,24 @@ void ComdocFormModel::SetFields(const QString& fieldList)
 void ComdocFormModel::SetValues(const QString& values)
 {
     Json::Value root;
-    values_ = ParseJson(Utf8(values), &root) && root.isArray() ? root : Json::Value(Json::arrayValue);
+    values_ = Json::Value(Json::arrayValue);
+    if (ParseJson(Utf8(values), &root) && root.isArray())
+        values_.swap(root);
+    valueAt_.clear();
+    for (Json::ArrayIndex i = 0; i < values_.size(); ++i) {
+        const Json::Value& e = values_[i];
+        if (!e.isObject())
+            continue;
+        const Json::Value* v = JsonMember(e, "value");
+        if (v && !v->isNull())
+            valueAt_.try_emplace(JsonMemberString(e, "id"), i);
+    }
 }
 
 const Json::Value* ComdocFormModel::ValueOf(const tagComDocTypeDataParam& field) const
 {
-    const std::string id = Utf8(field.id);
-    for (const Json::Value& e : values_) {
-        if (!e.isObject() || JsonMemberString(e, "id") != id)
-            continue;
-        const Json::Value* v = JsonMember(e, "value");
-        if (v && !v->isNull())
-            return &e;
-    }
-    return nullptr;
+    const auto at = valueAt_.find(Utf8(field.id));
+    return at == valueAt_.end() ? nullptr : &values_[at->second];
 }
 
 QString ComdocFormModel::ReadOnlyText(const tagComDocTypeDataParam& field) const
@@ -210,6 +257,8 @@ bool ComdocFormModel::StoredInput(const tagComDocTypeDataParam& field, TFieldInp
 TCollectResult ComdocFormModel::Collect(const std::function<TFieldInput(int field)>& inputOf) const
 {
     TCollectResult r;
+    if (refused_)
+        return r;
     Json::Value values(Json::arrayValue);
     const auto refuse = [&r](int field, int message, bool choice) {
         r.failed = field;

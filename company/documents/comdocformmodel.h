@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // One choice of a choice field.
@@ -75,9 +77,18 @@ struct TCollectResult {
 // holds no controls: a form widget asks it what to build and hands it what the user entered.
 class ComdocFormModel {
 public:
+    // The most fields a template may hold. A real template holds a few dozen; each field is a
+    // row of controls, made in one turn of the window's thread, and this many stay within the
+    // 100 ms a turn may take. One past this is refused whole, since a form missing some of its
+    // fields would be saved without them.
+    static constexpr int kMaxFields = 100;
+
     // Replaces the fields with those of `fieldList`, in the shown order. A text that is not a
-    // JSON array gives no field.
+    // JSON array gives no field. One that holds over kMaxFields elements at its top gives none
+    // and is refused; it is counted before it is read, so it costs no more than a look at it.
     void SetFields(const QString& fieldList);
+    // Whether the last template was refused.
+    bool Refused() const { return refused_; }
     const std::vector<tagComDocTypeDataParam>& Fields() const { return fields_; }
     std::vector<tagComDocTypeDataParam>& Fields() { return fields_; }
 
@@ -98,12 +109,16 @@ public:
 
     // The values text of what `inputOf` gives for each field in the shown order; stops at the
     // first field the form refuses. A field of an unknown data type passes its stored value
-    // through unchanged.
+    // through unchanged. A refused template collects nothing (not ok, no field failed).
     TCollectResult Collect(const std::function<TFieldInput(int field)>& inputOf) const;
 
 private:
     std::vector<tagComDocTypeDataParam> fields_;
+    bool refused_ = false;
     Json::Value values_{Json::arrayValue};
+    // Each field id's element of `values_` (ValueOf's), found once: a field asks for its value
+    // as it is shown, and a search per field would grow with fields times values.
+    std::unordered_map<std::string, Json::ArrayIndex> valueAt_;
 };
 
 // The number texts of a read-only form: whole numbers in decimal, others in the general

@@ -39,6 +39,13 @@ constexpr int kSuffixGap = 10;
 constexpr int kSmallPoints = 10;
 constexpr int kCurrencyName = 5405;
 constexpr int kFieldName = 5406;
+constexpr int kTooManyToShowText = 5620;    // "这类单据的填写项超过 %d 项，无法显示。"
+constexpr int kTooManyToSubmitText = 5621;  // "这类单据的填写项超过 %d 项，无法提交。..."
+
+QString TooManyFieldsText(int id)
+{
+    return LoadResText(id).replace(QStringLiteral("%d"), QString::number(ComdocFormModel::kMaxFields));
+}
 
 QFont SmallFont()
 {
@@ -133,6 +140,8 @@ void TfmComdocItemAutoGen::Clear()
             delete w;
     }
     controls_.clear();
+    delete refusal_;
+    refusal_ = nullptr;
     height_ = 0;
 }
 
@@ -141,9 +150,16 @@ void TfmComdocItemAutoGen::BuildFields(const QString& fieldList, bool readOnly)
     readOnly_ = readOnly;
     Clear();
     model_.SetFields(fieldList);
+    BuildControls();
+}
+
+void TfmComdocItemAutoGen::BuildControls()
+{
+    if (model_.Refused())
+        BuildRefusal();
     controls_.resize(model_.Fields().size());
     for (int i = 0; i < int(model_.Fields().size()); ++i) {
-        if (readOnly)
+        if (readOnly_)
             BuildRow(i);
         else
             BuildEditable(i);
@@ -165,8 +181,12 @@ bool TfmComdocItemAutoGen::eventFilter(QObject* watched, QEvent* e)
 
 void TfmComdocItemAutoGen::ShowReadOnly(const QString& fieldList, const QString& values)
 {
-    model_.SetValues(values);
-    BuildFields(fieldList, true);
+    readOnly_ = true;
+    Clear();
+    model_.SetFields(fieldList);
+    // A refused template shows no values, so they are not read.
+    model_.SetValues(model_.Refused() ? QString() : values);
+    BuildControls();
 }
 
 QLabel* TfmComdocItemAutoGen::MakeGrey(QWidget* parent, const QString& text, const QPoint& at)
@@ -329,6 +349,19 @@ void TfmComdocItemAutoGen::BuildRow(int index)
     height_ += rowHeight;
 }
 
+void TfmComdocItemAutoGen::BuildRefusal()
+{
+    // The frame has its width from its host before it is filled (the view inside it may not);
+    // the floor keeps the line readable in a frame not sized yet.
+    const int width = std::max(this->width(), kPrefixIndent + kReadOnlyValueWidth);
+    refusal_ = NewPlainLabel(content_, TooManyFieldsText(kTooManyToShowText));
+    refusal_->setStyleSheet(QStringLiteral("color: %1;").arg(kSecondaryTextColour.name()));
+    refusal_->setWordWrap(true);
+    refusal_->setGeometry(0, 0, width, refusal_->heightForWidth(width));
+    refusal_->show();
+    height_ = refusal_->height() + kTextGap;
+}
+
 void TfmComdocItemAutoGen::SetValues(const QString& values)
 {
     if (model_.Fields().empty())
@@ -390,6 +423,10 @@ QStringList TfmComdocItemAutoGen::TypedTexts() const
 
 bool TfmComdocItemAutoGen::CollectValues(QString* out)
 {
+    if (model_.Refused()) {
+        ShowInfoBox(this, QString(), TooManyFieldsText(kTooManyToSubmitText), 0);
+        return false;
+    }
     const TCollectResult r = model_.Collect([this](int field) { return InputIn(field); });
     if (r.ok) {
         *out = r.text;

@@ -20,14 +20,15 @@ public:
     explicit TfmComdocItemAutoGen(QWidget* owner = nullptr);
     ~TfmComdocItemAutoGen() override;
 
-    // Replaces every field and control with those of `fieldList`, editable or read-only.
+    // Replaces every field and control with those of `fieldList`, editable or read-only. A
+    // template the model refuses shows why in place of its fields.
     void BuildFields(const QString& fieldList, bool readOnly);
     // The read-only form of a document: its type's fields with the document's values.
     void ShowReadOnly(const QString& fieldList, const QString& values);
     // Puts a document's values into the editable controls.
     void SetValues(const QString& values);
     // The values text of what the controls hold; false (out unchanged, the failing control
-    // focused and the user told) when the form refuses a field.
+    // focused and the user told) when the form refuses a field or its template.
     bool CollectValues(QString* out);
 
     // What was written into the editable text and number fields, as "id=text" for each that
@@ -46,6 +47,8 @@ public:
     QLabel* SuffixOf(int field) const;
     // The read-only row of a field, null when it has none.
     QWidget* RowOf(int field) const;
+    // What shows in place of the fields of a refused template; null otherwise.
+    QLabel* RefusalLabel() const { return refusal_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -60,10 +63,13 @@ private:
     };
 
     void Clear();
+    // The controls of the model's fields, or the line that refuses them.
+    void BuildControls();
     // The content as wide as what it holds and never narrower than the view it scrolls in.
     void FitContent();
     void BuildEditable(int index);
     void BuildRow(int index);
+    void BuildRefusal();
     QLabel* MakePrefix(QWidget* parent, const tagComDocTypeDataParam& field, int y);
     QLabel* MakeGrey(QWidget* parent, const QString& text, const QPoint& at);
     void LoadCurrencies(tagComDocTypeDataParam& field);
@@ -74,6 +80,7 @@ private:
     std::vector<Controls> controls_;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
+    QLabel* refusal_ = nullptr;
     bool readOnly_ = false;
     int height_ = 0;
 };

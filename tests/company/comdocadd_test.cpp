@@ -19,6 +19,7 @@
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/companyfixture.h"
 #include "tests/company/rememberedapprover.h"
@@ -28,6 +29,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -672,6 +676,46 @@ TEST_F(ComdocEditor, TheChecksComeInTheirOrderAndSendNothing)
         EXPECT_EQ(Paths(), "");
         EXPECT_EQ(editor->result(), 0);
     }
+}
+
+// A type whose template holds more fields than a form shows: the form says why in place of
+// them, and "确定" tells the user and sends nothing; the next type's fields come back.
+TEST_F(ComdocEditor, ATypeOfTooManyFieldsSaysWhyAndSavesNothing)
+{
+    QJsonArray fields;
+    for (int i = 0; i <= ComdocFormModel::kMaxFields; ++i)
+        fields.append(QJsonObject{{"id", QStringLiteral("F%1").arg(i)}, {"datatype", 10}, {"sort", i}});
+    const QJsonObject tooMany{{"name", "长表单"},
+                              {"doctype", 1},
+                              {"tempdata", QString(QJsonDocument(fields).toJson(QJsonDocument::Compact))}};
+    const QJsonObject leave{{"name", "请假单"}, {"doctype", 1}, {"tempdata", R"([{"id":"F1","prefix":"事由"}])"}};
+    const QJsonObject types{{"doctypes", QJsonArray{tooMany, leave}}, {"tcount", 2}};
+    standin.Script(
+        "enumdoctype",
+        QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", types}}).toJson(QJsonDocument::Compact));
+    auto editor = NewEditor();
+    TfmComdocAdd& frame = *editor->Frame();
+    const TfmComdocItemAutoGen& form = *frame.ItemAutoGen();
+    ASSERT_EQ(frame.TypeCombo()->currentText(), "长表单");
+    EXPECT_EQ(form.InputOf(0), nullptr);
+    ASSERT_NE(form.RefusalLabel(), nullptr);
+    EXPECT_TRUE(form.RefusalLabel()->isVisible());
+    EXPECT_EQ(frame.AttachPanel()->y(), 170 + form.BuiltHeight() + 10) << "the attachments follow the line";
+    EXPECT_EQ(form.RefusalLabel()->width(), form.width()) << "it wraps in the fields' width";
+    testsupport::Screenshot(*editor, "comdoc_editor_type_refused");
+    frame.ReasonEdit()->setPlainText("出差");
+    ChooseApprover(frame);
+    ClearRequests();
+
+    QTest::mouseClick(frame.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList{LoadResText(5621).replace("%d", QString::number(ComdocFormModel::kMaxFields))});
+    EXPECT_EQ(Paths(), "");
+    EXPECT_EQ(editor->result(), 0);
+
+    frame.TypeCombo()->setCurrentIndex(1);
+    EXPECT_EQ(form.RefusalLabel(), nullptr);
+    ASSERT_NE(form.InputOf(0), nullptr);
+    EXPECT_TRUE(form.InputOf(0)->isVisible());
 }
 
 TEST_F(ComdocEditor, ATypeListThatFailedIsToldBeforeTheMissingType)

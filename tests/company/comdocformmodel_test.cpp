@@ -156,9 +156,85 @@ TEST(ComdocFormModel, AChoiceWithoutOptionsAndValuesThatAreNoArrayReadEmpty)
         TFieldInput in;
         EXPECT_FALSE(m.StoredInput(m.Fields()[0], &in)) << values.toStdString();
     }
-    // The first element with the id counts.
+    // The first element with the id and a value counts.
     const ComdocFormModel twice = ModelOf(R"([{"id":"t"}])", R"([{"id":"t","value":"一"},{"id":"t","value":"二"}])");
     EXPECT_EQ(twice.ReadOnlyText(twice.Fields()[0]), "一");
+    const ComdocFormModel nullFirst =
+        ModelOf(R"([{"id":"t"}])", R"([{"id":"t","value":null},{"id":"t"},{"id":"t","value":"二"}])");
+    EXPECT_EQ(nullFirst.ReadOnlyText(nullFirst.Fields()[0]), "二");
+}
+
+// A template of `count` text fields, none of them required.
+QString TextFields(int count)
+{
+    QStringList fields;
+    for (int i = 0; i < count; ++i)
+        fields << QStringLiteral(R"({"id":"f%1","datatype":10,"sort":%1})").arg(i);
+    return u'[' + fields.join(u',') + u']';
+}
+
+TEST(ComdocFormModel, ATemplateOfOverTheMostFieldsIsRefusedWholeAndCollectsNothing)
+{
+    const int most = ComdocFormModel::kMaxFields;
+    const struct {
+        int count;
+        bool refused;
+    } cases[] = {{most, false}, {most + 1, true}, {10 * most, true}};
+    for (const auto& c : cases) {
+        ComdocFormModel m = ModelOf(TextFields(c.count), R"([{"id":"f0","value":"一"}])");
+        EXPECT_EQ(int(m.Fields().size()), c.refused ? 0 : c.count) << c.count;
+        EXPECT_EQ(m.Refused(), c.refused) << c.count;
+        const TCollectResult r = m.Collect([](int) { return TFieldInput{QStringLiteral("写了"), 0, -1}; });
+        EXPECT_EQ(r.ok, !c.refused) << c.count;
+        if (c.refused) {
+            EXPECT_EQ(r.text, "") << c.count;
+            EXPECT_EQ(r.failed, -1) << c.count;
+            EXPECT_EQ(r.message, 0) << c.count;
+        }
+        m.SetFields(R"([{"id":"t"}])");
+        EXPECT_FALSE(m.Refused()) << "a template taken afterwards clears the refusal";
+        EXPECT_EQ(m.Fields().size(), 1u);
+    }
+}
+
+// The elements are counted at the array's top before it is read: commas in strings (escaped
+// quotes too) and in options count for nothing. Python's reader counts the same elements.
+TEST(ComdocFormModel, OnlyTheTemplatesOwnElementsCountTowardsTheMost)
+{
+    const int most = ComdocFormModel::kMaxFields;
+    const QString field = R"({"id":"f","prefix":"a,b\",\"[{,","option":[{"id":"o1"},{"id":"o2"}]})";
+    const auto fields = [&field](int count, const QString& gap) {
+        QStringList all;
+        for (int i = 0; i < count; ++i)
+            all << field;
+        return " \n[" + all.join(u',' + gap) + "]";
+    };
+    const struct {
+        const char* name;
+        QString text;
+        bool refused;
+    } cases[] = {
+        {"the most, with commas in strings and options", fields(most, ""), false},
+        {"the most, spaced", fields(most, " \n\t"), false},
+        {"one more", fields(most + 1, ""), true},
+        {"one more in a text whose end is cut", fields(most + 1, "").chopped(30), true},
+        {"one element holding many", "[[" + fields(3 * most, "").trimmed() + "]]", false},
+        {"no array", "{\"a\":[" + QString(",1").repeated(3 * most).mid(1) + "]}", false},
+    };
+    for (const auto& c : cases) {
+        const ComdocFormModel m = ModelOf(c.text);
+        EXPECT_EQ(m.Refused(), c.refused) << c.name;
+        const auto counted = testsupport::Run(
+            "python3", {"-c", "import json,sys; v=json.load(sys.stdin); print(len(v) if isinstance(v, list) else 0)"},
+            c.text.toUtf8());
+        if (counted.exitCode != 0) {
+            EXPECT_TRUE(c.refused) << c.name << " is no JSON: only a count past the most refuses it";
+            continue;
+        }
+        const int elements = counted.out.trimmed().toInt();
+        EXPECT_EQ(elements > most, c.refused) << c.name;
+        EXPECT_EQ(int(m.Fields().size()), c.refused ? 0 : elements) << c.name;
+    }
 }
 
 TEST(ComdocFormModel, StoredValuesGoBackIntoTheEditorButAMomentOf0DoesNot)

@@ -2,6 +2,7 @@
 // rows, what the inputs accept, the refusals and a round trip of every data type.
 #include "company/documents/comdocitemautogen.h"
 #include "core/text/restext.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/companyfixture.h"
 #include "work/operations/comdocops.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -196,6 +198,103 @@ TEST_F(ComdocForm, TheReadOnlyFormShowsOneRowPerFieldWithAValue)
     EXPECT_EQ(form.InputOf(4)->x(), 83);
     EXPECT_EQ(form.SuffixOf(4)->x(), form.InputOf(4)->x() + form.InputOf(4)->width() + 10);
     EXPECT_EQ(form.SuffixOf(0)->y(), form.InputOf(0)->height() + 5) << "the memo's suffix sits below its text";
+}
+
+// A template of `count` text fields, none of them required, and a value for each.
+struct Template {
+    QString fields;
+    QString values;
+};
+
+Template TextTemplate(int count)
+{
+    QStringList fields;
+    QStringList values;
+    for (int i = 0; i < count; ++i) {
+        fields << QStringLiteral(R"({"id":"f%1","datatype":10,"prefix":"第%1项","sort":%1})").arg(i);
+        values << QStringLiteral(R"({"id":"f%1","value":"内容%1"})").arg(i);
+    }
+    return {u'[' + fields.join(u',') + u']', u'[' + values.join(u',') + u']'};
+}
+
+QString TooManyFieldsText(int id)
+{
+    return LoadResText(id).replace("%d", QString::number(ComdocFormModel::kMaxFields));
+}
+
+// A template of over the most fields a form shows is refused whole, editable or read-only: one
+// line in place of its fields says why, no field's control is made, and the form gives no
+// values; the next template is built as ever.
+TEST_F(ComdocForm, ATemplateOfTooManyFieldsShowsWhyInPlaceOfItsFields)
+{
+    const int most = ComdocFormModel::kMaxFields;
+    const struct {
+        int count;
+        bool readOnly;
+    } cases[] = {{most, false}, {most, true}, {most + 1, false}, {most + 1, true}, {10 * most, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << (c.readOnly ? " read-only" : " editable"));
+        prompter.asked.clear();
+        TfmComdocItemAutoGen form;
+        form.resize(700, 400);
+        form.show();
+        const Template t = TextTemplate(c.count);
+        if (c.readOnly)
+            form.ShowReadOnly(t.fields, t.values);
+        else
+            form.BuildFields(t.fields, false);
+        QWidget* last = c.readOnly ? form.RowOf(c.count - 1) : form.InputOf(c.count - 1);
+        QString out = "unchanged";
+        const bool collected = !c.readOnly && form.CollectValues(&out);
+        if (c.count <= most) {
+            EXPECT_NE(last, nullptr);
+            EXPECT_EQ(form.RefusalLabel(), nullptr);
+            EXPECT_TRUE(c.readOnly || collected);
+            continue;
+        }
+        EXPECT_EQ(last, nullptr);
+        EXPECT_EQ(form.InputOf(0), nullptr);
+        EXPECT_EQ(form.RowOf(0), nullptr);
+        ASSERT_NE(form.RefusalLabel(), nullptr);
+        EXPECT_TRUE(form.RefusalLabel()->isVisible());
+        EXPECT_EQ(form.RefusalLabel()->text(), TooManyFieldsText(5620));
+        EXPECT_EQ(form.Content()->findChildren<QWidget*>().size(), 1) << "the line alone, whatever the count";
+        EXPECT_EQ(form.BuiltHeight(), form.RefusalLabel()->height() + 5);
+        if (!c.readOnly) {
+            EXPECT_FALSE(collected);
+            EXPECT_EQ(out, "unchanged");
+            ASSERT_EQ(prompter.asked.size(), 1u);
+            EXPECT_EQ(prompter.asked[0].text, TooManyFieldsText(5621));
+        }
+
+        const QPointer<QLabel> refusal = form.RefusalLabel();
+        form.BuildFields(kComDocFormEveryType, c.readOnly);
+        EXPECT_EQ(form.RefusalLabel(), nullptr);
+        EXPECT_TRUE(refusal.isNull());
+        EXPECT_EQ(form.Model().Fields().size(), 9u);
+        EXPECT_EQ(form.InputOf(0) != nullptr, !c.readOnly);
+    }
+}
+
+// The line is read whole in each language, in the editor's width and in a narrower pane.
+TEST_F(ComdocForm, TheRefusalReadsWholeInEachLanguage)
+{
+    const QString fields = TextTemplate(ComdocFormModel::kMaxFields + 1).fields;
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        for (const int width : {623, 400}) {
+            TfmComdocItemAutoGen form;
+            form.resize(width, 200);
+            form.show();
+            form.BuildFields(fields, false);
+            const QLabel* line = form.RefusalLabel();
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->text(), TooManyFieldsText(5620));
+            EXPECT_GE(line->height(), line->heightForWidth(line->width())) << language.toStdString() << " " << width;
+            EXPECT_EQ(line->width(), width) << "it wraps in the frame's width";
+            testsupport::Screenshot(form, QStringLiteral("comdoc_form_refused_%1_%2").arg(language).arg(width));
+        }
+    }
 }
 
 TEST_F(ComdocForm, BothFormsInPictures)
