@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <string>
 
 enum class Ending {
@@ -22,6 +23,10 @@ enum class Ending {
 inline std::string EndingName(Ending ending)
 {
     return ending == Ending::LogOff ? "LogOff" : ending == Ending::Exit ? "Exit" : "Killed";
+}
+inline void PrintTo(Ending ending, std::ostream* out)
+{
+    *out << EndingName(ending);
 }
 
 class SessionEndings : public LoggedInProgram {

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QListView>
 
+#include <ostream>
 #include <tuple>
 
 namespace {
@@ -43,6 +44,11 @@ const MarkCase kMarks[] = {
     {"companyShare", Mark::CompanyShare, area::kMessages, TabDot::Company},
     {"exchangeRequest", Mark::ExchangeRequest, area::kMessages, TabDot::Cards},
 };
+
+void PrintTo(const MarkCase& markCase, std::ostream* out)
+{
+    *out << markCase.name;
+}
 
 class UnreadMarks : public SessionEndings, public ::testing::WithParamInterface<std::tuple<Ending, MarkCase>> {
 protected:
