@@ -10,7 +10,10 @@
 #include "company/fmdefgrouppanel.h"
 #include "company/resources/groupresource.h"
 #include "core/base/globals.h"
+#include "core/base/log.h"
 #include "core/net/serviceaddress.h"
+#include "core/store/storeerror.h"
+#include "core/store/unreadmarks.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -28,7 +31,6 @@
 #include "shell/links/openorsay.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
-#include "work/facades/noticeshares.h"
 #include "work/operations/groupops.h"
 #include "work/operations/orgops.h"
 
@@ -43,6 +45,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -98,6 +101,57 @@ bool HasFrameKind(int kind)
 bool IsMarkRow(int kind)
 {
     return kind == rowkind::kNotices || kind == rowkind::kShares;
+}
+
+// The row a kept mark lands on, and the mark it shows there.
+struct MarkedRow {
+    int kind = 0;
+    int mark = rowmark::kNone;
+};
+std::optional<MarkedRow> RowOfMark(UnreadMarkKind kind)
+{
+    switch (kind) {
+    case UnreadMarkKind::CompanyNotice: return MarkedRow{rowkind::kNotices, rowmark::kNotice};
+    case UnreadMarkKind::CompanyShare: return MarkedRow{rowkind::kShares, rowmark::kShare};
+    default: return std::nullopt;
+    }
+}
+
+// The kept marks of the company notices and shares; none when the store cannot be read, so
+// that the page shows what it can.
+QList<tagUnreadMark> KeptCompanyMarks()
+{
+    QList<tagUnreadMark> marks;
+    try {
+        for (const tagUnreadMark& mark : DbUnreadMarks())
+            if (RowOfMark(mark.kind))
+                marks.append(mark);
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("company page: the notice marks can't be read: %1").arg(QString::fromUtf8(e.what())));
+    }
+    return marks;
+}
+
+void ForgetMark(const tagUnreadMark& mark)
+{
+    try {
+        DbUnreadMarkClear(mark);
+    } catch (const TStoreError& e) {
+        // Kept, the mark shows again at the next login: no news is lost for a store refusing.
+        WriteLog(QStringLiteral("company page: a seen mark stays kept: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+// Called with a company list read whole: the marks of a company the user no longer belongs
+// to could never be seen.
+void ForgetMarksOutside(const QList<tagEnumMyCompanyParam>& companies)
+{
+    for (const tagUnreadMark& mark : KeptCompanyMarks()) {
+        const bool member = std::any_of(companies.cbegin(), companies.cend(),
+                                        [&mark](const tagEnumMyCompanyParam& c) { return c.companyid == mark.id; });
+        if (!member)
+            ForgetMark(mark);
+    }
 }
 
 TCompanyRow NewRow(int kind, const QString& companyId, const QString& itemId, const QString& caption)
@@ -291,15 +345,19 @@ void TfmCompany::LoadCompanies()
     // shown even when a company's groups did not, and the failure is still reported.
     const int code = thread->ResultCode();
     if (companies.isEmpty()) {
-        if (code != 0)
+        if (code != 0) {
             ReportFailure(this, code);
-        else
-            ShowNoCompanyText();
+            return;
+        }
+        ShowNoCompanyText();
+        ForgetMarksOutside({});
         return;
     }
     ShowCompanies(std::move(companies));
     if (code != 0)
         ReportFailure(this, code);
+    else
+        ForgetMarksOutside(companies_);
 }
 
 void TfmCompany::ShowCompanies(QList<tagEnumMyCompanyParam> companies)
@@ -333,17 +391,12 @@ void TfmCompany::BuildRows()
 
 void TfmCompany::ApplyNoticeShareFlags()
 {
-    const QList<tagNoticeShareParam> entries = TakePendingNoticeShares();
-    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
-        const int kind = it->kind == rowmark::kNotice ? rowkind::kNotices
-            : it->kind == rowmark::kShare             ? rowkind::kShares
-                                                      : -1;
-        if (kind < 0)
+    for (const tagUnreadMark& mark : KeptCompanyMarks()) {
+        const MarkedRow marked = *RowOfMark(mark.kind);
+        const int row = model_->Find(marked.kind, mark.id);
+        if (row < 0 || model_->Row(row)->mark == marked.mark)
             continue;
-        const int row = model_->Find(kind, it->companyId);
-        if (row < 0)
-            continue;
-        model_->Row(row)->mark = it->kind;
+        model_->Row(row)->mark = marked.mark;
         model_->Changed(row);
     }
 }
@@ -416,7 +469,11 @@ void TfmCompany::SelectRow(int index)
 
 void TfmCompany::ClearMark(int index)
 {
-    model_->Row(index)->mark = rowmark::kNone;
+    TCompanyRow* row = model_->Row(index);
+    const UnreadMarkKind kind =
+        row->kind == rowkind::kNotices ? UnreadMarkKind::CompanyNotice : UnreadMarkKind::CompanyShare;
+    ForgetMark({kind, row->companyId});
+    row->mark = rowmark::kNone;
     model_->Changed(index);
 }
 

@@ -35,7 +35,8 @@ public:
     explicit TfmCompany(QWidget* owner = nullptr);
     ~TfmCompany() override;
 
-    // Drains the pending notice and share markers onto the rows they name.
+    // Shows the kept marks of company notices and shares on the rows they name; each stays
+    // kept until its row is opened.
     void ApplyNoticeShareFlags() override;
     // A discussion-group panel's request: 0 the group is gone (its company's groups are
     // reloaded), 1 send a message to the selected row, 2 the group's name is now `text`.
@@ -103,6 +104,7 @@ private:
     void DestroyFrames(std::vector<TCompanyRow> rows);
     void ToggleHeader(int header);
     void ReloadCompanyGroups(const QString& companyId);
+    // The row's mark is seen: gone from the row and from the store.
     void ClearMark(int index);
     // Clears the row's mark, then has its frame load the list anew.
     void ReloadMarked(int index);

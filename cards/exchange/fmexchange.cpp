@@ -3,6 +3,9 @@
 #include "card/cardvalues.h"
 #include "cards/exchange/fmexrequest.h"
 #include "cards/exchange/fmmyquorel.h"
+#include "core/base/log.h"
+#include "core/store/storeerror.h"
+#include "core/store/unreadmarks.h"
 #include "core/text/restext.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/areas/mainrequest.h"
@@ -31,6 +34,17 @@ const QColor kTabPanelColour = ColorFromBgr(16185078);
 const QColor kCurrentTab = ColorFromBgr(12087053);
 const QColor kOtherTab = ColorFromBgr(3750462);
 const QColor kSeparatorColour = ColorFromBgr(10526879);
+
+// The requests are on show: the mark of new ones is seen.
+void ForgetRequestMark()
+{
+    try {
+        DbUnreadMarkClear({UnreadMarkKind::ExchangeRequest, QString()});
+    } catch (const TStoreError& e) {
+        // Kept, the mark shows again at the next login: no request goes unannounced.
+        WriteLog(QStringLiteral("exchange: a seen request mark stays kept: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
 
 }  // namespace
 
@@ -183,6 +197,7 @@ void TfmExChange::ShowPage(ExchangePage page)
     case ExchangePage::Requests:
     case ExchangePage::RequestsWithTab:
         requestDot_->hide();
+        ForgetRequestMark();
         if (!requests_) {
             requests_ = new TfmExRequest(this);
             pagePanel_->layout()->addWidget(requests_);

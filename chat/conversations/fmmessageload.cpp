@@ -124,6 +124,10 @@ bool TfmMessage::LoadRowsOf(const QString& peerId, const QList<tagEnumChatPerson
 
 void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool newDay)
 {
+    // A list the user is not shown (another area, or the start window, on show) opens no
+    // unread conversation: opening one marks its messages read, unseen, and a log-off or a
+    // restart would find no dot left.
+    const bool shown = isVisible();
     QStringList unread;
     for (auto it = stored.crbegin(); it != stored.crend(); ++it) {
         const tagEnumChatPersonParam& record = *it;
@@ -148,7 +152,7 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
         // selected); any other row keeps its stored count, which its box reads when it opens,
         // and which a restart still finds.
         const QPointer<TfmBaseP>& box = std::as_const(*model_).Row(row).box;
-        if (record.count > 0 && box && box == boxStack_->currentWidget())
+        if (shown && record.count > 0 && box && box == boxStack_->currentWidget())
             unread.append(record.senduserid);
     }
     model_->Sort();
@@ -161,6 +165,8 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
     int row = rememberedId_.isEmpty() ? -1 : model_->FindRow(rememberedId_);
     if (row < 0)
         row = pinnedCount_;
+    if (!shown && model_->Row(row).record.count > 0)
+        return;
     SelectRow(row);
     SetRowSelected(row);
 }

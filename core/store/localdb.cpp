@@ -4,6 +4,7 @@
 #include "core/base/privatefile.h"
 #include "core/store/storeerror.h"
 #include "core/store/storelock.h"
+#include "core/store/unreadmarks.h"
 #include "core/store/walbatchvfs.h"
 #include "core/text/outsidetext.h"
 
@@ -378,6 +379,9 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
     // with thousands of files each reads every file to find the first few. Failing, the reads
     // take the slower way until the next start makes it.
     LocalDbRun(db, "create index if not exists tbmsgattach_fsChatidName on tbmsgattach (fsChatid, fsFilename)");
+    // The marks of news kept nowhere else, for a store of any age. Failing (a full disk), the
+    // first mark kept makes it.
+    LocalDbRun(db, kUnreadMarkTable);
     db_ = db;
     path_ = path;
     return empty ? OpenResult::Created : OpenResult::Opened;

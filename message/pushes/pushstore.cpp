@@ -12,11 +12,11 @@
 #include "core/store/storeerror.h"
 #include "core/store/storelock.h"
 #include "core/store/systemmsgstore.h"
+#include "core/store/unreadmarks.h"
 #include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
 #include "message/chatjson.h"
 #include "message/pushes/lastline.h"
-#include "message/pushes/noticesharelist.h"
 #include "message/pushes/ownecho.h"
 #include "message/tcpframe.h"
 
@@ -283,7 +283,8 @@ int TTcpPushStore::StoreSystemPersonPush(const tagParseRecvSystemtoperParam& pus
     using namespace winmsg::startwnd;
     const auto save = [&](int status) { DbSystemMsgSave(push.msgType, push.id1, status, push.chatDate, push.id2); };
     switch (push.msgType) {
-    case 1: return kNoticeExchange;
+    // The service lists the requests, but not which are new: the mark is the store's to keep.
+    case 1: DbUnreadMarkAdd({UnreadMarkKind::ExchangeRequest, QString()}); return kNoticeExchange;
     case 2:
     case 3:
     case 8:
@@ -295,8 +296,8 @@ int TTcpPushStore::StoreSystemPersonPush(const tagParseRecvSystemtoperParam& pus
     case 72: save(2); return kNoticeSystemMessage;
     case 4:
     case 53: PostWinMessage(mainWindow_, winmsg::mainwnd::WM_MAIN_COMPANYCOUNT, 0, push.companyCount); return 0;
-    case 25: PendingNoticeShareList.Append({1, push.id1}); return kNoticeCompanyNotice;
-    case 26: PendingNoticeShareList.Append({11, push.id1}); return kNoticeCompanyShare;
+    case 25: DbUnreadMarkAdd({UnreadMarkKind::CompanyNotice, push.id1}); return kNoticeCompanyNotice;
+    case 26: DbUnreadMarkAdd({UnreadMarkKind::CompanyShare, push.id1}); return kNoticeCompanyShare;
     case 32:
     case 33:
     case 37:

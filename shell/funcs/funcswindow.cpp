@@ -1,6 +1,7 @@
 #include "shell/funcs/funcswindow.h"
 
 #include "core/base/intlrules.h"
+#include "core/base/log.h"
 #include "core/data/settings.h"
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
@@ -9,6 +10,8 @@
 #include "core/skin/skinresources.h"
 #include "core/store/accountstore.h"
 #include "core/store/cardcache.h"
+#include "core/store/storeerror.h"
+#include "core/store/unreadmarks.h"
 #include "core/text/fillliteral.h"
 #include "core/text/infobox.h"
 #include "core/text/relogin.h"
@@ -789,8 +792,27 @@ void TfrmFuncsWindow::AfterLogin()
         photo->SetRequest(user.aid, PhotoRequest::OwnPhoto, 0);
         photo->Resume();
     }
+    ShowKeptMarks();
     // A refusal that came while the login window still showed is told now.
     OnSessionStanding();
+}
+
+void TfrmFuncsWindow::ShowKeptMarks()
+{
+    using namespace winmsg::startwnd;
+    try {
+        if (DbUnreadConversations())
+            messagesMark_->show();
+        for (const tagUnreadMark& mark : DbUnreadMarks()) {
+            switch (mark.kind) {
+            case UnreadMarkKind::ExchangeRequest: cardsMark_->show(); break;
+            case UnreadMarkKind::CompanyNotice: companyBits_ |= kNoticeCompanyNotice; break;
+            case UnreadMarkKind::CompanyShare: companyBits_ |= kNoticeCompanyShare; break;
+            }
+        }
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("start window: the kept marks can't be read: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 void TfrmFuncsWindow::ShowAccountName()

@@ -136,6 +136,8 @@ private:
     bool RunLogin(const QString& account, const QString& password, LoginPreset preset, bool fromStart);
     void EnterMainWindow();
     void HideMarks();
+    // What the user has not been shown since an earlier session, on the area buttons' marks.
+    void ShowKeptMarks();
     void HideOrMinimise();
     void PopNotice(AreaEvent kind);
 

@@ -359,6 +359,9 @@ void TfrmMainWindow::FreeAreas()
     }
     // The next log-in's first area must be shown, not taken for the one already on show.
     ClearCurrentArea();
+    // The dots told the account that left; the next login lights its own from the store.
+    for (const TabDot dot : {TabDot::Messages, TabDot::Cards, TabDot::Company})
+        ClearNewFlag(dot);
 }
 
 void TfrmMainWindow::ClearCurrentArea()

@@ -1,31 +1,20 @@
 // The company and system rows keep the dot of notices the user never opened, however the
 // session ends: logged off, Exit, or the process killed. Only opening the row takes it away.
-#include "tests/app/loggedinprogram.h"
+#include "tests/app/sessionendings.h"
 
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/fmmessage.h"
 #include "chat/sysmsg/systemmsgbox.h"
 #include "core/store/systemmsgstore.h"
-#include "core/text/restext.h"
 #include "shell/areas/arearegistry.h"
 
-#include <QAction>
 #include <QListView>
-#include <QMenu>
-#include <QTemporaryDir>
 
 #include <tuple>
 
 namespace {
 
 constexpr int kNoticePush = 21004;
-constexpr int kExitItemText = 103;
-
-enum class Ending {
-    LogOff,  // the account changed: logged off, and the login window answered again
-    Exit,    // the tray menu's Exit
-    Killed,  // kill -9: only the files are left, as they were at that moment
-};
 
 struct PinnedRow {
     const char* name;
@@ -37,7 +26,7 @@ struct PinnedRow {
 const PinnedRow kCompanyRow{"company", "companyid", 70, NoticeClass::Company};
 const PinnedRow kSystemRow{"system", "systemid", 5, NoticeClass::System};
 
-class PinnedRowDots : public LoggedInProgram, public ::testing::WithParamInterface<std::tuple<Ending, PinnedRow>> {
+class PinnedRowDots : public SessionEndings, public ::testing::WithParamInterface<std::tuple<Ending, PinnedRow>> {
 protected:
     // The messages area on show after its first load; null when it did not come.
     TfmMessage* OpenMessages()
@@ -56,54 +45,6 @@ protected:
         return row < 0 ? -1 : frame.Model()->Row(row).record.count;
     }
     int NewInStore() const { return DbSystemMsgCount(static_cast<int>(std::get<1>(GetParam()).noticeClass)); }
-
-    void End(Ending ending)
-    {
-        switch (ending) {
-        case Ending::LogOff:
-            driver_.AnswerWith<TfrmLogin>(&demoprogram::LogInAsDemoIn);
-            Start().ChangeAccountItem()->trigger();
-            ASSERT_EQ(driver_.Pending(), 0) << "the login window came up";
-            ASSERT_TRUE(Start().LoggedIn());
-            ASSERT_TRUE(WaitForEvents(QStringLiteral("login1"), 2)) << "logged in again";
-            return;
-        case Ending::Exit: {
-            QAction* exit = nullptr;
-            for (QAction* item : Start().TrayMenu()->actions())
-                exit = item->text() == LoadResText(kExitItemText) ? item : exit;
-            ASSERT_NE(exit, nullptr);
-            exit->trigger();
-            ASSERT_FALSE(Start().LoggedIn());
-            ASSERT_NO_FATAL_FAILURE(StartAgain(g_DataFolder));
-            return;
-        }
-        case Ending::Killed: {
-            // What a kill leaves: the files as they are now, the store's log with them.
-            const QDir old(g_DataFolder);
-            for (const QString& name : old.entryList(QDir::Files))
-                ASSERT_TRUE(QFile::copy(old.filePath(name), killed_.filePath(name))) << name.toStdString();
-            ASSERT_NO_FATAL_FAILURE(StartAgain(killed_.path() + u'/'));
-            return;
-        }
-        }
-    }
-    // The program started again on the data folder and logged in.
-    void StartAgain(const QString& folder)
-    {
-        program_.reset();
-        threads_.WaitAll();
-        ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(30)));
-        store_.reset();
-        g_UserInfo.Clear();
-        g_DataFolder = folder;
-        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
-        ASSERT_TRUE(store_->OpenLocalDb());
-        program_ = demoprogram::MakeProgram();
-        program_->StartWindow().show();
-        ASSERT_NO_FATAL_FAILURE(LogIn(2));
-    }
-
-    QTemporaryDir killed_;
 };
 
 TEST_P(PinnedRowDots, TheDotOfANoticeNeverOpenedOutlastsTheSessionAndGoesWhenTheRowIsOpened)
@@ -142,9 +83,7 @@ TEST_P(PinnedRowDots, TheDotOfANoticeNeverOpenedOutlastsTheSessionAndGoesWhenThe
 
 std::string EndingCaseName(const ::testing::TestParamInfo<std::tuple<Ending, PinnedRow>>& info)
 {
-    const Ending ending = std::get<0>(info.param);
-    const char* name = ending == Ending::LogOff ? "LogOff" : ending == Ending::Exit ? "Exit" : "Killed";
-    return std::string(name) + "_" + std::get<1>(info.param).name;
+    return EndingName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, PinnedRowDots,

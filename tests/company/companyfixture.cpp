@@ -2,10 +2,12 @@
 
 #include "company/companykinds.h"
 #include "company/companyrows.h"
+#include "core/base/globals.h"
+#include "core/data/userinfo.h"
 #include "core/text/relogin.h"
-#include "message/pushes/noticesharelist.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QListView>
 #include <QTest>
 
@@ -32,7 +34,14 @@ void CompanyFixture::SetUp()
     StandinFixture::SetUp();
     SetOperationRunner(&sync);
     SetReloginPrompt([this](const ReloginRequest&) { ++relogins; });
-    PendingNoticeShareList.TakeAll();
+    g_DataFolder = home.Path() + QStringLiteral("/data/");
+    QDir().mkpath(g_DataFolder);
+    store = std::make_unique<TdmOtherStore>(g_DataFolder);
+    ASSERT_TRUE(store->OpenLocalDb());
+    tagLoginParam user;
+    user.aid = QStringLiteral("demo");
+    user.userid = QStringLiteral("10001");
+    g_UserInfo.Set(user);
     for (int kind : FrameKinds()) {
         RegisterCompanyFrame(kind, [this](QWidget* host, const TCompanyFrameContext& context) {
             auto* frame = new TCountingFrame(host, context);
@@ -49,10 +58,24 @@ void CompanyFixture::TearDown()
         RegisterCompanyFrame(kind, nullptr);
     RegisterDefGroupInfoDialog(nullptr);
     RegisterCreateDefGroupDialog(nullptr);
-    PendingNoticeShareList.TakeAll();
+    g_UserInfo.Clear();
+    store.reset();
     SetReloginPrompt(nullptr);
     SetOperationRunner(nullptr);
     StandinFixture::TearDown();
+}
+
+void CompanyFixture::Mark(int kind, const QString& companyId)
+{
+    ASSERT_GE(DbUnreadMarkAdd({static_cast<UnreadMarkKind>(kind), companyId}), 0);
+}
+
+QStringList CompanyFixture::KeptMarks()
+{
+    QStringList out;
+    for (const tagUnreadMark& mark : DbUnreadMarks())
+        out << QStringLiteral("%1:%2").arg(static_cast<int>(mark.kind)).arg(mark.id);
+    return out;
 }
 
 std::unique_ptr<TfmCompany> CompanyFixture::LoadedPage()

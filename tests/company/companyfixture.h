@@ -1,7 +1,10 @@
 #pragma once
 #include "company/companyframes.h"
 #include "company/fmcompany.h"
+#include "core/data/tdmother_store.h"
+#include "core/store/unreadmarks.h"
 #include "tests/common/scriptedprompter.h"
+#include "tests/common/testsupport.h"
 #include "tests/work/standinfixture.h"
 #include "work/operationrunner.h"
 
@@ -31,8 +34,9 @@ public:
     const std::function<void()>* whileReloading = nullptr;
 };
 
-// The company page against a stand-in where the demo user has two companies, logged in; the
-// server work runs synchronously. Frames of every row kind are made by a counting maker.
+// The company page against a stand-in where the demo user has two companies, logged in, with a
+// message store of its own for the marks; the server work runs synchronously. Frames of every
+// row kind are made by a counting maker.
 class CompanyFixture : public StandinFixture {
 protected:
     void SetUp() override;
@@ -50,6 +54,13 @@ protected:
     // the page's event loop runs. Held here: what it does may end the frame.
     std::function<void()> whileReloading;
 
+    // A notice (kind 1) or share (kind 11) push of the company, as the push store keeps it.
+    static void Mark(int kind, const QString& companyId);
+    // The companies' kept marks, "kind:company" in the order they came.
+    static QStringList KeptMarks();
+
+    testsupport::TempHome home;
+    std::unique_ptr<TdmOtherStore> store;
     SyncOperationRunner sync;
     testsupport::ScriptedPrompter prompter;
     int relogins = 0;

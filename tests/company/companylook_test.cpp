@@ -4,7 +4,6 @@
 #include "company/companyrowdelegate.h"
 #include "company/companyrows.h"
 #include "core/text/restext.h"
-#include "message/pushes/noticesharelist.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/common/languagescope.h"
@@ -68,7 +67,7 @@ TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguag
 {
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
-        PendingNoticeShareList.Append({1, "CO1"});
+        Mark(1, "CO1");
         auto page = PageWithTheGroupsOpen();
         ClickRow(*page, kSelected);
         page->ListMouseMove(ViewRect(*page, kHot).center());
@@ -125,7 +124,7 @@ TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguag
                 EXPECT_EQ(page->Delegate()->ToolTipOf(row, width), caption) << lang << " row " << row;
             }
         }
-        PendingNoticeShareList.TakeAll();
+        DbUnreadMarkClear({UnreadMarkKind::CompanyNotice, QStringLiteral("CO1")});
     }
 }
 

@@ -12,7 +12,6 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/resources/resourcekinds.h"
-#include "message/pushes/noticesharelist.h"
 #include "records/mainwindowrecords.h"
 #include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
@@ -186,41 +185,51 @@ QStringList Marks(const TfmCompany& page)
     return out;
 }
 
-TEST_F(CompanyPage, PendingMarksLandOnTheirCompanysRowsAndTheRestVanish)
+TEST_F(CompanyPage, KeptMarksLandOnTheirCompanysRowsAndThoseOfNoCompanyOfTheUserAreForgotten)
 {
+    struct Kept {
+        int kind;
+        const char* companyId;
+    };
     const struct {
         const char* name;
-        QList<tagNoticeShareParam> entries;
+        QList<Kept> marks;
         QStringList marked;
+        QStringList keptAfterLoad;
     } cases[] = {
-        {"a share of the first company", {{11, "CO1"}}, {"5:11"}},
-        {"a notice of the second company", {{1, "CO2"}}, {"11:1"}},
-        {"both kinds, both companies", {{11, "CO1"}, {1, "CO1"}, {11, "CO2"}}, {"4:1", "5:11", "12:11"}},
-        {"a company without rows", {{1, "CO9"}, {11, " CO1"}}, {}},
-        {"a kind that is neither", {{7, "CO1"}}, {}},
+        {"a share of the first company", {{11, "CO1"}}, {"5:11"}, {"11:CO1"}},
+        {"a notice of the second company", {{1, "CO2"}}, {"11:1"}, {"1:CO2"}},
+        {"both kinds, both companies",
+         {{11, "CO1"}, {1, "CO1"}, {11, "CO2"}},
+         {"4:1", "5:11", "12:11"},
+         {"11:CO1", "1:CO1", "11:CO2"}},
+        {"a company the user is not in", {{1, "CO9"}, {11, " CO1"}}, {}, {}},
+        {"an exchange request's mark", {{21, ""}}, {}, {"21:"}},
+    };
+    const auto forgetAll = [] {
+        for (const tagUnreadMark& mark : DbUnreadMarks())
+            DbUnreadMarkClear(mark);
     };
     for (const auto& c : cases) {
-        for (const tagNoticeShareParam& e : c.entries)
-            PendingNoticeShareList.Append(e);
+        forgetAll();
+        for (const Kept& m : c.marks)
+            Mark(m.kind, QString::fromLatin1(m.companyId));
         auto built = LoadedPage();
-        EXPECT_EQ(Marks(*built), c.marked) << c.name << " (pending at the build)";
-        EXPECT_TRUE(PendingNoticeShareList.IsEmpty()) << c.name;
+        EXPECT_EQ(Marks(*built), c.marked) << c.name << " (kept at the build)";
+        EXPECT_EQ(KeptMarks(), c.keptAfterLoad) << c.name << ": kept until seen";
 
-        for (const tagNoticeShareParam& e : c.entries)
-            PendingNoticeShareList.Append(e);
+        forgetAll();
         auto page = LoadedPage();
-        ASSERT_TRUE(PendingNoticeShareList.IsEmpty());
-        for (const tagNoticeShareParam& e : c.entries)
-            PendingNoticeShareList.Append(e);
+        for (const Kept& m : c.marks)
+            Mark(m.kind, QString::fromLatin1(m.companyId));
         page->ApplyNoticeShareFlags();
         EXPECT_EQ(Marks(*page), c.marked) << c.name << " (arriving later)";
-        EXPECT_TRUE(PendingNoticeShareList.IsEmpty()) << c.name;
     }
 }
 
 TEST_F(CompanyPage, SelectingOrClickingAMarkedRowReloadsItsListAndClearsThePoint)
 {
-    PendingNoticeShareList.Append({11, "CO1"});
+    Mark(11, "CO1");
     auto page = LoadedPage();
     constexpr int kShares = 5;
     ClickRow(*page, kShares);
@@ -229,6 +238,7 @@ TEST_F(CompanyPage, SelectingOrClickingAMarkedRowReloadsItsListAndClearsThePoint
     EXPECT_EQ(shares->kind, rowkind::kShares);
     EXPECT_EQ(shares->reloads, 1) << "a new list loads at once";
     EXPECT_EQ(page->Model()->Row(kShares)->mark, 0);
+    EXPECT_TRUE(KeptMarks().isEmpty()) << "seen, the mark is kept no more";
     EXPECT_EQ(page->CurrentCompanyId(), "CO1");
 
     ClickRow(*page, 1);
@@ -236,7 +246,7 @@ TEST_F(CompanyPage, SelectingOrClickingAMarkedRowReloadsItsListAndClearsThePoint
     EXPECT_EQ(shares->reloads, 1) << "an unmarked row brings its list back as it was";
 
     ClickRow(*page, 1);
-    PendingNoticeShareList.Append({11, "CO1"});
+    Mark(11, "CO1");
     page->ApplyNoticeShareFlags();
     EXPECT_EQ(page->Model()->Row(kShares)->mark, 11);
     ClickRow(*page, kShares);
@@ -244,7 +254,7 @@ TEST_F(CompanyPage, SelectingOrClickingAMarkedRowReloadsItsListAndClearsThePoint
     EXPECT_EQ(page->Model()->Row(kShares)->mark, 0);
 
     // Marked while it is the selected row: a click on it reloads.
-    PendingNoticeShareList.Append({11, "CO1"});
+    Mark(11, "CO1");
     page->ApplyNoticeShareFlags();
     ClickRow(*page, kShares);
     EXPECT_EQ(shares->reloads, 3);
@@ -268,10 +278,10 @@ TEST_F(CompanyPage, AListRebuiltWhileAMarkedRowReloadsKeepsTheMarkThatCameMeanwh
         int rebuilt = 0;
         whileReloading = [&] {
             ++rebuilt;
-            PendingNoticeShareList.Append({11, "CO1"});
+            Mark(11, "CO1");
             page->RefreshButton()->click();
         };
-        PendingNoticeShareList.Append({11, "CO1"});
+        Mark(11, "CO1");
         page->ApplyNoticeShareFlags();
         if (clickedAgain)
             ClickRow(*page, kShares);

@@ -4,9 +4,9 @@
 #include "core/seams/clock.h"
 #include "core/store/conversationstore.h"
 #include "core/store/messagestore.h"
+#include "core/store/unreadmarks.h"
 #include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
-#include "message/pushes/noticesharelist.h"
 #include "tests/common/languagescope.h"
 
 #include <QFile>
@@ -301,18 +301,28 @@ TEST_F(PushStore, CompanyCountGoesToTheMainWindow)
     EXPECT_EQ(main_.msgs[1].lParam, 5);
 }
 
-TEST_F(PushStore, CompanyNoticeAndShareMarkersQueuedOnce)
+TEST_F(PushStore, MarksOfNewsKeptNowhereElseAreKeptOnceForTheUserThePushCameTo)
 {
-    PendingNoticeShareList.TakeAll();
     EXPECT_EQ(Store(SystemToUserPush(25, "co1")), sw::kNoticeCompanyNotice);
     EXPECT_EQ(Store(SystemToUserPush(26, "co1")), sw::kNoticeCompanyShare);
-    Store(SystemToUserPush(25, "co1"));  // delivered again before the page drained the list
+    EXPECT_EQ(Store(SystemToUserPush(1, "u2")), sw::kNoticeExchange);
+    Store(SystemToUserPush(25, "co1"));  // delivered again
+    Store(SystemToUserPush(1, "u3"));    // one mark stands for every new request
 
-    const auto markers = PendingNoticeShareList.TakeAll();
-    ASSERT_EQ(markers.size(), 2);
-    EXPECT_EQ(markers[0], (tagNoticeShareParam{1, "co1"}));
-    EXPECT_EQ(markers[1], (tagNoticeShareParam{11, "co1"}));
-    EXPECT_TRUE(PendingNoticeShareList.IsEmpty());
+    const QList<tagUnreadMark> kept{{UnreadMarkKind::CompanyNotice, "co1"},
+                                    {UnreadMarkKind::CompanyShare, "co1"},
+                                    {UnreadMarkKind::ExchangeRequest, ""}};
+    EXPECT_EQ(DbUnreadMarks(), kept);
+
+    const tagLoginParam user = g_UserInfo.Get();
+    tagLoginParam other = user;
+    other.userid = QStringLiteral("u9");
+    g_UserInfo.Set(other);
+    EXPECT_TRUE(DbUnreadMarks().isEmpty()) << "another account of the computer";
+    g_UserInfo.Set(user);
+
+    EXPECT_EQ(DbUnreadMarkClear(kept[1]), 1);
+    EXPECT_EQ(DbUnreadMarks(), (QList<tagUnreadMark>{kept[0], kept[2]}));
 }
 
 TEST_F(PushStore, CardLogoWrittenUnderTheCheckedId)

@@ -1,6 +1,0 @@
-#include "work/facades/noticeshares.h"
-
-QList<tagNoticeShareParam> TakePendingNoticeShares()
-{
-    return PendingNoticeShareList.TakeAll();
-}
