@@ -39,8 +39,8 @@ constexpr int kSuffixGap = 10;
 constexpr int kSmallPoints = 10;
 constexpr int kCurrencyName = 5405;
 constexpr int kFieldName = 5406;
-constexpr int kTooManyToShowText = 5620;    // "这类单据的填写项超过 %d 项，无法显示。"
-constexpr int kTooManyToSubmitText = 5621;  // "这类单据的填写项超过 %d 项，无法提交。..."
+constexpr int kTooManyToShowText = 5410;    // "这类单据的填写项超过 %d 项，无法显示。"
+constexpr int kTooManyToSubmitText = 5411;  // "这类单据的填写项超过 %d 项，无法提交。..."
 
 QString TooManyFieldsText(int id)
 {

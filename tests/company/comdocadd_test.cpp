@@ -708,7 +708,7 @@ TEST_F(ComdocEditor, ATypeOfTooManyFieldsSaysWhyAndSavesNothing)
     ClearRequests();
 
     QTest::mouseClick(frame.OkButton(), Qt::LeftButton);
-    EXPECT_EQ(Messages(), QStringList{LoadResText(5621).replace("%d", QString::number(ComdocFormModel::kMaxFields))});
+    EXPECT_EQ(Messages(), QStringList{LoadResText(5411).replace("%d", QString::number(ComdocFormModel::kMaxFields))});
     EXPECT_EQ(Paths(), "");
     EXPECT_EQ(editor->result(), 0);
 

@@ -257,14 +257,14 @@ TEST_F(ComdocForm, ATemplateOfTooManyFieldsShowsWhyInPlaceOfItsFields)
         EXPECT_EQ(form.RowOf(0), nullptr);
         ASSERT_NE(form.RefusalLabel(), nullptr);
         EXPECT_TRUE(form.RefusalLabel()->isVisible());
-        EXPECT_EQ(form.RefusalLabel()->text(), TooManyFieldsText(5620));
+        EXPECT_EQ(form.RefusalLabel()->text(), TooManyFieldsText(5410));
         EXPECT_EQ(form.Content()->findChildren<QWidget*>().size(), 1) << "the line alone, whatever the count";
         EXPECT_EQ(form.BuiltHeight(), form.RefusalLabel()->height() + 5);
         if (!c.readOnly) {
             EXPECT_FALSE(collected);
             EXPECT_EQ(out, "unchanged");
             ASSERT_EQ(prompter.asked.size(), 1u);
-            EXPECT_EQ(prompter.asked[0].text, TooManyFieldsText(5621));
+            EXPECT_EQ(prompter.asked[0].text, TooManyFieldsText(5411));
         }
 
         const QPointer<QLabel> refusal = form.RefusalLabel();
@@ -289,7 +289,7 @@ TEST_F(ComdocForm, TheRefusalReadsWholeInEachLanguage)
             form.BuildFields(fields, false);
             const QLabel* line = form.RefusalLabel();
             ASSERT_NE(line, nullptr);
-            EXPECT_EQ(line->text(), TooManyFieldsText(5620));
+            EXPECT_EQ(line->text(), TooManyFieldsText(5410));
             EXPECT_GE(line->height(), line->heightForWidth(line->width())) << language.toStdString() << " " << width;
             EXPECT_EQ(line->width(), width) << "it wraps in the frame's width";
             testsupport::Screenshot(form, QStringLiteral("comdoc_form_refused_%1_%2").arg(language).arg(width));
