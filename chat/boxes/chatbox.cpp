@@ -547,9 +547,13 @@ void TChatBox::ShowStoredMessage(const QString& chatId)
 
 void TChatBox::WritePlanned(QList<PlannedRow> planned)
 {
+    // The file column takes the files of the whole batch at once, oldest message first, as a
+    // push of them does: the rows written above the reader later may wait for him long.
+    for (const PlannedRow& p : std::as_const(planned))
+        OfferFiles(p.row, false);
     // The newest screenful is written and painted first; the older rows of a long batch go in
     // above it afterwards, a slice per turn of the event loop.
-    const qsizetype firstShown = std::max<qsizetype>(0, planned.size() - kFirstScreenRows);
+    const qsizetype firstShown = NewestWithin(planned, kFirstScreenLines);
     const int batchStart = historyView_->document()->characterCount() - 1;
     {
         TRichBatch batch(historyView_, true);
@@ -630,8 +634,7 @@ void TChatBox::WriteRowsAbove()
         TRichBatch batch(historyView_, false);
         // The newest rows still missing, the ones next to what the reader sees; oldest first:
         // each row goes in at the cursor, which moves on past it, as does `at`.
-        const qsizetype count = std::min<qsizetype>(kRowsAboveSlice, pending.rows.size());
-        const qsizetype first = pending.rows.size() - count;
+        const qsizetype first = NewestWithin(pending.rows, kRowsAboveLines);
         for (qsizetype i = first; i < pending.rows.size(); ++i)
             WriteRow(pending.rows[i].row, pending.rows[i].time, false, false);
         pending.rows.resize(first);
@@ -688,6 +691,7 @@ void TChatBox::InsertOlderMessages(QList<TChatBoxRow> rows)
                 continue;
             shownChatIds_.insert(row.chatId);
         }
+        OfferFiles(row, true);
         WriteRow(row, ChatTimeText(row.date, today), true, false);
     }
     KeepParagraphFormat(below, belowFormat);
@@ -736,26 +740,10 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toE
 {
     const qsizetype count = std::max(row.attachmentCount, row.attachments.size());
     const bool received = row.chatObj != 0;
-    const auto offeredBefore = row.chatId.isEmpty() ? filesOffered_.cend() : filesOffered_.constFind(row.chatId);
-    const bool filesOffered = offeredBefore != filesOffered_.cend();
-    const bool mediaOffered = filesOffered && *offeredBefore;
-    if (received && count > 0 && !row.chatId.isEmpty())
-        filesOffered_[row.chatId] = mediaOffered || olderPage;
-    QList<tagChatAttachment> offered;
-    offered.reserve(row.attachments.size());
-    const QString sender = GroupFileRows() ? HeaderText(row, QString(), olderPage).trimmed() : QString();
-    qsizetype written = 0;
-    for (tagChatAttachment file : row.attachments) {
-        file.reserved2 = row.date;
-        file.reserved3 = sender;
-        if (written == kMostFileLines) {
-            // The rest of a message's files cost no line each: a received one that is not here
-            // yet is offered in the file column, where only the rows in view are made.
-            if (received && !filesOffered && (file.status != 1 || file.pathfile.isEmpty()))
-                offered.append(std::move(file));
-            continue;
-        }
-        ++written;
+    // The rest of a message's files cost no line each: the file column lists them.
+    const qsizetype written = std::min(count, std::min(row.attachments.size(), kMostFileLines));
+    for (qsizetype i = 0; i < written; ++i) {
+        const tagChatAttachment& file = row.attachments.at(i);
         const QString suffix = QLatin1Char('.') + QFileInfo(file.filename).suffix();
         const bool picture = IsImageFileName(suffix);
         const bool voice = suffix.toLower() == QStringLiteral(".amr");
@@ -778,15 +766,8 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toE
             ShowVoicePlaceholder(file.resid, VoiceClipSeconds(file.flag, file.size), toEnd);
             continue;
         }
-        QString line;
-        if (received) {
-            line = LoadResText(551).replace(QStringLiteral("%s"), IsolatedName(file.filename));
-            // A picture or clip that an earlier writing showed as a placeholder has no row yet.
-            if (!filesOffered || (!mediaOffered && (picture || voice)))
-                offered.append(file);
-        } else {
-            line = LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(file.filename));
-        }
+        const QString line =
+            LoadResText(received ? 551 : 552).replace(QStringLiteral("%s"), IsolatedName(file.filename));
         AppendChatText(historyView_, line + QStringLiteral("\r\n"), 3, toEnd);
     }
     if (const qsizetype unlisted = count - written; unlisted > 0) {
@@ -794,7 +775,44 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toE
                                  .replace(QStringLiteral("%d"), QString::number(unlisted));
         AppendChatText(historyView_, line + QStringLiteral("\r\n"), 3, toEnd);
     }
-    if (received && !filesOffered && row.attachments.size() < count) {
+}
+
+void TChatBox::OfferFiles(const TChatBoxRow& row, bool olderPage)
+{
+    const qsizetype count = std::max(row.attachmentCount, row.attachments.size());
+    if (row.chatObj == 0 || count == 0)
+        return;
+    const auto offeredBefore = row.chatId.isEmpty() ? filesOffered_.cend() : filesOffered_.constFind(row.chatId);
+    const bool filesOffered = offeredBefore != filesOffered_.cend();
+    const bool mediaOffered = filesOffered && *offeredBefore;
+    if (!row.chatId.isEmpty())
+        filesOffered_[row.chatId] = mediaOffered || olderPage;
+    QList<tagChatAttachment> offered;
+    offered.reserve(row.attachments.size());
+    const QString sender = GroupFileRows() ? HeaderText(row, QString(), olderPage).trimmed() : QString();
+    qsizetype listed = 0;
+    for (tagChatAttachment file : row.attachments) {
+        const bool lined = listed < kMostFileLines;
+        if (lined)
+            ++listed;
+        // A downloaded file opens from the history, or from the folder it went to.
+        if (file.status == 1 && !file.pathfile.isEmpty())
+            continue;
+        file.reserved2 = row.date;
+        file.reserved3 = sender;
+        if (!lined) {
+            if (!filesOffered)
+                offered.append(std::move(file));
+            continue;
+        }
+        const QString suffix = QLatin1Char('.') + QFileInfo(file.filename).suffix();
+        const bool media = IsImageFileName(suffix) || suffix.toLower() == QStringLiteral(".amr");
+        // A picture or clip written as a placeholder comes with its download; one that an
+        // earlier writing showed so, read in again as a line, has no row yet.
+        if (media ? olderPage && !mediaOffered : !filesOffered)
+            offered.append(std::move(file));
+    }
+    if (!filesOffered && row.attachments.size() < count) {
         // The files the history does not list are read from the store a slice at a time.
         storedFiles_->Add(row.chatId, std::move(offered), int(row.attachments.size()), row.date, sender,
                           GroupFileRows());

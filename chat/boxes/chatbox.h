@@ -276,10 +276,19 @@ private:
         int sn = 0;
         QString chatId;
     };
-    static constexpr qsizetype kFirstScreenRows = 40;
+    // What a batch writes at once, counted in the history's lines (HistoryLines): forty rows
+    // of a line of text each, or three messages listing their files; the newest row goes
+    // whatever it takes.
+    static constexpr qsizetype kFirstScreenLines = 80;
     // The rows above go in a slice per turn of the event loop, each slice written and painted
     // within a frame; the next slice follows at once while the reader is near them.
-    static constexpr qsizetype kRowsAboveSlice = 20;
+    static constexpr qsizetype kRowsAboveLines = 40;
+
+    // The lines a row writes into the history: its header, its text's lines and its files'.
+    static qsizetype HistoryLines(const TChatBoxRow& row);
+    // Where the newest of `rows` that take at most `lines` lines together start; at least the
+    // newest row.
+    static qsizetype NewestWithin(const QList<PlannedRow>& rows, qsizetype lines);
 
     void BuildLayout(const QString& fontName);
     void BuildMenus();
@@ -289,6 +298,9 @@ private:
     void WriteRow(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd);
     void WriteRowText(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd);
     void WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toEnd);
+    // Puts the received files of `row` that the history offers no download for into the file
+    // column, once per message: those of a batch as it comes, written yet or not.
+    void OfferFiles(const TChatBoxRow& row, bool olderPage);
     void WriteRowsAbove();
     // The rows above a place the reader has come near (any place while the window is hidden);
     // end() when none.

@@ -1,6 +1,6 @@
 // The bound on the stored rows a chat box holds: the oldest leave its history and the paging
 // anchor follows them, so that "更多消息" reads them in again from the store. A box another
-// conversation replaced keeps fewer.
+// conversation replaced keeps fewer. A batch is written in slices of a bounded number of lines.
 #include "chat/boxes/chatbox.h"
 
 #include "chat/richtext/richtextparts.h"
@@ -13,6 +13,26 @@
 #include <QTextDocument>
 
 #include <algorithm>
+
+qsizetype TChatBox::HistoryLines(const TChatBoxRow& row)
+{
+    const qsizetype text = row.remark.isEmpty() ? 0 : 1 + row.remark.count(QLatin1Char('\n'));
+    const qsizetype files = std::max(row.attachmentCount, row.attachments.size());
+    return 1 + text + std::min(files, kMostFileLines) + (files > kMostFileLines ? 1 : 0);
+}
+
+qsizetype TChatBox::NewestWithin(const QList<PlannedRow>& rows, qsizetype lines)
+{
+    qsizetype first = rows.size();
+    while (first > 0) {
+        const qsizetype next = HistoryLines(rows[first - 1].row);
+        if (first < rows.size() && next > lines)
+            break;
+        lines -= next;
+        --first;
+    }
+    return first;
+}
 
 int TChatBox::RowsShown() const
 {

@@ -12,6 +12,7 @@
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/conversationfixture.h"
 #include "tests/common/casename.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 
@@ -68,6 +69,29 @@ int Reach(const TChatBox& box)
 TFileRow* RowAt(const TChatBox& box, int index)
 {
     return box.FileRows()->Row(box.FileRows()->EntryAt(index).rowId);
+}
+
+// The reader scrolls to the top again and again until the box has written every row.
+bool ReadToTheTop(const TChatBox& box)
+{
+    QScrollBar* bar = box.HistoryView()->verticalScrollBar();
+    return QTest::qWaitFor(
+        [&] {
+            if (!box.RowsAboveDue()) {
+                bar->setValue(bar->maximum());
+                bar->setValue(0);
+            }
+            return !box.WritingRowsAbove();
+        },
+        20000);
+}
+
+QStringList ListedFiles(const TChatBox& box)
+{
+    QStringList names;
+    for (int i = 0; i < box.FileRows()->Count(); ++i)
+        names.append(box.FileRows()->EntryAt(i).file->filename);
+    return names;
 }
 
 class ManyFiles : public chatboxtest::ChatBoxStore {
@@ -178,6 +202,79 @@ TEST_F(ManyFiles, TheHistoryListsAMessagesFirstFilesAndCountsTheRest)
         else
             EXPECT_TRUE(lines.contains(c.countLine)) << lines.join(u'|').right(300).toStdString();
         EXPECT_EQ(box.FileRows()->Count(), c.rows) << "every received file is offered in the file column";
+    }
+}
+
+// More messages with files than the history writes at once: it writes the newest and the older
+// ones as the reader scrolls up to them, but the file column lists the files of every message at
+// once, each once.
+TEST_F(ManyFiles, ABatchOfMessagesWithFilesListsEveryFileBeforeTheHistoryHasWrittenThemAll)
+{
+    constexpr int kMessages = 45;
+    constexpr int kEach = 2;
+    const auto name = [](int sn, int i) { return QStringLiteral("m%1 %2").arg(sn).arg(FileName(i)); };
+    const auto fill = [&](auto& m, int sn) {
+        for (int i = 0; i < kEach; ++i) {
+            tagChatAttachment a;
+            a.filename = name(sn, i);
+            a.resid = QStringLiteral("m%1-r%2").arg(sn).arg(i);
+            m.attachfiles.append(a);
+        }
+        m.attachcount = kEach;
+    };
+    const auto at = [&](int sn) { return Noon() - (kMessages - sn) * 60'000LL; };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<TChatBox>()> show;
+    } cases[] = {
+        {"person",
+         [&] {
+             auto box = std::make_unique<TfmMsgBox>();
+             box->resize(760, 560);
+             box->show();
+             QList<tagEnumChatParam> batch;
+             for (int sn = 1; sn <= kMessages; ++sn) {
+                 batch.prepend(chatboxtest::Msg(QStringLiteral("m%1").arg(sn), sn, at(sn)));
+                 fill(batch.first(), sn);
+             }
+             box->ShowMessages(batch);
+             return std::unique_ptr<TChatBox>(std::move(box));
+         }},
+        {"group",
+         [&] {
+             auto box = std::make_unique<TfmMsgGroupBox>();
+             box->resize(760, 560);
+             box->show();
+             QList<tagEnumGroupChatParam> batch;
+             for (int sn = 1; sn <= kMessages; ++sn) {
+                 batch.prepend(chatboxtest::GroupMsg(QStringLiteral("m%1").arg(sn), sn, at(sn)));
+                 fill(batch.first(), sn);
+             }
+             box->ShowMessages(batch);
+             return std::unique_ptr<TChatBox>(std::move(box));
+         }},
+    };
+    QStringList newestFirst;
+    QStringList texts;
+    for (int sn = kMessages; sn >= 1; --sn)
+        for (int i = 0; i < kEach; ++i)
+            newestFirst.append(name(sn, i));
+    for (int sn = 1; sn <= kMessages; ++sn)
+        texts.append(QStringLiteral("text of m%1").arg(sn));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<TChatBox> box = c.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->FileRows()->Count() >= kMessages * kEach; }, 5000))
+            << box->FileRows()->Count() << " rows";
+        EXPECT_TRUE(box->WritingRowsAbove()) << "the history holds its newest rows only";
+        EXPECT_LT(chatboxtest::Lines(box->HistoryView()).filter(QStringLiteral("text of m")).size(), kMessages);
+        EXPECT_EQ(ListedFiles(*box), newestFirst) << "every file of every message, newest message first";
+
+        ASSERT_TRUE(ReadToTheTop(*box));
+        EXPECT_EQ(chatboxtest::Lines(box->HistoryView()).filter(QStringLiteral("text of m")), texts)
+            << "each message once, oldest first";
+        ASSERT_TRUE(testsupport::DrainQueued());
+        EXPECT_EQ(ListedFiles(*box), newestFirst) << "rows written later offer no file again";
     }
 }
 
@@ -295,6 +392,8 @@ TEST_F(ManyFilesStored, OpeningMessagesOfThousandsOfFilesReadsWhatTheHistoryList
         ASSERT_NE(box, nullptr);
         EXPECT_LE(read.Rows(), kMessages * TChatBox::kMostFileLines) << "opening reads the files the history lists";
     }
+    // The history writes its newest messages first, the others as the reader comes to them.
+    ASSERT_TRUE(ReadToTheTop(*box));
     const QStringList lines = chatboxtest::Lines(box->HistoryView());
     const QString countLine =
         LoadResText(5220).replace(QStringLiteral("%d"), QString::number(kEach - TChatBox::kMostFileLines));
