@@ -109,7 +109,12 @@ TEST_F(ConversationReload, ARowWithoutANameLooksItUpAndKeepsIt)
     Conversation(QStringLiteral("20001"), 12, QString(), 20);
     std::mutex m;
     QStringList asked;
-    http_->SetHandler([&](const testsupport::FakeHttpTransport::Call& call) {
+    // The look-up that fails fails once the other's answer shows: a failure kept before an
+    // answer comes is asked again with it (LookUpFailedNames), so the number of questions
+    // would hang on which download thread finishes first.
+    std::promise<void> answerShown;
+    std::shared_future<void> answered = answerShown.get_future().share();
+    http_->SetHandler([&, answered](const testsupport::FakeHttpTransport::Call& call) {
         if (call.path != QStringLiteral("getchatsoureinfo"))
             return testsupport::FakeHttpTransport::Reply{0, {}};
         const QString body = QString::fromUtf8(call.body);
@@ -117,8 +122,10 @@ TEST_F(ConversationReload, ARowWithoutANameLooksItUpAndKeepsIt)
             std::lock_guard lock(m);
             asked.append(body);
         }
-        if (body.contains(QStringLiteral("\"10002\"")))
+        if (body.contains(QStringLiteral("\"10002\""))) {
+            answered.wait_for(std::chrono::seconds(10));
             return testsupport::FakeHttpTransport::Reply{0, {}};
+        }
         return testsupport::FakeHttpTransport::Reply{
             200,
             R"({"returnCode":0,"returnValue":{"cardid":"C20001","s101":"王五","s102":"","memlevel":0,)"
@@ -128,6 +135,7 @@ TEST_F(ConversationReload, ARowWithoutANameLooksItUpAndKeepsIt)
     Frame();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return RowOf(QStringLiteral("20001")).record.name == QStringLiteral("王五"); }, 5000));
+    answerShown.set_value();
     EXPECT_EQ(RowOf(QStringLiteral("20001")).record.senderid, QStringLiteral("card-20001")) << "its own card id stays";
     EXPECT_EQ(Shell(QStringLiteral("select fsName from tbmessagelist where fsSenduserid='20001'")),
               QStringLiteral("王五"));
