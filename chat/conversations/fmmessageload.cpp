@@ -23,6 +23,7 @@
 #include "work/workers/threadgetphoto.h"
 
 #include <QListView>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -125,32 +126,48 @@ bool TfmMessage::LoadRowsOf(const QString& peerId, const QList<tagEnumChatPerson
 void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool newDay)
 {
     QStringList unread;
+    // The conversations the list does not hold yet go in at the end in one insertion, so that
+    // the list lays its rows out once, however many the store brings.
+    std::vector<TConversationRow> added;
+    QSet<QString> addedPeers;
+    addedPeers.reserve(stored.size());
+    const auto insertAdded = [&] {
+        const int first = model_->Append(std::move(added));
+        for (int row = first; row < model_->Count(); ++row)
+            LookUpName(row);
+        added.clear();
+        addedPeers.clear();
+    };
     for (auto it = stored.crbegin(); it != stored.crend(); ++it) {
         const tagEnumChatPersonParam& record = *it;
         newestStored_ = std::max(newestStored_, record.lasttime);
         if (record.senduserid == kSystemId)
             continue;
-        int row = model_->FindRow(record.senduserid);
-        if (row >= 0 && model_->Row(row).rowType < convrow::kConversation)
+        // A peer the store lists twice merges into the row its first record made.
+        if (addedPeers.contains(record.senduserid))
+            insertAdded();
+        const int row = model_->FindRow(record.senduserid);
+        if (row >= 0 && std::as_const(*model_).Row(row).rowType < convrow::kConversation)
             continue;
         if (row < 0) {
-            TConversationRow added;
-            added.record = record;
-            added.preview = BuildEmojiPreview(record.lastchat);
-            added.timeText = timeTexts_.Text(record.lasttime);
-            added.picture = LoadRowPicture(record.senduserid, record.sendertype, true, -1);
-            row = model_->Append(std::move(added));
-        } else {
-            MergeStoredRow(row, record, newDay);
+            TConversationRow& fresh = added.emplace_back();
+            fresh.record = record;
+            fresh.preview = BuildEmojiPreview(record.lastchat);
+            fresh.timeText = timeTexts_.Text(record.lasttime);
+            fresh.picture = LoadRowPicture(record.senduserid, record.sendertype, true, -1);
+            addedPeers.insert(record.senduserid);
+            continue;
         }
+        MergeStoredRow(row, record, newDay);
         LookUpName(row);
         // Only the box on show takes its unread messages at once (its row keeps the dot until
         // selected); any other row keeps its stored count, which its box reads when it opens,
-        // and which a restart still finds.
+        // and which a restart still finds. A row just added has no box.
         const QPointer<TfmBaseP>& box = std::as_const(*model_).Row(row).box;
         if (record.count > 0 && box && box == boxStack_->currentWidget())
             unread.append(record.senduserid);
     }
+    insertAdded();
     model_->Sort();
     for (const QString& peerId : unread)
         if (const int row = model_->FindRow(peerId); row >= 0)
