@@ -33,6 +33,8 @@
 namespace {
 
 const QString kSystemId = QStringLiteral("systemid");
+// Rows whose texts a load makes at once: more than the tallest view shows.
+constexpr int kRowTextsAtLoad = 64;
 
 // Every field the store keeps for a conversation, but its unread count.
 bool SameStoredFields(const tagEnumChatPersonParam& a, const tagEnumChatPersonParam& b)
@@ -129,6 +131,7 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
     // The conversations the list does not hold yet go in at the end in one insertion, so that
     // the list lays its rows out once, however many the store brings.
     std::vector<TConversationRow> added;
+    added.reserve(size_t(stored.size()));
     QSet<QString> addedPeers;
     addedPeers.reserve(stored.size());
     const auto insertAdded = [&] {
@@ -152,8 +155,7 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
         if (row < 0) {
             TConversationRow& fresh = added.emplace_back();
             fresh.record = record;
-            fresh.preview = BuildEmojiPreview(record.lastchat);
-            fresh.timeText = timeTexts_.Text(record.lasttime);
+            fresh.textsDue = true;
             fresh.picture = LoadRowPicture(record.senduserid, record.sendertype, true, -1);
             addedPeers.insert(record.senduserid);
             continue;
@@ -169,6 +171,9 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
     }
     insertAdded();
     model_->Sort();
+    // The rows a first paint shows and those below them; any other row's texts are made when
+    // it comes near the view.
+    MakeRowTexts(0, kRowTextsAtLoad - 1);
     for (const QString& peerId : unread)
         if (const int row = model_->FindRow(peerId); row >= 0)
             OpenRow(row, false);
@@ -196,6 +201,7 @@ void TfmMessage::MergeStoredRow(int row, const tagEnumChatPersonParam& record, b
         return;
     if (kept.record.lastchat != record.lastchat || kept.preview.isEmpty())
         kept.preview = BuildEmojiPreview(record.lastchat);
+    kept.textsDue = false;
     if (!sameStored && !keepPictures_)
         kept.picture = LoadRowPicture(record.senduserid, record.sendertype, false, kept.picture);
     const bool renamed = kept.record.name != record.name;
@@ -258,6 +264,19 @@ std::int64_t TfmMessage::OwnRowTime()
     // The clock set at login runs up to a second ahead of the service's until a reply corrects
     // it: a row stamped with it would sort above the messages the service sends in that second.
     return ServerNowNoLeadMs();
+}
+
+void TfmMessage::MakeRowTexts(int first, int last)
+{
+    last = std::min(last, model_->Count() - 1);
+    for (int row = std::max(first, 0); row <= last; ++row) {
+        if (!std::as_const(*model_).Row(row).textsDue)
+            continue;
+        TConversationRow& item = model_->Row(row);
+        item.preview = BuildEmojiPreview(item.record.lastchat);
+        item.timeText = timeTexts_.Text(item.record.lasttime);
+        item.textsDue = false;
+    }
 }
 
 int TfmMessage::LoadRowPicture(const QString& peerId, int kind, bool newRow, int current)

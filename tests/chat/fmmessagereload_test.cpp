@@ -3,6 +3,7 @@
 #include "cards/view/showonecard.h"
 #include "chat/conversations/conversationpictures.h"
 #include "chat/conversations/supportaccount.h"
+#include "chat/emoji/emojidict.h"
 #include "core/base/globals.h"
 #include "core/base/timeutil.h"
 #include "core/data/settings.h"
@@ -128,6 +129,33 @@ TEST_F(ConversationReload, TheRowsALoadBringsComeInOneInsertion)
     EXPECT_EQ(Order().mid(pinned, 4), QStringList({QStringLiteral("new3"), QStringLiteral("new2"),
                                                    QStringLiteral("new1"), QStringLiteral("p1")}));
     EXPECT_EQ(Rows().FindRow(QStringLiteral("new1")), pinned + 2);
+}
+
+// A list read whole at login makes the preview and time of the rows in or near the view only;
+// a row scrolled to has them before it is painted.
+TEST_F(ConversationReload, RowTextsAreMadeForTheRowsNearTheView)
+{
+    constexpr int kStored = 400;
+    for (int i = 1; i <= kStored; ++i)
+        Conversation(QStringLiteral("p%1").arg(i), 0, QStringLiteral("联系人%1").arg(i), i,
+                     0, QStringLiteral("[微笑] 第%1条").arg(i));
+    const int top = Frame().PinnedRowCount();
+    EXPECT_EQ(RowOf(QStringLiteral("p1")).timeText, QStringLiteral("11:59"));
+    EXPECT_EQ(RowOf(QStringLiteral("p1")).preview, BuildEmojiPreview(QStringLiteral("[微笑] 第1条")));
+    const auto made = [&] {
+        int n = 0;
+        for (int row = top; row < Rows().Count(); ++row)
+            n += Rows().Row(row).timeText.isEmpty() ? 0 : 1;
+        return n;
+    };
+    EXPECT_LT(made(), kStored / 4);
+
+    Frame().ConversationList()->scrollToBottom();
+    const TConversationRow& last = RowOf(QStringLiteral("p400"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !last.timeText.isEmpty(); }, 5000));
+    EXPECT_EQ(last.timeText, ShortTimeText(last.record.lasttime));
+    EXPECT_EQ(last.preview, BuildEmojiPreview(QStringLiteral("[微笑] 第400条")));
+    EXPECT_LT(made(), kStored / 2);
 }
 
 // OpenChat stores the kind it was given before the reload compares rows, so the picture must
