@@ -21,8 +21,8 @@
 #include "cards/pickers/selcard.h"
 #include "cards/pickers/selcardlists.h"
 #include "cards/pickers/selmyquorel.h"
-#include "shell/richtext/textslices.h"
 #include "core/data/tdm.h"
+#include "shell/richtext/textslices.h"
 #include "tests/common/fakehttptransport.h"
 #include "work/workers/downloadpool.h"
 #include "work/workers/logocache.h"
@@ -306,7 +306,7 @@ void RegisterCardTemplates()
         QByteArray items;
         for (int i = 0; i < count; ++i)
             items += (i > 0 ? "," : "")
-                   + QStringLiteral(R"({"tempid":"T%1","name":"第%1款商务模板","temptype":0})").arg(i).toUtf8();
+                + QStringLiteral(R"({"tempid":"T%1","name":"第%1款商务模板","temptype":0})").arg(i).toUtf8();
         const QByteArray list = R"({"returnCode":0,"returnValue":{"temp":[)" + items + "]}}";
         QJsonObject content{{QStringLiteral("tempdata"), TemplateXml()}};
         const QByteArray card =

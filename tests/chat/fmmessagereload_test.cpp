@@ -126,8 +126,9 @@ TEST_F(ConversationReload, TheRowsALoadBringsComeInOneInsertion)
     Frame().ReloadConversations(QStringLiteral("new3"));
     ASSERT_EQ(inserted.size(), 1);
     EXPECT_EQ(inserted[0][2].toInt() - inserted[0][1].toInt(), 2);
-    EXPECT_EQ(Order().mid(pinned, 4), QStringList({QStringLiteral("new3"), QStringLiteral("new2"),
-                                                   QStringLiteral("new1"), QStringLiteral("p1")}));
+    EXPECT_EQ(
+        Order().mid(pinned, 4),
+        QStringList({QStringLiteral("new3"), QStringLiteral("new2"), QStringLiteral("new1"), QStringLiteral("p1")}));
     EXPECT_EQ(Rows().FindRow(QStringLiteral("new1")), pinned + 2);
 }
 
@@ -137,8 +138,8 @@ TEST_F(ConversationReload, RowTextsAreMadeForTheRowsNearTheView)
 {
     constexpr int kStored = 400;
     for (int i = 1; i <= kStored; ++i)
-        Conversation(QStringLiteral("p%1").arg(i), 0, QStringLiteral("联系人%1").arg(i), i,
-                     0, QStringLiteral("[微笑] 第%1条").arg(i));
+        Conversation(QStringLiteral("p%1").arg(i), 0, QStringLiteral("联系人%1").arg(i), i, 0,
+                     QStringLiteral("[微笑] 第%1条").arg(i));
     const int top = Frame().PinnedRowCount();
     EXPECT_EQ(RowOf(QStringLiteral("p1")).timeText, QStringLiteral("11:59"));
     EXPECT_EQ(RowOf(QStringLiteral("p1")).preview, BuildEmojiPreview(QStringLiteral("[微笑] 第1条")));
