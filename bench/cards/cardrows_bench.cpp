@@ -1,9 +1,14 @@
 // The card area's places that make rows from outside data, each fed 10, 1,000 and 10,000: a
 // card's remarks, the collection's folder list, the folder editor's rows, the move-to-folder
-// dialog's choices, the exchange's requests and own cards, and the card picker's folders and
-// cards. Goals and figures as `bench/common/rowplaces.h` says.
+// dialog's choices, the exchange's requests and own cards, the card picker's folders and
+// cards, the collection's page of cards and the card templates. Goals and figures as
+// `bench/common/rowplaces.h` says.
 #include "bench/common/rowplaces.h"
 #include "card/cardfonts.h"
+#include "card/cardside.h"
+#include "card/cardtext.h"
+#include "card/ecard.h"
+#include "cards/collection/cardlistmodel.h"
 #include "cards/collection/editflods.h"
 #include "cards/collection/fmquorel.h"
 #include "cards/collection/frmfold.h"
@@ -12,18 +17,30 @@
 #include "cards/exchange/fmexrequest.h"
 #include "cards/exchange/fmmyquorel.h"
 #include "cards/exchange/owncardlistmodel.h"
+#include "cards/make/frmtempate.h"
 #include "cards/pickers/selcard.h"
 #include "cards/pickers/selcardlists.h"
 #include "cards/pickers/selmyquorel.h"
+#include "core/data/tdm.h"
 #include "shell/richtext/textslices.h"
 #include "tests/common/fakehttptransport.h"
+#include "work/workers/downloadpool.h"
+#include "work/workers/logocache.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -209,6 +226,111 @@ void RegisterCardPicker()
     });
 }
 
+// A page of the collection as the service sends it: received cards, every other one with its
+// logo in the logo cache from an earlier look. The page is made while the service refuses
+// every call, so its thumbnail fetches for the others go nowhere; they are over before the
+// data folder goes.
+struct CardPage {
+    explicit CardPage(int count)
+    {
+        g_DataFolder = dir.path() + QLatin1Char('/');
+        QDir().mkpath(LogoCacheFolder());
+        const QString logo = dir.filePath(QStringLiteral("logo.png"));
+        QImage picture(48, 32, QImage::Format_RGB32);
+        picture.fill(QColor(200, 40, 40));
+        picture.save(logo, "PNG");
+        for (int i = 0; i < count; ++i) {
+            auto c = std::make_unique<tagBrowcard_oParam>();
+            c->cardid = QStringLiteral("B%1").arg(i);
+            c->userid = QStringLiteral("U%1").arg(i);
+            c->name101 = QStringLiteral("欧阳明远 %1").arg(i);
+            c->company102 = QStringLiteral("北京示例科技有限公司第%1分公司").arg(i % 97);
+            c->source = 11;
+            c->receivetime = 1700000000000LL - i * 60000LL;
+            const QString cached = LogoCachePath(c->cardid);
+            if (i % 2 == 0 && ::link(QFile::encodeName(logo).constData(), QFile::encodeName(cached).constData()) != 0)
+                QFile::copy(logo, cached);
+            cards.push_back(std::move(c));
+        }
+        page.window.StopFirstLoad();
+    }
+    ~CardPage()
+    {
+        page.window.ForgetThumbnailThreads();
+        WaitForDownloads(std::chrono::seconds(60));
+    }
+    CardPage(const CardPage&) = delete;
+    CardPage& operator=(const CardPage&) = delete;
+
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<tagBrowcard_oParam>> cards;
+    Quiet<TfmQuorel> page;
+};
+
+void RegisterCollectionCards()
+{
+    benchrows::RegisterPlace("CollectionCards", [](int count) {
+        auto shown = std::make_shared<CardPage>(count);
+        CardPage* page = shown.get();
+        return benchrows::Open{[page, count] { page->page.window.FillCardList(&page->cards, 1, count); },
+                               [page, count] { return page->page.window.Model()->Count() == count; }, shown};
+    });
+}
+
+// A template's card: a side of ten texts.
+QString TemplateXml()
+{
+    TECard card;
+    TCardSide* side = card.AddSide(std::make_unique<TCardSide>());
+    side->SideNo = 1;
+    const int kinds[] = {101, 102, 103, 104, 131, 132, 133, 135, 179, 181};
+    for (int i = 0; i < 10; ++i) {
+        TCardText* text = side->AddItem(std::make_unique<TCardText>());
+        text->Kind = kinds[i];
+        text->ChangeText(QStringLiteral("北京示例科技有限公司 %1").arg(i));
+        text->SetLeftMM(5 + (i % 2) * 40);
+        text->SetTopMM(4 + (i / 2) * 9);
+    }
+    return card.SaveToXml(0);
+}
+
+// The dialog and the service that lists the templates and sends each one's card.
+struct TemplatesOpen {
+    testsupport::FakeHttpTransport http;
+    TfrmTempate dialog;
+};
+
+void RegisterCardTemplates()
+{
+    benchrows::RegisterPlace("CardTemplates", [](int count) {
+        QByteArray items;
+        for (int i = 0; i < count; ++i)
+            items += (i > 0 ? "," : "")
+                + QStringLiteral(R"({"tempid":"T%1","name":"第%1款商务模板","temptype":0})").arg(i).toUtf8();
+        const QByteArray list = R"({"returnCode":0,"returnValue":{"temp":[)" + items + "]}}";
+        QJsonObject content{{QStringLiteral("tempdata"), TemplateXml()}};
+        const QByteArray card =
+            R"({"returnCode":0,"returnValue":)" + QJsonDocument(content).toJson(QJsonDocument::Compact) + "}";
+        auto shown = std::make_shared<TemplatesOpen>();
+        shown->dialog.Timer()->stop();
+        shown->http.SetHandler([list, card](const testsupport::FakeHttpTransport::Call& call) {
+            if (call.path.contains(QStringLiteral("browtemp")))
+                return testsupport::FakeHttpTransport::Reply{200, list};
+            if (call.path.contains(QStringLiteral("downloadtemp")))
+                return testsupport::FakeHttpTransport::Reply{200, card};
+            return testsupport::FakeHttpTransport::Reply{200, R"({"returnCode":-1})"};
+        });
+        shown->dialog.show();
+        TfrmTempate& dialog = shown->dialog;
+        return benchrows::Open{[&dialog] { dialog.LoadTimeout(); },
+                               [&dialog, count] {
+                                   return dialog.ListView()->count() == count && int(dialog.Rows().size()) == count
+                                       && !dialog.GetTemplateXml().isEmpty();
+                               },
+                               shown};
+    });
+}
+
 }  // namespace
 
 // The own-card picker reads the user's cards from the service as it opens; the service answers
@@ -246,5 +368,7 @@ int main(int argc, char** argv)
         RegisterExchangeLists();
         RegisterCardPicker();
         RegisterOwnCardPicker();
+        RegisterCollectionCards();
+        RegisterCardTemplates();
     });
 }

@@ -1,14 +1,20 @@
 // The chat area's places that make rows from outside data, each fed 10, 1,000 and 10,000:
-// the system and company message box's notices, a page of the history viewer, and the list of
-// groups send-to-many offers to tick. Goals and figures as `bench/common/rowplaces.h` says.
+// the system and company message box's notices, a page of the history viewer, the list of
+// groups send-to-many offers to tick, and the conversation list: read whole from the store as
+// at login, and taking one new sender's conversation. Goals and figures as
+// `bench/common/rowplaces.h` says.
 #include "bench/common/rowplaces.h"
+#include "bench/conversations/benchconversations.h"
 #include "card/cardfonts.h"
+#include "chat/conversations/conversationmodel.h"
 #include "chat/history/historypagewriter.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sysmsg/sysmsgitempanel.h"
 #include "chat/sysmsg/systemmsgbox.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/textslices.h"
+#include "tests/common/fakehttptransport.h"
+#include "work/workers/downloadpool.h"
 
 #include <QStandardItemModel>
 #include <QTextBlock>
@@ -89,14 +95,85 @@ void RegisterSendManyGroups()
     });
 }
 
+// The bench user's store holding `count` person conversations, the newest last, each named
+// and with its last line, written in one commit; a service that refuses every call, so the
+// logos the rows on screen ask for go nowhere. The frame is made by the open.
+struct StoredConversations {
+    explicit StoredConversations(int count)
+        : store(QDateTime::currentMSecsSinceEpoch() - 86'400'000 - count * 1000LL, 1000)
+    {
+        http.SetHandler([](const testsupport::FakeHttpTransport::Call&) {
+            return testsupport::FakeHttpTransport::Reply{200, R"({"returnCode":-1})"};
+        });
+        std::lock_guard lock(g_StoreLock);
+        TStoreTransaction transaction(LocalDb());
+        for (int i = 0; i < count; ++i) {
+            tagEnumChatPersonParam row;
+            row.senduserid = benchconversations::Peer(i);
+            row.senderid = QStringLiteral("card-") + row.senduserid;
+            row.name = QStringLiteral("第%1位联系人").arg(i);
+            row.lastchat = QStringLiteral("第 %1 条消息 [微笑] 明天上午十点见").arg(i);
+            row.lasttime = store.start + i * store.step;
+            DbMsgListSave(row, 1);
+        }
+        transaction.Commit();
+    }
+    ~StoredConversations()
+    {
+        frame.reset();
+        WaitForDownloads(std::chrono::seconds(60));
+    }
+    StoredConversations(const StoredConversations&) = delete;
+    StoredConversations& operator=(const StoredConversations&) = delete;
+
+    testsupport::FakeHttpTransport http;
+    benchconversations::Store store;
+    std::unique_ptr<TfmMessage> frame;
+};
+
+const QSize kMessagesArea(900, 640);
+
+void RegisterConversationList()
+{
+    benchrows::RegisterPlace("ConversationList", [](int count) {
+        auto shown = std::make_shared<StoredConversations>(count);
+        StoredConversations* stored = shown.get();
+        return benchrows::Open{[stored] { stored->frame = benchconversations::ShownFrame(kMessagesArea); },
+                               [stored, count] {
+                                   const TConversationModel& model = *stored->frame->Model();
+                                   return model.Count() == stored->frame->PinnedRowCount() + count;
+                               },
+                               shown};
+    });
+    // A person push from a sender the list does not hold yet, stored as the push store stores
+    // it before the open; the open is the main window's announcement of it.
+    benchrows::RegisterPlace("NewConversation", [](int count) {
+        auto shown = std::make_shared<StoredConversations>(count);
+        shown->frame = benchconversations::ShownFrame(kMessagesArea);
+        const QString sender = benchconversations::Peer(count);
+        shown->store.sn = count;
+        shown->store.Push(count, QStringLiteral("您好，我是新来的联系人"), 1, QStringLiteral("新联系人"));
+        StoredConversations* stored = shown.get();
+        return benchrows::Open{[stored, sender] { stored->frame->ReloadConversations(sender); },
+                               [stored, sender, count] {
+                                   const TfmMessage& frame = *stored->frame;
+                                   return frame.Model()->Count() == frame.PinnedRowCount() + count + 1
+                                       && frame.FindRow(sender) == frame.PinnedRowCount();
+                               },
+                               shown};
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     return benchrows::RunPlaces(argc, argv, [] {
         InstallCardFontSubstitutes();
+        benchconversations::LoadChatResources();
         RegisterSystemNotices();
         RegisterHistoryPage();
         RegisterSendManyGroups();
+        RegisterConversationList();
     });
 }

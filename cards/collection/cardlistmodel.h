@@ -15,6 +15,8 @@ struct TCardRow {
     QImage thumbnail;
     int tag = 0;
     bool wantsThumbnail = false;
+    // The logo cache was looked at for the row, and its thumbnail fetched when it had none.
+    bool looked = false;
     bool checked = false;
 };
 

@@ -12,3 +12,15 @@ void TCardListView::scrollTo(const QModelIndex& index, ScrollHint hint)
         return;
     QListView::scrollTo(index, hint);
 }
+
+void TCardListView::paintEvent(QPaintEvent* event)
+{
+    if (beforePaint_ && model() && model()->rowCount() > 0) {
+        const QRect shown = viewport()->rect();
+        const QModelIndex top = indexAt(shown.topLeft());
+        const QModelIndex bottom = indexAt(shown.bottomLeft());
+        if (top.isValid())
+            beforePaint_(top.row(), bottom.isValid() ? bottom.row() : model()->rowCount() - 1);
+    }
+    QListView::paintEvent(event);
+}

@@ -47,6 +47,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -383,7 +384,10 @@ void TfmQuorel::BuildBody(QWidget* body)
     myCardStrip_ = new TfmMyDefCard(listColumn);
     myCardStrip_->OnRequest = [this](TFrameRequest& r) { OnMyCardStripRequest(r.kind); };
     column->addWidget(myCardStrip_);
-    cardList_ = new TCardListView(listColumn);
+    auto* cardList = new TCardListView(listColumn);
+    cardList_ = cardList;
+    // The page of rows below the view is ready before a scroll shows it.
+    cardList->SetBeforePaint([this](int first, int last) { LookAtRows(first, last + kPageSize); });
     cardList_->setObjectName(QStringLiteral("cardList"));
     cardList_->setAccessibleName(LoadResText(672));
     cardList_->setModel(model_);
@@ -612,6 +616,7 @@ void TfmQuorel::AddRowAtTop(std::unique_ptr<tagBrowcard_oParam> entry)
     r.thumbnail = thumbnail;
     // A card that has just changed may have a new picture: fetched even when one is cached.
     r.wantsThumbnail = true;
+    r.looked = true;
 }
 
 void TfmQuorel::StartThumbnail(int tag, const tagBrowcard_oParam& e)
@@ -647,23 +652,17 @@ void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* l
     timeTexts_.BeginFill();
     // One insertion for the page: the list lays its rows out once.
     std::vector<std::unique_ptr<tagBrowcard_oParam>> entries;
-    std::vector<QImage> thumbnails;
     for (auto& entry : *list) {
         if (!entry)
             continue;
         if (listOrder_ == CardListOrder::ByTime)
             entry->timetext = timeTexts_.Text(entry->receivetime);
-        thumbnails.push_back(CachedThumbnail(*entry));
         entries.push_back(std::move(entry));
     }
     list->clear();
-    const int first = model_->Count();
     model_->Append(std::move(entries));
-    for (size_t i = 0; i < thumbnails.size(); ++i) {
-        TCardRow& r = model_->Row(first + int(i));
-        r.thumbnail = thumbnails[i];
-        r.wantsThumbnail = thumbnails[i].isNull();
-    }
+    // Before anything can paint: the rows show their cached thumbnails from their first paint.
+    LookAtRows(0, 2 * kPageSize - 1);
 
     if (model_->Count() == 0)
         cardTab_->ClearCard();
@@ -672,10 +671,21 @@ void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* l
     if (!locateId_.isEmpty() && locateState_ == 1)
         SelectRowByCardId(locateId_);
     locateState_ = 3;
+}
 
-    for (int i = 0; i < model_->Count(); ++i)
-        if (model_->Row(i).wantsThumbnail)
-            StartThumbnail(model_->Row(i).tag, *model_->Row(i).entry);
+void TfmQuorel::LookAtRows(int first, int last)
+{
+    last = std::min(last, model_->Count() - 1);
+    for (int row = std::max(first, 0); row <= last; ++row) {
+        TCardRow& r = model_->Row(row);
+        if (r.looked)
+            continue;
+        r.looked = true;
+        r.thumbnail = CachedThumbnail(*r.entry);
+        r.wantsThumbnail = r.thumbnail.isNull();
+        if (r.wantsThumbnail)
+            StartThumbnail(r.tag, *r.entry);
+    }
 }
 
 void TfmQuorel::Dispatch(WinMsgEvent& msg)

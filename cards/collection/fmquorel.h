@@ -170,6 +170,10 @@ private:
     void OnRowSelected(int row);
     void OnMyCardStripRequest(TRequestKind kind);
     QImage CachedThumbnail(const tagBrowcard_oParam& entry);
+    // Rows `first` to `last` not looked at yet take their thumbnails from the logo cache, and
+    // those without one fetch it: a page the service sends whole is looked at as it fills, the
+    // rows of a longer one as they come near the view.
+    void LookAtRows(int first, int last);
     void AddRowAtTop(std::unique_ptr<tagBrowcard_oParam> entry);
     void StartThumbnail(int tag, const tagBrowcard_oParam& entry);
     void SetSearchFrameColour(bool focused);

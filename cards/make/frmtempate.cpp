@@ -10,6 +10,8 @@
 #include "work/facades/templatedoc.h"
 
 #include <QListWidget>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -110,10 +112,21 @@ int TfrmTempate::LoadTemplateList()
         this, LoadResText(kTemplateLoadingText), [&list] { list = CtrlBrowTemp(); }, &code);
     if (!list)
         return code;
+    QStringList names;
+    names.reserve(qsizetype(list->size()));
     for (auto& temp : *list) {
-        auto* item = new QListWidgetItem(temp->name, templateList_);
-        item->setToolTip(PlainToolTip(temp->name));
+        names.append(temp->name);
         rows_.push_back({std::move(*temp), QString()});
+    }
+    // One insertion for the list. The tooltips go in while its model is quiet: they change
+    // nothing the list has laid out or painted, and a signal for each row would cost more than
+    // the rows themselves.
+    const int first = templateList_->count();
+    templateList_->addItems(names);
+    {
+        const QSignalBlocker quiet(templateList_->model());
+        for (int i = 0; i < names.size(); ++i)
+            templateList_->item(first + i)->setToolTip(PlainToolTip(names[i]));
     }
     if (!rows_.empty())
         templateList_->setCurrentRow(0);

@@ -70,14 +70,31 @@ int TConversationModel::PinnedCount() const
 
 int TConversationModel::Append(TConversationRow row)
 {
-    const int at = Count();
-    beginInsertRows({}, at, at);
-    if (!byPeer_.contains(row.record.senduserid))
-        byPeer_.insert(row.record.senduserid, at);
-    sortKeys_.push_back(KeyOf(row));
-    rows_.push_back(std::move(row));
+    std::vector<TConversationRow> one;
+    one.push_back(std::move(row));
+    return Append(std::move(one));
+}
+
+int TConversationModel::Append(std::vector<TConversationRow> rows)
+{
+    const int first = Count();
+    if (rows.empty())
+        return first;
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    // A batch takes its room at once; single rows grow the vectors as they go.
+    if (rows.size() > 1) {
+        rows_.reserve(rows_.size() + rows.size());
+        sortKeys_.reserve(rows_.size() + rows.size());
+        byPeer_.reserve(Count() + int(rows.size()));
+    }
+    for (TConversationRow& row : rows) {
+        if (!byPeer_.contains(row.record.senduserid))
+            byPeer_.insert(row.record.senduserid, Count());
+        sortKeys_.push_back(KeyOf(row));
+        rows_.push_back(std::move(row));
+    }
     endInsertRows();
-    return at;
+    return first;
 }
 
 void TConversationModel::Remove(int row)

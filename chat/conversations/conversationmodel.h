@@ -34,6 +34,8 @@ public:
 
     // Adds the row at the end; its index.
     int Append(TConversationRow row);
+    // Adds the rows at the end in one insertion; the index of the first.
+    int Append(std::vector<TConversationRow> rows);
     void Remove(int row);
     // Repaints the row after its fields changed.
     void Changed(int row);

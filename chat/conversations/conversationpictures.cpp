@@ -23,7 +23,7 @@ int TConversationPictures::Add(const QString& peerId, int kind)
 {
     if (DefaultPictureName(kind).isEmpty())
         return -1;
-    entries_.push_back({LogoCachePath(peerId), kind, {}, {}, false});
+    entries_.push_back({peerId, kind, {}, {}, false});
     return int(entries_.size()) - 1;
 }
 
@@ -31,7 +31,7 @@ void TConversationPictures::Reload(int index, const QString& peerId, int kind)
 {
     if (index < 0 || index >= int(entries_.size()))
         return;
-    entries_[size_t(index)] = {LogoCachePath(peerId), kind, {}, {}, false};
+    entries_[size_t(index)] = {peerId, kind, {}, {}, false};
 }
 
 void TConversationPictures::MarkStale()
@@ -54,7 +54,7 @@ QImage TConversationPictures::Image(int index)
     if (!e.handedOver.isNull())
         return e.handedOver;
     if (!e.looked) {
-        e.cached = thumbnails_.Thumbnail(e.path);
+        e.cached = thumbnails_.Thumbnail(LogoCachePath(e.peerId));
         e.looked = true;
     }
     if (!e.cached.isNull())

@@ -31,7 +31,9 @@ public:
 
 private:
     struct Entry {
-        QString path;
+        // The cache file's name is made when the row is first painted: a list read whole at
+        // login adds thousands of pictures, and shows a dozen.
+        QString peerId;
         int kind = 0;
         QImage handedOver;
         QImage cached;  // the thumbnail of the cache file when last looked at; null when none

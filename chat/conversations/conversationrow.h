@@ -20,6 +20,9 @@ struct TConversationRow {
     tagEnumChatPersonParam record;  // record.lastchat: the stored text of the last message
     QString preview;                // the last message as the row shows it
     QString timeText;
+    // The preview and time text are still to be made: a list read whole makes them for the
+    // rows as they come near the view.
+    bool textsDue = false;
     QString cardIdCopy;      // set when another area opened the chat
     QString cardXml;         // fetched once, on the first double click
     QPointer<TfmBaseP> box;  // the row's chat box once made

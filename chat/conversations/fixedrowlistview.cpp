@@ -24,6 +24,13 @@ void TFixedRowListView::dataChanged(const QModelIndex& topLeft, const QModelInde
 
 void TFixedRowListView::paintEvent(QPaintEvent* event)
 {
+    if (beforePaint_ && model() && model()->rowCount(rootIndex()) > 0) {
+        const QRect shown = viewport()->rect();
+        const QModelIndex top = indexAt(shown.topLeft());
+        const QModelIndex bottom = indexAt(shown.bottomLeft());
+        if (top.isValid())
+            beforePaint_(top.row(), bottom.isValid() ? bottom.row() : model()->rowCount(rootIndex()) - 1);
+    }
     if (rowsOpaque_) {
         QRegion ground = event->region();
         ground -= RowsIn(event->region().boundingRect());

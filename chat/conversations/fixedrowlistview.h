@@ -16,6 +16,9 @@ public:
     // Called after each paint: what follows the rows on screen (their logos) looks then, as a
     // scroll, a resize, a sort or the first show all end in one.
     void SetAfterPaint(std::function<void()> afterPaint) { afterPaint_ = std::move(afterPaint); }
+    // Called before each paint with the first and last rows the viewport shows: what is made
+    // only for the rows the user sees is ready before they are painted.
+    void SetBeforePaint(std::function<void(int first, int last)> beforePaint) { beforePaint_ = std::move(beforePaint); }
 
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
@@ -27,4 +30,5 @@ private:
 
     bool rowsOpaque_ = false;
     std::function<void()> afterPaint_;
+    std::function<void(int first, int last)> beforePaint_;
 };

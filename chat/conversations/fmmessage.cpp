@@ -39,6 +39,8 @@
 namespace {
 
 constexpr int kListName = 5297;
+// The rows below the view whose texts a paint makes too, so a scroll finds them ready.
+constexpr int kRowTextsAhead = 32;
 // How long the rows stay as the last notice left them before those on screen ask for logos.
 constexpr int kNoticesSettleMs = 300;
 const QColor kFrameColour{235, 241, 245};
@@ -165,6 +167,7 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     // Each row is one opaque picture of the delegate.
     list->SetRowsOpaque();
     list->SetAfterPaint([this] { QueueShownLogos(); });
+    list->SetBeforePaint([this](int first, int last) { MakeRowTexts(first, last + kRowTextsAhead); });
     conversationList_->setModel(model_);
     delegate_ = new TConversationDelegate(
         *model_, *pictures_, [this] { return HotItem(); }, conversationList_);

@@ -121,6 +121,8 @@ private:
     // reselects the remembered row.
     void MergeRows(const QList<tagEnumChatPersonParam>& stored, bool newDay);
     int LoadRowPicture(const QString& peerId, int kind, bool newRow, int current);
+    // Rows `first` to `last` whose preview and time text are due have them made.
+    void MakeRowTexts(int first, int last);
     // After a paint of the list: the rows on screen whose logos are due ask the service, once
     // the paint is over.
     void QueueShownLogos();

@@ -23,6 +23,7 @@
 #include "work/workers/threadgetphoto.h"
 
 #include <QListView>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,6 +33,8 @@
 namespace {
 
 const QString kSystemId = QStringLiteral("systemid");
+// Rows whose texts a load makes at once: more than the tallest view shows.
+constexpr int kRowTextsAtLoad = 64;
 
 // Every field the store keeps for a conversation, but its unread count.
 bool SameStoredFields(const tagEnumChatPersonParam& a, const tagEnumChatPersonParam& b)
@@ -129,33 +132,52 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
     // restart would find no dot left.
     const bool shown = isVisible();
     QStringList unread;
+    // The conversations the list does not hold yet go in at the end in one insertion, so that
+    // the list lays its rows out once, however many the store brings.
+    std::vector<TConversationRow> added;
+    added.reserve(size_t(stored.size()));
+    QSet<QString> addedPeers;
+    addedPeers.reserve(stored.size());
+    const auto insertAdded = [&] {
+        const int first = model_->Append(std::move(added));
+        for (int row = first; row < model_->Count(); ++row)
+            LookUpName(row);
+        added.clear();
+        addedPeers.clear();
+    };
     for (auto it = stored.crbegin(); it != stored.crend(); ++it) {
         const tagEnumChatPersonParam& record = *it;
         newestStored_ = std::max(newestStored_, record.lasttime);
         if (record.senduserid == kSystemId)
             continue;
-        int row = model_->FindRow(record.senduserid);
-        if (row >= 0 && model_->Row(row).rowType < convrow::kConversation)
+        // A peer the store lists twice merges into the row its first record made.
+        if (addedPeers.contains(record.senduserid))
+            insertAdded();
+        const int row = model_->FindRow(record.senduserid);
+        if (row >= 0 && std::as_const(*model_).Row(row).rowType < convrow::kConversation)
             continue;
         if (row < 0) {
-            TConversationRow added;
-            added.record = record;
-            added.preview = BuildEmojiPreview(record.lastchat);
-            added.timeText = timeTexts_.Text(record.lasttime);
-            added.picture = LoadRowPicture(record.senduserid, record.sendertype, true, -1);
-            row = model_->Append(std::move(added));
-        } else {
-            MergeStoredRow(row, record, newDay);
+            TConversationRow& fresh = added.emplace_back();
+            fresh.record = record;
+            fresh.textsDue = true;
+            fresh.picture = LoadRowPicture(record.senduserid, record.sendertype, true, -1);
+            addedPeers.insert(record.senduserid);
+            continue;
         }
+        MergeStoredRow(row, record, newDay);
         LookUpName(row);
         // Only the box on show takes its unread messages at once (its row keeps the dot until
         // selected); any other row keeps its stored count, which its box reads when it opens,
-        // and which a restart still finds.
+        // and which a restart still finds. A row just added has no box.
         const QPointer<TfmBaseP>& box = std::as_const(*model_).Row(row).box;
         if (shown && record.count > 0 && box && box == boxStack_->currentWidget())
             unread.append(record.senduserid);
     }
+    insertAdded();
     model_->Sort();
+    // The rows a first paint shows and those below them; any other row's texts are made when
+    // it comes near the view.
+    MakeRowTexts(0, kRowTextsAtLoad - 1);
     for (const QString& peerId : unread)
         if (const int row = model_->FindRow(peerId); row >= 0)
             OpenRow(row, false);
@@ -185,6 +207,7 @@ void TfmMessage::MergeStoredRow(int row, const tagEnumChatPersonParam& record, b
         return;
     if (kept.record.lastchat != record.lastchat || kept.preview.isEmpty())
         kept.preview = BuildEmojiPreview(record.lastchat);
+    kept.textsDue = false;
     if (!sameStored && !keepPictures_)
         kept.picture = LoadRowPicture(record.senduserid, record.sendertype, false, kept.picture);
     const bool renamed = kept.record.name != record.name;
@@ -247,6 +270,19 @@ std::int64_t TfmMessage::OwnRowTime()
     // The clock set at login runs up to a second ahead of the service's until a reply corrects
     // it: a row stamped with it would sort above the messages the service sends in that second.
     return ServerNowNoLeadMs();
+}
+
+void TfmMessage::MakeRowTexts(int first, int last)
+{
+    last = std::min(last, model_->Count() - 1);
+    for (int row = std::max(first, 0); row <= last; ++row) {
+        if (!std::as_const(*model_).Row(row).textsDue)
+            continue;
+        TConversationRow& item = model_->Row(row);
+        item.preview = BuildEmojiPreview(item.record.lastchat);
+        item.timeText = timeTexts_.Text(item.record.lasttime);
+        item.textsDue = false;
+    }
 }
 
 int TfmMessage::LoadRowPicture(const QString& peerId, int kind, bool newRow, int current)

@@ -278,10 +278,12 @@ std::int64_t TStoreRow::Int64(int column) const
 
 QString TStoreRow::Text(int column) const
 {
-    const auto* text = sqlite3_column_text16(statement_, column);
+    // The store keeps its texts as UTF-8: SQLite's own conversion to UTF-16 costs several
+    // times Qt's, and a list read whole at login converts tens of thousands of texts.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     if (!text)
         return {};
-    return QString(static_cast<const QChar*>(text), sqlite3_column_bytes16(statement_, column) / 2);
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement_, column));
 }
 
 TLocalDb::~TLocalDb()

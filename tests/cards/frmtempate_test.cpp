@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -80,6 +81,23 @@ TEST_F(TemplatesDialogTest, FirstTemplateIsDownloadedAndShownWithoutAClick)
     ASSERT_EQ(browse.size(), 1);
     EXPECT_EQ(browse[0].value("pageno").toInt(-1), 0);
     EXPECT_EQ(browse[0].value("temptype").toInt(-1), 0);
+}
+
+// The list takes the templates in one insertion, each with its name as a plain tooltip, and
+// no row signals a change of its own: a service with thousands of templates costs one layout.
+TEST_F(TemplatesDialogTest, TheListTakesTheTemplatesInOneInsertion)
+{
+    TfrmTempate dialog;
+    QSignalSpy inserted(dialog.ListView()->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(dialog.ListView()->model(), &QAbstractItemModel::dataChanged);
+    Load(dialog);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 0);
+    EXPECT_EQ(inserted[0][2].toInt(), 1);
+    EXPECT_EQ(changed.size(), 0);
+    ASSERT_EQ(dialog.ListView()->count(), 2);
+    EXPECT_EQ(dialog.ListView()->item(1)->text(), QStringLiteral("简约白"));
+    EXPECT_EQ(dialog.ListView()->item(1)->toolTip(), QStringLiteral("简约白"));
 }
 
 TEST_F(TemplatesDialogTest, EachTemplateIsDownloadedOnceAndTheLastShownIsKept)

@@ -356,6 +356,31 @@ TEST_F(CollectionPage, OldThumbnailsLandNowhereAndFourAtMostAreFetched)
         EXPECT_GE(starts[i + 4] - starts[i], 0.2) << "a fifth request while four were under way";
 }
 
+// A page of far more cards than the service's page holds looks at the logo cache for the rows
+// in or near view only; a row scrolled to is looked at before it is painted, with its own logo.
+TEST_F(CollectionPage, AManyCardPageDecodesOnlyTheThumbnailsNearTheView)
+{
+    constexpr int kCards = 400;
+    auto list = Entries(kCards);
+    for (int i = 0; i < kCards; ++i)
+        CacheLogo(list[size_t(i)]->cardid, LogoColour(i));
+    Page p;
+    p.page.resize(900, 600);
+    p.page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.page));
+    p.page.FillCardList(&list, 1, kCards);
+    ASSERT_EQ(p.Model().Count(), kCards);
+    EXPECT_LE(p.page.Thumbnails().Size(), 2 * TfmQuorel::kPageSize);
+    EXPECT_EQ(p.Model().Row(0).thumbnail.pixelColor(26, 26).rgb(), LogoColour(0).rgb());
+    EXPECT_TRUE(p.Model().Row(kCards - 1).thumbnail.isNull());
+
+    p.page.CardList()->scrollToBottom();
+    const TCardRow& last = p.Model().Row(kCards - 1);
+    ASSERT_TRUE(WaitFor([&] { return !last.thumbnail.isNull(); }));
+    EXPECT_EQ(last.thumbnail.pixelColor(26, 26).rgb(), LogoColour(kCards - 1).rgb());
+    EXPECT_LE(p.page.Thumbnails().Size(), 4 * TfmQuorel::kPageSize);
+}
+
 TEST_F(CollectionPage, InsertedCardsTakeTheTopOnceEach)
 {
     Page p;

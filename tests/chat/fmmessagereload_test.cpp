@@ -3,6 +3,7 @@
 #include "cards/view/showonecard.h"
 #include "chat/conversations/conversationpictures.h"
 #include "chat/conversations/supportaccount.h"
+#include "chat/emoji/emojidict.h"
 #include "core/base/globals.h"
 #include "core/base/timeutil.h"
 #include "core/data/settings.h"
@@ -22,6 +23,7 @@
 #include <QBuffer>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSignalSpy>
 
 #include <chrono>
 #include <functional>
@@ -96,6 +98,65 @@ TEST_F(ConversationReload, EachStoredChangeShowsAndUnchangedRowsAreLeftAlone)
               1);
     EXPECT_EQ(Repainted([&] { Frame().ReloadConversations(); }), (QSet<QString>{"p1"}));
     EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1);
+}
+
+// The rows a load brings come in one insertion, so the list lays them out once however many
+// the store holds: the first load's, and those of a reload after several new senders.
+TEST_F(ConversationReload, TheRowsALoadBringsComeInOneInsertion)
+{
+    constexpr int kStored = 40;
+    for (int i = 1; i <= kStored; ++i)
+        Conversation(QStringLiteral("p%1").arg(i), 0, QStringLiteral("联系人%1").arg(i), i);
+    frame_ = std::make_unique<TfmMessage>();
+    const int pinned = frame_->Model()->Count();
+    QSignalSpy inserted(frame_->Model(), &QAbstractItemModel::rowsInserted);
+    frame_->resize(900, 560);
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame_->FirstLoadPending(); }, 5000));
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), pinned);
+    EXPECT_EQ(inserted[0][2].toInt(), pinned + kStored - 1);
+    ASSERT_EQ(Rows().Count(), pinned + kStored);
+    EXPECT_EQ(Order().mid(pinned, 2), QStringList({QStringLiteral("p1"), QStringLiteral("p2")}));
+    EXPECT_EQ(Order().last(), QStringLiteral("p40"));
+
+    inserted.clear();
+    for (int i = 1; i <= 3; ++i)
+        Conversation(QStringLiteral("new%1").arg(i), 0, QStringLiteral("新联系人%1").arg(i), -i);
+    Frame().ReloadConversations(QStringLiteral("new3"));
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][2].toInt() - inserted[0][1].toInt(), 2);
+    EXPECT_EQ(
+        Order().mid(pinned, 4),
+        QStringList({QStringLiteral("new3"), QStringLiteral("new2"), QStringLiteral("new1"), QStringLiteral("p1")}));
+    EXPECT_EQ(Rows().FindRow(QStringLiteral("new1")), pinned + 2);
+}
+
+// A list read whole at login makes the preview and time of the rows in or near the view only;
+// a row scrolled to has them before it is painted.
+TEST_F(ConversationReload, RowTextsAreMadeForTheRowsNearTheView)
+{
+    constexpr int kStored = 400;
+    for (int i = 1; i <= kStored; ++i)
+        Conversation(QStringLiteral("p%1").arg(i), 0, QStringLiteral("联系人%1").arg(i), i, 0,
+                     QStringLiteral("[微笑] 第%1条").arg(i));
+    const int top = Frame().PinnedRowCount();
+    EXPECT_EQ(RowOf(QStringLiteral("p1")).timeText, QStringLiteral("11:59"));
+    EXPECT_EQ(RowOf(QStringLiteral("p1")).preview, BuildEmojiPreview(QStringLiteral("[微笑] 第1条")));
+    const auto made = [&] {
+        int n = 0;
+        for (int row = top; row < Rows().Count(); ++row)
+            n += Rows().Row(row).timeText.isEmpty() ? 0 : 1;
+        return n;
+    };
+    EXPECT_LT(made(), kStored / 4);
+
+    Frame().ConversationList()->scrollToBottom();
+    const TConversationRow& last = RowOf(QStringLiteral("p400"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !last.timeText.isEmpty(); }, 5000));
+    EXPECT_EQ(last.timeText, ShortTimeText(last.record.lasttime));
+    EXPECT_EQ(last.preview, BuildEmojiPreview(QStringLiteral("[微笑] 第400条")));
+    EXPECT_LT(made(), kStored / 2);
 }
 
 // A row named by its id only, or by nothing (file pushes without card data), asks the service
