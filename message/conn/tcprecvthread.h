@@ -67,7 +67,6 @@ private:
     // Stores the held pushes again, in order, and acknowledges those that the store took,
     // up to the first it still refuses.
     void RetryHeld();
-    bool HeldRetryDue() const;
     // While pushes are held, waits for the next frame in short steps and tries them again when
     // due; false when nothing arrived for the read time-out (the idle way back in), or when
     // the held ones are stored and more than fitted were refused (a login brings the rest).
@@ -84,7 +83,6 @@ private:
     // From the first push the store refused on, every push read, in order.
     std::deque<THeldPush> held_;
     qsizetype heldBytes_ = 0;
-    std::int64_t heldRetryAtMs_ = 0;  // by Clock()
     // Set when more was refused than fits in held_: nothing beyond held_ is acknowledged until
     // the next login, when the server delivers again what it lacks.
     bool holdAcknowledgements_ = false;
