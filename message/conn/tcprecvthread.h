@@ -14,8 +14,9 @@
 // window and ends the session for good: after it nothing is written and nobody connects
 // until the connection is started again. Pushes are handed to the store, those that arrived
 // together at once, and are acknowledged by a heartbeat once stored. A push the store refused
-// is held here with every push after it, unacknowledged, and tried again every few seconds
-// (and at once when a later push was stored): once the store takes it, it and those after it
+// is held here with every push after it, unacknowledged, and tried again after pauses that
+// grow from a few seconds (TTcpConnState::HeldPushesBackOff), and at once when a later push was
+// stored: once the store takes it, it and those after it
 // are acknowledged, with no new login. A failed read fails every waiting message and logs in
 // again; the server then delivers again what was not acknowledged. Failures again and again,
 // with nothing carried between them, wait longer each time (TTcpConnState::Failed). A frame
