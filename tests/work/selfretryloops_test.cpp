@@ -1,8 +1,9 @@
-// Every loop of the program that tries again by itself, one row each, driven against a stand-in
-// that fails in that loop's way for ten minutes of the program's clock: no more than a few tries
-// a minute, the failure told to the user with its real cause, the log not a line longer per try,
-// what waits bounded, and once the failure ends the loop comes back by itself, once. The rows are
-// the section "Loops that try again by themselves" of docs/ARCHITECTURE.md; a loop joins both.
+// Every loop of the program that tries again by itself after a pause, one row each, driven against a
+// stand-in that fails in that loop's way for ten minutes of the program's clock: no more than a few
+// tries a minute, the failure told to the user with its real cause, the log not a line longer per
+// try, what waits bounded, and once the failure ends the loop comes back by itself, once. The rows
+// are the first table of "Loops that try again by themselves" in docs/ARCHITECTURE.md; a loop joins
+// both (scripts/selfretry-check).
 #include "core/base/log.h"
 #include "core/base/paths.h"
 #include "core/data/tdmother_store.h"
