@@ -481,6 +481,11 @@ const Loop kLoops[] = {
     {"OwnCopiesStoreFull", OwnCopiesStoreFull},
 };
 
+void PrintTo(const Loop& loop, std::ostream* out)
+{
+    *out << loop.name;
+}
+
 class SelfRetryLoops : public ::testing::TestWithParam<Loop> {
 protected:
     void SetUp() override
