@@ -434,21 +434,31 @@ sqlite3_stmt* TLocalDb::Prepare(const char* sql, const TSqlParams& params)
     return statement;
 }
 
+bool SameRefusal(const TStoreRefusal& a, const TStoreRefusal& b)
+{
+    return a.code != 0 && a.code == b.code && a.systemError == b.systemError;
+}
+
 void TLocalDb::Fail(int rc, bool writing)
 {
     const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-    WriteLog(QStringLiteral("local database: %1").arg(message));
+    bool refuses = false;
     switch (rc & 0xff) {
     case SQLITE_FULL:
     case SQLITE_IOERR:
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-        refusal_ = {rc, db_ ? sqlite3_system_errno(db_) : 0};
+    case SQLITE_PERM: refuses = true; break;
+    default: break;
+    }
+    const TStoreRefusal refusal{rc, db_ ? sqlite3_system_errno(db_) : 0};
+    // A store that still refuses as it did is told once: what waits for it tries again and again.
+    if (!refuses || !SameRefusal(refusal_, refusal))
+        WriteLog(QStringLiteral("local database: %1").arg(message));
+    if (refuses) {
+        refusal_ = refusal;
         if (writing)
             cause_ = refusal_;
-        break;
-    default: break;
     }
     throw TStoreError(rc, message);
 }
@@ -524,11 +534,13 @@ void TLocalDb::CheckFilesWritable()
         error = db_ ? FilesWriteError(file) : ENOENT;
     if (error == 0)
         return;
+    const bool told = SameRefusal(refusal_, {SQLITE_READONLY, error});
     refusal_ = {SQLITE_READONLY, error};
     cause_ = refusal_;
     const QString message =
         QStringLiteral("%1 cannot be written: %2").arg(file, QString::fromLocal8Bit(std::strerror(error)));
-    WriteLog(QStringLiteral("local database: %1").arg(message));
+    if (!told)
+        WriteLog(QStringLiteral("local database: %1").arg(message));
     throw TStoreError(SQLITE_READONLY, message);
 }
 

@@ -35,6 +35,9 @@ struct TStoreRefusal {
     bool DiskFull() const;
 };
 
+// Both name the same refusal (a refusal: `a` is not empty).
+bool SameRefusal(const TStoreRefusal& a, const TStoreRefusal& b);
+
 // The local message store file (tsvwinpc.db): accounts, conversations, messages,
 // attachments and system notices of every account that uses this computer.
 // Every call must hold g_StoreLock; the store functions (Db...) take it.

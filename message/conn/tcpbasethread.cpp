@@ -27,6 +27,8 @@ QString What(const std::exception& e)
     return QString::fromLocal8Bit(e.what());
 }
 
+// Connects of an own connection (a history read) per attempt. The shared connection connects
+// once per attempt: its back-off paces the next, so a server that is down meets no burst.
 constexpr int kConnectTries = 10;
 constexpr int kLoginAttempts = 3;
 // The text of the row left for a message too large to show.
@@ -63,8 +65,10 @@ bool TTcpNewBaseThread::ConnectOnce()
         loginFailure_ = QStringLiteral("no message server configured");
         return false;
     }
-    // While the certificate stays refused, the caller logs one line per try.
-    const bool quiet = !certificateRefusal_.isEmpty();
+    // While the certificate stays refused, the caller logs one line per try; while the shared
+    // connection's logins fail, a connect failure is told once.
+    const bool quiet =
+        !certificateRefusal_.isEmpty() || (ownConnection == 0 && state_->LoginBackOff().Failures(kTcpLoginFailed) > 0);
     certificateRefusal_.clear();
     if (!quiet)
         WriteLog(QStringLiteral("Recv Thread Disconnect..."));
@@ -86,8 +90,10 @@ bool TTcpNewBaseThread::ConnectOnce()
         certificateRefusal_ = What(e);
         return false;
     } catch (const std::exception& e) {
-        WriteLog(QStringLiteral("Recv Thread connect tcpserver exception:"));
-        WriteLog(What(e));
+        if (ownConnection != 0 || state_->TellConnectFailure(What(e))) {
+            WriteLog(QStringLiteral("Recv Thread connect tcpserver exception:"));
+            WriteLog(What(e));
+        }
         loginFailure_ = What(e);
         if (ownConnection == 0)
             client = state_->RenewClient(client);
@@ -112,7 +118,8 @@ bool TTcpNewBaseThread::Connect()
 {
     if (!MayConnect())
         return false;
-    for (int i = 0; i < kConnectTries; ++i) {
+    const int tries = ownConnection == 0 ? 1 : kConnectTries;
+    for (int i = 0; i < tries; ++i) {
         if (ConnectOnce())
             return true;
         if (!certificateRefusal_.isEmpty())

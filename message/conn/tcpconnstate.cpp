@@ -191,6 +191,7 @@ void TTcpConnState::SetLoggedInSerial(std::uint64_t serial)
     {
         std::lock_guard lock(brokeM_);
         loggedInAtMs_ = Clock().NowMs();
+        toldConnectFailure_.clear();
     }
     loggedInSerial_ = serial;
     loginBackOff_.Forget(kTcpLoginFailed);
@@ -209,6 +210,15 @@ std::int64_t TTcpConnState::Broke(std::uint64_t serial, const QString& cause)
             loginBackOff_.Reset();
     }
     return Failed(kTcpReadFailed, cause);
+}
+
+bool TTcpConnState::TellConnectFailure(const QString& cause)
+{
+    std::lock_guard lock(brokeM_);
+    if (cause == toldConnectFailure_)
+        return false;
+    toldConnectFailure_ = cause;
+    return true;
 }
 
 bool TTcpConnState::Troubled() const

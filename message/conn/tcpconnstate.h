@@ -140,12 +140,19 @@ public:
     // The pauses of the shared connection's logins after failures: the receive thread waits
     // them out, and no other thread logs in on the shared connection meanwhile.
     TBackOff& LoginBackOff() { return loginBackOff_; }
+    // The pauses between the tries of the pushes the store refused (the receive thread holds
+    // them): a few seconds at first, then longer up to a few tries a minute; a later push that
+    // the store takes tries them at once.
+    TBackOff& HeldPushesBackOff() { return heldBackOff_; }
     // Records a failure of the shared connection; returns the pause before the next login.
     std::int64_t Failed(TcpTrouble kind, const QString& cause);
     // The logged-in connection `serial` broke, whoever noticed it: recorded once per connection
     // (kTcpReadFailed), as a first failure when it had stayed logged in steadyConnectionMs.
     // Returns the pause before the next login.
     std::int64_t Broke(std::uint64_t serial, const QString& cause);
+    // Whether a failed connect of the shared connection is to be logged: the first of a series
+    // and one with another cause are, the same failure again is not. A login starts a new series.
+    bool TellConnectFailure(const QString& cause);
     // True when the connection failed again and again (twice or more of one kind; a login that
     // went through forgets the failed ones) since it last carried a message, the last time less
     // than steadyConnectionMs ago; then
@@ -173,9 +180,11 @@ private:
 
     std::atomic<bool> endedElsewhere_{false};
     std::atomic<std::uint64_t> loggedInSerial_{0};
+    TBackOff heldBackOff_;
     std::mutex brokeM_;
     std::int64_t loggedInAtMs_ = 0;   // by Clock(), under brokeM_
     std::uint64_t brokenSerial_ = 0;  // the last connection recorded broken, under brokeM_
+    QString toldConnectFailure_;      // under brokeM_
     std::atomic<int> generation_{1};
     std::mutex pauseM_;
     std::condition_variable pauseCv_;

@@ -2,7 +2,6 @@
 
 #include "core/base/log.h"
 #include "core/json/jsonparse.h"
-#include "core/seams/clock.h"
 #include "core/winmsg/winmsgids.h"
 #include "message/connactions.h"
 #include "message/tcpframe.h"
@@ -21,9 +20,11 @@ constexpr int kPushSequenceOffset = 49;
 constexpr int kPushMinSize = 53;
 // Pushes already waiting when one is read go to the store together, up to this many.
 constexpr qsizetype kMostPushesTogether = 200;
-// Pushes the store refused are tried again this often, by the clock, while the connection
-// waits for its next frame in steps of kHeldWaitStepMs.
-constexpr std::int64_t kHeldRetryMs = 2000;
+// Pushes the store refused are tried again after these pauses, by the clock, while the
+// connection waits for its next frame in steps of kHeldWaitStepMs: within seconds at first, and
+// a few times a minute while the store goes on refusing (a full disk can last for hours).
+constexpr TBackOffSteps kHeldRetrySteps{2000, 2000, 20000};
+constexpr int kHeldRefused = 1;
 constexpr int kHeldWaitStepMs = 250;
 // How long the login after the held pushes waits for the service to take their acknowledgement.
 constexpr int kAcknowledgedEndWaitMs = 10000;
@@ -261,7 +262,8 @@ void TTcpNewRecvThread::StoreAndAcknowledge(const QList<TPushFrame>& pushes)
     }
     if (done < pushes.size()) {
         WriteLog(QStringLiteral("Recv Thread: pushes are held unacknowledged until the store takes them"));
-        heldRetryAtMs_ = Clock().NowMs() + kHeldRetryMs;
+        state_->HeldPushesBackOff().Reset();
+        state_->HeldPushesBackOff().Failed(kHeldRefused, kHeldRetrySteps);
         Hold(pushes.mid(done), 0);
     }
 }
@@ -283,14 +285,16 @@ void TTcpNewRecvThread::Hold(const QList<TPushFrame>& pushes, qsizetype stored)
 
 void TTcpNewRecvThread::RetryHeld()
 {
-    heldRetryAtMs_ = Clock().NowMs() + kHeldRetryMs;
     auto store = state_->RecvStore();
     const auto unstored = std::find_if(held_.begin(), held_.end(), [](const THeldPush& h) { return !h.stored; });
     if (unstored != held_.end()) {
         // The first tells whether the store writes again, with one log line while it does not;
         // the rest then go together.
-        if (store && store->StorePushes(*this, {unstored->push}) < 1)
+        if (store && store->StorePushes(*this, {unstored->push}) < 1) {
+            state_->HeldPushesBackOff().Failed(kHeldRefused, kHeldRetrySteps);
             return;
+        }
+        state_->HeldPushesBackOff().Reset();
         unstored->stored = true;
         QList<TPushFrame> rest;
         for (auto it = std::next(unstored); it != held_.end(); ++it) {
@@ -324,13 +328,6 @@ void TTcpNewRecvThread::RetryHeld()
     }
 }
 
-bool TTcpNewRecvThread::HeldRetryDue() const
-{
-    const std::int64_t now = Clock().NowMs();
-    // A clock set back by more than a round does not postpone the next one.
-    return now >= heldRetryAtMs_ || now < heldRetryAtMs_ - kHeldRetryMs;
-}
-
 bool TTcpNewRecvThread::AwaitFrame()
 {
     QDeadlineTimer quiet(client ? client->ReadTimeout() : state_->Options().readTimeoutMs);
@@ -342,7 +339,7 @@ bool TTcpNewRecvThread::AwaitFrame()
         }
         if (held_.empty() || !Current())
             return true;
-        if (HeldRetryDue()) {
+        if (state_->HeldPushesBackOff().Due()) {
             RetryHeld();
             continue;
         }

@@ -14,8 +14,9 @@
 // window and ends the session for good: after it nothing is written and nobody connects
 // until the connection is started again. Pushes are handed to the store, those that arrived
 // together at once, and are acknowledged by a heartbeat once stored. A push the store refused
-// is held here with every push after it, unacknowledged, and tried again every few seconds
-// (and at once when a later push was stored): once the store takes it, it and those after it
+// is held here with every push after it, unacknowledged, and tried again after pauses that
+// grow from a few seconds (TTcpConnState::HeldPushesBackOff), and at once when a later push was
+// stored: once the store takes it, it and those after it
 // are acknowledged, with no new login. A failed read fails every waiting message and logs in
 // again; the server then delivers again what was not acknowledged. Failures again and again,
 // with nothing carried between them, wait longer each time (TTcpConnState::Failed). A frame
@@ -67,7 +68,6 @@ private:
     // Stores the held pushes again, in order, and acknowledges those that the store took,
     // up to the first it still refuses.
     void RetryHeld();
-    bool HeldRetryDue() const;
     // While pushes are held, waits for the next frame in short steps and tries them again when
     // due; false when nothing arrived for the read time-out (the idle way back in), or when
     // the held ones are stored and more than fitted were refused (a login brings the rest).
@@ -84,7 +84,6 @@ private:
     // From the first push the store refused on, every push read, in order.
     std::deque<THeldPush> held_;
     qsizetype heldBytes_ = 0;
-    std::int64_t heldRetryAtMs_ = 0;  // by Clock()
     // Set when more was refused than fits in held_: nothing beyond held_ is acknowledged until
     // the next login, when the server delivers again what it lacks.
     bool holdAcknowledgements_ = false;

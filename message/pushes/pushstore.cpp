@@ -23,6 +23,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -143,11 +144,15 @@ int TTcpPushStore::StorePushes(WinId startWindow, const QList<TPushFrame>& pushe
             QString peerId;
             const int value = ParseAndStore(push.command, push.frame, peerId);
             Announce(startWindow, peerId, value);
+            toldRefusal_.clear();
         } catch (const TStoreError& e) {
-            WriteLog(QStringLiteral("push %1 (%2) not stored, left unacknowledged for the server to deliver again: %3")
-                         .arg(ChatIdOf(push.frame))
-                         .arg(push.command)
-                         .arg(QString::fromUtf8(e.what())));
+            const QString refusal =
+                QStringLiteral("push %1 (%2) not stored, left unacknowledged for the server to deliver again: %3")
+                    .arg(ChatIdOf(push.frame))
+                    .arg(push.command)
+                    .arg(QString::fromUtf8(e.what()));
+            if (std::exchange(toldRefusal_, refusal) != refusal)
+                WriteLog(refusal);
             done = std::min(done, i);
         }
     }

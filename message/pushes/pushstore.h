@@ -95,6 +95,9 @@ private:
     bool SourceLookupDue(const QString& peerId);
 
     TPushServiceLookups lookups_;
+    // The refusal last logged, under g_TcpStoreLock: a push tried again and refused again is
+    // told once.
+    QString toldRefusal_;
     std::mutex lookupsAskedLock_;
     QHash<QString, std::int64_t> lookupsAsked_;  // by Clock()
     std::atomic<WinId> mainWindow_{0};

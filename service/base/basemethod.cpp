@@ -280,8 +280,9 @@ bool TBaseMethod::Relogin(std::uint64_t sentUnder)
     case TSessionStanding::ExpiryStep::LogIn: break;
     }
     if (const TBackOff& backOff = SilentLoginBackOff(); !backOff.Due()) {
-        WriteLog(
-            QStringLiteral("relogin: none for %1 ms more; logged in silently again and again").arg(backOff.WaitMs()));
+        if (SilentLoginPauseToTell())
+            WriteLog(QStringLiteral("relogin: none for %1 ms more; logged in silently again and again")
+                         .arg(backOff.WaitMs()));
         return false;
     }
     const TSessionStanding::SilentLogin outcome = ReloginWithSessionPassword();

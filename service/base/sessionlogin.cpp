@@ -5,13 +5,19 @@
 #include "core/seams/clock.h"
 #include "service/account/loginmethod.h"
 
+#include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace {
 std::mutex g_mutex;
 std::optional<tagLoginParam> g_login;
+// The refusal last logged, so that the same refusal of the logins of a recovery is told once.
+int g_toldRefusal = 0;
+// The pauses of this series of silent logins were told (the back-off started afresh since not).
+std::atomic<bool> g_toldPause{false};
 
-enum SilentLoginTrouble : int { kNoAnswer = 1, kNeededAgain };
+enum SilentLoginTrouble : int { kNoAnswer = 1, kNeededAgain, kRecoveryRefused };
 constexpr TBackOffSteps kSilentLoginSteps{0, 5000, 20000};
 // A session that lasted this long was sound: the next silent login counts as a first one.
 constexpr std::int64_t kSoundSessionMs = 60000;
@@ -28,13 +34,30 @@ void SilentLoginMade(TSessionStanding::SilentLogin outcome)
     using SilentLogin = TSessionStanding::SilentLogin;
     TBackOff& backOff = SilentLoginBackOff();
     const std::int64_t since = Clock().NowMs() - backOff.LastFailureMs();
-    if (backOff.Failing() && (since < 0 || since >= kSoundSessionMs))
+    if (backOff.Failing() && (since < 0 || since >= kSoundSessionMs)) {
         backOff.Reset();
+        g_toldPause = false;
+    }
     switch (outcome) {
     case SilentLogin::NotMade: backOff.Failed(kNoAnswer, kSilentLoginSteps); break;
     case SilentLogin::Accepted: backOff.Failed(kNeededAgain, kSilentLoginSteps); break;
     case SilentLogin::Refused: break;  // nothing logs in silently until the user does
     }
+}
+
+bool SilentLoginPauseToTell()
+{
+    return !g_toldPause.exchange(true);
+}
+
+void RecoveryLoginMade(TSessionStanding::SilentLogin outcome)
+{
+    if (outcome != TSessionStanding::SilentLogin::Refused) {
+        SilentLoginMade(outcome);
+        return;
+    }
+    // The next sign that the service accepts again tries once more, after a pause that grows.
+    SilentLoginBackOff().Failed(kRecoveryRefused, kSilentLoginSteps);
 }
 
 void SetSessionLogin(const tagLoginParam& login)
@@ -44,8 +67,10 @@ void SetSessionLogin(const tagLoginParam& login)
     kept.password = login.password;
     kept.usertype = login.usertype;
     SilentLoginBackOff().Reset();
+    g_toldPause = false;
     std::lock_guard lock(g_mutex);
     g_login = std::move(kept);
+    g_toldRefusal = 0;
 }
 
 void ClearSessionLogin()
@@ -78,8 +103,12 @@ TSessionStanding::SilentLogin ReloginWithSessionPassword()
         WriteLog(QStringLiteral("relogin: no answer"));
         return SilentLogin::NotMade;
     }
-    if (login.GetReturnCode() < 0) {
-        WriteLog(QStringLiteral("relogin: refused with %1").arg(login.GetReturnCode()));
+    if (const int code = login.GetReturnCode(); code < 0) {
+        std::unique_lock lock(g_mutex);
+        if (std::exchange(g_toldRefusal, code) != code) {
+            lock.unlock();
+            WriteLog(QStringLiteral("relogin: refused with %1").arg(code));
+        }
         return SilentLogin::Refused;
     }
     return SilentLogin::Accepted;

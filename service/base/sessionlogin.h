@@ -24,5 +24,11 @@ TSessionStanding::SilentLogin ReloginWithSessionPassword();
 // after the last one (a service whose sessions do not last), each wait longer the more often
 // they come, up to a few a minute. Within the pause a request's -903 stands.
 TBackOff& SilentLoginBackOff();
+// True the first time a request meets the pause of this series of silent logins: the log tells
+// the pause once, not once per request or per login of the series.
+bool SilentLoginPauseToTell();
 // Records how a silent login ended, for the pauses of the next ones.
 void SilentLoginMade(TSessionStanding::SilentLogin outcome);
+// The same for the silent login of a recovery (RecoverRefusedSession), whose refusal also makes
+// the next recovery wait: each sign that the service accepts again would otherwise try one.
+void RecoveryLoginMade(TSessionStanding::SilentLogin outcome);

@@ -14,8 +14,11 @@ protected:
     void Execute() override
     {
         TSessionStanding& standing = TSessionStanding::Instance();
-        WriteLog(QStringLiteral("session: the service accepts again; one silent login for it"));
-        if (ReloginWithSessionPassword() == TSessionStanding::SilentLogin::Accepted && standing.RecoveryLoggedIn()) {
+        if (!SilentLoginBackOff().Failing())
+            WriteLog(QStringLiteral("session: the service accepts again; one silent login for it"));
+        const TSessionStanding::SilentLogin outcome = ReloginWithSessionPassword();
+        RecoveryLoginMade(outcome);
+        if (outcome == TSessionStanding::SilentLogin::Accepted && standing.RecoveryLoggedIn()) {
             // Any request that needs the session would do; this one is small.
             TGetUserinfoMethod probe;
             probe.Execute();
@@ -27,6 +30,7 @@ protected:
 
 void RecoverRefusedSession()
 {
-    if (TSessionStanding::Instance().TakeRecovery())
+    // Within the pause of the silent logins the sign is let pass; a later one tries.
+    if (SilentLoginBackOff().Due() && TSessionStanding::Instance().TakeRecovery())
         std::make_shared<TSessionRecoveryThread>()->StartThread();
 }

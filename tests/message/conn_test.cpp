@@ -229,7 +229,7 @@ TEST_F(ConnTest, ConnBaseLoginGivesUpAfterThreeRefusedHandShakes)
     EXPECT_EQ(server->CountEvents("handshake", {{"ok", false}}), 3);
     EXPECT_EQ(server->CountEvents("login1"), 0);
 
-    // Nobody listens: ten connects, no hand shake, false.
+    // Nobody listens: one connect, no hand shake, false.
     auto dead = std::make_shared<tagConfigParam>();
     dead->msghost = "msg://127.0.0.1";
     dead->msgport = 1;  // nothing listens on port 1 of loopback
@@ -991,12 +991,11 @@ TEST(ConnControl, WithoutConfigurationNothingCrashes)
     EXPECT_FALSE(ctl.KickHeartbeat());  // before any start
     ctl.StartTcpMsgService(start.Id());
     EXPECT_FALSE(ctl.KickHeartbeat());
-    // The receive thread has tried, paused and tried again: a try is ten connects, each logged.
-    constexpr int kConnectsPerTry = 10;
+    // The receive thread has tried, paused and tried again: a try is one connect, logged.
     const QString logFile = LogFolder() + QStringLiteral("tesvariPersonClient.txt");
     ASSERT_TRUE(Pump([&] {
         return QString::fromUtf8(testsupport::ReadFile(logFile)).count(QStringLiteral("no message server configured"))
-            > kConnectsPerTry;
+            > 1;
     }));
     ctl.WatchdogTimerTick();
     ctl.StopTcpMsgService();

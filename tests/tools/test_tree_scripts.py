@@ -1,7 +1,8 @@
 """The tree's own checks: scripts/format formats exactly what scripts/format-check checks,
 scripts/docs-names-check finds each name the documents give that the tree no longer has,
 scripts/rowplaces-check holds the list of places that make rows from outside data and their
-benchmarks together, and scripts/test-only-code tells the program's functions that only tests
+benchmarks together, scripts/selfretry-check the list of loops that try again by themselves and
+their table test, and scripts/test-only-code tells the program's functions that only tests
 call. Each fails loudly when
 its tool is missing or its input cannot be read, never passing a tree it could not check."""
 import os
@@ -320,6 +321,81 @@ class RowPlacesCheck(unittest.TestCase):
 
     def test_the_tree_passes(self):
         result = subprocess.run([sys.executable, str(SCRIPTS / "rowplaces-check")], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+# The table test's rows, one of them left in a comment.
+RETRY_TEST = ('const Loop kLoops[] = {\n    {"ServerDown", ServerDown},\n    {"StoreFull", StoreFull},\n'
+              '    // {"Gone", Gone},\n};\n')
+
+RETRY_HEAD = ("# Map\n\n## Loops that try again by themselves\n\nWhy.\n\n"
+              "| Loop | Where | Test row |\n|---|---|---|\n")
+
+# The section's second table lists loops that try once per event, with no test row.
+RETRY_AFTER = ("\nThese try once per event:\n\n| Loop | Where |\n|---|---|\n| Names | `n.h` |\n"
+               "\n## Test seams\n")
+
+
+class SelfRetryCheck(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.dir.name)
+        (self.root / "tests" / "work").mkdir(parents=True)
+        (self.root / "tests" / "work" / "selfretryloops_test.cpp").write_text(RETRY_TEST, encoding="utf-8")
+        (self.root / "docs").mkdir()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def run_check(self, rows):
+        (self.root / "docs" / "ARCHITECTURE.md").write_text(RETRY_HEAD + "".join(rows) + RETRY_AFTER,
+                                                            encoding="utf-8")
+        return subprocess.run([sys.executable, str(SCRIPTS / "selfretry-check"), str(self.root)],
+                              capture_output=True, text=True)
+
+    LISTED = ["| Connection | `c.cpp` | `ServerDown` |\n", "| Held | `h.cpp` | `StoreFull` |\n"]
+
+    def test_a_list_that_matches_the_test_passes(self):
+        result = self.run_check(self.LISTED)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(result.stdout, "")
+
+    def test_each_fault_is_told_with_its_line(self):
+        test = "tests/work/selfretryloops_test.cpp"
+        cases = [
+            ("a row the test lacks", self.LISTED + ["| Other | `o.cpp` | `Other` |\n"],
+             [f"docs/ARCHITECTURE.md:11: `Other` is no row of kLoops in {test}"]),
+            ("a row the test has only in a comment", self.LISTED + ["| Gone | `g.cpp` | `Gone` |\n"],
+             [f"docs/ARCHITECTURE.md:11: `Gone` is no row of kLoops in {test}"]),
+            ("a test row not listed", self.LISTED[:1],
+             [f"{test}: the row `StoreFull` is not listed in docs/ARCHITECTURE.md, "
+              "\"Loops that try again by themselves\""]),
+            ("a row without a test row", self.LISTED + ["| Lost | `l.cpp` | none |\n"],
+             [f"docs/ARCHITECTURE.md:11: names no row of {test}"]),
+        ]
+        for name, rows, told in cases:
+            with self.subTest(name):
+                result = self.run_check(rows)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertEqual(sorted(result.stdout.splitlines()), sorted(told))
+
+    def test_a_missing_or_empty_section_fails(self):
+        (self.root / "docs" / "ARCHITECTURE.md").write_text("# Map\n\n## Layers\n", encoding="utf-8")
+        result = subprocess.run([sys.executable, str(SCRIPTS / "selfretry-check"), str(self.root)],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("no section", result.stdout)
+        result = self.run_check([])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("lists no loop", result.stdout)
+
+    def test_a_test_that_cannot_be_read_stops_the_check(self):
+        (self.root / "tests" / "work" / "selfretryloops_test.cpp").unlink()
+        result = self.run_check(self.LISTED)
+        self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+
+    def test_the_tree_passes(self):
+        result = subprocess.run([sys.executable, str(SCRIPTS / "selfretry-check")], capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 

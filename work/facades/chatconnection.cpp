@@ -25,7 +25,12 @@ namespace {
 std::mutex g_stateM;
 std::shared_ptr<TTcpConnState> g_state;
 
-constexpr int kStoreRetryMs = 5000;
+// The pauses between the tries of own messages the store refused: a few seconds at first, then
+// longer up to a few tries a minute while it goes on refusing. The timer looks each round
+// whether the pause has passed, by the clock.
+constexpr TBackOffSteps kStoreRetrySteps{5000, 5000, 20000};
+constexpr int kStoreRetryTickMs = 1000;
+constexpr int kStoreRefused = 1;
 // How often the chat windows' notice looks whether incoming messages wait for the store.
 constexpr int kHeldPollMs = 1000;
 // The band's texts while the message connection fails again and again, by the kind of failure.
@@ -49,8 +54,8 @@ QTimer& RetryTimer()
 {
     static QTimer* timer = [] {
         auto* t = new QTimer(QCoreApplication::instance());
-        t->setInterval(kStoreRetryMs);
-        QObject::connect(t, &QTimer::timeout, [] { RetryOutgoingChats(); });
+        t->setInterval(kStoreRetryTickMs);
+        QObject::connect(t, &QTimer::timeout, [] { RetryOutgoingChatsWhenDue(); });
         return t;
     }();
     return *timer;
@@ -67,14 +72,22 @@ QString StorePath()
     }
 }
 
-bool TryStore(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target)
+TBackOff& StoreRetryBackOff()
+{
+    static TBackOff backOff;
+    return backOff;
+}
+
+// `tell`: log a refusal; a message tried again was told when it was first refused.
+bool TryStore(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target, bool tell)
 {
     try {
         StoreOwnMessage(record, target);
         return true;
     } catch (const TStoreError& e) {
-        WriteLog(
-            QStringLiteral("own message %1 not stored yet: %2").arg(record.localChatId, QString::fromUtf8(e.what())));
+        if (tell)
+            WriteLog(QStringLiteral("own message %1 not stored yet: %2")
+                         .arg(record.localChatId, QString::fromUtf8(e.what())));
         return false;
     }
 }
@@ -129,11 +142,13 @@ bool StoreOutgoingChat(const tagNewTcpSendMsgParam& record, const TOwnMessageTar
     const auto kept = std::find_if(g_waitingOwn.begin(), g_waitingOwn.end(), [&](const TWaitingOwnMessage& w) {
         return w.record.localChatId == record.localChatId;
     });
-    if (TryStore(record, target)) {
+    if (TryStore(record, target, kept == g_waitingOwn.end())) {
         if (kept != g_waitingOwn.end())
             g_waitingOwn.erase(kept);
         return true;
     }
+    if (!StoreRetryBackOff().Failing())
+        StoreRetryBackOff().Failed(kStoreRefused, kStoreRetrySteps);
     if (kept != g_waitingOwn.end()) {
         *kept = {record, target, g_UserInfo.UserId(), storePath};
     } else {
@@ -182,8 +197,11 @@ int RetryOutgoingChats()
             ++it;
             continue;
         }
-        if (!TryStore(it->record, it->target))
+        if (!TryStore(it->record, it->target, false)) {
+            StoreRetryBackOff().Failed(kStoreRefused, kStoreRetrySteps);
             break;  // the store still refuses: the rest waits for the next round
+        }
+        StoreRetryBackOff().Reset();
         PostWinMessage(it->record.window, winmsg::chatwnd::kOwnMessageStoredMsg, 0, 0,
                        WinPayload::Of(it->record.localChatId));
         it = g_waitingOwn.erase(it);
@@ -191,6 +209,17 @@ int RetryOutgoingChats()
     if (g_waitingOwn.empty() && QCoreApplication::instance())
         RetryTimer().stop();
     return int(std::count_if(g_waitingOwn.cbegin(), g_waitingOwn.cend(), ours));
+}
+
+void RetryOutgoingChatsWhenDue()
+{
+    if (StoreRetryBackOff().Due())
+        RetryOutgoingChats();
+}
+
+const TBackOff& OutgoingChatsBackOff()
+{
+    return StoreRetryBackOff();
 }
 
 bool IncomingChatsHeld()

@@ -3,6 +3,7 @@
 // send-to-many frame go through here, never to the connection itself. The message layer's
 // records and content JSON helpers that the windows fill and read come along with this header;
 // windows include it, not the message layer's headers.
+#include "core/net/backoff.h"
 #include "message/chatjson.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "message/conn/tcpconnstate.h"
@@ -35,14 +36,19 @@ bool TakeChatSend(const TcpSendMsgRecord& record);
 // Stores the copy of a chat box's own message (StoreOwnMessage): before it is sent and again
 // after the answer when the receive thread could not store it. False when the store refused
 // it: the message is kept, a newer state of the same message (its local chat id) replacing
-// the kept one, and stored again every few seconds until the store takes it (the disk has
-// room again); then its window gets kOwnMessageStoredMsg with the local chat id.
+// the kept one, and stored again until the store takes it (the disk has room again), after
+// pauses that grow from a few seconds to a few tries a minute (OutgoingChatsBackOff); then its
+// window gets kOwnMessageStoredMsg with the local chat id. A refusal is logged once per message.
 bool StoreOutgoingChat(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target);
 // True while the message of that local chat id waits to be stored again.
 bool OutgoingChatWaiting(const QString& localChatId);
 // Tries the kept messages of the logged-in account once, oldest first; how many of them still
 // wait. A message outlives the session that sent it: the next login of its account stores it.
 int RetryOutgoingChats();
+// The retry timer's round: RetryOutgoingChats once the pause after the last refusal has passed.
+void RetryOutgoingChatsWhenDue();
+// The pauses between the tries of the kept messages; its failures count the refused tries.
+const TBackOff& OutgoingChatsBackOff();
 // How many kept messages wait for the store, of every account.
 int OutgoingChatsWaiting();
 // True when every kept message is one the service took, of the logged-in account, in a
