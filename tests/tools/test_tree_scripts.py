@@ -255,11 +255,15 @@ PLACES_HEAD = ("# Map\n\n## Places that make rows from outside data\n\nWhy.\n\n"
                "| Place | Where | Bench |\n|---|---|---|\n")
 
 
-class RowPlacesCheck(unittest.TestCase):
+class DocTableCheck:
+    """The shared cases of a check that holds a table of docs/ARCHITECTURE.md beside the code: the
+    class names its SCRIPT, the tree's FILES, the section's HEAD and what comes AFTER its rows,
+    the rows that match (LISTED) and what an empty list is told (EMPTY)."""
+
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.root = pathlib.Path(self.dir.name)
-        for path, text in PLACES_TREE.items():
+        for path, text in self.FILES.items():
             (self.root / path).parent.mkdir(parents=True, exist_ok=True)
             (self.root / path).write_text(text, encoding="utf-8")
         (self.root / "docs").mkdir()
@@ -267,22 +271,51 @@ class RowPlacesCheck(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def run_check(self, rows, after="\n## Test seams\n\n| Seam | Program |\n|---|---|\n| a | `b.cpp` |\n"):
-        (self.root / "docs" / "ARCHITECTURE.md").write_text(PLACES_HEAD + "".join(rows) + after, encoding="utf-8")
-        return subprocess.run([sys.executable, str(SCRIPTS / "rowplaces-check"), str(self.root)],
-                              capture_output=True, text=True)
+    def run_script(self, *root):
+        return subprocess.run([sys.executable, str(SCRIPTS / self.SCRIPT), *root], capture_output=True, text=True)
 
-    LISTED = ["| Remarks | `r.h` | `bench/cards/cardrows_bench.cpp` `CardRemarks` |\n",
-              "| Folders | `f.h` | `bench/cards/cardrows_bench.cpp` `EditFolders` |\n",
-              "| Notices | `n.h` | `bench/chatrows/chatrows_bench.cpp` `SystemNotices` |\n"]
+    def run_check(self, rows):
+        (self.root / "docs" / "ARCHITECTURE.md").write_text(self.HEAD + "".join(rows) + self.AFTER, encoding="utf-8")
+        return self.run_script(str(self.root))
 
-    def test_a_list_that_matches_the_benchmarks_passes(self):
+    def assert_told(self, cases):
+        for name, rows, told in cases:
+            with self.subTest(name):
+                result = self.run_check(rows)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertEqual(sorted(result.stdout.splitlines()), sorted(told))
+
+    def test_a_list_that_matches_passes(self):
         result = self.run_check(self.LISTED)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(result.stdout, "")
 
+    def test_a_missing_or_empty_section_fails(self):
+        (self.root / "docs" / "ARCHITECTURE.md").write_text("# Map\n\n## Layers\n", encoding="utf-8")
+        result = self.run_script(str(self.root))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("no section", result.stdout)
+        result = self.run_check([])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(self.EMPTY, result.stdout)
+
+    def test_the_tree_passes(self):
+        result = self.run_script()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+class RowPlacesCheck(DocTableCheck, unittest.TestCase):
+    SCRIPT = "rowplaces-check"
+    FILES = PLACES_TREE
+    HEAD = PLACES_HEAD
+    AFTER = "\n## Test seams\n\n| Seam | Program |\n|---|---|\n| a | `b.cpp` |\n"
+    EMPTY = "lists no place"
+    LISTED = ["| Remarks | `r.h` | `bench/cards/cardrows_bench.cpp` `CardRemarks` |\n",
+              "| Folders | `f.h` | `bench/cards/cardrows_bench.cpp` `EditFolders` |\n",
+              "| Notices | `n.h` | `bench/chatrows/chatrows_bench.cpp` `SystemNotices` |\n"]
+
     def test_each_fault_is_told_with_its_line(self):
-        cases = [
+        self.assert_told([
             ("a listed benchmark that is gone",
              self.LISTED + ["| History | `h.h` | `bench/chat/history_bench.cpp` `HistoryPage` |\n"],
              ["docs/ARCHITECTURE.md:12: `bench/chat/history_bench.cpp` is not in the tree"]),
@@ -302,26 +335,7 @@ class RowPlacesCheck(unittest.TestCase):
              ["docs/ARCHITECTURE.md:12: names no benchmark"]),
             ("a row without a place", self.LISTED + ["| Lost | `l.h` | `bench/cards/cardrows_bench.cpp` |\n"],
              ["docs/ARCHITECTURE.md:12: names no place of `bench/cards/cardrows_bench.cpp`"]),
-        ]
-        for name, rows, told in cases:
-            with self.subTest(name):
-                result = self.run_check(rows)
-                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                self.assertEqual(sorted(result.stdout.splitlines()), sorted(told))
-
-    def test_a_missing_or_empty_section_fails(self):
-        (self.root / "docs" / "ARCHITECTURE.md").write_text("# Map\n\n## Layers\n", encoding="utf-8")
-        result = subprocess.run([sys.executable, str(SCRIPTS / "rowplaces-check"), str(self.root)],
-                                capture_output=True, text=True)
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("no section", result.stdout)
-        result = self.run_check([])
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("lists no place", result.stdout)
-
-    def test_the_tree_passes(self):
-        result = subprocess.run([sys.executable, str(SCRIPTS / "rowplaces-check")], capture_output=True, text=True)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        ])
 
 
 # The table test's rows, one of them left in a comment.
@@ -336,33 +350,17 @@ RETRY_AFTER = ("\nThese try once per event:\n\n| Loop | Where |\n|---|---|\n| Na
                "\n## Test seams\n")
 
 
-class SelfRetryCheck(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.root = pathlib.Path(self.dir.name)
-        (self.root / "tests" / "work").mkdir(parents=True)
-        (self.root / "tests" / "work" / "selfretryloops_test.cpp").write_text(RETRY_TEST, encoding="utf-8")
-        (self.root / "docs").mkdir()
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def run_check(self, rows):
-        (self.root / "docs" / "ARCHITECTURE.md").write_text(RETRY_HEAD + "".join(rows) + RETRY_AFTER,
-                                                            encoding="utf-8")
-        return subprocess.run([sys.executable, str(SCRIPTS / "selfretry-check"), str(self.root)],
-                              capture_output=True, text=True)
-
+class SelfRetryCheck(DocTableCheck, unittest.TestCase):
+    SCRIPT = "selfretry-check"
+    FILES = {"tests/work/selfretryloops_test.cpp": RETRY_TEST}
+    HEAD = RETRY_HEAD
+    AFTER = RETRY_AFTER
+    EMPTY = "lists no loop"
     LISTED = ["| Connection | `c.cpp` | `ServerDown` |\n", "| Held | `h.cpp` | `StoreFull` |\n"]
-
-    def test_a_list_that_matches_the_test_passes(self):
-        result = self.run_check(self.LISTED)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertEqual(result.stdout, "")
 
     def test_each_fault_is_told_with_its_line(self):
         test = "tests/work/selfretryloops_test.cpp"
-        cases = [
+        self.assert_told([
             ("a row the test lacks", self.LISTED + ["| Other | `o.cpp` | `Other` |\n"],
              [f"docs/ARCHITECTURE.md:11: `Other` is no row of kLoops in {test}"]),
             ("a row the test has only in a comment", self.LISTED + ["| Gone | `g.cpp` | `Gone` |\n"],
@@ -372,31 +370,12 @@ class SelfRetryCheck(unittest.TestCase):
               "\"Loops that try again by themselves\""]),
             ("a row without a test row", self.LISTED + ["| Lost | `l.cpp` | none |\n"],
              [f"docs/ARCHITECTURE.md:11: names no row of {test}"]),
-        ]
-        for name, rows, told in cases:
-            with self.subTest(name):
-                result = self.run_check(rows)
-                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                self.assertEqual(sorted(result.stdout.splitlines()), sorted(told))
-
-    def test_a_missing_or_empty_section_fails(self):
-        (self.root / "docs" / "ARCHITECTURE.md").write_text("# Map\n\n## Layers\n", encoding="utf-8")
-        result = subprocess.run([sys.executable, str(SCRIPTS / "selfretry-check"), str(self.root)],
-                                capture_output=True, text=True)
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("no section", result.stdout)
-        result = self.run_check([])
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("lists no loop", result.stdout)
+        ])
 
     def test_a_test_that_cannot_be_read_stops_the_check(self):
         (self.root / "tests" / "work" / "selfretryloops_test.cpp").unlink()
         result = self.run_check(self.LISTED)
         self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
-
-    def test_the_tree_passes(self):
-        result = subprocess.run([sys.executable, str(SCRIPTS / "selfretry-check")], capture_output=True, text=True)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
 # A window that runs an operation from a member of the same name, an operation only a test runs,
