@@ -4,10 +4,8 @@
 // cards, the collection's page of cards and the card templates. Goals and figures as
 // `bench/common/rowplaces.h` says.
 #include "bench/common/rowplaces.h"
+#include "bench/common/tentextcard.h"
 #include "card/cardfonts.h"
-#include "card/cardside.h"
-#include "card/cardtext.h"
-#include "card/ecard.h"
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/editflods.h"
 #include "cards/collection/fmquorel.h"
@@ -277,23 +275,6 @@ void RegisterCollectionCards()
     });
 }
 
-// A template's card: a side of ten texts.
-QString TemplateXml()
-{
-    TECard card;
-    TCardSide* side = card.AddSide(std::make_unique<TCardSide>());
-    side->SideNo = 1;
-    const int kinds[] = {101, 102, 103, 104, 131, 132, 133, 135, 179, 181};
-    for (int i = 0; i < 10; ++i) {
-        TCardText* text = side->AddItem(std::make_unique<TCardText>());
-        text->Kind = kinds[i];
-        text->ChangeText(QStringLiteral("北京示例科技有限公司 %1").arg(i));
-        text->SetLeftMM(5 + (i % 2) * 40);
-        text->SetTopMM(4 + (i / 2) * 9);
-    }
-    return card.SaveToXml(0);
-}
-
 // The dialog and the service that lists the templates and sends each one's card.
 struct TemplatesOpen {
     testsupport::FakeHttpTransport http;
@@ -308,7 +289,7 @@ void RegisterCardTemplates()
             items += (i > 0 ? "," : "")
                 + QStringLiteral(R"({"tempid":"T%1","name":"第%1款商务模板","temptype":0})").arg(i).toUtf8();
         const QByteArray list = R"({"returnCode":0,"returnValue":{"temp":[)" + items + "]}}";
-        QJsonObject content{{QStringLiteral("tempdata"), TemplateXml()}};
+        QJsonObject content{{QStringLiteral("tempdata"), benchcards::TenTextCardXml()}};
         const QByteArray card =
             R"({"returnCode":0,"returnValue":)" + QJsonDocument(content).toJson(QJsonDocument::Compact) + "}";
         auto shown = std::make_shared<TemplatesOpen>();

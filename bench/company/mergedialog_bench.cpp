@@ -5,10 +5,8 @@
 // outside data is measured (`bench/common/rowplaces.h`).
 #include "bench/common/frametiming.h"
 #include "bench/common/rowplaces.h"
+#include "bench/common/tentextcard.h"
 #include "card/cardfonts.h"
-#include "card/cardside.h"
-#include "card/cardtext.h"
-#include "card/ecard.h"
 #include "company/clientpool/unitpubcard.h"
 
 #include <QApplication>
@@ -18,26 +16,10 @@
 
 namespace {
 
-QString CardXml()
-{
-    TECard card;
-    TCardSide* side = card.AddSide(std::make_unique<TCardSide>());
-    side->SideNo = 1;
-    const int kinds[] = {101, 102, 103, 104, 131, 132, 133, 135, 179, 181};
-    for (int i = 0; i < 10; ++i) {
-        TCardText* text = side->AddItem(std::make_unique<TCardText>());
-        text->Kind = kinds[i];
-        text->ChangeText(QStringLiteral("北京示例科技有限公司 %1").arg(i));
-        text->SetLeftMM(5 + (i % 2) * 40);
-        text->SetTopMM(4 + (i / 2) * 9);
-    }
-    return card.SaveToXml(0);
-}
-
 // Pairs whose uploaded cards are read already: the dialog asks the service nothing.
 TSameCardPairs ReadPairs(int count)
 {
-    const QString xml = CardXml();
+    const QString xml = benchcards::TenTextCardXml();
     TSameCardPairs pairs(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         TSameCardPair& pair = pairs[size_t(i)];
