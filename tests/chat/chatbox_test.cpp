@@ -248,21 +248,6 @@ QStringList MisplacedParagraphs(QTextEdit* view)
     return wrong;
 }
 
-// The reader scrolls to the top again and again until the box has written every row.
-bool ReadToTheTop(TChatBox& box)
-{
-    QScrollBar* bar = box.HistoryView()->verticalScrollBar();
-    return QTest::qWaitFor(
-        [&] {
-            if (!box.RowsAboveDue()) {
-                bar->setValue(bar->maximum());
-                bar->setValue(0);
-            }
-            return !box.WritingRowsAbove();
-        },
-        20000);
-}
-
 // A long batch in a shown box: its newest rows are written at once; the older ones go in above
 // them, the newest of them first, as the reader scrolls up to them, and not before: the box
 // answers at once however many rows it got. A push and an older page that come meanwhile land

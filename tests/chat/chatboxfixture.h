@@ -11,6 +11,8 @@
 #include "tests/core/storefixture.h"
 #include "work/facades/chatconnection.h"
 
+#include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
 #include <QTextImageFormat>
 
@@ -130,5 +132,20 @@ protected:
                                     " where fsChatobj=0 order by fsChatsn"));
     }
 };
+
+// The reader scrolls to the top again and again until the box has written every row.
+inline bool ReadToTheTop(const TChatBox& box)
+{
+    QScrollBar* bar = box.HistoryView()->verticalScrollBar();
+    return QTest::qWaitFor(
+        [&] {
+            if (!box.RowsAboveDue()) {
+                bar->setValue(bar->maximum());
+                bar->setValue(0);
+            }
+            return !box.WritingRowsAbove();
+        },
+        20000);
+}
 
 }  // namespace chatboxtest

@@ -71,21 +71,6 @@ TFileRow* RowAt(const TChatBox& box, int index)
     return box.FileRows()->Row(box.FileRows()->EntryAt(index).rowId);
 }
 
-// The reader scrolls to the top again and again until the box has written every row.
-bool ReadToTheTop(const TChatBox& box)
-{
-    QScrollBar* bar = box.HistoryView()->verticalScrollBar();
-    return QTest::qWaitFor(
-        [&] {
-            if (!box.RowsAboveDue()) {
-                bar->setValue(bar->maximum());
-                bar->setValue(0);
-            }
-            return !box.WritingRowsAbove();
-        },
-        20000);
-}
-
 QStringList ListedFiles(const TChatBox& box)
 {
     QStringList names;
@@ -270,7 +255,7 @@ TEST_F(ManyFiles, ABatchOfMessagesWithFilesListsEveryFileBeforeTheHistoryHasWrit
         EXPECT_LT(chatboxtest::Lines(box->HistoryView()).filter(QStringLiteral("text of m")).size(), kMessages);
         EXPECT_EQ(ListedFiles(*box), newestFirst) << "every file of every message, newest message first";
 
-        ASSERT_TRUE(ReadToTheTop(*box));
+        ASSERT_TRUE(chatboxtest::ReadToTheTop(*box));
         EXPECT_EQ(chatboxtest::Lines(box->HistoryView()).filter(QStringLiteral("text of m")), texts)
             << "each message once, oldest first";
         ASSERT_TRUE(testsupport::DrainQueued());
@@ -393,7 +378,7 @@ TEST_F(ManyFilesStored, OpeningMessagesOfThousandsOfFilesReadsWhatTheHistoryList
         EXPECT_LE(read.Rows(), kMessages * TChatBox::kMostFileLines) << "opening reads the files the history lists";
     }
     // The history writes its newest messages first, the others as the reader comes to them.
-    ASSERT_TRUE(ReadToTheTop(*box));
+    ASSERT_TRUE(chatboxtest::ReadToTheTop(*box));
     const QStringList lines = chatboxtest::Lines(box->HistoryView());
     const QString countLine =
         LoadResText(5220).replace(QStringLiteral("%d"), QString::number(kEach - TChatBox::kMostFileLines));

@@ -102,6 +102,20 @@ void RunFor(HandClock& clock, std::int64_t ms, std::int64_t stepMs, const std::f
 // -- The message connection: its server is down (nothing listens on its port). --------------
 
 // A loopback port nobody listens on; the server comes up on it when the failure ends.
+// The user a loop runs for, logged in for one row.
+class LoggedInUser {
+public:
+    LoggedInUser()
+    {
+        tagLoginParam user;
+        user.userid = QString::fromLatin1(kUser);
+        g_UserInfo.Set(user);
+    }
+    ~LoggedInUser() { g_UserInfo.Clear(); }
+    LoggedInUser(const LoggedInUser&) = delete;
+    LoggedInUser& operator=(const LoggedInUser&) = delete;
+};
+
 quint16 ClosedPort()
 {
     QTcpServer probe;
@@ -112,10 +126,7 @@ quint16 ClosedPort()
 LoopRun MessageConnectionServerDown(HandClock& clock, const LogCapture& log)
 {
     LoopRun run;
-    tagLoginParam user;
-    user.userid = QString::fromLatin1(kUser);
-    g_UserInfo.Set(user);
-    const auto leave = qScopeGuard([] { g_UserInfo.Clear(); });
+    const LoggedInUser user;
     const quint16 port = ClosedPort();
     std::unique_ptr<MsgStandin> server;
     std::atomic<int> clients{0};  // a client is made at the start and after each failed connect
@@ -358,10 +369,7 @@ QString StoreRefusalTold()
 LoopRun HeldPushesStoreFull(HandClock& clock, const LogCapture& log)
 {
     LoopRun run;
-    tagLoginParam user;
-    user.userid = QString::fromLatin1(kUser);
-    g_UserInfo.Set(user);
-    const auto leave = qScopeGuard([] { g_UserInfo.Clear(); });
+    const LoggedInUser user;
     TdmOtherStore db(g_DataFolder);
     MsgStandin server;
     if (!db.OpenLocalDb() || !server.Started())
@@ -430,10 +438,7 @@ LoopRun HeldPushesStoreFull(HandClock& clock, const LogCapture& log)
 LoopRun OwnCopiesStoreFull(HandClock& clock, const LogCapture& log)
 {
     LoopRun run;
-    tagLoginParam user;
-    user.userid = QString::fromLatin1(kUser);
-    g_UserInfo.Set(user);
-    const auto leave = qScopeGuard([] { g_UserInfo.Clear(); });
+    const LoggedInUser user;
     TdmOtherStore db(g_DataFolder);
     if (!db.OpenLocalDb())
         return run;
