@@ -82,7 +82,8 @@ void RegisterRemarks()
         remarks->reserve(count);
         for (int i = 0; i < count; ++i) {
             tagViewCardRemarknewParam r;
-            r.remark = QStringLiteral("第%1次回访：客户想看新的报价单。").arg(i);
+            // Numbers of one width: every count writes remarks of the same length.
+            r.remark = QStringLiteral("第%1次回访：客户想看新的报价单。").arg(i, 5, 10, QLatin1Char('0'));
             r.record101 = QStringLiteral("销售%1").arg(i % 7);
             r.recordtime = 1700000000000 + i * 60000LL;
             remarks->append(r);
@@ -96,7 +97,7 @@ void RegisterRemarks()
                                },
                                [shown, count] {
                                    return shown->Browser()->toPlainText().contains(
-                                       QStringLiteral("第%1次回访").arg(count - 1));
+                                       QStringLiteral("第%1次回访").arg(count - 1, 5, 10, QLatin1Char('0')));
                                },
                                frame};
     });

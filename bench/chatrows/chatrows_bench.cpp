@@ -62,7 +62,8 @@ void RegisterHistoryPage()
             r.id = i + 1;
             r.chatid = QStringLiteral("P1");
             r.chatobj = i % 2;
-            r.remark = QStringLiteral("第%1条消息，明天上午十点在会议室见。").arg(i);
+            // Numbers of one width: every count writes rows of the same length.
+            r.remark = QStringLiteral("第%1条消息，明天上午十点在会议室见。").arg(i, 5, 10, QLatin1Char('0'));
             r.chatdate = 1700000000000 + i * 60000LL;
             rows.append(r);
         }
