@@ -5,7 +5,18 @@
 namespace {
 std::mutex g_cookieMutex;
 QByteArray g_sessionCookie;
+thread_local TSessionCookieHold* t_hold = nullptr;
 }  // namespace
+
+TSessionCookieHold::TSessionCookieHold()
+{
+    t_hold = this;
+}
+
+TSessionCookieHold::~TSessionCookieHold()
+{
+    t_hold = nullptr;
+}
 
 QByteArray SessionCookie()
 {
@@ -40,6 +51,11 @@ std::optional<QByteArray> FindSessionCookie(const QList<QByteArray>& headerLines
 
 void TakeSessionCookie(const QList<QByteArray>& headerLines)
 {
-    if (const auto cookie = FindSessionCookie(headerLines))
+    const auto cookie = FindSessionCookie(headerLines);
+    if (!cookie)
+        return;
+    if (t_hold)
+        t_hold->held_ = cookie;
+    else
         SetSessionCookie(*cookie);
 }

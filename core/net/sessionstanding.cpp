@@ -1,6 +1,7 @@
 #include "core/net/sessionstanding.h"
 
 #include "core/base/log.h"
+#include "core/net/sessioncookie.h"
 
 #include <QCoreApplication>
 
@@ -95,7 +96,8 @@ TSessionStanding::ExpiryStep TSessionStanding::Expired(std::uint64_t sentUnder)
     return step;
 }
 
-void TSessionStanding::SilentLoginEnded(SilentLogin outcome)
+void TSessionStanding::SilentLoginEnded(SilentLogin outcome, const std::optional<QByteArray>& cookie,
+                                        std::optional<std::uint64_t> madeFor)
 {
     bool refusedNow = false;
     {
@@ -103,9 +105,16 @@ void TSessionStanding::SilentLoginEnded(SilentLogin outcome)
         // A refusal that came meanwhile stands: only the user lifts it.
         if (standing_ == Standing::Refused || outcome == SilentLogin::NotMade)
             return;
+        if (madeFor && *madeFor != serial_) {
+            WriteLog(
+                QStringLiteral("session: a silent login was answered after a newer login; its session is not used"));
+            return;
+        }
         // Whatever the service now refuses, it is no longer what the user's login opened.
         usersSession_ = false;
         if (outcome == SilentLogin::Accepted) {
+            if (cookie)
+                SetSessionCookie(*cookie);
             ++serial_;
             SetStanding(Standing::OnTrial);
         } else {
@@ -119,11 +128,13 @@ void TSessionStanding::SilentLoginEnded(SilentLogin outcome)
     }
 }
 
-void TSessionStanding::UserLoggedIn()
+void TSessionStanding::UserLoggedIn(const std::optional<QByteArray>& cookie)
 {
     bool liftedNow = false;
     {
         std::lock_guard lock(mutex_);
+        if (cookie)
+            SetSessionCookie(*cookie);
         ++serial_;
         usersSession_ = true;
         silentBarred_ = false;
@@ -144,11 +155,13 @@ bool TSessionStanding::TakeRecovery()
     return true;
 }
 
-bool TSessionStanding::RecoveryLoggedIn()
+bool TSessionStanding::RecoveryLoggedIn(const std::optional<QByteArray>& cookie)
 {
     std::lock_guard lock(mutex_);
     if (standing_ != Standing::Refused)
         return false;
+    if (cookie)
+        SetSessionCookie(*cookie);
     ++serial_;
     usersSession_ = false;
     return true;

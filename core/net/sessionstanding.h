@@ -1,8 +1,10 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 // Whether the service keeps the sessions its logins open. A session that merely expired is
 // mended by one silent login and a repeat of the request. A service that refuses the sessions
@@ -17,6 +19,10 @@
 // silent login per refusal. The one exception is a recovery: when the service shows that it
 // accepts again while it refuses the session (the message connection logged in), one silent
 // login is tried for it, and the first answer under the session it opened ends the refusal.
+//
+// The session cookie a login's answer carries is installed here, with the serial it opens: a
+// silent login answered after another login opened a session (the user's, from the prompt) is
+// stale, and its session, which the service may not even keep, never replaces the newer one.
 class TSessionStanding final : public QObject {
     Q_OBJECT
 public:
@@ -53,18 +59,22 @@ public:
     // A request sent under `sentUnder` was answered -903. A session on trial that meets it is
     // refused.
     ExpiryStep Expired(std::uint64_t sentUnder);
-    void SilentLoginEnded(SilentLogin outcome);
-    // A login the user started was accepted by the service: after a refusal its session is on
-    // trial.
-    void UserLoggedIn();
+    // `cookie` is the session cookie the accepted login's answer carried (TSessionCookieHold), if
+    // any; `madeFor` the session whose expiry the login was to mend, none for the current one.
+    // When another login has opened a session since, that session stands: nothing changes.
+    void SilentLoginEnded(SilentLogin outcome, const std::optional<QByteArray>& cookie = std::nullopt,
+                          std::optional<std::uint64_t> madeFor = std::nullopt);
+    // A login the user started was accepted by the service, its answer carrying `cookie`, if any:
+    // after a refusal its session is on trial.
+    void UserLoggedIn(const std::optional<QByteArray>& cookie = std::nullopt);
     // The service showed that it accepts again while it refuses the session: true when the caller
     // is to try the one silent login of this recovery now, and to end it with RecoveryEnded; false
     // while nothing is refused and while another recovery is under way.
     bool TakeRecovery();
     // The silent login of the recovery was accepted: a new session, still shown as refused until
     // a request sent under it is answered (Answered). False when the refusal ended meanwhile
-    // (the user logged in): the session then stays the user's.
-    bool RecoveryLoggedIn();
+    // (the user logged in): the session then stays the user's, and `cookie` is dropped.
+    bool RecoveryLoggedIn(const std::optional<QByteArray>& cookie = std::nullopt);
     void RecoveryEnded();
     // Log-out: the next login starts afresh.
     void Reset();

@@ -285,10 +285,10 @@ bool TBaseMethod::Relogin(std::uint64_t sentUnder)
                          .arg(backOff.WaitMs()));
         return false;
     }
-    const TSessionStanding::SilentLogin outcome = ReloginWithSessionPassword();
-    SilentLoginMade(outcome);
-    standing.SilentLoginEnded(outcome);
-    return outcome == TSessionStanding::SilentLogin::Accepted;
+    const SilentLoginAnswer answer = ReloginWithSessionPassword();
+    SilentLoginMade(answer.outcome);
+    standing.SilentLoginEnded(answer.outcome, answer.cookie, sentUnder);
+    return answer.outcome == TSessionStanding::SilentLogin::Accepted;
 }
 
 int TBaseMethod::GetReturnCode() const

@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/data/userinfo.h"
+#include "core/net/sessioncookie.h"
 #include "core/seams/clock.h"
 #include "service/account/loginmethod.h"
 
@@ -85,13 +86,13 @@ std::optional<tagLoginParam> SessionLogin()
     return g_login;
 }
 
-TSessionStanding::SilentLogin ReloginWithSessionPassword()
+SilentLoginAnswer ReloginWithSessionPassword()
 {
     using SilentLogin = TSessionStanding::SilentLogin;
     const std::optional<tagLoginParam> saved = SessionLogin();
     const tagLoginParam current = g_UserInfo.Get();
     if (!saved || current.userid.isEmpty() || saved->aid.compare(current.aid, Qt::CaseInsensitive) != 0)
-        return SilentLogin::NotMade;
+        return {SilentLogin::NotMade, std::nullopt};
     tagLoginParam request;
     request.aid = saved->aid;
     request.password = saved->password;
@@ -99,9 +100,10 @@ TSessionStanding::SilentLogin ReloginWithSessionPassword()
     request.usertype = saved->usertype;
     TLoginMethod login(LoginReply::CodeOnly);
     login.Params = &request;
+    const TSessionCookieHold hold;
     if (!login.Execute()) {
         WriteLog(QStringLiteral("relogin: no answer"));
-        return SilentLogin::NotMade;
+        return {SilentLogin::NotMade, std::nullopt};
     }
     if (const int code = login.GetReturnCode(); code < 0) {
         std::unique_lock lock(g_mutex);
@@ -109,7 +111,7 @@ TSessionStanding::SilentLogin ReloginWithSessionPassword()
             lock.unlock();
             WriteLog(QStringLiteral("relogin: refused with %1").arg(code));
         }
-        return SilentLogin::Refused;
+        return {SilentLogin::Refused, std::nullopt};
     }
-    return SilentLogin::Accepted;
+    return {SilentLogin::Accepted, hold.Held()};
 }

@@ -13,12 +13,19 @@ void SetSessionLogin(const tagLoginParam& login);
 void ClearSessionLogin();
 std::optional<tagLoginParam> SessionLogin();
 
+// How a silent login ended, with the session cookie its answer carried: not installed yet, as
+// the standing judges whether the session is still the one to use (another login may have been
+// answered first).
+struct SilentLoginAnswer {
+    TSessionStanding::SilentLogin outcome = TSessionStanding::SilentLogin::NotMade;
+    std::optional<QByteArray> cookie;
+};
+
 // Logs in again with the session's password, for the logged-in account (g_UserInfo) only.
-// Accepted when the service accepted the login (code 0 or more): the new session cookie is
-// then the transport's; Refused when it answered with a failure code. NotMade without a
-// request when there is no session password, nobody is logged in or the session password
-// belongs to another account, and when the login got no answer.
-TSessionStanding::SilentLogin ReloginWithSessionPassword();
+// Accepted when the service accepted the login (code 0 or more); Refused when it answered with
+// a failure code. NotMade without a request when there is no session password, nobody is logged
+// in or the session password belongs to another account, and when the login got no answer.
+SilentLoginAnswer ReloginWithSessionPassword();
 
 // The pauses between silent logins: a login that got no answer, and a login needed again soon
 // after the last one (a service whose sessions do not last), each wait longer the more often

@@ -16,9 +16,9 @@ protected:
         TSessionStanding& standing = TSessionStanding::Instance();
         if (!SilentLoginBackOff().Failing())
             WriteLog(QStringLiteral("session: the service accepts again; one silent login for it"));
-        const TSessionStanding::SilentLogin outcome = ReloginWithSessionPassword();
-        RecoveryLoginMade(outcome);
-        if (outcome == TSessionStanding::SilentLogin::Accepted && standing.RecoveryLoggedIn()) {
+        const SilentLoginAnswer answer = ReloginWithSessionPassword();
+        RecoveryLoginMade(answer.outcome);
+        if (answer.outcome == TSessionStanding::SilentLogin::Accepted && standing.RecoveryLoggedIn(answer.cookie)) {
             // Any request that needs the session would do; this one is small.
             TGetUserinfoMethod probe;
             probe.Execute();

@@ -1,7 +1,9 @@
 // A modal form whose submit meets a session the service refuses is no dead end: the failure box
 // says why, the login window then stands above the form with the focus, usable although the form
 // is modal (keys and clicks reach it as the window system delivers them), the form keeps what
-// was typed, and once the login is accepted the same submit makes the thing once.
+// was typed, and once the login is accepted the same submit makes the thing once: also when the
+// silent login that the service asked for meanwhile (it answered a read of the session before)
+// is answered after the user's login, with a session the service does not keep.
 #include "company/documents/comdocadddoc.h"
 #include "company/documents/comdoccheckuserlist.h"
 #include "company/documents/comdocitemautogen.h"
@@ -16,6 +18,7 @@
 #include "tests/app/loggedinprogram.h"
 #include "tests/common/casename.h"
 #include "tests/company/rememberedapprover.h"
+#include "work/facades/account.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -24,6 +27,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <thread>
 
 namespace relogin_forms {
 
@@ -47,6 +51,29 @@ protected:
     ReloginForms() : LoggedInProgram(QStringList{"--demo-conversations"}) {}
 
     void RefuseSessions(bool on) const { standin_.Admin("refusesessions", QJsonDocument(QJsonObject{{"on", on}})); }
+    // The next call of `path` is answered as the service would, or with `reply` and `headers`;
+    // when `held`, the answer waits at the service until ReleaseAnswer.
+    void ScriptNext(const QString& path, const QJsonObject& reply = {}, const QJsonObject& headers = {},
+                    bool held = false) const
+    {
+        QJsonObject script{{"path", path}, {"hold", held}};
+        if (!reply.isEmpty())
+            script["reply"] = reply;
+        if (!headers.isEmpty())
+            script["headers"] = headers;
+        standin_.Admin("script", QJsonDocument(script));
+    }
+    // The calls the service got under `session`.
+    int CallsUnder(const QString& session) const
+    {
+        int n = 0;
+        for (const QJsonValue& request : standin_.Admin("requests").array())
+            n += request["cookie"].toString() == session;
+        return n;
+    }
+    int HeldAnswers() const { return standin_.Admin("held")["held"].toInt(); }
+    // Returns once the oldest held answer has been sent.
+    bool ReleaseAnswer() const { return standin_.Admin("release")["released"].toBool(); }
     // The stand-in's objects of the case's kind whose text is `text`.
     int StoredWith(const FormCase& c, const QString& text) const
     {
@@ -96,6 +123,19 @@ TEST_P(ReloginForms, TheLoginIsReachedFromTheFailureAndTheSubmitThenMakesItOnce)
         Type(field == fields.first() ? typed : QStringLiteral("Hall 3 at ten"));
     }
 
+    // A read goes out under the session before the refusal; the service answers it only while it
+    // refuses, which shows it accepting again: one silent login is tried for that. That login,
+    // the second from now (the first mends the submit's expiry), is answered only after the
+    // user's, with a session the service does not keep.
+    ScriptNext("getuserinfo", QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"userid", kDemoUser}}}}, {},
+               true);
+    std::jthread read([] { CtrlGetUserinfo(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HeldAnswers() == 1; }, 20000));
+    ScriptNext("login");
+    const QString lateSession(32, u'E');
+    ScriptNext("login", QJsonObject{{"returnCode", 0}},
+               QJsonObject{{"Set-Cookie", QStringLiteral("JSESSIONID=%1; Path=/").arg(lateSession)}}, true);
+
     RefuseSessions(true);
     QTest::mouseClick(c.submit(*form), Qt::LeftButton);
     ASSERT_FALSE(prompter_.asked.empty());
@@ -108,6 +148,10 @@ TEST_P(ReloginForms, TheLoginIsReachedFromTheFailureAndTheSubmitThenMakesItOnce)
     EXPECT_EQ(prompt->windowHandle()->transientParent(), form->windowHandle()) << "above the form";
     ASSERT_TRUE(HasFocus(*prompt)) << "with the focus the box handed on";
 
+    ASSERT_TRUE(ReleaseAnswer());
+    read.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HeldAnswers() == 1; }, 20000)) << "the silent login is under way";
+
     RefuseSessions(false);
     const QPointer<TfrmLogin> answered = prompt;
     ClickThroughWindow(prompt->LoginFrame()->PasswordEdit());
@@ -118,6 +162,7 @@ TEST_P(ReloginForms, TheLoginIsReachedFromTheFailureAndTheSubmitThenMakesItOnce)
         << "keys and clicks reach the login over the modal form";
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered.isNull(); }, 20000)) << "logged in";
+    ASSERT_TRUE(ReleaseAnswer()) << "the silent login answered after the user's";
     ASSERT_TRUE(form);
     EXPECT_EQ(StoredWith(c, typed), 0);
 
@@ -127,6 +172,7 @@ TEST_P(ReloginForms, TheLoginIsReachedFromTheFailureAndTheSubmitThenMakesItOnce)
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull() || !form->isVisible(); }, 20000)) << "made, closed";
     EXPECT_EQ(StoredWith(c, typed), 1) << "made once, with what was typed";
     EXPECT_EQ(OpenReloginDialog(), nullptr);
+    EXPECT_EQ(CallsUnder(lateSession), 0) << "the late login's session never replaced the user's";
 }
 
 INSTANTIATE_TEST_SUITE_P(

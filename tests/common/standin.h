@@ -30,7 +30,8 @@ public:
     QString BaseUrl() const;
 
     // A control request to /__admin/<what>: "requests", "clear", "expire", "script",
-    // "account", "authcodes", "data". Returns the decoded JSON answer (null on failure).
+    // "account", "authcodes", "data", "held", "release" (a scripted answer with "hold" waits until
+    // released). Returns the decoded JSON answer (null on failure).
     QJsonDocument Admin(const QString& what, const QJsonDocument& body = {}) const;
     // Shorthand for "script": the next `times` calls of `path` get `reply` (a JSON text).
     void Script(const QString& path, const QByteArray& replyJson, int times = 1) const;

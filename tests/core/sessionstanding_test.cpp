@@ -1,9 +1,12 @@
 // The one standing of the session for the whole program: when the silent logins stop and start
 // again, and when the account shows as not connected.
+#include "core/net/sessioncookie.h"
 #include "core/net/sessionstanding.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -114,6 +117,61 @@ TEST_F(SessionStanding, TheUsersLoginDuringARecoveryKeepsItsSession)
     standing.Answered(users);
     EXPECT_EQ(standing.Current(), TSessionStanding::Standing::Accepted);
     EXPECT_EQ(lifted.size(), 0) << "the user's own login is no lift by the service";
+}
+
+// A login's session cookie is installed with the serial it opens. A silent login answered after
+// the user's (a recovery, or the mending of an expiry begun under the session before) is stale:
+// the user's session stays in use, whatever the late answer carried.
+TEST_F(SessionStanding, ASilentLoginAnsweredAfterTheUsersKeepsTheUsersCookie)
+{
+    const QByteArray users = "JSESSIONID=USER; Path=/";
+    const QByteArray late = "JSESSIONID=LATE; Path=/";
+    struct Case {
+        const char* name;
+        std::function<void(TSessionStanding&)> lateAnswer;
+    };
+    const Case cases[] = {{"recovery",
+                           [&](TSessionStanding& s) {
+                               EXPECT_FALSE(s.RecoveryLoggedIn(late));
+                               s.RecoveryEnded();
+                           }},
+                          {"expiry mended", [&](TSessionStanding& s) {
+                               s.SilentLoginEnded(TSessionStanding::SilentLogin::Accepted, late, s.SessionSerial() - 1);
+                           }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standing.Reset();
+        SetSessionCookie("JSESSIONID=BEFORE");
+        standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
+        ASSERT_TRUE(standing.TakeRecovery());
+        standing.UserLoggedIn(users);
+        const std::uint64_t serial = Serial();
+        c.lateAnswer(standing);
+        EXPECT_EQ(SessionCookie(), users);
+        EXPECT_EQ(Serial(), serial);
+        EXPECT_EQ(standing.Current(), TSessionStanding::Standing::OnTrial);
+        standing.RecoveryEnded();
+    }
+    ClearSessionCookie();
+}
+
+// Answered in time, each login's cookie is the one in use, with the serial it opened.
+TEST_F(SessionStanding, ALoginAnsweredInTimeInstallsItsCookie)
+{
+    const std::uint64_t before = Serial();
+    standing.SilentLoginEnded(TSessionStanding::SilentLogin::Accepted, QByteArray("JSESSIONID=SILENT"), before);
+    EXPECT_EQ(SessionCookie(), QByteArray("JSESSIONID=SILENT"));
+    EXPECT_EQ(Serial(), before + 1);
+    standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
+    ASSERT_TRUE(standing.TakeRecovery());
+    EXPECT_TRUE(standing.RecoveryLoggedIn(QByteArray("JSESSIONID=RECOVERY")));
+    standing.RecoveryEnded();
+    EXPECT_EQ(SessionCookie(), QByteArray("JSESSIONID=RECOVERY"));
+    standing.UserLoggedIn(QByteArray("JSESSIONID=USER"));
+    EXPECT_EQ(SessionCookie(), QByteArray("JSESSIONID=USER"));
+    standing.UserLoggedIn();
+    EXPECT_EQ(SessionCookie(), QByteArray("JSESSIONID=USER")) << "an answer without a cookie keeps the one in use";
+    ClearSessionCookie();
 }
 
 }  // namespace

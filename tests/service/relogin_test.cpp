@@ -147,7 +147,7 @@ TEST_F(ReloginTest, TheSilentLoginReadsOnlyTheCode)
     for (const auto& [answer, outcome] : answers) {
         SCOPED_TRACE(answer);
         standin.Script("login", answer);
-        EXPECT_EQ(ReloginWithSessionPassword(), outcome);
+        EXPECT_EQ(ReloginWithSessionPassword().outcome, outcome);
     }
 }
 

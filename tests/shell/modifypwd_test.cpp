@@ -81,7 +81,7 @@ TEST_F(ModifyPwdTest, ChangeKeepsTheNewPasswordForReloginAndTheRememberedLogin)
         EXPECT_EQ(keyring.ReadPassword(QStringLiteral("10001")),
                   remembered ? std::optional<QString>(next) : std::nullopt);
         standin.Admin("expire");
-        EXPECT_EQ(ReloginWithSessionPassword(), TSessionStanding::SilentLogin::Accepted);
+        EXPECT_EQ(ReloginWithSessionPassword().outcome, TSessionStanding::SilentLogin::Accepted);
     }
 }
 

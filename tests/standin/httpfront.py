@@ -11,6 +11,7 @@ from methods import card, cardseed
 from state import Script
 
 MAX_BODY = 64 * 1024 * 1024
+HOLD_LIMIT = 60.0
 
 
 def session_of(headers):
@@ -145,21 +146,44 @@ class Handler(BaseHTTPRequestHandler):
         """Answers as scripted; False when the script only delays and the handler answers."""
         if script.delay:
             time.sleep(script.delay)
-        if script.drop:
-            self.hang_up()
+        if script.hold:
+            with self.state.lock:
+                self.state.held.append(script)
+            # Bounded, so that a test that never releases it cannot keep the client waiting forever.
+            script.released.wait(HOLD_LIMIT)
+            # Headers and body in one go once released: delayed acknowledgements would hold the
+            # body back, and the client would take the answer later than the test let it go.
+            self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        try:
+            if script.drop:
+                self.hang_up()
+                return True
+            if script.raw is None and script.reply is None and script.status == 200:
+                return False
+            body = script.raw
+            if body is None:
+                body = json.dumps(script.reply if script.reply is not None else {}, ensure_ascii=False).encode("utf-8")
+            self.send_body(padded(body, script.length), script.status, headers=script.headers)
+            self.wfile.flush()
             return True
-        if script.raw is None and script.reply is None and script.status == 200:
-            return False
-        body = script.raw
-        if body is None:
-            body = json.dumps(script.reply if script.reply is not None else {}, ensure_ascii=False).encode("utf-8")
-        self.send_body(padded(body, script.length), script.status, headers=script.headers)
-        return True
+        finally:
+            script.answered.set()
 
     def admin(self, what, verb):
         st = self.state
         body = self.read_body() if verb == "POST" else b""
         arg = json.loads(body) if body.strip() else {}
+        if what == "held":
+            with st.lock:
+                return self.send_json({"held": len(st.held)})
+        if what == "release":
+            # The oldest held answer goes; this returns once it has been written.
+            with st.lock:
+                script = st.held.pop(0) if st.held else None
+            if script is not None:
+                script.released.set()
+                script.answered.wait(HOLD_LIMIT)
+            return self.send_json({"released": script is not None})
         with st.lock:
             if what == "requests":
                 return self.send_json(st.requests)
@@ -179,7 +203,8 @@ class Handler(BaseHTTPRequestHandler):
                                 status=arg.get("status", 200), delay=arg.get("delay", 0.0),
                                 drop=arg.get("drop", False), dropafter=arg.get("dropafter", False),
                                 times=arg.get("times", 1), trickle=arg.get("trickle", 0.0),
-                                headers=arg.get("headers"), length=arg.get("length", 0), omit=arg.get("omit"))
+                                headers=arg.get("headers"), length=arg.get("length", 0), omit=arg.get("omit"),
+                                hold=arg.get("hold", False))
                 st.scripts.setdefault(arg["path"], []).append(script)
                 return self.send_json({})
             if what == "account":

@@ -48,6 +48,9 @@ class Script:
     headers: dict = None        # further headers of the answer (a redirect's Location)
     length: int = 0             # the answer (scripted or the handler's) padded with blanks to this many bytes
     times: int = 1
+    hold: bool = False          # the answer waits until /__admin/release lets it go (one answered late)
+    released: threading.Event = field(default_factory=threading.Event)
+    answered: threading.Event = field(default_factory=threading.Event)
 
 
 class State:
@@ -59,6 +62,7 @@ class State:
         self.refuse_sessions = False  # logins succeed but their sessions are not kept: every call answers -903
         self.requests = []          # every method request seen: {"path", "body", "cookie"}
         self.scripts = {}           # path -> [Script]
+        self.held = []              # scripts whose answers wait for /__admin/release, oldest first
         self.auth_codes = set()     # codes handed out for the message connection's first login
         self.data = {}              # free room for method families: data["cards"], ...
         self.deliver = None         # the message server's deliver(user, command, msg), when it runs: a push,

@@ -2,6 +2,7 @@
 
 #include "core/base/globals.h"
 #include "core/data/userinfo.h"
+#include "core/net/sessioncookie.h"
 #include "core/net/sessionstanding.h"
 #include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
@@ -13,6 +14,7 @@
 #include "work/servertime.h"
 
 #include <memory>
+#include <optional>
 
 TLoginThread::TLoginThread(WinId frame, const QString& account, const QString& password) : frame_(frame)
 {
@@ -38,7 +40,16 @@ void TLoginThread::Execute()
     std::unique_ptr<tagLoginParam> reply;
     TLoginMethod method;
     method.Params = &request_;
-    if (method.Execute()) {
+    // The session cookie is installed with the session serial it opens, so that a silent login
+    // answered after this one cannot put its session back over it.
+    std::optional<QByteArray> cookie;
+    const bool answered = [&] {
+        const TSessionCookieHold hold;
+        const bool ok = method.Execute();
+        cookie = hold.Held();
+        return ok;
+    }();
+    if (answered) {
         code = method.GetReturnCode();
         reply = method.GetItem(0);
         // The user id keys every piece of the account's data: a success without one signs
@@ -56,7 +67,7 @@ void TLoginThread::Execute()
     // The session is the user's whether or not the frame still waits for it: the requests
     // after it are judged under it.
     if (code >= 0)
-        TSessionStanding::Instance().UserLoggedIn();
+        TSessionStanding::Instance().UserLoggedIn(cookie);
     if (Terminated())
         return;
     if (code >= 0)
