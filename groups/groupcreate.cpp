@@ -10,6 +10,7 @@
 #include "groups/groupoptions.h"
 #include "groups/grouptext.h"
 #include "groups/placeholdertext.h"
+#include "shell/base/formdrafts.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/boxes/dropinput.h"
 #include "shell/controls/buttonlabel.h"
@@ -32,6 +33,7 @@ constexpr int kHeight = 600;
 constexpr int kGroupCreateBarHeight = 41;
 constexpr int kLabelWidth = 85;
 const QColor kGroupCreateSurround{208, 228, 237};
+const QString kDraftName = QStringLiteral("groupcreate");
 
 QLabel* Caption(QWidget* parent, int text, const QRect& at)
 {
@@ -71,6 +73,7 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     boxlook::FrameEdit(work, remarkEdit_, QRect(40 + kLabelWidth + 6, 38 + 41 + 10, 520, 81));
     namePlaceholder_ = new TPlaceholderText(nameEdit_, LoadResText(631));
     remarkPlaceholder_ = new TPlaceholderText(remarkEdit_, LoadResText(759));
+    const std::optional<QStringList> draft = formdrafts::Take(kDraftName);
 
     logoPicture_ = new QLabel(work);
     logoPicture_->setObjectName(QStringLiteral("LogoPicture"));
@@ -99,6 +102,12 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     setWindowTitle(LoadResText(426));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+    if (draft && draft->size() == 3) {
+        namePlaceholder_->SetText(draft->at(0));
+        remarkPlaceholder_->SetText(draft->at(1));
+        if (!draft->at(2).isEmpty())
+            SetLogo(QByteArray::fromBase64(draft->at(2).toLatin1()));
+    }
 }
 
 TfrmGroupCreate::~TfrmGroupCreate() = default;
@@ -125,6 +134,16 @@ void TfrmGroupCreate::reject()
             return;
     }
     TBaseForm::reject();
+}
+
+bool TfrmGroupCreate::EndWithSession()
+{
+    const bool typed = !created_ && HasInput();
+    if (typed)
+        formdrafts::Keep(kDraftName,
+                         {namePlaceholder_->Text(), remarkPlaceholder_->Text(), QString::fromLatin1(logo_.toBase64())});
+    TBaseForm::reject();
+    return typed;
 }
 
 void TfrmGroupCreate::ChooseLogo()

@@ -36,6 +36,7 @@ public:
 
     // Escape and the title strip's close ask first when the user would lose what they wrote.
     void reject() override;
+    bool EndWithSession() override;
 
 private:
     void OkClick();

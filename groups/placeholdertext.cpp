@@ -20,6 +20,12 @@ QString TPlaceholderText::Text() const
     return text == hint_ ? QString() : text;
 }
 
+void TPlaceholderText::SetText(const QString& text)
+{
+    if (!text.isEmpty())
+        SetEditText(text, false);
+}
+
 bool TPlaceholderText::eventFilter(QObject* watched, QEvent* event)
 {
     // A widget that has the focus when it is deleted loses it in QWidget's destructor, when it is

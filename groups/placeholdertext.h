@@ -14,6 +14,8 @@ public:
 
     // The edit's text, empty while it equals the hint.
     QString Text() const;
+    // Puts `text` in the edit as if typed; nothing for an empty one.
+    void SetText(const QString& text);
     const QString& Hint() const { return hint_; }
 
 protected:

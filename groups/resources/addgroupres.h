@@ -53,6 +53,8 @@ public:
 
     // Escape and the title strip's close ask first when the user would lose what they wrote.
     void reject() override;
+    // Keeps the title and the text; the attachments stay files to pick again.
+    bool EndWithSession() override;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -64,6 +66,7 @@ private:
     QWidget* BorderedBox(const QRect& geometry, QWidget** inner);
     void PlaceTile(TAttachTile* tile, int index);
     void FitTileHost();
+    QString DraftName() const;
 
     QString ownerId_;
     int restype_;

@@ -45,8 +45,12 @@ public:
 
     // Escape and the title strip's close ask first when the user would lose what they wrote.
     void reject() override;
+    // Keeps the title and the text; the attachments stay files to pick again.
+    bool EndWithSession() override;
 
 private:
+    QString DraftName() const;
+
     int unknownOutcome_ = 0;
     QString ownerId_;
     int restype_;

@@ -96,6 +96,12 @@ void TBaseForm::setVisible(bool visible)
         ReturnFocus(this, focusBefore_);
 }
 
+bool TBaseForm::EndWithSession()
+{
+    reject();
+    return false;
+}
+
 QWidget* TBaseForm::OpeningFocus() const
 {
     if (openingFocus_ && openingFocus_->isEnabled() && openingFocus_->isVisibleTo(this))

@@ -67,6 +67,9 @@ constexpr int kAreaButtonSide = 150;
 constexpr int kBlinkMs = 500;
 constexpr int kNotConnectedText = 5012;
 constexpr int kReloginLinkText = 5013;
+constexpr int kKickedText = 942;
+// Said after the log-off notice when a form kept what the user had typed.
+constexpr int kTypingKeptText = 5640;
 const QColor kBorderColour(13, 111, 184);
 const QColor kLinkColour(62, 58, 57);
 const QColor kLinkChosenColour(13, 111, 184);
@@ -901,23 +904,33 @@ void TfrmFuncsWindow::ChangeAccountClick()
     DoLogin(QString(), QString());
 }
 
-void TfrmFuncsWindow::EndOpenBoxes()
+bool TfrmFuncsWindow::EndOpenBoxes()
 {
     // They belong to the session that has just ended; each returns as closed once this
-    // handler is done, and the code that opened it finds the user logged out.
+    // handler is done, and the code that opened it finds the user logged out. None asks first
+    // (the log-off waits on nobody): a form keeps what was typed in it for when it opens again.
+    bool kept = false;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QDialog*>(w);
-        if (box && box->isVisible() && box->isModal())
+        if (!box || !box->isVisible() || !box->isModal())
+            continue;
+        if (auto* form = qobject_cast<TBaseForm*>(box))
+            kept = form->EndWithSession() || kept;
+        else
             box->reject();
     }
+    return kept;
 }
 
 void TfrmFuncsWindow::OnKicked()
 {
-    EndOpenBoxes();
+    const bool kept = EndOpenBoxes();
     ResetToLoggedOut();
     RestoreWindow();
-    ShowInfoBox(this, QString(), LoadResText(942), 0);
+    ShowInfoBox(this, QString(),
+                kept ? LoadResText(kKickedText) + QLatin1Char('\n') + LoadResText(kTypingKeptText)
+                     : LoadResText(kKickedText),
+                0);
     DoLogin(QString(), QString());
 }
 

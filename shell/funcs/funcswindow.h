@@ -143,7 +143,8 @@ private:
 
     void OnSecondInstance();
     void OnKicked();
-    void EndOpenBoxes();
+    // True when a form kept what the user had typed in it.
+    bool EndOpenBoxes();
     void OnNotifyFlags(WinMsgEvent& msg);
     void ResetToLoggedOut();
     // The account in the logged-in strip and the main window's title, marked while the service

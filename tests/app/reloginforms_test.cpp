@@ -31,6 +31,10 @@
 
 namespace relogin_forms {
 
+constexpr int kKickedText = 942;
+constexpr int kDropInputQuestion = 5409;
+constexpr int kTypingKeptText = 5640;
+
 struct FormCase {
     const char* name;
     // The form over the main window, not shown yet.
@@ -175,72 +179,139 @@ TEST_P(ReloginForms, TheLoginIsReachedFromTheFailureAndTheSubmitThenMakesItOnce)
     EXPECT_EQ(CallsUnder(lateSession), 0) << "the late login's session never replaced the user's";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, ReloginForms,
-    ::testing::Values(
-        FormCase{"create group",
-                 [](QWidget* owner) -> TBaseForm* { return new TfrmGroupCreate(owner); },
-                 [](TBaseForm& f) {
-                     auto& d = static_cast<TfrmGroupCreate&>(f);
-                     return QList<QWidget*>{d.NameEdit(), d.RemarkEdit()};
-                 },
-                 [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmGroupCreate&>(f).OkButton(); },
-                 {},
-                 "groupstore",
-                 "groups",
-                 "groupname"},
-        FormCase{"group notice",
-                 [](QWidget* owner) -> TBaseForm* {
-                     tagEnumGroupParam group;
-                     group.groupid = QStringLiteral("G1");
-                     return new TfmAddGroupRes(owner, group, resourcekind::kNotice, resourcekind::kOwnerGroup);
-                 },
-                 [](TBaseForm& f) {
-                     auto& d = static_cast<TfmAddGroupRes&>(f);
-                     return QList<QWidget*>{d.TitleEdit(), d.BodyEdit()};
-                 },
-                 [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfmAddGroupRes&>(f).PublishButton(); },
-                 {},
-                 "resourcestore",
-                 "datums",
-                 "title"},
-        FormCase{"company notice",
-                 [](QWidget* owner) -> TBaseForm* {
-                     return new TfrmGroupAddRes(owner, QStringLiteral("CO1"), resourcekind::kNotice,
-                                                resourcekind::kOwnerCompany);
-                 },
-                 [](TBaseForm& f) {
-                     auto& d = static_cast<TfrmGroupAddRes&>(f);
-                     return QList<QWidget*>{d.TitleEdit(), d.BodyEdit()};
-                 },
-                 [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmGroupAddRes&>(f).SubmitButton(); },
-                 {},
-                 "resourcestore",
-                 "datums",
-                 "title"},
-        FormCase{
-            "new approval",
-            [](QWidget* owner) -> TBaseForm* {
-                return new TfrmComdocAdddoc(owner, DocumentEdit::New, QStringLiteral("演示公司"),
-                                            QStringLiteral("CO1"));
-            },
-            [](TBaseForm& f) { return QList<QWidget*>{static_cast<TfrmComdocAdddoc&>(f).Frame()->ReasonEdit()}; },
-            [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmComdocAdddoc&>(f).Frame()->OkButton(); },
-            [](TBaseForm& f, testsupport::ModalDriver& driver) {
-                // The leave form's type, its required fields, and an approver.
-                TfmComdocAdd& frame = *static_cast<TfrmComdocAdddoc&>(f).Frame();
-                frame.LoadDocTypes();
-                qobject_cast<QLineEdit*>(frame.ItemAutoGen()->InputOf(4))->setText(QStringLiteral("2"));
-                qobject_cast<QPlainTextEdit*>(frame.ItemAutoGen()->InputOf(5))->setPlainText(QStringLiteral("visit"));
-                RememberAnApprover();
-                driver.AnswerWith<TfrmComdocCheckUserlist>([](TfrmComdocCheckUserlist& picker) {
-                    picker.ChosenId = QStringLiteral("CP3");
-                    picker.ChosenName = QStringLiteral("张三");
-                    picker.done(1);
-                });
-                QTest::mouseClick(frame.ApproverButton(), Qt::LeftButton);
-            },
-            "docstore", "docs", "remark"}),
-    [](const auto& info) { return testsupport::CaseName(info.param.name); });
+const FormCase kCreateGroup{
+    "create group",
+    [](QWidget* owner) -> TBaseForm* { return new TfrmGroupCreate(owner); },
+    [](TBaseForm& f) {
+        auto& d = static_cast<TfrmGroupCreate&>(f);
+        return QList<QWidget*>{d.NameEdit(), d.RemarkEdit()};
+    },
+    [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmGroupCreate&>(f).OkButton(); },
+    {},
+    "groupstore",
+    "groups",
+    "groupname"};
+
+const FormCase kGroupNotice{
+    "group notice",
+    [](QWidget* owner) -> TBaseForm* {
+        tagEnumGroupParam group;
+        group.groupid = QStringLiteral("G1");
+        return new TfmAddGroupRes(owner, group, resourcekind::kNotice, resourcekind::kOwnerGroup);
+    },
+    [](TBaseForm& f) {
+        auto& d = static_cast<TfmAddGroupRes&>(f);
+        return QList<QWidget*>{d.TitleEdit(), d.BodyEdit()};
+    },
+    [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfmAddGroupRes&>(f).PublishButton(); },
+    {},
+    "resourcestore",
+    "datums",
+    "title"};
+
+const FormCase kCompanyNotice{
+    "company notice",
+    [](QWidget* owner) -> TBaseForm* {
+        return new TfrmGroupAddRes(owner, QStringLiteral("CO1"), resourcekind::kNotice, resourcekind::kOwnerCompany);
+    },
+    [](TBaseForm& f) {
+        auto& d = static_cast<TfrmGroupAddRes&>(f);
+        return QList<QWidget*>{d.TitleEdit(), d.BodyEdit()};
+    },
+    [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmGroupAddRes&>(f).SubmitButton(); },
+    {},
+    "resourcestore",
+    "datums",
+    "title"};
+
+const FormCase kNewApproval{
+    "new approval",
+    [](QWidget* owner) -> TBaseForm* {
+        return new TfrmComdocAdddoc(owner, DocumentEdit::New, QStringLiteral("演示公司"), QStringLiteral("CO1"));
+    },
+    [](TBaseForm& f) { return QList<QWidget*>{static_cast<TfrmComdocAdddoc&>(f).Frame()->ReasonEdit()}; },
+    [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmComdocAdddoc&>(f).Frame()->OkButton(); },
+    [](TBaseForm& f, testsupport::ModalDriver& driver) {
+        // The leave form's type, its required fields, and an approver.
+        TfmComdocAdd& frame = *static_cast<TfrmComdocAdddoc&>(f).Frame();
+        frame.LoadDocTypes();
+        qobject_cast<QLineEdit*>(frame.ItemAutoGen()->InputOf(4))->setText(QStringLiteral("2"));
+        qobject_cast<QPlainTextEdit*>(frame.ItemAutoGen()->InputOf(5))->setPlainText(QStringLiteral("visit"));
+        RememberAnApprover();
+        driver.AnswerWith<TfrmComdocCheckUserlist>([](TfrmComdocCheckUserlist& picker) {
+            picker.ChosenId = QStringLiteral("CP3");
+            picker.ChosenName = QStringLiteral("张三");
+            picker.done(1);
+        });
+        QTest::mouseClick(frame.ApproverButton(), Qt::LeftButton);
+    },
+    "docstore",
+    "docs",
+    "remark"};
+
+INSTANTIATE_TEST_SUITE_P(Forms, ReloginForms,
+                         ::testing::Values(kCreateGroup, kGroupNotice, kCompanyNotice, kNewApproval),
+                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+// The forms that ask before they drop typed text. A forced log-off is not the user's choice: it
+// closes them at once, with no question left over a logged-off program, and what was typed
+// comes back when the form opens again for the account.
+using KickedForms = ReloginForms;
+
+TEST_P(KickedForms, AForcedLogOffClosesTheFormWithoutAskingAndKeepsWhatWasTyped)
+{
+    const FormCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+
+    QPointer<TBaseForm> form = c.make(&Main());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QStringList typed;
+    for (QWidget* field : c.fields(*form)) {
+        typed << QStringLiteral("Spring fair %1 %2").arg(c.name).arg(typed.size());
+        ClickThroughWindow(field);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000)) << field->accessibleName().toStdString();
+        Type(typed.last());
+    }
+
+    // The account logs in elsewhere; the login window that follows is answered as demo.
+    bool loginCameUp = false;
+    driver_.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+        loginCameUp = true;
+        EXPECT_FALSE(form && form->isVisible()) << "the form closed before the login window came";
+        demoprogram::LogInAsDemoIn(d);
+    });
+    standin_.TcpControl({{"op", "kick"}, {"user", kDemoUser}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isNull() || !form->isVisible(); }, 20000)) << "closed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginCameUp && driver_.Pending() == 0 && Start().LoggedIn(); }, 20000));
+    QStringList told;
+    for (const auto& question : prompter_.asked)
+        told << question.text;
+    EXPECT_FALSE(told.contains(LoadResText(kDropInputQuestion))) << "nothing asked";
+    EXPECT_TRUE(told.contains(LoadResText(kKickedText) + QLatin1Char('\n') + LoadResText(kTypingKeptText)))
+        << told.join(QLatin1Char('|')).toStdString();
+
+    QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+    const std::unique_ptr<TBaseForm> again(c.make(&Main()));
+    QStringList shown;
+    for (QWidget* field : c.fields(*again)) {
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            shown << line->text();
+        else if (auto* text = qobject_cast<QTextEdit*>(field))
+            shown << text->toPlainText();
+    }
+    EXPECT_EQ(shown, typed) << "what was typed comes back";
+    const std::unique_ptr<TBaseForm> later(c.make(&Main()));
+    EXPECT_NE(qobject_cast<QLineEdit*>(c.fields(*later).first())->text(), typed.first()) << "once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KickedForms, ::testing::Values(kCreateGroup, kGroupNotice, kCompanyNotice),
+                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 }  // namespace relogin_forms
