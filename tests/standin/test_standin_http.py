@@ -5,6 +5,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -75,6 +76,27 @@ class StandinHttpTest(unittest.TestCase):
         resp, data = self.post("/qo/login", json.dumps({"aid": "demo", "password": "demo123"}))
         self.assertEqual(len(data), 5000)
         self.assertEqual(json.loads(data)["returnCode"], 0, "the handler's own answer, padded")
+
+    def test_a_held_answer_waits_for_its_release_while_other_calls_are_answered(self):
+        self.post("/__admin/script", json.dumps({"path": "login", "hold": True, "reply": {"returnCode": 0},
+                                                 "headers": {"Set-Cookie": "JSESSIONID=LATE; Path=/"}}))
+        late = {}
+        caller = threading.Thread(target=lambda: late.update(
+            zip(("resp", "data"), self.post("/qo/login", json.dumps({"aid": "demo", "password": "demo123"})))))
+        caller.start()
+        deadline = time.time() + 10
+        while json.loads(self.post("/__admin/held", "")[1])["held"] != 1 and time.time() < deadline:
+            time.sleep(0.01)
+        reply, _ = self.login()
+        self.assertEqual(reply["returnCode"], 0, "answered while the other waits")
+        self.assertNotIn("resp", late)
+        _, released = self.post("/__admin/release", "")
+        self.assertTrue(json.loads(released)["released"])
+        caller.join(10)
+        self.assertEqual(late["resp"].getheader("Set-Cookie"), "JSESSIONID=LATE; Path=/")
+        self.assertEqual(json.loads(late["data"]), {"returnCode": 0})
+        _, none = self.post("/__admin/release", "")
+        self.assertFalse(json.loads(none)["released"])
 
     def test_a_market_list_page_shows_offers_and_keeps_its_page_commands(self):
         conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
