@@ -69,7 +69,7 @@ constexpr int kNotConnectedText = 5012;
 constexpr int kReloginLinkText = 5013;
 constexpr int kKickedText = 942;
 // Said after the log-off notice when a form kept what the user had typed.
-constexpr int kTypingKeptText = 5640;
+constexpr int kTypingKeptText = 5008;
 const QColor kBorderColour(13, 111, 184);
 const QColor kLinkColour(62, 58, 57);
 const QColor kLinkChosenColour(13, 111, 184);

@@ -33,7 +33,7 @@ namespace relogin_forms {
 
 constexpr int kKickedText = 942;
 constexpr int kDropInputQuestion = 5409;
-constexpr int kTypingKeptText = 5640;
+constexpr int kTypingKeptText = 5008;
 
 struct FormCase {
     const char* name;
