@@ -33,9 +33,8 @@ private:
 void WriteNearReader(TTextSlices* slices, QAbstractScrollArea* view)
 {
     QScrollBar* bar = view->verticalScrollBar();
-    slices->SetWanted([view, bar] {
-        return !view->isVisible() || bar->maximum() - bar->value() < kHeightsAhead * bar->pageStep();
-    });
+    slices->SetWanted(
+        [view, bar] { return !view->isVisible() || bar->maximum() - bar->value() < kHeightsAhead * bar->pageStep(); });
     QObject::connect(bar, &QScrollBar::valueChanged, slices, &TTextSlices::Resume);
     QObject::connect(bar, &QScrollBar::rangeChanged, slices, &TTextSlices::Resume);
     view->viewport()->installEventFilter(new TResumeOnResize(slices));

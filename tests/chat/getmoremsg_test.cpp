@@ -180,8 +180,7 @@ TEST_F(HistoryViewer, LongPagesAreWrittenASlicePerTurn)
     d->LoadTimer().stop();
     const TTextSlices* slices = d->PageWriter()->Slices();
     const auto settled = [slices] {
-        return QTest::qWaitFor([slices] { return !slices->Busy() || slices->Paused(); })
-            && testsupport::DrainQueued();
+        return QTest::qWaitFor([slices] { return !slices->Busy() || slices->Paused(); }) && testsupport::DrainQueued();
     };
     // End on the page until it is whole, as a reader who wants its newest row does.
     const auto readToEnd = [&] {

@@ -215,8 +215,7 @@ protected:
     bool Settled()
     {
         const TTextSlices* slices = writer_.Slices();
-        return QTest::qWaitFor([slices] { return !slices->Busy() || slices->Paused(); })
-            && testsupport::DrainQueued();
+        return QTest::qWaitFor([slices] { return !slices->Busy() || slices->Paused(); }) && testsupport::DrainQueued();
     }
 
     // Presses `key` on `target` until the page is whole, waiting after each press for what it
@@ -305,9 +304,9 @@ TEST_F(HistorySlices, AShownPageIsWrittenAsItsReaderScrollsDown)
         int key;
         Qt::KeyboardModifiers modifiers;
     };
-    for (const Case& c : {Case{"End", 2000, false, Qt::Key_End, {}},
-                          Case{"PageDown", 6 * kSlice, false, Qt::Key_PageDown, {}},
-                          Case{"End on the bar", 2000, true, Qt::Key_End, {}}}) {
+    for (const Case& c :
+         {Case{"End", 2000, false, Qt::Key_End, {}}, Case{"PageDown", 6 * kSlice, false, Qt::Key_PageDown, {}},
+          Case{"End on the bar", 2000, true, Qt::Key_End, {}}}) {
         SCOPED_TRACE(c.name);
         const tagHistoryQueryParam page = NumberedPage(QStringLiteral("r"), c.count, 7);
         writer_.Show(page, QStringLiteral("小李"), kToday);

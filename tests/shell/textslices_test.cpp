@@ -16,7 +16,10 @@ struct SliceRun {
     QList<int> written;
     bool wanted = false;
 
-    SliceRun() { slices.SetWanted([this] { return wanted; }); }
+    SliceRun()
+    {
+        slices.SetWanted([this] { return wanted; });
+    }
 
     TTextSlices::Write Writer(int tag)
     {
