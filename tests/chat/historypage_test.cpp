@@ -204,13 +204,6 @@ protected:
         view_.show();
     }
 
-    // Waits until the page is whole; true when it came to be.
-    bool WaitDone()
-    {
-        QSignalSpy done(writer_.Slices(), &TTextSlices::Done);
-        return !writer_.Slices()->Busy() || done.wait();
-    }
-
     // Waits until the writer has written all its reader is near; true when it came to that.
     bool Settled()
     {
