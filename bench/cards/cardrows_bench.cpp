@@ -4,6 +4,7 @@
 // cards, the collection's page of cards and the card templates. Goals and figures as
 // `bench/common/rowplaces.h` says.
 #include "bench/common/rowplaces.h"
+#include "bench/common/scrolltoend.h"
 #include "bench/common/tentextcard.h"
 #include "card/cardfonts.h"
 #include "cards/collection/cardlistmodel.h"
@@ -91,13 +92,16 @@ void RegisterRemarks()
         TfmRemark* shown = frame.get();
         return benchrows::Open{[shown, remarks] {
                                    shown->ShowRemarks(remarks, QStringLiteral("C1"), QString(), QString());
-                                   // The page is written a slice per turn: the open lasts until the last slice.
-                                   while (shown->Slices()->Busy())
+                                   // The page is written a slice per turn while its reader is near
+                                   // the end written: the open lasts until the slices pause.
+                                   while (shown->Slices()->Busy() && !shown->Slices()->Paused())
                                        QApplication::processEvents();
                                },
                                [shown, count] {
-                                   return shown->Browser()->toPlainText().contains(
-                                       QStringLiteral("第%1次回访").arg(count - 1, 5, 10, QLatin1Char('0')));
+                                   benchrows::ScrollToEnd(shown->Browser(), *shown->Slices());
+                                   return shown->Browser()->toPlainText().count(QStringLiteral("次回访")) == count
+                                       && shown->Browser()->toPlainText().contains(
+                                           QStringLiteral("第%1次回访").arg(count - 1, 5, 10, QLatin1Char('0')));
                                },
                                frame};
     });

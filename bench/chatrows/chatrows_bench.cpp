@@ -4,6 +4,7 @@
 // at login, and taking one new sender's conversation. Goals and figures as
 // `bench/common/rowplaces.h` says.
 #include "bench/common/rowplaces.h"
+#include "bench/common/scrolltoend.h"
 #include "bench/conversations/benchconversations.h"
 #include "card/cardfonts.h"
 #include "chat/conversations/conversationmodel.h"
@@ -69,14 +70,18 @@ void RegisterHistoryPage()
         }
         page->personRows = std::move(rows);
         TRichEditURL* shown = view.get();
-        return benchrows::Open{
-            [writer, page] {
-                writer->Show(*page, QStringLiteral("张三"), QDate(2026, 12, 18));
-                // The page is written a slice per turn: the open lasts until the last slice.
-                while (writer->Slices()->Busy())
-                    QApplication::processEvents();
-            },
-            [shown, count] { return int(shown->toPlainText().count(QStringLiteral("条消息，"))) == count; }, view};
+        return benchrows::Open{[writer, page] {
+                                   writer->Show(*page, QStringLiteral("张三"), QDate(2026, 12, 18));
+                                   // The page is written a slice per turn while its reader is near the end written:
+                                   // the open lasts until the slices pause.
+                                   while (writer->Slices()->Busy() && !writer->Slices()->Paused())
+                                       QApplication::processEvents();
+                               },
+                               [shown, writer, count] {
+                                   benchrows::ScrollToEnd(shown, *writer->Slices());
+                                   return int(shown->toPlainText().count(QStringLiteral("条消息，"))) == count;
+                               },
+                               view};
     });
 }
 

@@ -10,6 +10,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/liststate.h"
 #include "shell/richtext/guardedtext.h"
+#include "shell/richtext/readerslices.h"
 #include "shell/richtext/textslices.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/company.h"
@@ -54,6 +55,7 @@ TfmRemark::TfmRemark(QWidget* owner) : TfmBaseP(owner)
     browser_->setAccessibleName(LoadResText(kRemarksShownName));
     layout->addWidget(browser_, 1);
     slices_ = new TTextSlices(kRemarksPerSlice, this);
+    WriteNearReader(slices_, browser_);
     readState_ = new TListState(browser_);
     connect(readState_, &TListState::RetryClicked, this, [this] { ReadAgain(); });
 

@@ -44,8 +44,8 @@ public:
     QPlainTextEdit* Memo() const { return newRemarkEdit_; }
     TImageButton* AddButton() const { return addButton_; }
     TListState* ReadState() const { return readState_; }
-    // Writes the page a slice of remarks per turn: a card with thousands of remarks would
-    // otherwise hold the window for seconds.
+    // Writes the page a slice of remarks per turn, while the reader is near the end written: a
+    // card with thousands of remarks would otherwise hold the window for seconds.
     TTextSlices* Slices() const { return slices_; }
     static constexpr int kRemarksPerSlice = 100;
 

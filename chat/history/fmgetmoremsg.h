@@ -56,7 +56,8 @@ public:
     THistoryRange Range() const { return range_; }
     // The download links of the rows written so far.
     const FileActionList& Links() const;
-    // Writes the page a slice of rows per turn (its Slices()' Done: the page is whole).
+    // Writes the page a slice of rows per turn as the reader comes near them (its Slices()'
+    // Done: the page is whole).
     THistoryPageWriter* PageWriter() const { return pageWriter_; }
 
     QDateEdit* StartDate() const { return fromDateEdit_; }

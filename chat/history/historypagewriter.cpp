@@ -1,6 +1,6 @@
 #include "chat/history/historypagewriter.h"
 
-#include "chat/richtext/richviewstate.h"
+#include "shell/richtext/readerslices.h"
 #include "shell/richtext/textslices.h"
 
 #include <QTextEdit>
@@ -8,9 +8,7 @@
 THistoryPageWriter::THistoryPageWriter(QTextEdit* view, QObject* parent)
     : QObject(parent), view_(view), slices_(new TTextSlices(kRowsPerSlice, this))
 {
-    // Scrolled once the page is whole: a slice that scrolled would move the page under a user
-    // who has begun to read it, and the end would not be the page's end yet.
-    connect(slices_, &TTextSlices::Done, this, [this] { TRichViewState::Of(view_).ScrollToBottomLater(); });
+    WriteNearReader(slices_, view_);
 }
 
 void THistoryPageWriter::Show(const tagHistoryQueryParam& page, const QString& displayName, const QDate& today)

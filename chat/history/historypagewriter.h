@@ -7,8 +7,9 @@ class QTextEdit;
 class TTextSlices;
 
 // Writes a history page into its view a slice of rows per turn of the window's thread: a long
-// page would otherwise hold the window for seconds. The download links grow with the rows
-// written, so a click finds the record of every link shown.
+// page would otherwise hold the window for seconds. A shown view gets the rows its reader comes
+// near (WriteNearReader). The download links grow with the rows written, so a click finds the
+// record of every link shown.
 class THistoryPageWriter final : public QObject {
     Q_OBJECT
 public:
@@ -18,8 +19,8 @@ public:
     THistoryPageWriter(QTextEdit* view, QObject* parent);
 
     // Empties the view and writes `page`'s rows into it, oldest on top: the first slice at
-    // once, the others a slice per turn. Once the last is written (Slices()'s Done) the view
-    // shows the newest row.
+    // once, the others a slice per turn as the reader scrolls down to them. The view stays at
+    // its top.
     void Show(const tagHistoryQueryParam& page, const QString& displayName, const QDate& today);
     // Empties the view and the links; what is left of the page before is not written.
     void Clear();

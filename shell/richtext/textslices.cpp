@@ -10,6 +10,7 @@ TTextSlices::TTextSlices(int sliceSize, QObject* parent) : QObject(parent), slic
 void TTextSlices::Start(int count, Write write)
 {
     ++generation_;
+    due_ = false;
     count_ = count;
     next_ = 0;
     write_ = std::move(write);
@@ -19,8 +20,37 @@ void TTextSlices::Start(int count, Write write)
 void TTextSlices::Stop()
 {
     ++generation_;
+    due_ = false;
     count_ = next_;
     write_ = nullptr;
+}
+
+void TTextSlices::SetWanted(Wanted wanted)
+{
+    wanted_ = std::move(wanted);
+}
+
+void TTextSlices::Resume()
+{
+    if (Paused())
+        WriteNextLater();
+}
+
+void TTextSlices::WriteNextLater()
+{
+    // A write that changed the view's range may have resumed the run already.
+    if (due_)
+        return;
+    due_ = true;
+    const unsigned generation = generation_;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation != generation_)
+            return;
+        due_ = false;
+        // The reader may have gone back up while the turn was queued.
+        if (IsWanted())
+            WriteNext();
+    });
 }
 
 void TTextSlices::WriteNext()
@@ -35,10 +65,8 @@ void TTextSlices::WriteNext()
     if (generation != generation_)
         return;
     if (Busy()) {
-        QTimer::singleShot(0, this, [this, generation] {
-            if (generation == generation_)
-                WriteNext();
-        });
+        if (IsWanted())
+            WriteNextLater();
         return;
     }
     write_ = nullptr;

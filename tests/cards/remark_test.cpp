@@ -14,6 +14,7 @@
 #include "shell/tabs/deftabbtn.h"
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/accessibletree.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/outsidetextcheck.h"
 #include "tests/common/screenshot.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -389,8 +391,9 @@ int Occurrences(const TfmRemark& frame, const QString& card)
     return int(frame.Browser()->toPlainText().count(card + QLatin1Char('-')));
 }
 
-// A card with thousands of remarks writes them a slice per turn of the window's thread, and the
-// page then reads as the page written at once: the same blocks, styles and texts in order.
+// A card with thousands of remarks on a page not shown, which has no reader to wait for, writes
+// them a slice per turn of the window's thread, and the page then reads as the page written at
+// once: the same blocks, styles and texts in order.
 TEST(Remark, ManyRemarksAreWrittenASlicePerTurnAndReadAsOnePage)
 {
     const int count = 10 * TfmRemark::kRemarksPerSlice + 7;
@@ -434,6 +437,72 @@ TEST(Remark, AnotherCardShownMidwayDropsTheLastCardsSlices)
         EXPECT_EQ(Occurrences(frame, QStringLiteral("A")), 0);
         EXPECT_EQ(Occurrences(frame, QStringLiteral("B")), c.next);
     }
+}
+
+// Waits until the frame has written all its reader is near; true when it came to that.
+bool Settled(const TfmRemark& frame)
+{
+    const TTextSlices* slices = frame.Slices();
+    return QTest::qWaitFor([slices] { return !slices->Busy() || slices->Paused(); }) && testsupport::DrainQueued();
+}
+
+// Presses `key` on the remarks until all are written, waiting after each press for what it
+// brings; true when they all came.
+bool ReadToEnd(const TfmRemark& frame, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    for (int press = 0; press < 10000 && frame.Slices()->Busy(); ++press) {
+        QTest::keyClick(frame.Browser(), key, modifiers);
+        if (!Settled(frame))
+            return false;
+    }
+    return !frame.Slices()->Busy();
+}
+
+// A shown page costs what its reader sees: a few slices at the top and no more while nobody
+// scrolls; scrolling down brings the rest, and another card shown meanwhile drops what was left
+// of the last.
+TEST(Remark, AShownPageIsWrittenAsItsReaderScrollsDown)
+{
+    struct Case {
+        const char* name;
+        int count;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c : {Case{"End", 2000, Qt::Key_End, {}},
+                          Case{"PageDown", 4 * TfmRemark::kRemarksPerSlice, Qt::Key_PageDown, {}}}) {
+        SCOPED_TRACE(c.name);
+        TfmRemark frame;
+        frame.resize(307, 460);
+        frame.show();
+        const auto remarks = std::make_shared<TfmRemark::RemarkList>(NumberedRemarks(QStringLiteral("A"), c.count));
+        frame.ShowRemarks(remarks, QStringLiteral("C1"), QString(), QString());
+        ASSERT_TRUE(Settled(frame));
+        EXPECT_TRUE(frame.Slices()->Paused());
+        EXPECT_LE(Occurrences(frame, QStringLiteral("A")), 3 * TfmRemark::kRemarksPerSlice);
+        EXPECT_EQ(frame.Browser()->verticalScrollBar()->value(), 0);
+
+        ASSERT_TRUE(ReadToEnd(frame, c.key, c.modifiers));
+        QTextDocument whole;
+        whole.setHtml(BuildRemarkHtml(remarks.get()));
+        EXPECT_EQ(frame.Browser()->document()->toHtml().toStdString(), whole.toHtml().toStdString());
+    }
+}
+
+TEST(Remark, AnotherCardShownWhilePausedDropsTheLastCardsRemarks)
+{
+    TfmRemark frame;
+    frame.resize(307, 460);
+    frame.show();
+    frame.ShowRemarks(std::make_shared<TfmRemark::RemarkList>(NumberedRemarks(QStringLiteral("A"), 2000)),
+                      QStringLiteral("C1"), QString(), QString());
+    ASSERT_TRUE(Settled(frame));
+    ASSERT_TRUE(frame.Slices()->Paused());
+    const auto next = std::make_shared<TfmRemark::RemarkList>(NumberedRemarks(QStringLiteral("B"), 1000));
+    frame.ShowRemarks(next, QStringLiteral("C2"), QString(), QString());
+    ASSERT_TRUE(ReadToEnd(frame, Qt::Key_End, {}));
+    EXPECT_EQ(Occurrences(frame, QStringLiteral("A")), 0);
+    EXPECT_EQ(Occurrences(frame, QStringLiteral("B")), 1000);
 }
 
 TEST(CardTab, TabsAndShownCard)

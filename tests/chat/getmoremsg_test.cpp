@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -167,8 +166,9 @@ TEST_F(HistoryViewer, RowsAreWrittenOldestFirst)
     EXPECT_EQ(RowTexts(*d), (QStringList{"m0", "m1", "m2"}));
 }
 
-// Pages of a hundred: each written a slice per turn, whole once done with its newest row in
-// view; the arrows replace a page with the next; a viewer closed while it writes writes no more.
+// Pages of a hundred: each written a slice per turn as the reader scrolls down to it, the oldest
+// row on top; the arrows replace a page with the next; a viewer closed while it writes writes no
+// more.
 TEST_F(HistoryViewer, LongPagesAreWrittenASlicePerTurn)
 {
     constexpr int kSlice = THistoryPageWriter::kRowsPerSlice;
@@ -177,24 +177,36 @@ TEST_F(HistoryViewer, LongPagesAreWrittenASlicePerTurn)
     d->show();
     QTest::mouseClick(d->PageSizeLabel(100), Qt::LeftButton);
     d->LoadTimer().stop();
-    QSignalSpy done(d->PageWriter()->Slices(), &TTextSlices::Done);
-    const auto whole = [&] { return !d->PageWriter()->Slices()->Busy() || done.wait(); };
+    const TTextSlices* slices = d->PageWriter()->Slices();
+    const auto settled = [slices] {
+        return QTest::qWaitFor([slices] { return !slices->Busy() || slices->Paused(); }) && testsupport::DrainQueued();
+    };
+    // End on the page until it is whole, as a reader who wants its newest row does.
+    const auto readToEnd = [&] {
+        for (int press = 0; press < 100 && slices->Busy(); ++press) {
+            QTest::keyClick(d->View(), Qt::Key_End);
+            if (!settled())
+                return false;
+        }
+        return !slices->Busy();
+    };
 
     d->LoadFirstPage();
     EXPECT_EQ(RowTexts(*d), Texts(150, 150 + kSlice - 1)) << "the first slice, oldest on top";
-    ASSERT_TRUE(whole());
-    EXPECT_EQ(RowTexts(*d), Texts(150, 249));
-    ASSERT_TRUE(testsupport::DrainQueued());
+    ASSERT_TRUE(settled());
     QScrollBar* bar = d->View()->verticalScrollBar();
-    EXPECT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), bar->maximum()) << "the newest row in view";
+    EXPECT_EQ(bar->value(), 0) << "the oldest row in view";
+    EXPECT_EQ(RowTexts(*d), Texts(150, 150 + kSlice - 1)) << "no more while the reader stays on top";
+    ASSERT_TRUE(readToEnd());
+    EXPECT_EQ(RowTexts(*d), Texts(150, 249));
 
     d->NextPageClick();
     EXPECT_EQ(RowTexts(*d).size(), kSlice);
-    ASSERT_TRUE(whole());
+    EXPECT_EQ(bar->value(), 0);
+    ASSERT_TRUE(readToEnd());
     EXPECT_EQ(RowTexts(*d), Texts(50, 149));
     d->NextPageClick();
-    ASSERT_TRUE(whole());
+    ASSERT_TRUE(readToEnd());
     EXPECT_EQ(RowTexts(*d), Texts(0, 49));
     EXPECT_EQ(State(*d), (Arrows{false, true, "3"}));
 

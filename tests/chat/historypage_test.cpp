@@ -204,22 +204,35 @@ protected:
         view_.show();
     }
 
-    // Waits until the page is whole; true when it came to be.
-    bool WaitDone()
+    // Waits until the writer has written all its reader is near; true when it came to that.
+    bool Settled()
     {
-        QSignalSpy done(writer_.Slices(), &TTextSlices::Done);
-        return !writer_.Slices()->Busy() || done.wait();
+        const TTextSlices* slices = writer_.Slices();
+        return QTest::qWaitFor([slices] { return !slices->Busy() || slices->Paused(); }) && testsupport::DrainQueued();
+    }
+
+    // Presses `key` on `target` until the page is whole, waiting after each press for what it
+    // brings; true when the page came whole.
+    bool ReadToEnd(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        for (int press = 0; press < 10000 && writer_.Slices()->Busy(); ++press) {
+            QTest::keyClick(target, Qt::Key(key), modifiers);
+            if (!Settled())
+                return false;
+        }
+        return !writer_.Slices()->Busy();
     }
 
     TRichEditURL view_;
     THistoryPageWriter writer_;
 };
 
-// A long page: the first slice at once and no turn writing more than a slice; once done, every
-// row in order and every download link on its row's "下载", the page as it reads when written in
-// one piece.
-TEST_F(HistorySlices, ALongPageIsWrittenASlicePerTurnAndThenReadsWhole)
+// A long page on a view not shown, which has no reader to wait for: the first slice at once and
+// no turn writing more than a slice; once done, every row in order and every download link on
+// its row's "下载", the page as it reads when written in one piece.
+TEST_F(HistorySlices, ALongPageOnAHiddenViewIsWrittenASlicePerTurnAndThenReadsWhole)
 {
+    view_.hide();
     const int count = 3 * kSlice + 7;
     const tagHistoryQueryParam page = NumberedPage(QStringLiteral("r"), count, 3);
     QSignalSpy done(writer_.Slices(), &TTextSlices::Done);
@@ -266,26 +279,62 @@ TEST_F(HistorySlices, AClickBetweenSlicesMovesNoRowAndKeepsTheCaret)
     QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, QPoint(4, 4));
     const int clicked = view_.textCursor().position();
     ASSERT_LT(clicked, view_.document()->firstBlock().length()) << "the caret is on the first line";
-    ASSERT_TRUE(WaitDone());
+    ASSERT_TRUE(ReadToEnd(view_.verticalScrollBar(), Qt::Key_End));
     EXPECT_EQ(RowsOf(view_, QStringLiteral("r")), Numbered(QStringLiteral("r"), count));
     EXPECT_EQ(writer_.Links().size(), kSlice + 1);
     EXPECT_EQ(view_.textCursor().position(), clicked);
 }
 
-// The newest row comes into view once the page is whole, not while a user may have begun to
-// read it from the top; a page with file lines too.
-TEST_F(HistorySlices, TheViewMovesToTheNewestRowOnlyOnceThePageIsWhole)
+// A shown page costs what its reader sees: a few slices, the view at its top, and no more while
+// nobody scrolls; each step down to the end written brings the next slices until the page is
+// whole and reads as the page written in one piece.
+TEST_F(HistorySlices, AShownPageIsWrittenAsItsReaderScrollsDown)
 {
-    QScrollBar* bar = view_.verticalScrollBar();
-    writer_.Show(NumberedPage(QStringLiteral("r"), 3 * kSlice, 1), QStringLiteral("小李"), kToday);
-    for (int turn = 0; turn < 3 * kSlice && writer_.Slices()->Busy(); ++turn) {
-        QCoreApplication::processEvents();
-        EXPECT_EQ(bar->value(), 0) << "scrolled while the page was written, turn " << turn;
+    struct Case {
+        const char* name;
+        int count;
+        bool onBar;  // the key goes to the scroll bar, else to the page
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case& c :
+         {Case{"End", 2000, false, Qt::Key_End, {}}, Case{"PageDown", 6 * kSlice, false, Qt::Key_PageDown, {}},
+          Case{"End on the bar", 2000, true, Qt::Key_End, {}}}) {
+        SCOPED_TRACE(c.name);
+        const tagHistoryQueryParam page = NumberedPage(QStringLiteral("r"), c.count, 7);
+        writer_.Show(page, QStringLiteral("小李"), kToday);
+        ASSERT_TRUE(Settled());
+        QScrollBar* bar = view_.verticalScrollBar();
+        EXPECT_TRUE(writer_.Slices()->Paused());
+        const int shown = int(RowsOf(view_, QStringLiteral("r")).size());
+        EXPECT_LE(shown, 3 * kSlice);
+        EXPECT_EQ(bar->value(), 0) << "the oldest row stays on top";
+        ASSERT_TRUE(testsupport::DrainQueued());
+        EXPECT_EQ(RowsOf(view_, QStringLiteral("r")).size(), shown) << "written with nobody scrolling";
+
+        QWidget* target = c.onBar ? static_cast<QWidget*>(bar) : static_cast<QWidget*>(&view_);
+        ASSERT_TRUE(ReadToEnd(target, c.key, c.modifiers)) << "the page did not come whole";
+        EXPECT_EQ(RowsOf(view_, QStringLiteral("r")), Numbered(QStringLiteral("r"), c.count));
+        EXPECT_EQ(writer_.Links().size(), (c.count + 6) / 7);
+        TRichEditURL whole;
+        FileActionList wholeLinks;
+        WritePage(&whole, page, QStringLiteral("小李"), wholeLinks);
+        EXPECT_TRUE(view_.toPlainText() == whole.toPlainText());
     }
-    ASSERT_FALSE(writer_.Slices()->Busy());
-    ASSERT_TRUE(testsupport::DrainQueued());
-    EXPECT_GT(bar->maximum(), 0);
-    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// A taller view shows more of what is written and gets what then lies near its bottom.
+TEST_F(HistorySlices, AViewMadeTallerWritesWhatComesNearItsBottom)
+{
+    writer_.Show(NumberedPage(QStringLiteral("r"), 2000, 0), QStringLiteral("小李"), kToday);
+    ASSERT_TRUE(Settled());
+    const int before = int(RowsOf(view_, QStringLiteral("r")).size());
+    QScrollBar* bar = view_.verticalScrollBar();
+    view_.resize(view_.width(), bar->maximum() + 2 * view_.height());
+    ASSERT_TRUE(Settled());
+    EXPECT_GT(RowsOf(view_, QStringLiteral("r")).size(), before);
+    EXPECT_TRUE(writer_.Slices()->Paused());
+    EXPECT_GE(bar->maximum() - bar->value(), 2 * bar->pageStep());
 }
 
 // Another page, an empty one, or an emptied view while a long page is still written: only
@@ -298,22 +347,32 @@ TEST_F(HistorySlices, AnotherPageShownMidwayLeavesOnlyItsRows)
     };
     for (const Case& c : {Case{"emptied", -1}, Case{"empty page", 0}, Case{"a few", 3}, Case{"many", 2 * kSlice + 1}}) {
         SCOPED_TRACE(c.name);
-        writer_.Show(NumberedPage(QStringLiteral("a"), 4 * kSlice, 2), QStringLiteral("小李"), kToday);
-        ASSERT_TRUE(writer_.Slices()->Busy());
-        if (c.next < 0)
-            writer_.Clear();
-        else
-            writer_.Show(NumberedPage(QStringLiteral("b"), c.next, 2), QStringLiteral("小李"), kToday);
-        ASSERT_TRUE(WaitDone());
-        ASSERT_TRUE(testsupport::DrainQueued());
-        EXPECT_EQ(RowsOf(view_, QStringLiteral("a")), QStringList());
-        EXPECT_EQ(RowsOf(view_, QStringLiteral("b")), Numbered(QStringLiteral("b"), std::max(c.next, 0)));
-        if (c.next <= 0) {
-            EXPECT_TRUE(view_.document()->isEmpty());
+        for (bool paused : {false, true}) {
+            SCOPED_TRACE(paused ? "paused" : "writing");
+            writer_.Show(NumberedPage(QStringLiteral("a"), 40 * kSlice, 2), QStringLiteral("小李"), kToday);
+            if (paused) {
+                ASSERT_TRUE(Settled());
+                ASSERT_TRUE(writer_.Slices()->Paused());
+            }
+            ASSERT_TRUE(writer_.Slices()->Busy());
+            if (c.next < 0)
+                writer_.Clear();
+            else
+                writer_.Show(NumberedPage(QStringLiteral("b"), c.next, 2), QStringLiteral("小李"), kToday);
+            ASSERT_TRUE(Settled());
+            if (writer_.Slices()->Busy()) {
+                ASSERT_TRUE(ReadToEnd(view_.verticalScrollBar(), Qt::Key_End));
+            }
+            ASSERT_TRUE(testsupport::DrainQueued());
+            EXPECT_EQ(RowsOf(view_, QStringLiteral("a")), QStringList());
+            EXPECT_EQ(RowsOf(view_, QStringLiteral("b")), Numbered(QStringLiteral("b"), std::max(c.next, 0)));
+            if (c.next <= 0) {
+                EXPECT_TRUE(view_.document()->isEmpty());
+            }
+            EXPECT_EQ(writer_.Links().size(), (std::max(c.next, 0) + 1) / 2);
+            for (const FileActionRecord& link : writer_.Links())
+                EXPECT_TRUE(link->ResId.startsWith(QStringLiteral("RES-b"))) << link->ResId.toStdString();
         }
-        EXPECT_EQ(writer_.Links().size(), (std::max(c.next, 0) + 1) / 2);
-        for (const FileActionRecord& link : writer_.Links())
-            EXPECT_TRUE(link->ResId.startsWith(QStringLiteral("RES-b"))) << link->ResId.toStdString();
     }
 }
 
