@@ -14,7 +14,6 @@
 #include "core/net/sessionstanding.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
-#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -27,6 +26,7 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
+#include "shell/controls/namedrows.h"
 #include "shell/tabs/pagebar.h"
 #include "work/facades/cards.h"
 #include "work/operations/cardops.h"
@@ -973,9 +973,7 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
         names.append(f.foldname);
         sum += f.cardcount;
     }
-    folderList_->addItems(names);
-    for (int row = 1; row < folderList_->count(); ++row)
-        folderList_->item(row)->setToolTip(PlainToolTip(folders_[row - 1].foldname));
+    AppendNamedRows(folderList_, names, 1);
     folderList_->item(0)->setData(Qt::UserRole, sum);
 }
 

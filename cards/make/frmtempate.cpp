@@ -1,16 +1,15 @@
 #include "cards/make/frmtempate.h"
 
 #include "cards/view/viewcard.h"
-#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/namedrows.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/templatedoc.h"
 
 #include <QListWidget>
-#include <QSignalBlocker>
 #include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -118,16 +117,7 @@ int TfrmTempate::LoadTemplateList()
         names.append(temp->name);
         rows_.push_back({std::move(*temp), QString()});
     }
-    // One insertion for the list. The tooltips go in while its model is quiet: they change
-    // nothing the list has laid out or painted, and a signal for each row would cost more than
-    // the rows themselves.
-    const int first = templateList_->count();
-    templateList_->addItems(names);
-    {
-        const QSignalBlocker quiet(templateList_->model());
-        for (int i = 0; i < names.size(); ++i)
-            templateList_->item(first + i)->setToolTip(PlainToolTip(names[i]));
-    }
+    AppendNamedRows(templateList_, names);
     if (!rows_.empty())
         templateList_->setCurrentRow(0);
     return code;

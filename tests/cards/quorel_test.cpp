@@ -85,11 +85,14 @@ TEST_F(CollectionPage, ThousandsOfFoldersAreListedInOneInsertion)
     p.page.resize(900, 600);
     p.page.show();
     QSignalSpy inserted(p.page.FolderList()->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(p.page.FolderList()->model(), &QAbstractItemModel::dataChanged);
 
     QTest::mouseClick(p.page.FoldersButton(), Qt::LeftButton);
 
     ASSERT_EQ(p.page.FolderList()->count(), kFolders + 1);
     EXPECT_EQ(inserted.size(), 1);
+    EXPECT_LE(changed.size(), 1) << "the whole list's count on its first row, and no change for each row's tooltip";
+    EXPECT_TRUE(p.page.FolderList()->item(0)->toolTip().isEmpty());
     EXPECT_EQ(p.page.FolderList()->item(kFolders)->text(), QStringLiteral("第4999组"));
     EXPECT_EQ(p.page.FolderList()->item(kFolders)->toolTip(), QStringLiteral("第4999组"));
     EXPECT_EQ(p.page.FolderList()->item(0)->data(Qt::UserRole).toInt(), 2 * kFolders);
