@@ -325,6 +325,29 @@ TEST_F(PushStore, MarksOfNewsKeptNowhereElseAreKeptOnceForTheUserThePushCameTo)
     EXPECT_EQ(DbUnreadMarks(), (QList<tagUnreadMark>{kept[0], kept[2]}));
 }
 
+// A mark the store refuses leaves its push unacknowledged and untold: the service delivers it
+// again, and once the store takes it the mark is kept once.
+TEST_F(PushStore, AMarkTheStoreRefusesLeavesItsPushUnacknowledged)
+{
+    DbUnreadMarks();  // the marks' table is there before the trigger goes on it
+    Shell("create trigger refuse before insert on tbunreadmark"
+          " begin select raise(abort, 'database or disk is full'); end");
+    const QList<TPushFrame> pushes{{21004, SystemToUserPush(25, "co1")}, {21004, SystemToUserPush(1, "u2")}};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        start_.msgs.clear();
+        EXPECT_EQ(store_->StorePushes(start_.Id(), pushes), 0) << "nothing acknowledged";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(start_.msgs.empty()) << "no mark told that the store does not hold";
+        EXPECT_TRUE(DbUnreadMarks().isEmpty());
+    }
+    Shell("drop trigger refuse");
+    EXPECT_EQ(store_->StorePushes(start_.Id(), pushes), 2);
+    EXPECT_EQ(store_->StorePushes(start_.Id(), pushes), 2) << "delivered once more";
+    EXPECT_EQ(DbUnreadMarks(),
+              (QList<tagUnreadMark>{{UnreadMarkKind::CompanyNotice, "co1"}, {UnreadMarkKind::ExchangeRequest, ""}}));
+}
+
 TEST_F(PushStore, CardLogoWrittenUnderTheCheckedId)
 {
     photo_ = QString::fromLatin1(QByteArray("PNG bytes").toBase64());
