@@ -59,7 +59,7 @@ TfrmDefInfoBox::TfrmDefInfoBox(QWidget* owner) : TBaseForm(owner)
     longText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     longText_->setFocusPolicy(Qt::NoFocus);
     longText_->hide();
-    textColumn->addWidget(longText_, 0, Qt::AlignVCenter);
+    textColumn->addWidget(longText_);
 
     buttonPanel_ = new QWidget(contentPanel_);
     boxlook::Paint(buttonPanel_, boxlook::kButtonPanel);
@@ -110,9 +110,6 @@ void TfrmDefInfoBox::LayoutText(const QString& message, int buttons)
         textLabel_->clear();
         longText_->setPlainText(message);
         text = LongTextSize(message);
-        // As tall as its text and centred in the white, as the short text's label is: not at the
-        // top over an empty space.
-        longText_->setFixedHeight(text.height());
     }
     const int w = std::max(text.width() + kTextSpace, kMinWidth);
     const int h = std::max(text.height() + kTextSpace + kButtonPanelHeight, kMinHeight);

@@ -16,10 +16,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <QTextCursor>
-
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,16 +103,6 @@ TEST(InfoBox, ALongTextWrapsAndScrollsInsideABoundedBox)
         EXPECT_EQ(box.LongText()->toPlainText(), c.message) << "nothing cut";
         EXPECT_EQ(box.LongText()->horizontalScrollBar()->maximum(), 0) << "wrapped, never sideways";
         EXPECT_EQ(box.LongText()->verticalScrollBar()->maximum() > 0, c.scrolls);
-        if (!c.scrolls) {
-            QTextCursor end(box.LongText()->document());
-            end.movePosition(QTextCursor::End);
-            const int under = box.LongText()->viewport()->height() - box.LongText()->cursorRect(end).bottom();
-            const int margins = 2 * int(box.LongText()->document()->documentMargin());
-            EXPECT_LE(under, box.LongText()->fontMetrics().lineSpacing() + margins) << "no empty space under the text";
-            const QWidget* white = box.LongText()->parentWidget();
-            const QRect text = box.LongText()->geometry();
-            EXPECT_LE(std::abs(text.top() - (white->height() - text.bottom() - 1)), 2) << "centred in the white";
-        }
     }
 }
 
