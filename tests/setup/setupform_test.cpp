@@ -75,6 +75,33 @@ TEST_F(SetupFixture, TheWindowWaitsForTheHandlerAndTellsHowItEnded)
     }
 }
 
+// Closing the window while the program given the package has not ended yet (the window manager's
+// close) is "Stop waiting": the box says the desktop's installer has the package and how to
+// install it if it does not finish, the launcher ends with 3, and the handler's late end changes
+// nothing.
+TEST_F(SetupFixture, ClosingTheWindowWhileTheHandlerRunsStopsTheWait)
+{
+    HeldHandler handler;
+    SetupJob job = Job();
+    job.open = handler.Opener();
+    QStringList boxes;
+    TSetupForm form(job, [&](QWidget*, const QString& body) { boxes << body; });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(handler.done); }, 20000));
+    form.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 20000));
+    EXPECT_EQ(form.ExitCode(), 3);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(SetupTexts::NoticeCaption() + "\n")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("The desktop's installer has the package: finish the installation in its window."))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("sudo apt install " + handler.path)) << boxes[0].toStdString();
+
+    handler.done(OpenOutcome::Failed, "E: too late");
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(form.ExitCode(), 3);
+}
+
 // The waiting line in each language fits the small window, and the window as it shows is kept
 // to look at.
 TEST_F(SetupFixture, TheWaitingLineFitsTheWindowInEachLanguage)
