@@ -1,6 +1,14 @@
 #include "setup/setuptexts.h"
 
 namespace {
+// What the program for the package said, under what became of it; no heading when it said nothing.
+QString WithWhatItSaid(const QString& text, const QString& why)
+{
+    if (why.isEmpty())
+        return text;
+    return text + QStringLiteral("\n\n它的说明 / What it said:\n") + why;
+}
+
 // The packages a newer version held back, which must match the installed version.
 QString NotInstalledEither(const QStringList& notInstalled)
 {
@@ -94,27 +102,23 @@ QString PayloadDamaged()
 
 QString HandlerFailed(const QString& path, const QString& why)
 {
-    const QString failed =
-        QStringLiteral("打开安装包的程序未能完成。安装包已保存在：\n"
-                       "The program that opens the installer package failed. The package was saved at:\n"
-                       "%1")
-            .arg(path);
-    if (why.isEmpty())
-        return failed;
-    return failed + QStringLiteral("\n\n它的说明 / What it said:\n") + why;
+    return WithWhatItSaid(QStringLiteral("打开安装包的程序未能完成。安装包已保存在：\n"
+                                         "The program that opens the installer package failed. The package was saved "
+                                         "at:\n"
+                                         "%1")
+                              .arg(path),
+                          why);
 }
 
 QString HandlerEndedWithoutInstalling(const QString& path, const QString& why)
 {
-    const QString ended =
-        QStringLiteral("打开安装包的程序已结束，但没有安装它。安装包已保存在：\n"
-                       "The program that opens the installer package ended without installing it. The package was\n"
-                       "saved at:\n"
-                       "%1")
-            .arg(path);
-    if (why.isEmpty())
-        return ended;
-    return ended + QStringLiteral("\n\n它的说明 / What it said:\n") + why;
+    return WithWhatItSaid(QStringLiteral("打开安装包的程序已结束，但没有安装它。安装包已保存在：\n"
+                                         "The program that opens the installer package ended without installing it. "
+                                         "The package was\n"
+                                         "saved at:\n"
+                                         "%1")
+                              .arg(path),
+                          why);
 }
 
 QString HandlerCrashed()

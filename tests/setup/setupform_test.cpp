@@ -29,6 +29,24 @@ struct HeldHandler {
     }
 };
 
+// The launcher's window, shown, over a job whose handler the test holds; the boxes it told.
+struct HeldRun {
+    HeldHandler handler;
+    QStringList boxes;
+    TSetupForm form;
+
+    explicit HeldRun(SetupJob job)
+        : form(WithOpener(std::move(job), handler), [this](QWidget*, const QString& body) { boxes << body; })
+    {
+        form.show();
+    }
+    static SetupJob WithOpener(SetupJob job, HeldHandler& handler)
+    {
+        job.open = handler.Opener();
+        return job;
+    }
+};
+
 // While the desktop's installer has the package the window says so and nothing counts as
 // done; its end decides: well is a quiet 0, a failure is told with the handler's own words and
 // what the user can do.
@@ -47,12 +65,8 @@ TEST_F(SetupFixture, TheWindowWaitsForTheHandlerAndTellsHowItEnded)
         {"fails saying nothing", OpenOutcome::Failed, "", 1, "The program that opens the installer package failed"},
     };
     for (const auto& c : cases) {
-        HeldHandler handler;
-        SetupJob job = Job();
-        job.open = handler.Opener();
-        QStringList boxes;
-        TSetupForm form(job, [&](QWidget*, const QString& body) { boxes << body; });
-        form.show();
+        HeldRun run(Job());
+        auto& [handler, boxes, form] = run;
         ASSERT_TRUE(QTest::qWaitFor([&] { return bool(handler.done); }, 5000)) << c.name;
         QApplication::processEvents();
         EXPECT_TRUE(form.isVisible()) << c.name;
@@ -81,12 +95,8 @@ TEST_F(SetupFixture, TheWindowWaitsForTheHandlerAndTellsHowItEnded)
 // nothing.
 TEST_F(SetupFixture, ClosingTheWindowWhileTheHandlerRunsStopsTheWait)
 {
-    HeldHandler handler;
-    SetupJob job = Job();
-    job.open = handler.Opener();
-    QStringList boxes;
-    TSetupForm form(job, [&](QWidget*, const QString& body) { boxes << body; });
-    form.show();
+    HeldRun run(Job());
+    auto& [handler, boxes, form] = run;
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(handler.done); }, 20000));
     form.close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 20000));
