@@ -534,7 +534,12 @@ TEST(SetupFailureBox, EveryFailureFitsASmallScreen)
     SetupResult newer = noHandler;
     newer.newer = {InstalledAs::Newer, "tesvoffice-web", "4.5.0.8.11.100-1", "1:4.5.0.8.11.101-1"};
     newer.notHandedOver = {noHandler.packagePaths[0]};
-    for (const SetupResult& r : {damaged, noHandler, failed, handedOver, webNotHandedOver, newer}) {
+    SetupResult halfInstalled = newer;
+    halfInstalled.newer.as = InstalledAs::HalfInstalled;
+    SetupResult endedWithoutInstalling = failed;
+    endedWithoutInstalling.opened = OpenOutcome::EndedWithoutInstalling;
+    for (const SetupResult& r :
+         {damaged, noHandler, failed, handedOver, webNotHandedOver, newer, halfInstalled, endedWithoutInstalling}) {
         QWidget owner(nullptr, Qt::FramelessWindowHint);
         owner.setGeometry(700, 20, 380, 80);
         owner.show();
