@@ -589,8 +589,8 @@ TEST_F(LoginFixture, PickingARowFillsTheEdits)
 }
 
 // Down opens the list and goes into it, Up and Down move over the rows (the row with the focus
-// is drawn hot), Enter chooses, Delete forgets and Escape gives the list up, the focus back in
-// the account edit each time.
+// is drawn hot), Enter chooses (the focus then in the password edit), Delete forgets and Escape
+// gives the list up, the focus back in the account edit.
 TEST_F(LoginFixture, TheKeyboardChoosesAndForgetsRememberedAccounts)
 {
     Remember(QStringLiteral("u1"), QStringLiteral("13800000000"), QStringLiteral("pw"), 1);
@@ -623,7 +623,8 @@ TEST_F(LoginFixture, TheKeyboardChoosesAndForgetsRememberedAccounts)
     QTest::keyClick(rows[1], Qt::Key_Return);
     EXPECT_EQ(edit->text(), QStringLiteral("demo@example.com"));
     EXPECT_FALSE(frame.HistoryPanel()->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(QApplication::focusWidget(), frame.PasswordEdit()) << "the password is what comes next";
+    edit->setFocus(Qt::TabFocusReason);
 
     QTest::keyClick(edit, Qt::Key_Down);
     QTest::keyClick(edit, Qt::Key_Down);
@@ -688,6 +689,47 @@ TEST_F(LoginFixture, TheAccountListOpensOnlyWhenAskedFor)
         QTest::keyClick(frame.LoginNameEdit(), Qt::Key_Escape);
         EXPECT_FALSE(frame.HistoryPanel()->isVisible());
     }
+}
+
+// The open list lies over the password field: a click there picks the row under it, and the
+// password typed next goes into the password edit, not in clear into the account edit.
+TEST_F(LoginFixture, ARowPickedOverThePasswordFieldLeavesTheFocusForThePassword)
+{
+    standin_.Admin(QStringLiteral("account"),
+                   QJsonDocument(QJsonObject{{"aid", "other@example.com"}, {"password", "other456"}}));
+    Remember(QStringLiteral("u1"), QStringLiteral("other@example.com"), QString(), 0);
+    Remember(QStringLiteral("u2"), QStringLiteral("demo@example.com"), QStringLiteral("demo123"), 1);
+    TfmLogin frame;
+    frame.ResultWindow = host_.Id();
+    frame.resize(370, 310);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
+    ASSERT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("demo@example.com"));
+
+    QTest::mouseClick(frame.LoginNameEdit(), Qt::LeftButton);
+    OpenAccountList(frame);
+    ASSERT_TRUE(frame.HistoryPanel()->isVisible());
+    const QPoint passwordAt = frame.PasswordEdit()->mapTo(&frame, frame.PasswordEdit()->rect().center());
+    auto* row = qobject_cast<TAccountRow*>(frame.childAt(passwordAt));
+    ASSERT_NE(row, nullptr) << "the list covers the password field";
+    ASSERT_EQ(row->text(), QStringLiteral("other@example.com"));
+    QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, passwordAt);
+    ASSERT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("other@example.com"));
+    EXPECT_FALSE(frame.HistoryPanel()->isVisible());
+
+    for (const QChar ch : QStringLiteral("other456"))
+        QTest::keyClick(QGuiApplication::focusWindow(), ch.toLatin1());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    EXPECT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("other@example.com")) << "nothing typed in clear";
+    EXPECT_TRUE(prompter_.asked.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
+    EXPECT_EQ(host_.got, QStringList{"1034 0"}) << "accepted: the account and the password it was given";
+    const QList<QByteArray> bodies = standin_.Bodies(QStringLiteral("login"));
+    ASSERT_EQ(bodies.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(bodies[0])[QStringLiteral("aid")].toString(),
+              QStringLiteral("other@example.com"));
 }
 
 TEST_F(LoginFixture, UntickedRememberKeepsNoPasswordAndTerminalNumbersStayWithTheRow)
