@@ -440,9 +440,24 @@ class FixedWaits(unittest.TestCase):
     def test_each_planted_fixed_wait_is_named_with_its_file_and_line(self):
         planted = {
             "qWait": "QTest::qWait(200);",
+            "qSleep": "QTest::qSleep(50);",
+            "sleep_for": "std::this_thread::sleep_for(std::chrono::milliseconds(50));",
+            "QThread::msleep": "QThread::msleep(50);",
+            "usleep": "::usleep(5000);",
+            "an event loop a timer quits": "QEventLoop loop; QTimer::singleShot(200, &loop, &QEventLoop::quit); loop.exec();",
+            "an event loop a timer's lambda quits":
+                "QEventLoop loop; QTimer::singleShot(200, [&] { loop.quit(); }); loop.exec();",
             "a wait on a condition that is never true": "WaitFor([] { return false; }, 200);",
             "a capturing never-true lambda": "Pump([&]() -> bool { return false; }, kSettle);",
             "a never-true condition for the default time": "Pump([] { return false; });",
+            "a noexcept never-true lambda": "Pump([]() noexcept { return false; });",
+            "a never-true comparison": "Pump([] { return 1 == 2; });",
+            "a named never-true condition passed later": "auto never = [] { return false; }; Pump(never, 200);",
+            "a never-true function passed by pointer": "} bool Never() { return false; } void H() { Pump(&Never);",
+            "a signal spy expected to time out": "EXPECT_FALSE(spy.wait(200));",
+            "a negated spy wait": "ASSERT_TRUE(!spy.wait(200));",
+            "a busy loop on a deadline": "QDeadlineTimer d(200); while (!d.hasExpired()) {}",
+            "a loop on an elapsed timer": "QElapsedTimer t; t.start(); while (t.elapsed() < 300) Pump();",
         }
         for name, line in planted.items():
             with self.subTest(name):
@@ -453,10 +468,27 @@ class FixedWaits(unittest.TestCase):
     def test_waits_for_an_event_pass(self):
         result = self.check({
             "tests/chat/box_test.cpp": "void F()\n{\n    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));\n"
-                                       "    ASSERT_TRUE(PassTimerOf(200));\n    auto never = [] { return false; };\n}\n",
+                                       "    ASSERT_TRUE(PassTimerOf(200));\n    auto never = [] { return false; };\n"
+                                       "    // QTest::qWait(50) was here once\n"
+                                       "    const char* text = \"QThread::msleep(5)\";\n"
+                                       "    RunWithDiskFault(kind, dir, 40, [] { return 0; }, write);\n"
+                                       "    while (!QFile::exists(path) && !deadline.hasExpired())\n"
+                                       "        QThread::msleep(20);\n"
+                                       "    for (;;) {\n        if (done()) break;\n        QThread::msleep(2);\n    }\n"
+                                       "    while (!deadline.hasExpired()) {\n        if (Reached()) return;\n    }\n"
+                                       "    QEventLoop loop;\n    connect(&w, &W::done, &loop, &QEventLoop::quit);\n"
+                                       "    QTimer::singleShot(kLimit, &loop, &QEventLoop::quit);\n    loop.exec();\n"
+                                       "    QTimer::singleShot(0, &loop, [&] { Act(); loop.quit(); });\n"
+                                       "    // pause on purpose: a transfer takes a while, so that transfers overlap\n"
+                                       "    std::this_thread::sleep_for(std::chrono::milliseconds(2));\n}\n",
             "chat/box.cpp": "void G() { QTest::qWait(10); }\n",
         })
         self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_a_pause_on_purpose_needs_its_reason(self):
+        result = self.check({"tests/chat/box_test.cpp": "void F()\n{\n    // pause on purpose:\n"
+                                                        "    QThread::msleep(50);\n}\n"})
+        self.assertEqual(result.returncode, 1, result.stderr)
 
 
 if __name__ == "__main__":
