@@ -491,5 +491,45 @@ class FixedWaits(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result.stderr)
 
 
+class LiteralTexts(unittest.TestCase):
+    """scripts/literal-texts-check against texts planted in a new window and texts that are right."""
+
+    def check(self, files):
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            for path, text in files.items():
+                (root / path).parent.mkdir(parents=True, exist_ok=True)
+                (root / path).write_text(text, encoding="utf-8")
+            return subprocess.run([sys.executable, str(SCRIPTS / "literal-texts-check"), str(root)],
+                                  capture_output=True, text=True)
+
+    def test_each_planted_text_is_named_with_its_file_and_line(self):
+        planted = {
+            "a title": 'setWindowTitle(QStringLiteral("Recent messages"));',
+            "a Chinese caption": 'auto* l = new QLabel(QStringLiteral("最近的消息"), this);',
+            "a tool tip over two lines": 'button_->setToolTip(\n        tr("Refresh"));',
+            "a bare literal": 'edit_->setPlaceholderText("Search");',
+            "an accessible name": 'list_->setAccessibleName(u"Messages"_s);',
+            "a button on the stack": 'QPushButton ok(QStringLiteral("OK"));',
+        }
+        for name, line in planted.items():
+            with self.subTest(name):
+                result = self.check({"chat/recent/recentmessages.cpp": "void F()\n{\n    " + line + "\n}\n"})
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("chat/recent/recentmessages.cpp:3:", result.stderr)
+
+    def test_texts_from_the_tables_and_texts_without_letters_pass(self):
+        result = self.check({
+            "chat/recent/recentmessages.cpp":
+                "void F()\n{\n    setWindowTitle(LoadResText(5230));\n"
+                '    count_->setText(QStringLiteral("%1 / %2").arg(a).arg(b));\n'
+                '    seconds_->setText(QStringLiteral("60"));\n'
+                '    // setWindowTitle(QStringLiteral("Recent messages")) was the first try\n'
+                '    setObjectName(QStringLiteral("recentMessages"));\n}\n',
+            "tests/chat/recent_test.cpp": 'void T() { w.setWindowTitle(QStringLiteral("Recent messages")); }\n',
+        })
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()
