@@ -337,6 +337,25 @@ class RowPlacesCheck(DocTableCheck, unittest.TestCase):
              ["docs/ARCHITECTURE.md:12: names no place of `bench/cards/cardrows_bench.cpp`"]),
         ])
 
+    def test_a_new_window_that_makes_rows_is_found_in_the_code(self):
+        listed = self.LISTED + ["| Recent | `chat/recent/recentmessages.h` | `bench/cards/cardrows_bench.cpp` `CardRemarks` |\n"]
+        files = {
+            "chat/recent/recentmessages.cpp": "void TfrmRecent::Fill(const Rows& rows)\n{\n"
+                                              "    for (const auto& r : rows)\n        list_->addItem(r.text);\n}\n",
+            "chat/recent/recentmodel.cpp": "void TRecentModel::Take(Rows rows)\n{\n    beginResetModel();\n}\n",
+            "chat/recent/recentmessages.h": "#include \"chat/recent/recentmodel.h\"\n",
+        }
+        for path, text in files.items():
+            (self.root / path).parent.mkdir(parents=True, exist_ok=True)
+            (self.root / path).write_text(text, encoding="utf-8")
+        result = self.run_check(self.LISTED)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn("chat/recent/recentmessages.cpp:4: makes rows", result.stdout)
+        self.assertIn("chat/recent/recentmodel.cpp:3: makes rows", result.stdout)
+        result = self.run_check([listed[0], listed[1], listed[2], listed[3].replace("`CardRemarks`", "`CardRemarks`")])
+        self.assertNotIn("recentmessages.cpp", result.stdout, "a listed place, and the model its header includes")
+        self.assertNotIn("recentmodel.cpp", result.stdout)
+
 
 # The table test's rows, one of them left in a comment.
 RETRY_TEST = ('const Loop kLoops[] = {\n    {"ServerDown", ServerDown},\n    {"StoreFull", StoreFull},\n'
@@ -371,6 +390,28 @@ class SelfRetryCheck(DocTableCheck, unittest.TestCase):
             ("a row without a test row", self.LISTED + ["| Lost | `l.cpp` | none |\n"],
              [f"docs/ARCHITECTURE.md:11: names no row of {test}"]),
         ])
+
+    def test_a_new_loop_is_found_in_the_code(self):
+        loops = {
+            "work/workers/recentread.cpp": "void TRecentRead::Failed()\n{\n    pause_ = backOff_.Next();\n}\n"
+                                          "TBackOff TRecentRead::backOff_;\n",
+            "chat/recent/recentwindow.cpp": "void TRecent::Start()\n{\n"
+                                            "    QTimer::singleShot(pause_, this, &TRecent::RetryRead);\n}\n",
+            "groups/page/grouplist.cpp": "void TList::Make()\n{\n"
+                                         "    connect(state_, &TListState::RetryClicked, this, &TList::Load);\n"
+                                         "    QTimer::singleShot(0, this, &TList::Load);\n}\n",
+        }
+        for path, text in loops.items():
+            (self.root / path).parent.mkdir(parents=True, exist_ok=True)
+            (self.root / path).write_text(text, encoding="utf-8")
+        result = self.run_check(self.LISTED)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn("work/workers/recentread.cpp:5: tries again by itself", result.stdout)
+        self.assertIn("chat/recent/recentwindow.cpp:3: tries again by itself", result.stdout)
+        self.assertNotIn("grouplist.cpp", result.stdout, "a user's own Retry is no loop")
+        result = self.run_check(self.LISTED + ["| Recent | `work/workers/recentread.cpp`, `recentwindow.cpp` | `ServerDown` |\n"])
+        self.assertNotIn("recentread.cpp:", result.stdout)
+        self.assertNotIn("recentwindow.cpp:", result.stdout)
 
     def test_a_test_that_cannot_be_read_stops_the_check(self):
         (self.root / "tests" / "work" / "selfretryloops_test.cpp").unlink()
