@@ -6,8 +6,9 @@
 // the OpenGL driver. Reported: ms per open of each (min/median/max of 3 rounds) and the ratio
 // of the medians. Then, as a user meets it (the program's own engine flags, no GPU on X: Mesa's
 // software renderer), the longest turn of the window's thread from the click to the page's
-// first frame against the 100 ms a window may stop answering, and how many of the window's
-// frames in that time were black.
+// first frame against the 100 ms a window may stop answering, and apart the longest while the
+// module's libraries are read in on a worker (the rest is the engine's start, which Qt runs on
+// the main thread); black frames are the test's (WebAreaOnX in tests/webengine).
 #include "bench/common/frametiming.h"
 #include "shell/web/webmodule.h"
 #include "shell/web/webview.h"
@@ -63,8 +64,8 @@ int OpenOnce(int argc, char** argv, bool shareGl)
     return 0;
 }
 
-// In the child: the window's longest turn (ms) from the open to the page's first frame, then
-// the black frames among the frames looked at, or "-1" when the page never came.
+// In the child: the window's longest turn (ms) from the open to the page's first frame (-1 when
+// the page never came), then its longest turn while the module's libraries were read in.
 int TurnsOnce(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -77,9 +78,15 @@ int TurnsOnce(int argc, char** argv)
     auto* column = new QVBoxLayout(&window);
     window.show();
     bool loaded = false;
-    int frames = 0;
-    int black = 0;
+    double readingIn = 0;
     const double longest = benchframe::LongestStallMs([&] {
+        // As the area opens it: the module's libraries off the window's thread first.
+        readingIn = benchframe::LongestStallMs([] {
+            bool preloaded = false;
+            PreloadWebModule([&preloaded] { preloaded = true; });
+            while (!preloaded)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
+        });
         IWebModule* module = LoadWebModule();
         if (!module)
             return;
@@ -94,21 +101,15 @@ int TurnsOnce(int argc, char** argv)
         while (!drawn && limit.elapsed() < 60000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
             const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
-            int dark = 0;
             int yellow = 0;
             int all = 0;
             for (int y = 0; y < shot.height(); y += 8)
-                for (int x = 0; x < shot.width(); x += 8, ++all) {
-                    const QRgb p = shot.pixel(x, y) & 0xffffff;
-                    dark += p == 0;
-                    yellow += p == 0xfac828;
-                }
-            ++frames;
-            black += all && dark * 2 > all;
+                for (int x = 0; x < shot.width(); x += 8, ++all)
+                    yellow += (shot.pixel(x, y) & 0xffffff) == 0xfac828;
             drawn = loaded && all && yellow * 3 > all;
         }
     });
-    std::printf("%.3f %d %d\n", loaded ? longest : -1.0, black, frames);
+    std::printf("%.3f %.3f\n", loaded ? longest : -1.0, readingIn);
     return 0;
 }
 
@@ -148,7 +149,7 @@ void Turns(benchmark::State& state)
         p.waitForFinished(90000);
         const QList<QByteArray> said = p.readAllStandardOutput().trimmed().split(' ');
         const double ms = said.value(0).toDouble();
-        if (ms <= 0 || said.size() < 3) {
+        if (ms <= 0) {
             state.SkipWithError("the page did not come (is DISPLAY an X server?)");
             return;
         }
@@ -156,8 +157,7 @@ void Turns(benchmark::State& state)
         state.counters["longest_turn_ms"] = ms;
         state.counters["goal_ms"] = benchframe::kClickGoalMs;
         state.counters["ratio_to_goal"] = ms / benchframe::kClickGoalMs;
-        state.counters["black_frames"] = said.value(1).toDouble();
-        state.counters["frames"] = said.value(2).toDouble();
+        state.counters["reading_in_longest_turn_ms"] = said.value(1).toDouble();
     }
 }
 

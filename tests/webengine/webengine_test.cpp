@@ -650,6 +650,10 @@ TEST(WebAreaFirstOpen, DISABLED_TheWindowStaysDrawnWhileTheFirstPageComes)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QWindow::SurfaceType surface = window.windowHandle()->surfaceType();
+    // As the area opens it: the module read in off the window's thread, then the engine.
+    bool preloaded = false;
+    PreloadWebModule([&preloaded] { preloaded = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&preloaded] { return preloaded; }, kPageWaitMs));
     IWebModule* web = LoadWebModule();
     ASSERT_NE(web, nullptr);
     bool loaded = false;
