@@ -17,7 +17,9 @@ QImage CheckBoxPicture(bool ticked, int side, qreal ratio)
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QStyleOptionButton option;
-    option.rect = QRect(0, 0, side, side);
+    // One pixel in from the picture's edge, as the skin's pictures drew it: the places that show
+    // them are sized for that.
+    option.rect = QRect(1, 1, side - 2, side - 2);
     option.state = QStyle::State_Enabled | (ticked ? QStyle::State_On : QStyle::State_Off);
     // The lists these boxes stand in are white: the outline is made for that ground.
     option.palette = SkinPalette();

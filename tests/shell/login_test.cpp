@@ -1142,6 +1142,9 @@ TEST_F(ReloginPrompt, OpenedByItselfItIsOneKeyFromTheMainWindow)
     EXPECT_TRUE(notice->accessibleName().contains(key)) << notice->accessibleName().toStdString();
     EXPECT_TRUE(notice->toolTip().contains(key));
     EXPECT_TRUE(main.findChild<TImageButton*>("AccountButton")->toolTip().contains(key));
+    testsupport::Screenshot(*prompt, QStringLiteral("relogin_prompt_came_by_itself"));
+    const QRect lines = notice->fontMetrics().boundingRect(notice->contentsRect(), Qt::TextWordWrap, notice->text());
+    EXPECT_LE(lines.height(), notice->contentsRect().height()) << "no line is cut";
 
     pressKey();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == prompt->windowHandle(); }, 5000));

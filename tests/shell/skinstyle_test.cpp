@@ -159,6 +159,11 @@ TEST(SkinStyle, EveryCheckBoxPictureStandsOutFromAWhiteList)
             const QList<testsupport::InkRun> runs = testsupport::InkRuns(list, list.rect());
             ASSERT_EQ(runs.size(), 1);
             EXPECT_GE(testsupport::FrameContrast(list, runs.front().rect, Qt::white), 3.0);
+            // The box one pixel inside the picture, as the skin drew it: the buttons that show it
+            // (a 14-pixel select-all button shows a 16-pixel picture) are sized for that.
+            const qreal side = box.width() / box.devicePixelRatio();
+            EXPECT_NEAR(runs.front().rect.width(), (side - 2) * ratio, 1.0);
+            EXPECT_NEAR(runs.front().rect.height(), (side - 2) * ratio, 1.0);
         }
     }
 }
