@@ -10,7 +10,8 @@
 # Kept from CMake's batches: TESV_UNITY_BATCH sources a batch in the target's order; a source
 # with SKIP_UNITY_BUILD_INCLUSION, or with options, definitions or include folders of its own,
 # is compiled alone; so is a source made in the build folder. The sources a batch holds stay in
-# the target as headers, for AUTOMOC and the editors.
+# the target as headers, for AUTOMOC and the editors; a source that several targets share (the
+# fuzz targets' push parser, one define each) is in a batch of each.
 
 # Called once every target exists: gives each target whose UNITY_BUILD is on these batches.
 function(tesv_relative_unity_batches dir)
@@ -32,6 +33,7 @@ function(tesv_relative_unity_target target)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
   get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
+  get_property(batched_here GLOBAL PROPERTY TESV_UNITY_BATCHED)
   set(batched "")
   foreach(source IN LISTS sources)
     if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|cxx|cc)$")
@@ -51,6 +53,11 @@ function(tesv_relative_unity_target target)
         set(own ${property})
       endif()
     endforeach()
+    # A source that another target of the folder batched already carries that target's mark;
+    # this target batches it too, or no target but the first compiles it.
+    if(own STREQUAL "HEADER_FILE_ONLY" AND "${source_dir}>${path}" IN_LIST batched_here)
+      set(own "")
+    endif()
     if(NOT own)
       list(APPEND batched ${path})
     endif()
@@ -86,6 +93,9 @@ function(tesv_relative_unity_target target)
   endif()
 
   set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  foreach(path IN LISTS batched)
+    set_property(GLOBAL APPEND PROPERTY TESV_UNITY_BATCHED "${source_dir}>${path}")
+  endforeach()
   target_sources(${target} PRIVATE ${batch_files})
   # The root first, so that a batch's includes find the checkout's sources and nothing else.
   target_include_directories(${target} BEFORE PRIVATE ${CMAKE_SOURCE_DIR})

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
@@ -11,14 +12,28 @@
 template <class Kind>
 concept RequestFamily = std::is_enum_v<Kind> && !std::is_convertible_v<Kind, int>;
 
-// Names the type of what a request carries (void: nothing), for a family's RequestPayload.
-using TPayloadTag = const void*;
-template <class T>
-struct TPayloadTagOf {
-    static constexpr char id = 0;
+// Names the type of what a request carries (void: nothing), for a family's RequestPayload;
+// nullptr names none. A tag is the type's name as the compiler spells it, not an address: the
+// undefined-behaviour sanitizer lets a static object's address be null, so two addresses no
+// longer compare while compiling.
+class TPayloadTag {
+public:
+    constexpr TPayloadTag(std::nullptr_t) {}
+    constexpr bool operator==(const TPayloadTag&) const = default;
+
+    template <class T>
+    static consteval TPayloadTag Of()
+    {
+        return TPayloadTag(__PRETTY_FUNCTION__);
+    }
+
+private:
+    constexpr explicit TPayloadTag(std::string_view type) : type_(type) {}
+
+    std::string_view type_;
 };
 template <class T>
-inline constexpr TPayloadTag kPayloadTag = &TPayloadTagOf<T>::id;
+inline constexpr TPayloadTag kPayloadTag = TPayloadTag::Of<T>();
 
 // A typed family declares what each of its requests carries with a function found next to the
 // enum: constexpr TPayloadTag RequestPayload(Kind), one switch with no default (so the compiler

@@ -82,7 +82,8 @@ long SecondArenaHeld()
 }
 
 // A burst of pushes after a stall: the receiving thread holds a few megabytes in small blocks
-// for a moment, and they are freed in the order they came.
+// for a moment, and they are freed in the order they came. It reads the C library's arenas,
+// which the address sanitizer's allocator replaces: scripts/test --asan leaves it out.
 TEST(StartHeap, AfterTheStartAThreadArenaHandsBackWhatABurstFreed)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -439,11 +439,14 @@ TEST(Remark, AnotherCardShownMidwayDropsTheLastCardsSlices)
     }
 }
 
-// Waits until the frame has written all its reader is near; true when it came to that.
+// Waits until the frame has written all its reader is near; true when it came to that. A late
+// step of the document's layout can resume the run to look again, which a loaded machine delays
+// past the pause: it counts once it holds with nothing left queued.
 bool Settled(const TfmRemark& frame)
 {
     const TTextSlices* slices = frame.Slices();
-    return QTest::qWaitFor([slices] { return !slices->Busy() || slices->Paused(); }) && testsupport::DrainQueued();
+    const auto paused = [slices] { return !slices->Busy() || slices->Paused(); };
+    return QTest::qWaitFor([&] { return paused() && testsupport::DrainQueued() && paused(); });
 }
 
 // Presses `key` on the remarks until all are written, waiting after each press for what it

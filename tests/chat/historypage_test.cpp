@@ -204,11 +204,14 @@ protected:
         view_.show();
     }
 
-    // Waits until the writer has written all its reader is near; true when it came to that.
+    // Waits until the writer has written all its reader is near; true when it came to that. A
+    // late step of the document's layout can resume the run to look again, which a loaded
+    // machine delays past the pause: it counts once it holds with nothing left queued.
     bool Settled()
     {
         const TTextSlices* slices = writer_.Slices();
-        return QTest::qWaitFor([slices] { return !slices->Busy() || slices->Paused(); }) && testsupport::DrainQueued();
+        const auto paused = [slices] { return !slices->Busy() || slices->Paused(); };
+        return QTest::qWaitFor([&] { return paused() && testsupport::DrainQueued() && paused(); });
     }
 
     // Presses `key` on `target` until the page is whole, waiting after each press for what it

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 namespace testsupport {
 
 ModalDriver::ModalDriver()
@@ -25,6 +27,7 @@ void ModalDriver::Answer(std::function<void(QWidget&)> act, std::function<bool(Q
 
 void ModalDriver::Poll()
 {
+    std::erase_if(answeredUp_, [](const QPointer<QWidget>& answered) { return !answered || !answered->isVisible(); });
     QWidget* w = QApplication::activeModalWidget();
     // A dialog just answered can stay the modal widget until its loop has returned; one
     // object shown again is a new question once it was seen gone.
@@ -37,6 +40,10 @@ void ModalDriver::Poll()
         // machine, and goes when the call returns: unless a test answers it, it asks nothing.
         if (w->inherits("TfrmWait"))
             return;
+        // A dialog answered before is the active one again once a box it opened has closed; a
+        // slow machine lets the timer see it before the answer goes on. It asks nothing new.
+        if (AnsweredAndUp(w))
+            return;
         if (w != unexpectedLast_) {
             unexpected_.append(QString::fromLatin1(w->metaObject()->className()));
             unexpectedLast_ = w;
@@ -46,6 +53,7 @@ void ModalDriver::Poll()
     Entry next = std::move(answers_.front());
     answers_.pop_front();
     last_ = w;
+    answeredUp_.emplace_back(w);
     ++answered_;
     if (answers_.empty())
         timer_.stop();
@@ -59,6 +67,11 @@ void ModalDriver::Poll()
                 act(*target);
         },
         Qt::QueuedConnection);
+}
+
+bool ModalDriver::AnsweredAndUp(QWidget* w) const
+{
+    return std::find(answeredUp_.begin(), answeredUp_.end(), w) != answeredUp_.end();
 }
 
 }  // namespace testsupport

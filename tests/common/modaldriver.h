@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace testsupport {
 
@@ -45,11 +46,14 @@ private:
     };
     void Answer(std::function<void(QWidget&)> act, std::function<bool(QWidget&)> fits);
     void Poll();
+    // Whether `w` was answered and has stayed up since (Poll forgets those that went).
+    bool AnsweredAndUp(QWidget* w) const;
 
     std::deque<Entry> answers_;
     QTimer timer_;
     QPointer<QWidget> last_;
     QPointer<QWidget> unexpectedLast_;
+    std::vector<QPointer<QWidget>> answeredUp_;
     int answered_ = 0;
     QStringList unexpected_;
 };

@@ -1046,8 +1046,9 @@ TEST_F(ConnTest, ConnControlTimersRunWithTheirPeriods)
     ASSERT_TRUE(LoggedIn());
     EXPECT_TRUE(Pump([&] { return server->CountEvents("heartbeat") >= 4; }));
 
-    // A message whose answer never comes is given up by the status timer.
-    class Later : public IClock {
+    // A message whose answer never comes is given up by the status timer. The connection's
+    // threads may still be reading the clock they took just before it was put back: it stays.
+    static const class Later : public IClock {
     public:
         QDateTime Now() const override { return QDateTime::currentDateTimeUtc().addMSecs(kTcpMsgExpiryMs); }
     } later;

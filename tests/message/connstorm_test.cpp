@@ -13,6 +13,7 @@
 #include "message/conn/tdmothertcp.h"
 #include "message/pushes/recvstore.h"
 #include "message/tcpframe.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/handclock.h"
 #include "tests/common/storeshell.h"
 #include "tests/message/connfixture.h"
@@ -58,6 +59,8 @@ protected:
     void TearDown() override
     {
         ctl.reset();
+        // The connection's threads read the store and the clock: both outlive them.
+        EXPECT_TRUE(testsupport::WorkersEnded());
         db.reset();
         FailPendingTcpMsgs();
         QCoreApplication::processEvents();
@@ -239,11 +242,15 @@ struct Failing {
     std::vector<std::int64_t> pauses;  // after the first failures, then the ceiling
 };
 
-class ConnBackOff : public ConnStorm, public ::testing::WithParamInterface<Failing> {};
+class ConnBackOff : public ConnStorm, public ::testing::WithParamInterface<Failing> {
+protected:
+    // The receive thread reads it until TearDown has ended the connection, after the test's
+    // own locals are gone.
+    testsupport::HandClock clock;
+};
 
 TEST_P(ConnBackOff, FailuresAgainAndAgainComeAFewTimesAMinute)
 {
-    testsupport::HandClock clock;
     Start();
     auto state = ctl->State();
     server->Control(GetParam().control);

@@ -1,6 +1,7 @@
 // A large answer to the group list, with the log on and off: the reply costs a small multiple of
 // what the list may hold, one over the list's cap is refused before it is held, and the log
-// takes only the reply's head.
+// takes only the reply's head. The peaks it measures are the address sanitizer's own under it
+// (red zones, freed blocks held back): scripts/test --asan leaves it out.
 #include "core/base/log.h"
 #include "core/base/paths.h"
 #include "core/net/curltransport.h"

@@ -1,3 +1,4 @@
+#include "tests/common/drainqueue.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 
@@ -66,6 +67,32 @@ TEST(ModalDriver, DialogOfAnotherClassIsReportedAndLeftForTheTest)
     EXPECT_EQ(box.exec(), 1);
     EXPECT_TRUE(boxAnswered);
     EXPECT_EQ(driver.Pending(), 0);
+}
+
+// A dialog answered before is the active one again once a box it opened has closed, and the
+// driver may look before the answer goes on (a slow machine): that dialog asks nothing new.
+TEST(ModalDriver, ADialogOnTopAgainAfterItsBoxClosedIsNotUnexpected)
+{
+    ModalDriver driver;
+    QDialog form;
+    int boxes = 0;
+    driver.Answer([&](QWidget&) {
+        QMessageBox first(&form);
+        first.exec();
+        ASSERT_TRUE(testsupport::PassTimerOf(10)) << "the driver looks at the form again";
+        QMessageBox second(&form);
+        second.exec();
+        form.done(1);
+    });
+    for (int box = 0; box < 2; ++box) {
+        driver.AnswerWith<QMessageBox>([&](QMessageBox& b) {
+            ++boxes;
+            b.done(1);
+        });
+    }
+    EXPECT_EQ(form.exec(), 1);
+    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(driver.Unexpected(), QStringList{});
 }
 
 class Painted final : public QWidget {
