@@ -6,7 +6,6 @@
 #include "card/carimage.h"
 #include "card/carline.h"
 #include "card/ecard.h"
-#include "card/propertytext.h"
 #include "core/base/log.h"
 
 #include <pugixml.hpp>
@@ -263,36 +262,6 @@ QString TXMLCard::NodeToFragment(const pugi::xml_node& p)
         fragment.append("</").append(name.data(), qsizetype(name.size())).append('>');
     }
     return QString::fromUtf8(fragment);
-}
-
-bool TXMLCard::FragmentToNode(const QString& fragment, pugi::xml_node& parent)
-{
-    // Property texts are mostly flat runs of elements: built directly.
-    if (const TPropText props(fragment); props.Flat()) {
-        pugi::xml_node p = parent.append_child("P");
-        for (const auto& [name, value] : props.Entries()) {
-            pugi::xml_node e = p.append_child(name.toUtf8().constData());
-            const QByteArray text = XmlSafeUtf8(XmlUnescape(value.toString()));
-            if (!text.isEmpty())
-                e.append_child(pugi::node_pcdata).set_value(text.constData());
-        }
-        return true;
-    }
-    pugi::xml_document doc;
-    const QByteArray bytes = "<P>" + XmlSafeUtf8(fragment) + "</P>";
-    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_utf8)) {
-        WriteLog(QStringLiteral("property text not written: ") + fragment.left(200));
-        return false;
-    }
-    pugi::xml_node p = parent.append_child("P");
-    for (const pugi::xml_node child : doc.document_element().children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        pugi::xml_node e = p.append_child(child.name());
-        if (*child.child_value())
-            e.append_child(pugi::node_pcdata).set_value(child.child_value());
-    }
-    return true;
 }
 
 QString TXMLCard::SaveCard(const TECard& card)

@@ -42,13 +42,9 @@ public:
     // The card's XML; empty when the first side holds no items.
     QString SaveCard(const TECard& card);
 
-    // The property text's XML forms. The reader and writer go through TCardProps instead, so
-    // no caller needs these yet.
-    // A <P> element as property text: its element children sorted by name, values escaped.
+    // A <P> element as property text: its element children sorted by name, values escaped. The
+    // reader and writer go through TCardProps instead, so no caller needs this yet.
     static QString NodeToFragment(const pugi::xml_node& p);
-    // Appends a <P> built from a property text to parent; false when the text is not
-    // well-formed XML content (nothing appended).
-    static bool FragmentToNode(const QString& fragment, pugi::xml_node& parent);
 
 private:
     void ReadSide(const pugi::xml_node& s, TCardSide& side);

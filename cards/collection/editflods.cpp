@@ -13,7 +13,6 @@
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/folders.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -83,7 +82,6 @@ TfrmEditFlods::TfrmEditFlods(QWidget* owner) : TBaseForm(owner)
     });
     // A list filled before the dialog shows makes what its first view will hold.
     rowWindow_->SetViewFloor(height());
-    list_->installEventFilter(this);
     column->addWidget(folderScroll, 1);
 
     auto* buttonBar = new QWidget(body);
@@ -111,15 +109,6 @@ void TfrmEditFlods::SetFolderList(const QList<tagEnumfoldParam>& folders)
 {
     folders_ = folders;
     hasList_ = true;
-}
-
-bool TfrmEditFlods::eventFilter(QObject* watched, QEvent* e)
-{
-    // The rows follow the list's width, which the scroll bar takes from when it comes.
-    if (watched == list_ && e->type() == QEvent::Resize)
-        for (QWidget* row : rowWindow_->Live())
-            row->resize(list_->width(), kFolderRowHeight);
-    return TBaseForm::eventFilter(watched, e);
 }
 
 QList<QWidget*> TfrmEditFlods::Rows() const

@@ -29,9 +29,6 @@ public:
     QList<QWidget*> Rows() const;
     TButtonLabel* NewButton() const { return newButton_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     void BuildRows();
     QWidget* MakeRow(int index);

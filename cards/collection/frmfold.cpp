@@ -10,7 +10,6 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/rowwindow.h"
 
-#include <QEvent>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -59,7 +58,6 @@ TfrmFold::TfrmFold(QWidget* owner) : TBaseForm(owner)
         new TRowWindow(folderScroll, list_, {1, kChoiceRowHeight, 0}, [this](int index) { return MakeRadio(index); });
     // A list filled before the dialog shows makes what its first view will hold.
     rowWindow_->SetViewFloor(height());
-    list_->installEventFilter(this);
     column->addWidget(folderScroll, 1);
 
     auto* buttonBar = new QWidget(body);
@@ -88,15 +86,6 @@ TfrmFold::TfrmFold(QWidget* owner) : TBaseForm(owner)
 }
 
 TfrmFold::~TfrmFold() = default;
-
-bool TfrmFold::eventFilter(QObject* watched, QEvent* e)
-{
-    // The buttons follow the list's width, which the scroll bar takes from when it comes.
-    if (watched == list_ && e->type() == QEvent::Resize)
-        for (QWidget* radio : rowWindow_->Live())
-            radio->resize(list_->width() - kChoiceIndent, kChoiceRowHeight);
-    return TBaseForm::eventFilter(watched, e);
-}
 
 QList<QRadioButton*> TfrmFold::RadioButtons() const
 {

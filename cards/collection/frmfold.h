@@ -30,9 +30,6 @@ public:
     TButtonLabel* OkButton() const { return okButton_; }
     TImageButton* NewFoldButton() const { return newFoldButton_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     QWidget* MakeRadio(int index);
 

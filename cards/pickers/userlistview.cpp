@@ -273,11 +273,6 @@ void TfmUserListView::ContentChanged()
     canvas_->FitContent();
 }
 
-bool TfmUserListView::ContainsId(const QString& id) const
-{
-    return std::any_of(chips_.begin(), chips_.end(), [&id](const PlacedChip& c) { return c.record.id == id; });
-}
-
 void TfmUserListView::AddUsers(const QStringList& lines)
 {
     if (lines.isEmpty())
@@ -302,13 +297,6 @@ void TfmUserListView::AddUsers(const QStringList& lines)
     if (ChipCount() > before)
         ChipsAdded();
     chipScroll_->verticalScrollBar()->setValue(chipScroll_->verticalScrollBar()->maximum());
-}
-
-void TfmUserListView::AddChip(const tagSendCardTagParam& record)
-{
-    chips_.append(PlacedChip{record, PlaceOf(ChipCount())});
-    chipScroll_->verticalScrollBar()->setValue(0);
-    ChipsAdded();
 }
 
 void TfmUserListView::ChipsAdded()

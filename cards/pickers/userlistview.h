@@ -44,7 +44,6 @@ public:
 
     // "id=name" lines; a line whose id is already on a chip, or that has no id, is skipped.
     void AddUsers(const QStringList& lines);
-    void AddChip(const tagSendCardTagParam& record);
     // As a click on the chip's close button: later chips move back one place.
     void RemoveChip(int index);
     void Relayout();
@@ -54,7 +53,6 @@ public:
     std::optional<QStringList> GetUserIds() const;
     // The name on the last chip with `id`; empty when none.
     QString GetUserName(const QString& id) const;
-    bool ContainsId(const QString& id) const;
 
     int ChipCount() const { return int(chips_.size()); }
     const tagSendCardTagParam& Chip(int index) const { return chips_[index].record; }

@@ -164,8 +164,38 @@ void TChatBox::BuildLayout(const QString& fontName)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     outer->addWidget(chatColumn, 1);
+    column->addWidget(BuildTitleBar(chatColumn));
 
-    auto* titleBar = new QWidget(chatColumn);
+    storeNotice_ = new QLabel(LoadResText(5240), chatColumn);
+    storeNotice_->setTextFormat(Qt::PlainText);
+    storeNotice_->setStyleSheet(QStringLiteral("background:#fdecea; color:#b3261e; padding:3px 12px;"));
+    // One line where the box is wide enough; never clipped where it is not.
+    storeNotice_->setWordWrap(true);
+    connect(&ChatStoreNotices(), &TChatStoreNotices::Changed, this, &TChatBox::UpdateStoreNotice);
+    column->addWidget(storeNotice_);
+    UpdateStoreNotice();
+
+    splitter_ = new QSplitter(Qt::Vertical, chatColumn);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(4);
+    column->addWidget(splitter_, 1);
+    splitter_->addWidget(BuildHistoryView(fontName));
+    splitter_->addWidget(BuildInputPanel(fontName));
+    splitter_->setStretchFactor(0, 3);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({330, 170});
+
+    outer->addWidget(BuildFileColumn());
+
+    emojiPopup_ = new TEmojiPopup(this, emojiButton_, kEmojiPopupRows, [this] {
+        return inputPanel_->mapTo(this, QPoint(0, 0)).y() - splitter_->handleWidth();
+    });
+    connect(emojiPopup_, &TEmojiPopup::Picked, this, &TChatBox::EmojiPicked);
+}
+
+QWidget* TChatBox::BuildTitleBar(QWidget* parent)
+{
+    auto* titleBar = new QWidget(parent);
     titleBar->setFixedHeight(34);
     // The ground is the bar's own: a rule without a selector would also paint over the buttons'
     // own palette colours until something set them again.
@@ -187,22 +217,11 @@ void TChatBox::BuildLayout(const QString& fontName)
     historyButton_->setFixedSize(historyButton_->width(), 26);
     connect(historyButton_, &TButtonLabel::OnClick, this, &TChatBox::HistoryClick);
     title->addWidget(historyButton_);
-    column->addWidget(titleBar);
+    return titleBar;
+}
 
-    storeNotice_ = new QLabel(LoadResText(5240), chatColumn);
-    storeNotice_->setTextFormat(Qt::PlainText);
-    storeNotice_->setStyleSheet(QStringLiteral("background:#fdecea; color:#b3261e; padding:3px 12px;"));
-    // One line where the box is wide enough; never clipped where it is not.
-    storeNotice_->setWordWrap(true);
-    connect(&ChatStoreNotices(), &TChatStoreNotices::Changed, this, &TChatBox::UpdateStoreNotice);
-    column->addWidget(storeNotice_);
-    UpdateStoreNotice();
-
-    splitter_ = new QSplitter(Qt::Vertical, chatColumn);
-    splitter_->setChildrenCollapsible(false);
-    splitter_->setHandleWidth(4);
-    column->addWidget(splitter_, 1);
-
+QWidget* TChatBox::BuildHistoryView(const QString& fontName)
+{
     historyView_ = new TRichEditURL(splitter_);
     historyView_->setFrameShape(QFrame::NoFrame);
     historyView_->setAccessibleName(LoadResText(kChatHistoryName));
@@ -221,14 +240,58 @@ void TChatBox::BuildLayout(const QString& fontName)
         if (QMenu* menu = HistoryMenuFor(at))
             menu->popup(historyView_->viewport()->mapToGlobal(at));
     });
-    splitter_->addWidget(historyView_);
+    return historyView_;
+}
 
+QWidget* TChatBox::BuildInputPanel(const QString& fontName)
+{
     inputPanel_ = new QWidget(splitter_);
     inputPanel_->installEventFilter(this);
     auto* input = new QVBoxLayout(inputPanel_);
     input->setContentsMargins(0, 0, 0, 6);
     input->setSpacing(2);
-    auto* toolBar = new QWidget(inputPanel_);
+    input->addWidget(BuildToolBar(inputPanel_));
+
+    inputEdit_ = new TGuardedTextEdit(inputPanel_);
+    inputEdit_->setFrameShape(QFrame::NoFrame);
+    inputEdit_->setAcceptRichText(false);
+    inputEdit_->setAccessibleName(LoadResText(kInputName));
+    inputEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetDefaultFont(inputEdit_, fontName);
+    // Tab goes on to the buttons below, so the box can be driven from the keyboard.
+    inputEdit_->setTabChangesFocus(true);
+    inputEdit_->viewport()->installEventFilter(this);
+    connect(inputEdit_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { inputMenu_->popup(inputEdit_->viewport()->mapToGlobal(at)); });
+    input->addWidget(inputEdit_, 1);
+
+    auto* sendRow = new QHBoxLayout();
+    sendRow->setContentsMargins(8, 0, 12, 0);
+    sendRow->setSpacing(0);
+    sendRow->addStretch(1);
+    sendButton_ = ToolButton(inputPanel_,
+                             {QStringLiteral("IDP_PNG_SENDMSGON"),
+                              QStringLiteral("IDP_PNG_SENDMSG"),
+                              QStringLiteral("IDP_PNG_SENDMSGDOWN"),
+                              {},
+                              0},
+                             QString(), 70, 30);
+    sendButton_->SetCaption(LoadResText(397));
+    // Light text on the skin's blue send button.
+    SetTextColour(sendButton_, Qt::white);
+    sendKeyButton_ = ToolButton(inputPanel_, SkinPictures(QStringLiteral("IDP_PNG_XIALA")), QString(), 20, 30);
+    sendKeyButton_->setAccessibleName(LoadResText(398) + u'/' + LoadResText(399));
+    sendRow->addWidget(sendButton_);
+    sendRow->addWidget(sendKeyButton_);
+    input->addLayout(sendRow);
+    connect(sendButton_, &QAbstractButton::clicked, this, &TChatBox::SendInputText);
+    connect(sendKeyButton_, &QAbstractButton::clicked, this, [this] { sendKey_->PopUpBelow(sendButton_); });
+    return inputPanel_;
+}
+
+QWidget* TChatBox::BuildToolBar(QWidget* parent)
+{
+    auto* toolBar = new QWidget(parent);
     toolBar->setFixedHeight(30);
     toolBar->setObjectName(QStringLiteral("ChatToolBar"));
     toolBar->setStyleSheet(QStringLiteral("#ChatToolBar{background:#f5f7fa;}"));
@@ -265,45 +328,18 @@ void TChatBox::BuildLayout(const QString& fontName)
     SetTextColour(moreMessagesLink_, QColor(0x1e, 0x5a, 0xa0));
     tools->addWidget(moreMessagesButton_);
     tools->addWidget(moreMessagesLink_);
-    input->addWidget(toolBar);
+    connect(emojiButton_, &QAbstractButton::clicked, this, &TChatBox::ToggleEmojiPanel);
+    connect(fileButton_, &QAbstractButton::clicked, this, &TChatBox::ChooseFileToSend);
+    connect(voiceButton_, &QAbstractButton::clicked, this, &TChatBox::RecordVoice);
+    connect(pictureButton_, &QAbstractButton::clicked, this, &TChatBox::ChoosePictureToSend);
+    connect(screenshotButton_, &QAbstractButton::clicked, this, &TChatBox::TakeScreenshot);
+    connect(moreMessagesButton_, &QAbstractButton::clicked, this, &TChatBox::ShowOlderMessages);
+    connect(moreMessagesLink_, &QAbstractButton::clicked, this, &TChatBox::ShowOlderMessages);
+    return toolBar;
+}
 
-    inputEdit_ = new TGuardedTextEdit(inputPanel_);
-    inputEdit_->setFrameShape(QFrame::NoFrame);
-    inputEdit_->setAcceptRichText(false);
-    inputEdit_->setAccessibleName(LoadResText(kInputName));
-    inputEdit_->setContextMenuPolicy(Qt::CustomContextMenu);
-    SetDefaultFont(inputEdit_, fontName);
-    // Tab goes on to the buttons below, so the box can be driven from the keyboard.
-    inputEdit_->setTabChangesFocus(true);
-    inputEdit_->viewport()->installEventFilter(this);
-    connect(inputEdit_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { inputMenu_->popup(inputEdit_->viewport()->mapToGlobal(at)); });
-    input->addWidget(inputEdit_, 1);
-
-    auto* sendRow = new QHBoxLayout();
-    sendRow->setContentsMargins(8, 0, 12, 0);
-    sendRow->setSpacing(0);
-    sendRow->addStretch(1);
-    sendButton_ = ToolButton(inputPanel_,
-                             {QStringLiteral("IDP_PNG_SENDMSGON"),
-                              QStringLiteral("IDP_PNG_SENDMSG"),
-                              QStringLiteral("IDP_PNG_SENDMSGDOWN"),
-                              {},
-                              0},
-                             QString(), 70, 30);
-    sendButton_->SetCaption(LoadResText(397));
-    // Light text on the skin's blue send button.
-    SetTextColour(sendButton_, Qt::white);
-    sendKeyButton_ = ToolButton(inputPanel_, SkinPictures(QStringLiteral("IDP_PNG_XIALA")), QString(), 20, 30);
-    sendKeyButton_->setAccessibleName(LoadResText(398) + u'/' + LoadResText(399));
-    sendRow->addWidget(sendButton_);
-    sendRow->addWidget(sendKeyButton_);
-    input->addLayout(sendRow);
-    splitter_->addWidget(inputPanel_);
-    splitter_->setStretchFactor(0, 3);
-    splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({330, 170});
-
+QWidget* TChatBox::BuildFileColumn()
+{
     fileColumn_ = new QWidget(this);
     fileColumn_->setFixedWidth(TFileRowList::kClosedColumnWidth);
     fileColumn_->setStyleSheet(QStringLiteral("background:#f5f7fa;"));
@@ -329,23 +365,8 @@ void TChatBox::BuildLayout(const QString& fontName)
     storedFiles_ = new TStoredFileFeed(fileRows_, [this] { ShowFileList(); });
     list->addWidget(fileRows_, 1);
     files->addLayout(list, 1);
-    outer->addWidget(fileColumn_);
-
-    emojiPopup_ = new TEmojiPopup(this, emojiButton_, kEmojiPopupRows, [this] {
-        return inputPanel_->mapTo(this, QPoint(0, 0)).y() - splitter_->handleWidth();
-    });
-    connect(emojiPopup_, &TEmojiPopup::Picked, this, &TChatBox::EmojiPicked);
-
-    connect(emojiButton_, &QAbstractButton::clicked, this, &TChatBox::ToggleEmojiPanel);
-    connect(fileButton_, &QAbstractButton::clicked, this, &TChatBox::ChooseFileToSend);
-    connect(voiceButton_, &QAbstractButton::clicked, this, &TChatBox::RecordVoice);
-    connect(pictureButton_, &QAbstractButton::clicked, this, &TChatBox::ChoosePictureToSend);
-    connect(screenshotButton_, &QAbstractButton::clicked, this, &TChatBox::TakeScreenshot);
-    connect(moreMessagesButton_, &QAbstractButton::clicked, this, &TChatBox::ShowOlderMessages);
-    connect(moreMessagesLink_, &QAbstractButton::clicked, this, &TChatBox::ShowOlderMessages);
-    connect(sendButton_, &QAbstractButton::clicked, this, &TChatBox::SendInputText);
-    connect(sendKeyButton_, &QAbstractButton::clicked, this, [this] { sendKey_->PopUpBelow(sendButton_); });
     connect(fileColumnToggle_, &QAbstractButton::clicked, this, &TChatBox::FileColumnToggleClick);
+    return fileColumn_;
 }
 
 void TChatBox::BuildMenus()

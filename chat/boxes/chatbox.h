@@ -291,6 +291,13 @@ private:
     static qsizetype NewestWithin(const QList<PlannedRow>& rows, qsizetype lines);
 
     void BuildLayout(const QString& fontName);
+    // The parts of the layout, top to bottom and then the column at the right; each returns its
+    // widget for the caller to place.
+    QWidget* BuildTitleBar(QWidget* parent);
+    QWidget* BuildHistoryView(const QString& fontName);
+    QWidget* BuildInputPanel(const QString& fontName);
+    QWidget* BuildToolBar(QWidget* parent);
+    QWidget* BuildFileColumn();
     void BuildMenus();
     void PlaceEmojiPanel();
     void WritePlanned(QList<PlannedRow> planned);

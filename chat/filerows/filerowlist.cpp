@@ -4,7 +4,6 @@
 #include "shell/controls/rowwindow.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -34,8 +33,6 @@ TFileRowList::TFileRowList(QWidget* parent) : QScrollArea(parent), rowStep_(TFil
     body_ = new QWidget;
     body_->setFixedHeight(0);
     setWidget(body_);
-    // The rows take the body's width, which no signal reports.
-    body_->installEventFilter(this);
     window_ = new TRowWindow(this, body_, {1, rowStep_, 0}, [this](int index) { return MakeRow(index); });
     window_->SetPageEitherSide(true);
     window_->SetStops([](QWidget* row) { return QList<QWidget*>{static_cast<TFileRow*>(row)->LinkLabel()}; });
@@ -127,13 +124,6 @@ void TFileRowList::PlaceMadeRows()
         row->setFixedHeight(rowStep_ - kRowGap);
         row->setGeometry(RowPlace(index));
     }
-}
-
-bool TFileRowList::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == body_ && e->type() == QEvent::Resize)
-        PlaceMadeRows();
-    return QScrollArea::eventFilter(obj, e);
 }
 
 void TFileRowList::RemoveFileRow(int rowId)

@@ -66,9 +66,6 @@ public:
 signals:
     void LinkClicked(int rowId);
 
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
-
 private:
     // Index of the row with that id, -1 for none.
     int IndexOf(int rowId) const;

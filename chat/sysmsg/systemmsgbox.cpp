@@ -206,12 +206,6 @@ TSysMsgItemPanel* TfmSystemMsgBox::PanelAt(int index) const
     return static_cast<TSysMsgItemPanel*>(rows_->At(index));
 }
 
-bool TfmSystemMsgBox::IsShown(const tagSystemMsgParam& item) const
-{
-    const std::optional<QString> key = ShownKey(item);
-    return key && shownKeys_.contains(*key);
-}
-
 void TfmSystemMsgBox::AddItems(QList<tagSystemMsgParam> items)
 {
     QMetaObject::invokeMethod(

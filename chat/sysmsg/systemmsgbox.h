@@ -69,7 +69,6 @@ public:
     QList<TSysMsgItemPanel*> Panels() const;
     // Item `index`'s panel while it is made, else null.
     TSysMsgItemPanel* PanelAt(int index) const;
-    bool IsShown(const tagSystemMsgParam& item) const;
 
     QLabel* TitleLabel() const { return titleLabel_; }
     QWidget* DetailPane() const { return detailPane_; }
@@ -107,8 +106,8 @@ private:
     // Newest first; of one time, those listed earlier first.
     std::vector<TSysMsgEntry> entries_;
     int nextId_ = 1;
-    // What makes each listed item the same as one handed over again (IsShown), kept beside the
-    // entries so that a batch of thousands is checked in constant time per item.
+    // What makes each listed item the same as one handed over again, kept beside the entries so
+    // that a batch of thousands is checked in constant time per item.
     QSet<QString> shownKeys_;
     QWidget* detailPane_;
     QStackedLayout* pages_;

@@ -101,12 +101,6 @@ void TfmBaseP::ListViewHotTrack(QAbstractItemView* view, const QPoint& pos)
     hotRow_->Track(pos);
 }
 
-void TfmBaseP::ListViewHotClear(QAbstractItemView* view)
-{
-    hotRow_ = THotRow::Of(view);
-    hotRow_->Clear();
-}
-
 void TfmBaseP::TrackListViewHover(QAbstractItemView* view)
 {
     hotRow_ = THotRow::Of(view);

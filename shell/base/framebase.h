@@ -104,9 +104,8 @@ public:
     static void LinkLabelLeave(QLabel* label);
 
     // Hover tracking of list rows (the view's THotRow): the row under `pos` (viewport
-    // coordinates) becomes the hot item; the old and the new hot rows are redrawn. Clear on leave.
+    // coordinates) becomes the hot item; the old and the new hot rows are redrawn.
     void ListViewHotTrack(QAbstractItemView* view, const QPoint& pos);
-    void ListViewHotClear(QAbstractItemView* view);
     // Lets the view's hot row follow the mouse by itself.
     void TrackListViewHover(QAbstractItemView* view);
     // The hot item of the view tracked last.

@@ -32,6 +32,11 @@ TRowWindow::TRowWindow(QScrollArea* scroll, QWidget* box, Shape shape, Maker mak
 
 bool TRowWindow::eventFilter(QObject* obj, QEvent* e)
 {
+    // Rows of one column reach the box's right edge, which moves when the scroll bar comes or
+    // goes; no signal reports it.
+    if (obj == box_ && e->type() == QEvent::Resize && shape_.columns == 1)
+        for (const auto& [index, row] : rows_)
+            row->resize(std::max(0, box_->width() - row->x()), row->height());
     const bool viewChanged = obj == scroll_->viewport() && e->type() == QEvent::Resize;
     if (viewChanged || (obj != scroll_->viewport() && e->type() == QEvent::Move))
         Update();

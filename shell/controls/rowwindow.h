@@ -13,6 +13,8 @@ class QWidget;
 // page either side where asked, and the row that holds the focus. The others are made as they are scrolled to and dropped once they are
 // out of reach, so a list of ten thousand costs what a screenful costs. The box may lie anywhere
 // inside the scroll area's content; it follows the box as the content above it grows or shrinks.
+// In a list of one column the rows made keep their left edge and height and reach the box's right
+// edge as its width changes (a scroll bar coming or going); the maker places each row it makes so.
 //
 // The rows made join the Tab chain after the anchor, in row order, so Tab (and the arrows of
 // buttons, which go as Tab does) walks on through every row: the scroll area brings each stop

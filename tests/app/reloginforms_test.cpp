@@ -196,26 +196,10 @@ TEST_P(ReloginForms, TheLoginIsReachedFromTheFailureAndTheSubmitThenMakesItOnce)
 {
     const FormCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(LogIn());
-    QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
-
-    QPointer<TBaseForm> form = c.make(&Main());
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    if (c.prepare)
-        c.prepare(*form, driver_);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    const QString typed = QStringLiteral("Spring fair %1").arg(c.name);
-    const QList<QWidget*> fields = c.fields(*form);
-    for (QWidget* field : fields) {
-        ClickThroughWindow(field);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000)) << field->accessibleName().toStdString();
-        Type(field == fields.first() ? typed : QStringLiteral("Hall 3 at ten"));
-    }
+    QPointer<TBaseForm> form;
+    QStringList lines;
+    ASSERT_NO_FATAL_FAILURE(OpenAndFill(c, form, lines));
+    const QString typed = lines.first();
 
     // A read goes out under the session before the refusal; the service answers it only while it
     // refuses, which shows it accepting again: one silent login is tried for that. That login,

@@ -4,6 +4,7 @@
 #include "cards/collection/cardrowdelegate.h"
 #include "cards/collection/thumbnailstore.h"
 #include "core/picture/picture.h"
+#include "tests/common/rowrepaint.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 #include "tests/common/textcontrast.h"
@@ -97,11 +98,10 @@ TEST(CardRowDelegate, EllipsizeTakesCharactersOffTheEndUntilTheDotsFit)
     }
 }
 
-// One row of 300 x 58 painted by the delegate into an image.
-QImage PaintRow(const TCardListModel& model, const TCardRowStyle& look, int row, bool selected)
+// One row of `width` x 58 painted by `delegate` into an image.
+QImage PaintWith(const TCardRowDelegate& delegate, const TCardListModel& model, int row, bool selected, int width)
 {
-    TCardRowDelegate delegate(model, look);
-    QImage image(300, TCardRowDelegate::kRowHeight, QImage::Format_RGB32);
+    QImage image(width, TCardRowDelegate::kRowHeight, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
     QStyleOptionViewItem option;
@@ -109,6 +109,12 @@ QImage PaintRow(const TCardListModel& model, const TCardRowStyle& look, int row,
     option.state = selected ? QStyle::State_Selected : QStyle::State_None;
     delegate.paint(&painter, option, model.index(row));
     return image;
+}
+
+// One row of 300 x 58 painted by a fresh delegate.
+QImage PaintRow(const TCardListModel& model, const TCardRowStyle& look, int row, bool selected)
+{
+    return PaintWith(TCardRowDelegate(model, look), model, row, selected, 300);
 }
 
 TEST(CardRowDelegate, PaintsTheRowAsLaidOut)
@@ -163,6 +169,35 @@ TEST(CardRowDelegate, PaintsTheRowAsLaidOut)
     const QImage ticked = PaintRow(model, look, 0, false);
     EXPECT_EQ(testsupport::BoundsOf(ticked, Qt::gray).left(), 28);
     EXPECT_EQ(testsupport::BoundsOf(ticked, Qt::blue).left(), 15);
+}
+
+// The delegate keeps each card's texts as laid out: a change of any text the row draws, or of the
+// row's width, lays them out again rather than painting the kept ones.
+TEST(CardRowDelegate, EveryTextTheRowDrawsIsLaidOutAgainWhenItChanges)
+{
+    TCardListModel model;
+    std::vector<std::unique_ptr<tagBrowcard_oParam>> list;
+    auto entry =
+        Entry("a", QStringLiteral("欧阳明远长名字测试欧阳明远长名字测试"), QStringLiteral("北京示例科技有限公司"));
+    entry->timetext = QStringLiteral("12-31 23:59");
+    list.push_back(std::move(entry));
+    model.Append(std::move(list));
+    TCardRowStyle look;
+    look.order = CardListOrder::ByTime;
+    look.defaultThumbnail = Solid(Qt::gray);
+    const TCardRowDelegate kept(model, look);
+    int width = 300;
+    tagBrowcard_oParam& card = *model.Row(0).entry;
+    testsupport::ExpectEachFieldRepaints(
+        [&] { return PaintWith(kept, model, 0, false, width); },
+        [&] { return PaintWith(TCardRowDelegate(model, look), model, 0, false, width); },
+        {
+            {"width", [&] { width = 220; }},
+            {"name", [&] { card.name101 = QStringLiteral("王伟"); }},
+            {"company", [&] { card.company102 = QStringLiteral("杭州网络"); }},
+            {"time", [&] { card.timetext = QStringLiteral("01-02 03:04"); }},
+            {"order", [&] { look.order = CardListOrder::ByName; }},
+        });
 }
 
 // The company under the name is secondary yet readable: 4.5:1 on the list's ground and on the

@@ -90,4 +90,60 @@ TEST(RowWindowInsert, RowsPutInWithinTheViewAreMadeThere)
     EXPECT_EQ(host.TextAt(2), QStringLiteral("new0"));
 }
 
+// A list that fills its scroll area's width, its rows made at `indent` from the left, `columns`
+// to a line.
+struct WideHost {
+    static constexpr int kIndent = 10;
+    QScrollArea scroll;
+    QWidget* box = new QWidget;
+    TRowWindow* window = nullptr;
+
+    explicit WideHost(int columns)
+    {
+        scroll.setWidgetResizable(true);
+        scroll.setWidget(box);
+        scroll.resize(200, 5 * kStep);
+        window = new TRowWindow(&scroll, box, {columns, kStep, 0}, [this, columns](int index) {
+            auto* row = new QPushButton(QString::number(index), box);
+            const int width = columns == 1 ? box->width() - kIndent : 40;
+            row->setGeometry(kIndent + index % columns * 50, index / columns * kStep, width, kStep);
+            return row;
+        });
+        scroll.show();
+        SetCount(3);
+    }
+    void SetCount(int count)
+    {
+        window->Reset(count);
+        box->setMinimumHeight(window->BoxHeight());
+        QApplication::processEvents();
+    }
+};
+
+// No owner watches the box: the rows of one column follow its width by themselves, whether the
+// scroll bar takes room from it or the area grows; rows of several columns keep their own.
+TEST(RowWindowWidth, RowsOfOneColumnReachTheBoxsRightEdge)
+{
+    WideHost host(1);
+    const int before = host.box->width();
+    host.SetCount(50);
+    ASSERT_LT(host.box->width(), before) << "the scroll bar came and took room";
+    const auto expectRowsFill = [&host](const char* when) {
+        for (QWidget* row : host.window->Live())
+            EXPECT_EQ(row->geometry().right(), host.box->width() - 1) << when;
+        EXPECT_EQ(host.window->Live().constFirst()->x(), WideHost::kIndent) << when;
+    };
+    expectRowsFill("scroll bar shown");
+    host.scroll.resize(320, 5 * kStep);
+    QApplication::processEvents();
+    expectRowsFill("area wider");
+
+    WideHost tiles(2);
+    tiles.SetCount(50);
+    tiles.scroll.resize(320, 5 * kStep);
+    QApplication::processEvents();
+    for (QWidget* tile : tiles.window->Live())
+        EXPECT_EQ(tile->width(), 40);
+}
+
 }  // namespace

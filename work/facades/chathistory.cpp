@@ -12,18 +12,6 @@ std::unique_ptr<tagGetChatSoureinfoParam> CtrlGetChatSoureinfo(const QString& ch
     return facade::Item(m);
 }
 
-FacadeList<tagEnumChatParam> CtrlEnumChat(int pageno, int countperpage, int flag, const QString& senderuserid,
-                                          int startid)
-{
-    With<TEnumChatMethod> m;
-    m.request.pageno = pageno;
-    m.request.countperpage = countperpage;
-    m.request.flag = flag;
-    m.request.senderuserid = senderuserid;
-    m.request.startid = startid;
-    return facade::List(m);
-}
-
 FacadeList<tagEnumGroupChatParam> CtrlEnumChatHistoryBy(int pageno, int countperpage, int flag, const QString& path,
                                                         const QString& chatid, int startid, int department)
 {
@@ -35,12 +23,6 @@ FacadeList<tagEnumGroupChatParam> CtrlEnumChatHistoryBy(int pageno, int countper
     m.request.startid = startid;
     m.request.isdepart = department != 0 ? 1 : 0;
     return facade::List(m);
-}
-
-FacadeList<tagEnumGroupChatParam> CtrlEnumGroupChatHistory(int pageno, int countperpage, int flag,
-                                                           const QString& groupid, int startid)
-{
-    return CtrlEnumChatHistoryBy(pageno, countperpage, flag, QStringLiteral("enumgroupchat"), groupid, startid, 0);
 }
 
 FacadeList<tagEnumGroupChatParam> CtrlEnumDepartChatHistory(int pageno, int countperpage, int flag,

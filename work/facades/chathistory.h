@@ -12,17 +12,11 @@
 // lists nullopt when the call failed.
 
 std::unique_ptr<tagGetChatSoureinfoParam> CtrlGetChatSoureinfo(const QString& chatfromid, int sendertype);
-// The service's own method; no window asks for it yet.
-FacadeList<tagEnumChatParam> CtrlEnumChat(int pageno, int countperpage, int flag, const QString& senderuserid,
-                                          int startid);
 // The group chat history under `path`; the chat id goes to "departid" when `department` is
 // not 0, else to "groupid".
 FacadeList<tagEnumGroupChatParam> CtrlEnumChatHistoryBy(int pageno, int countperpage, int flag, const QString& path,
                                                         const QString& chatid, int startid, int department);
-// The service's methods by kind of conversation. The history window asks through
-// CtrlEnumChatHistoryBy, so no window calls these yet.
-FacadeList<tagEnumGroupChatParam> CtrlEnumGroupChatHistory(int pageno, int countperpage, int flag,
-                                                           const QString& groupid, int startid);
+// The service's methods by kind of conversation; no window calls these yet.
 FacadeList<tagEnumGroupChatParam> CtrlEnumDepartChatHistory(int pageno, int countperpage, int flag,
                                                             const QString& departid, int startid);
 FacadeList<tagEnumGroupChatParam> CtrlEnumFixgroupChatHistory(int pageno, int countperpage, int flag,

@@ -78,13 +78,6 @@ std::unique_ptr<tagGroupUploadGroupfileParam> CtrlGroupUploadGroupfile(const QSt
     return facade::Item(m);
 }
 
-bool CtrlAuthGroupDatum(const QString& groupid, const QString& datumid, const QList<tagAuthDatumIdParam>& grants)
-{
-    With<TAuthGroupDatumMethod> m;
-    m.request = {groupid, datumid, grants};
-    return facade::Flag(m);
-}
-
 bool CtrlDelgroupresource(const QStringList& datumids)
 {
     TDelgroupresourceMethod m;

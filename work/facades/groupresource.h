@@ -28,6 +28,4 @@ std::unique_ptr<tagGroupGetResourceInfoParam> CtrlGroupGetResourceInfo(const QSt
 // method; no window adds a file to a resource this way yet.
 std::unique_ptr<tagGroupUploadGroupfileParam> CtrlGroupUploadGroupfile(const QString& datumid, const QString& filename,
                                                                        const QString& checkstr);
-// Grants a resource to the members listed. The service's own method; no window asks for it yet.
-bool CtrlAuthGroupDatum(const QString& groupid, const QString& datumid, const QList<tagAuthDatumIdParam>& grants);
 bool CtrlDelgroupresource(const QStringList& datumids);
