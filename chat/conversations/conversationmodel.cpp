@@ -70,12 +70,12 @@ int TConversationModel::PinnedCount() const
 
 int TConversationModel::Append(TConversationRow row)
 {
-    std::vector<TConversationRow> one;
-    one.push_back(std::move(row));
+    std::vector<std::unique_ptr<TConversationRow>> one;
+    one.push_back(std::make_unique<TConversationRow>(std::move(row)));
     return Append(std::move(one));
 }
 
-int TConversationModel::Append(std::vector<TConversationRow> rows)
+int TConversationModel::Append(std::vector<std::unique_ptr<TConversationRow>> rows)
 {
     const int first = Count();
     if (rows.empty())
@@ -87,11 +87,11 @@ int TConversationModel::Append(std::vector<TConversationRow> rows)
         sortKeys_.reserve(rows_.size() + rows.size());
         byPeer_.reserve(Count() + int(rows.size()));
     }
-    for (TConversationRow& row : rows) {
-        if (!byPeer_.contains(row.record.senduserid))
-            byPeer_.insert(row.record.senduserid, Count());
-        sortKeys_.push_back(KeyOf(row));
-        rows_.push_back(std::make_unique<TConversationRow>(std::move(row)));
+    for (std::unique_ptr<TConversationRow>& row : rows) {
+        if (!byPeer_.contains(row->record.senduserid))
+            byPeer_.insert(row->record.senduserid, Count());
+        sortKeys_.push_back(KeyOf(*row));
+        rows_.push_back(std::move(row));
     }
     endInsertRows();
     return first;

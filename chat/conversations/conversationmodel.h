@@ -36,7 +36,7 @@ public:
     // Adds the row at the end; its index.
     int Append(TConversationRow row);
     // Adds the rows at the end in one insertion; the index of the first.
-    int Append(std::vector<TConversationRow> rows);
+    int Append(std::vector<std::unique_ptr<TConversationRow>> rows);
     void Remove(int row);
     // Repaints the row after its fields changed.
     void Changed(int row);
