@@ -341,8 +341,8 @@ void TfmCompany::LoadCompanies()
         for (auto& c : *record->result)
             companies.append(std::move(*c));
     }
-    // The code left is that of the last request only: a company list that came back is
-    // shown even when a company's groups did not, and the failure is still reported.
+    // A company list that came back is shown even when a company's groups did not; the code
+    // left is then the first failed read's, and it is still reported.
     const int code = thread->ResultCode();
     if (companies.isEmpty()) {
         if (code != 0) {
