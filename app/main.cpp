@@ -1,5 +1,6 @@
 #include "app/start/commandline.h"
 #include "app/start/programwindows.h"
+#include "app/start/quitdeadline.h"
 #include "app/start/quitsignals.h"
 #include "app/start/singleinstance.h"
 #include "app/start/startargs.h"
@@ -91,14 +92,17 @@ int Run(int argc, char** argv)
     store.OpenLocalDb();
 
     {
+        TQuitDeadline quit([] { ExitLeavingWorkers(0); });
         TProgramWindows::Options windowOptions;
         windowOptions.languageList = dm.LanguageList();
         windowOptions.releaseInstance = [&instance] { instance.Release(); };
+        windowOptions.quit = [&quit] { quit.Quit(); };
         TProgramWindows windows(std::move(windowOptions));
         TfrmFuncsWindow& funcs = windows.StartWindow();
         instance.SetStartWindow(funcs.Id());
         funcs.setVisible(StartWindowVisible(argument));
         app.exec();
+        quit.Disarm();
     }
     // A worker may still be inside what the user left (an upload, a picture, a name): it is
     // ended while the store, the settings and the application it may use are still there.

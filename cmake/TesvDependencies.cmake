@@ -1,7 +1,7 @@
 # Every outside library the project uses, found once for all layers.
 set(QT_NO_PRIVATE_MODULE_WARNING ON)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Test Svg Multimedia DBus)
-find_package(Qt6 QUIET COMPONENTS WebEngineWidgets)
+find_package(Qt6 QUIET COMPONENTS WebEngineWidgets Quick OpenGL)
 # Qt Test puts the target's source and build folders on the command line of everything that links
 # it (QT_TESTCASE_SOURCEDIR, QT_TESTCASE_BUILDDIR), for QFINDTESTDATA and QTEST_MAIN, which no
 # test here uses; with them no other checkout would find a test object in the compiler cache. The

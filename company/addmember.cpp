@@ -10,6 +10,7 @@
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/checkboxpicture.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/treechange.h"
@@ -132,8 +133,8 @@ void NameForReader(QListWidgetItem* item)
 TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QString& rootName)
     : TBaseForm(owner), rootId_(rootId), rootName_(rootName),
       confirmFormat_(LoadResText(100) + QStringLiteral(" (%1)")),
-      checkDef_(LoadPngResource(QString::fromLatin1(kCheckDefPicture))),
-      checkDown_(LoadPngResource(QString::fromLatin1(kCheckDownPicture))),
+      checkDef_(CheckBoxSkinPicture(QString::fromLatin1(kCheckDefPicture))),
+      checkDown_(CheckBoxSkinPicture(QString::fromLatin1(kCheckDownPicture))),
       peopleClose_(LoadPngResource(QStringLiteral("IDP_PNG_MSG_PEOPLECLOSE")))
 {
     levelFetch_ = [this](const QString& departId) { return FetchDepartmentLevel(*this, departId); };

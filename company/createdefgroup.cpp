@@ -5,6 +5,7 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/formdraft.h"
 #include "shell/boxes/boxlook.h"
 #include "work/operations/orgops.h"
 
@@ -43,6 +44,10 @@ TfrmCreateDefGroup::TfrmCreateDefGroup(QWidget* owner, const QString& companyId)
     setWindowTitle(LoadResText(kCreateDefGroupTitleText));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+    draft_ = new TFormDraft(this, QStringLiteral("companygroup/") + companyId_);
+    draft_->AddValue(
+        QStringLiteral("picture"), [this] { return QVariant(Picture()); },
+        [this](const QVariant& picture) { HoldPicture(picture.toByteArray()); });
 }
 
 TfrmCreateDefGroup::~TfrmCreateDefGroup() = default;
@@ -64,6 +69,7 @@ void TfrmCreateDefGroup::OkClick()
     // Another "确定" could make a second group: the caller's list tells first.
     if (IsOutcomeUnknown(code)) {
         unknownOutcome_ = code;
+        draft_->Keep();
         done(2);
         return;
     }

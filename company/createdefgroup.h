@@ -4,10 +4,12 @@
 
 #include <memory>
 
+class TFormDraft;
+
 // Creates a discussion group of a company: name, introduction and picture. Result 1 once the
 // service created the group; a refusal keeps the dialog open with what was entered. A creation
 // whose outcome is not known closes it as well (UnknownOutcome), so that the caller reads the
-// groups again before the user tries once more.
+// groups again before the user tries once more; what was entered comes back when it opens again.
 class TfrmCreateDefGroup final : public TDefGroupForm {
     Q_OBJECT
 public:
@@ -30,4 +32,6 @@ protected:
 private:
     QString companyId_;
     int unknownOutcome_ = 0;
+    // What was typed and chosen, kept when the form closes on an unknown outcome or a log-off.
+    TFormDraft* draft_;
 };

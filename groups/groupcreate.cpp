@@ -10,7 +10,7 @@
 #include "groups/groupoptions.h"
 #include "groups/grouptext.h"
 #include "groups/placeholdertext.h"
-#include "shell/base/formdrafts.h"
+#include "shell/base/formdraft.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/boxes/dropinput.h"
 #include "shell/controls/buttonlabel.h"
@@ -73,7 +73,6 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     boxlook::FrameEdit(work, remarkEdit_, QRect(40 + kLabelWidth + 6, 38 + 41 + 10, 520, 81));
     namePlaceholder_ = new TPlaceholderText(nameEdit_, LoadResText(631));
     remarkPlaceholder_ = new TPlaceholderText(remarkEdit_, LoadResText(759));
-    const std::optional<QStringList> draft = formdrafts::Take(kDraftName);
 
     logoPicture_ = new QLabel(work);
     logoPicture_->setObjectName(QStringLiteral("LogoPicture"));
@@ -102,12 +101,10 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     setWindowTitle(LoadResText(426));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
-    if (draft && draft->size() == 3) {
-        namePlaceholder_->SetText(draft->at(0));
-        remarkPlaceholder_->SetText(draft->at(1));
-        if (!draft->at(2).isEmpty())
-            SetLogo(QByteArray::fromBase64(draft->at(2).toLatin1()));
-    }
+    draft_ = new TFormDraft(this, kDraftName);
+    draft_->AddValue(
+        QStringLiteral("logo"), [this] { return QVariant(logo_); },
+        [this](const QVariant& logo) { SetLogo(logo.toByteArray()); });
 }
 
 TfrmGroupCreate::~TfrmGroupCreate() = default;
@@ -134,16 +131,6 @@ void TfrmGroupCreate::reject()
             return;
     }
     TBaseForm::reject();
-}
-
-bool TfrmGroupCreate::EndWithSession()
-{
-    const bool typed = !created_ && HasInput();
-    if (typed)
-        formdrafts::Keep(kDraftName,
-                         {namePlaceholder_->Text(), remarkPlaceholder_->Text(), QString::fromLatin1(logo_.toBase64())});
-    TBaseForm::reject();
-    return typed;
 }
 
 void TfrmGroupCreate::ChooseLogo()
@@ -183,6 +170,7 @@ void TfrmGroupCreate::OkClick()
     }
     if (IsOutcomeUnknown(thread->ResultCode())) {
         unknownOutcome_ = thread->ResultCode();
+        draft_->Keep();
         done(2);
         return;
     }

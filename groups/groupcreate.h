@@ -5,6 +5,7 @@ class QLabel;
 class QLineEdit;
 class QTextEdit;
 class TButtonLabel;
+class TFormDraft;
 class TGroupOptionsPanel;
 class TPlaceholderText;
 
@@ -36,7 +37,6 @@ public:
 
     // Escape and the title strip's close ask first when the user would lose what they wrote.
     void reject() override;
-    bool EndWithSession() override;
 
 private:
     void OkClick();
@@ -54,4 +54,6 @@ private:
     TGroupOptionsPanel* options_;
     TButtonLabel* okButton_;
     TButtonLabel* logoButton_;
+    // What was typed and chosen, kept when the form closes on an unknown outcome or a log-off.
+    TFormDraft* draft_;
 };

@@ -1,5 +1,7 @@
 #include "groups/placeholdertext.h"
 
+#include "shell/base/formdraft.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QTextEdit>
@@ -11,19 +13,18 @@ const QColor kHint{153, 153, 153};
 TPlaceholderText::TPlaceholderText(QWidget* edit, const QString& hint) : QObject(edit), edit_(edit), hint_(hint)
 {
     edit_->installEventFilter(this);
-    SetEditText(hint_, true);
+    edit_->setProperty(TFormDraft::kHintProperty, hint_);
+    if (auto* line = qobject_cast<QLineEdit*>(edit_))
+        connect(line, &QLineEdit::textChanged, this, &TPlaceholderText::Colour);
+    else if (auto* text = qobject_cast<QTextEdit*>(edit_))
+        connect(text, &QTextEdit::textChanged, this, &TPlaceholderText::Colour);
+    SetEditText(hint_);
 }
 
 QString TPlaceholderText::Text() const
 {
     const QString text = EditText();
     return text == hint_ ? QString() : text;
-}
-
-void TPlaceholderText::SetText(const QString& text)
-{
-    if (!text.isEmpty())
-        SetEditText(text, false);
 }
 
 bool TPlaceholderText::eventFilter(QObject* watched, QEvent* event)
@@ -33,9 +34,9 @@ bool TPlaceholderText::eventFilter(QObject* watched, QEvent* event)
     if (watched != edit_ || !(qobject_cast<QLineEdit*>(edit_) || qobject_cast<QTextEdit*>(edit_)))
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn && EditText() == hint_)
-        SetEditText(QString(), false);
+        SetEditText(QString());
     else if (event->type() == QEvent::FocusOut && EditText().isEmpty())
-        SetEditText(hint_, true);
+        SetEditText(hint_);
     return QObject::eventFilter(watched, event);
 }
 
@@ -48,13 +49,21 @@ QString TPlaceholderText::EditText() const
     return QString();
 }
 
-void TPlaceholderText::SetEditText(const QString& text, bool grey)
+void TPlaceholderText::SetEditText(const QString& text)
 {
-    QPalette p = edit_->palette();
-    p.setColor(QPalette::Text, grey ? kHint : QColor(Qt::black));
-    edit_->setPalette(p);
     if (auto* line = qobject_cast<QLineEdit*>(edit_))
         line->setText(text);
     else if (auto* edit = qobject_cast<QTextEdit*>(edit_))
         edit->setPlainText(text);
+    Colour();
+}
+
+void TPlaceholderText::Colour()
+{
+    QPalette p = edit_->palette();
+    const QColor colour = EditText() == hint_ ? kHint : QColor(Qt::black);
+    if (p.color(QPalette::Text) == colour)
+        return;
+    p.setColor(QPalette::Text, colour);
+    edit_->setPalette(p);
 }

@@ -5,8 +5,9 @@
 class QWidget;
 
 // A grey hint written into an edit as its text (a QLineEdit or a QTextEdit): entering the edit
-// while it shows the hint clears it and turns the text black; leaving it empty puts the hint
-// back in grey. A text equal to the hint counts as empty.
+// while it shows the hint clears it; leaving it empty puts the hint back. The hint is grey and
+// any other text black, however it came. A text equal to the hint counts as empty, also for a
+// form's draft (TFormDraft).
 class TPlaceholderText final : public QObject {
     Q_OBJECT
 public:
@@ -14,8 +15,6 @@ public:
 
     // The edit's text, empty while it equals the hint.
     QString Text() const;
-    // Puts `text` in the edit as if typed; nothing for an empty one.
-    void SetText(const QString& text);
     const QString& Hint() const { return hint_; }
 
 protected:
@@ -23,7 +22,8 @@ protected:
 
 private:
     QString EditText() const;
-    void SetEditText(const QString& text, bool grey);
+    void SetEditText(const QString& text);
+    void Colour();
 
     QWidget* edit_;
     QString hint_;

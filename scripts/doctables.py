@@ -41,3 +41,31 @@ def section_rows(root, section, tool, first_table_only=False):
             continue
         rows.append((start + 2 + at, [c.strip() for c in line.strip().strip("|").split("|")]))
     return rows, None
+
+
+def section_text(root, section, tool):
+    """The text of the section headed `section` ("## ..."), up to the next section; "" when the
+    section is missing."""
+    lines = read(root / DOC, tool).splitlines()
+    if section not in lines:
+        return ""
+    body = []
+    for line in lines[lines.index(section) + 1:]:
+        if line.startswith("## "):
+            break
+        body.append(line)
+    return "\n".join(body)
+
+
+def program_sources(root, folders=None):
+    """The program's C++ files (not tests, benchmarks, fuzz targets or tools), below `folders`
+    when given, as paths relative to `root`."""
+    skipped = {"tests", "bench", "fuzz", "tools", "debian", "docs", "packaging", "scripts", "cmake"}
+    for path in sorted(root.rglob("*")):
+        if path.suffix not in (".cpp", ".h") or not path.is_file():
+            continue
+        relative = path.relative_to(root)
+        top = relative.parts[0]
+        if top in skipped or top.startswith("build") or (folders and top not in folders):
+            continue
+        yield relative.as_posix()

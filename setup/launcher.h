@@ -11,12 +11,14 @@
 enum class OpenOutcome {
     Opened,      // installed: the program that took it ended well, and a package is installed at its version
     HandedOver,  // the desktop's installer has it, but the opener returned before the package was installed
-    Failed,      // the program registered for it could not start or ended with an error
-    NoHandler,   // no program here opens it: none registered, or the one registered cannot run here
+    Failed,      // the program registered for it could not start, ended with an error, or wrote one
+    EndedWithoutInstalling,  // the program for it ended well, but the package is not installed and
+                             // nothing has it any more
+    NoHandler,               // no program here opens it: none registered, or the one registered cannot run here
 };
 
 // Called once when the program given the installer has ended: `why` holds its own words on a
-// failure (empty when it said nothing).
+// failure or an end without installing (empty when it said nothing).
 using OpenDone = std::function<void(OpenOutcome outcome, const QString& why)>;
 
 // Hands the written installer to the desktop. `done` may come before the opener returns (nothing
@@ -26,9 +28,10 @@ using InstallerOpener = std::function<void(const QString& path, OpenDone done)>;
 // How the package in a file stands against the one of its name installed here, in dpkg's own order of
 // versions.
 enum class InstalledAs {
-    Missing,  // not installed, or at an older version: the file installs or upgrades it
-    Same,     // installed at the file's version
-    Newer,    // installed at a newer version (or one dpkg cannot order): the file would downgrade it
+    Missing,        // not installed, or at an older version: the file installs or upgrades it
+    Same,           // installed at the file's version
+    Newer,          // installed at a newer version (or one dpkg cannot order): the file would downgrade it
+    HalfInstalled,  // a newer version only unpacked or half configured: dpkg is to finish it
 };
 
 struct PackageStanding {
@@ -38,6 +41,7 @@ struct PackageStanding {
     QString installedVersion;  // empty when none is installed
 };
 
+// Called aside, never on the window's thread, and possibly on several threads at once.
 using InstalledCheck = std::function<PackageStanding(const QString& path)>;
 
 // Told when the desktop's installer has the package `index` (from 0) of `count`, and the run
@@ -68,7 +72,8 @@ struct SetupResult {
     QString installerPath;                     // the installer the outcome tells of: the one that was handed over last
     QStringList notHandedOver;                 // packages not installed and not handed over: when the wait for the
                                                // desktop's installer ended, or under a newer version
-    PackageStanding newer;                     // `as` Newer: a newer version is installed, and nothing was opened
+    PackageStanding newer;                     // `as` Newer or HalfInstalled: a newer version is installed or
+                                               // half installed, and nothing was opened
     OpenOutcome opened = OpenOutcome::NoHandler;
     QString openFailure;  // what the program for the installer said when it failed
     bool configWritten = false;
@@ -79,27 +84,11 @@ struct SetupResult {
 // `tempRoot`; returns their paths, or none and `error` (the folder is removed again).
 QStringList WriteInstallers(const QList<SetupPayload>& payloads, const QString& tempRoot, QString* error);
 
-// The default opener: executables are started detached, other files are handed to the
-// desktop's handler for their type (a .deb to the software installer). NoHandler when no
-// program on this system is registered for the file, or the one registered cannot run it
-// here (it needs a terminal, or its program is missing). Otherwise the opener is waited for:
-// without a desktop session xdg-open runs the installer itself and ends with it; with one it
-// hands the file on and returns at once, so a package that is not installed when it returns is
-// with the desktop's installer still. What the opener and its children write goes to a file
-// beside the installer, never to a pipe of ours that a detached installer would outlive.
-void OpenInstaller(const QString& path, OpenDone done);
-
-// The default InstalledCheck: dpkg's own answer for the package the file holds (Missing for a
-// file that is no package, or where dpkg is missing). Only a package dpkg has configured counts as
-// Same; any version present, even half installed, counts for Newer.
-PackageStanding PackageStandingOf(const QString& path);
-
 // The package a file holds, by the name Debian gives its files (package_version_arch.deb).
 QString PackageNameOf(const QString& path);
 
-// Removes this user's folders that earlier runs made below `tempRoot` once every package they
-// hold is installed at its version or a newer one; folders with anything else in them stay.
-void RemoveInstalledLeftovers(const QString& tempRoot, const InstalledCheck& installed);
+// Whether the file is a Debian package, by its name.
+bool IsPackageFile(const QString& path);
 
 // Writes only [SERVER] URL, keeping every other byte of the file; an address the file already
 // holds is kept. Missing folders are made for the owner alone (0700), as the program makes its
@@ -122,11 +111,13 @@ QString FailureText(const SetupResult& result);
 
 // The launcher's exit status: 0 when everything was installed and seeded, 3 when the desktop's
 // installer still has a package (the box said what to do if it does not finish), 4 when a newer
-// version is installed (nothing was), 1 when the user was told of a failure.
+// version is installed (nothing was), 1 when the user was told of a failure (a newer version only
+// half installed among them).
 int SetupExitCode(const SetupResult& result);
 
-// Ends a run's wait for the desktop's installer now, as if its time were up; nothing once the run
-// has ended.
+// Ends a run's wait for the desktop's installer now, as if its time were up: the box names what is
+// not installed yet. Before anything was handed over, the run ends so as soon as it hands its
+// package over. Nothing once the run has ended.
 using EndWait = std::function<void()>;
 
 // The launcher's steps in order: check, clear earlier runs' folders, write, seed, open each
@@ -135,7 +126,9 @@ using EndWait = std::function<void()>;
 // was taken of, another launcher's run, or installers that cannot be written end the run; an
 // address that cannot be seeded does not stop the installers being opened. When any carried
 // package is installed at a newer version, none is opened: the others would not match it.
-// `finished` is called once with the outcome: before this returns when no program took an
-// installer, else when that program has ended or the wait is over. Once everything is
-// installed, the written installers are removed again.
+// `finished` is called once with the outcome, from the calling thread's event loop, when no
+// program took an installer, when that program has ended, or when the wait is over. Once
+// everything is installed, the written installers are removed again. Whatever waits on dpkg, the
+// disk or another program runs aside (setup/aside.h): the calling thread only hands work over and
+// takes the answers, and after `finished` earlier runs' folders are cleared aside.
 EndWait StartSetup(const SetupJob& job, std::function<void(const SetupResult&)> finished);

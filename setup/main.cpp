@@ -1,7 +1,10 @@
 #include "core/base/paths.h"
 #include "core/data/settings.h"
 #include "core/data/tdm.h"
+#include "setup/aside.h"
 #include "setup/failurebox.h"
+#include "setup/opener.h"
+#include "setup/packagestanding.h"
 #include "setup/setupcommandline.h"
 #include "setup/setupform.h"
 
@@ -36,5 +39,6 @@ int main(int argc, char** argv)
     TSetupForm form(std::move(job), ShowFailureBox);
     form.show();
     app.exec();
+    WaitForWorkAside();
     return form.ExitCode();
 }

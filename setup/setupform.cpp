@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 #include "setup/setuptexts.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -65,14 +66,25 @@ void TSetupForm::RunOnce()
         if (alive)
             alive->ShowInstalling(path, index, count);
     };
+    // The desktop's installer has the package and may keep it for long (its own window asks the
+    // user): say so rather than leave "Loading..." standing.
+    job.open = [alive, open = job_.open](const QString& path, OpenDone done) {
+        if (alive)
+            alive->ShowStatus(SetupTexts::OpeningPackage());
+        open(path, std::move(done));
+    };
     endWait_ = StartSetup(job, [alive](const SetupResult& result) {
         if (alive)
             alive->Finish(result);
     });
-    // The desktop's installer has the package and may keep it for long (its own window asks the
-    // user): say so rather than leave "Loading..." standing.
-    if (!finished_ && stopWaiting_->isHidden())
-        ShowStatus(SetupTexts::OpeningPackage());
+}
+
+void TSetupForm::closeEvent(QCloseEvent* event)
+{
+    // The run may end here and tell its box; the window closes once it has.
+    if (!finished_ && endWait_)
+        endWait_();
+    event->setAccepted(finished_);
 }
 
 void TSetupForm::ShowStatus(const QString& text)

@@ -9,7 +9,8 @@ class QPushButton;
 
 // The launcher's one small window: "Loading..." while the steps run, what is happening while
 // the desktop's installer has the package (with a button that ends the wait for it), then it
-// closes, also after a failure (the user is told in a box first).
+// closes, also after a failure (the user is told in a box first). Closing it earlier stops the
+// wait as the button does: it closes once the box has told what is not installed yet.
 class TSetupForm : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,10 @@ public:
 
     // The caption of the failure box.
     static QString FailureCaption();
+
+protected:
+    // Closed by the user while the run goes on: the same as "Stop waiting".
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void RunOnce();

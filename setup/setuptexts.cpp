@@ -1,5 +1,26 @@
 #include "setup/setuptexts.h"
 
+namespace {
+// What the program for the package said, under what became of it; no heading when it said nothing.
+QString WithWhatItSaid(const QString& text, const QString& why)
+{
+    if (why.isEmpty())
+        return text;
+    return text + QStringLiteral("\n\n它的说明 / What it said:\n") + why;
+}
+
+// The packages a newer version held back, which must match the installed version.
+QString NotInstalledEither(const QStringList& notInstalled)
+{
+    if (notInstalled.isEmpty())
+        return {};
+    return QStringLiteral("\n\n%1 也未安装：它必须与已安装的版本相同。请下载新的 TesVari_setup 来安装它。\n"
+                          "%1 was not installed either: it must be of the installed version.\n"
+                          "To install it, download TesVari_setup again.")
+        .arg(notInstalled.join(QStringLiteral(", ")));
+}
+}  // namespace
+
 namespace SetupTexts {
 
 QString FailureCaption(const QLocale& locale)
@@ -81,14 +102,23 @@ QString PayloadDamaged()
 
 QString HandlerFailed(const QString& path, const QString& why)
 {
-    const QString failed =
-        QStringLiteral("打开安装包的程序未能完成。安装包已保存在：\n"
-                       "The program that opens the installer package failed. The package was saved at:\n"
-                       "%1")
-            .arg(path);
-    if (why.isEmpty())
-        return failed;
-    return failed + QStringLiteral("\n\n它的说明 / What it said:\n") + why;
+    return WithWhatItSaid(QStringLiteral("打开安装包的程序未能完成。安装包已保存在：\n"
+                                         "The program that opens the installer package failed. The package was saved "
+                                         "at:\n"
+                                         "%1")
+                              .arg(path),
+                          why);
+}
+
+QString HandlerEndedWithoutInstalling(const QString& path, const QString& why)
+{
+    return WithWhatItSaid(QStringLiteral("打开安装包的程序已结束，但没有安装它。安装包已保存在：\n"
+                                         "The program that opens the installer package ended without installing it. "
+                                         "The package was\n"
+                                         "saved at:\n"
+                                         "%1")
+                              .arg(path),
+                          why);
 }
 
 QString HandlerCrashed()
@@ -148,17 +178,25 @@ QString DesktopInstallerHasIt(const QStringList& paths, const QStringList& notHa
 QString NewerInstalled(const QString& package, const QString& installed, const QString& carried,
                        const QStringList& notInstalled)
 {
-    QString text = QStringLiteral("已安装较新的版本：%1 %2（本程序携带的是 %3）。\n"
-                                  "未安装任何软件包，已安装的版本保持不变。\n"
-                                  "A newer version is installed: %1 %2 (this launcher carries %3).\n"
-                                  "Nothing was installed: the installed version stays as it is.")
-                       .arg(package, installed, carried);
-    if (!notInstalled.isEmpty())
-        text += QStringLiteral("\n\n%1 也未安装：它必须与已安装的版本相同。请下载新的 TesVari_setup 来安装它。\n"
-                               "%1 was not installed either: it must be of the installed version.\n"
-                               "To install it, download TesVari_setup again.")
-                    .arg(notInstalled.join(QStringLiteral(", ")));
-    return text;
+    const QString text = QStringLiteral("已安装较新的版本：%1 %2（本程序携带的是 %3）。\n"
+                                        "未安装任何软件包，已安装的版本保持不变。\n"
+                                        "A newer version is installed: %1 %2 (this launcher carries %3).\n"
+                                        "Nothing was installed: the installed version stays as it is.")
+                             .arg(package, installed, carried);
+    return text + NotInstalledEither(notInstalled);
+}
+
+QString NewerHalfInstalled(const QString& package, const QString& installed, const QString& carried,
+                           const QStringList& notInstalled)
+{
+    const QString text = QStringLiteral("较新的版本 %1 %2 只安装了一半（已解包，未配置；本程序携带的是 %3）。\n"
+                                        "未安装任何软件包。请在终端中运行以下命令完成它的安装：\n"
+                                        "A newer version is half installed: %1 %2 is unpacked but not configured\n"
+                                        "(this launcher carries %3). Nothing was installed. To finish installing it,\n"
+                                        "run this command in a terminal:\n"
+                                        "sudo dpkg --configure -a")
+                             .arg(package, installed, carried);
+    return text + NotInstalledEither(notInstalled);
 }
 
 QString InstalledWithoutSettings(const QString& error)

@@ -24,6 +24,8 @@ QString CannotReadLauncher(const QString& path, const QString& reason);
 QString NoProgramOpensThePackage(const QString& path);
 QString HandlerFailed(const QString& path, const QString& why);
 QString HandlerCrashed();
+// The program for the package ended well without installing it, and nothing else has it.
+QString HandlerEndedWithoutInstalling(const QString& path, const QString& why);
 QString RunThisCommand(const QString& command);
 QString CannotWriteInstaller(const QString& folder, const QString& reason);
 QString NoRoomForInstaller(const QString& folder, qint64 bytes, const QString& reason);
@@ -33,6 +35,9 @@ QString AlreadyRunning();
 QString DesktopInstallerHasIt(const QStringList& paths, const QStringList& notHandedOver);
 QString NewerInstalled(const QString& package, const QString& installed, const QString& carried,
                        const QStringList& notInstalled);
+// A newer version dpkg only unpacked or half configured: nothing was installed over it.
+QString NewerHalfInstalled(const QString& package, const QString& installed, const QString& carried,
+                           const QStringList& notInstalled);
 QString InstalledWithoutSettings(const QString& error);
 QString CannotWriteConfig(const QString& path, const QString& reason);
 QString DiskFullReason();

@@ -18,11 +18,13 @@ void RegisterWebAreas()
     RegisterAreaFactory(area::kMeetings, [](QWidget* owner) -> TfmBaseP* {
         return new TWebAreaProxy(
             owner, kMeetingsTitle, LoadWebModule,
-            [](QWidget* host, IWebModule& web) { return new TfmMeetings(host, web); }, WebModuleInstalled);
+            [](QWidget* host, IWebModule& web) { return new TfmMeetings(host, web); }, WebModuleInstalled,
+            PreloadWebModule);
     });
     RegisterAreaFactory(area::kMarket, [](QWidget* owner) -> TfmBaseP* {
         return new TWebAreaProxy(
             owner, kMarketTitle, LoadWebModule,
-            [](QWidget* host, IWebModule& web) { return new TfmMarketView(host, web); }, WebModuleInstalled);
+            [](QWidget* host, IWebModule& web) { return new TfmMarketView(host, web); }, WebModuleInstalled,
+            PreloadWebModule);
     });
 }

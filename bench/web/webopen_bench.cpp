@@ -4,7 +4,12 @@
 // makes it when the first web area opens, against the reference of the same open in a process
 // that made it with its QApplication (what every start paid before). Run it on X to include
 // the OpenGL driver. Reported: ms per open of each (min/median/max of 3 rounds) and the ratio
-// of the medians.
+// of the medians. Then, as a user meets it (the program's own engine flags, no GPU on X: Mesa's
+// software renderer), the longest turn of the window's thread from the click to the page's
+// first frame against the 100 ms a window may stop answering, and apart the longest while the
+// module's libraries are read in on a worker (the rest is the engine's start, which Qt runs on
+// the main thread); black frames are the test's (WebAreaOnX in tests/webengine).
+#include "bench/common/frametiming.h"
 #include "shell/web/webmodule.h"
 #include "shell/web/webview.h"
 
@@ -13,8 +18,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -26,6 +33,7 @@ namespace {
 
 constexpr char kChild[] = "--open-once";
 constexpr char kShareGl[] = "--share-gl";
+constexpr char kTurns[] = "--turns";
 
 // In the child: the ms from the module's load to the page's end, or -1.
 int OpenOnce(int argc, char** argv, bool shareGl)
@@ -56,6 +64,55 @@ int OpenOnce(int argc, char** argv, bool shareGl)
     return 0;
 }
 
+// In the child: the window's longest turn (ms) from the open to the page's first frame (-1 when
+// the page never came), then its longest turn while the module's libraries were read in.
+int TurnsOnce(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(1000, 700);
+    QPalette ground = window.palette();
+    ground.setColor(QPalette::Window, QColor(230, 240, 250));
+    window.setPalette(ground);
+    window.setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(&window);
+    window.show();
+    bool loaded = false;
+    double readingIn = 0;
+    const double longest = benchframe::LongestStallMs([&] {
+        // As the area opens it: the module's libraries off the window's thread first.
+        readingIn = benchframe::LongestStallMs([] {
+            bool preloaded = false;
+            PreloadWebModule([&preloaded] { preloaded = true; });
+            while (!preloaded)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
+        });
+        IWebModule* module = LoadWebModule();
+        if (!module)
+            return;
+        TWebViewHooks hooks;
+        hooks.loadFinished = [&](bool ok) { loaded = ok; };
+        IWebView* view = module->CreateView(&window, std::move(hooks));
+        column->addWidget(view->Widget());
+        view->Load(QStringLiteral("data:text/html,<body style='background:rgb(250,200,40)'></body>"));
+        QElapsedTimer limit;
+        limit.start();
+        bool drawn = false;
+        while (!drawn && limit.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
+            const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+            int yellow = 0;
+            int all = 0;
+            for (int y = 0; y < shot.height(); y += 8)
+                for (int x = 0; x < shot.width(); x += 8, ++all)
+                    yellow += (shot.pixel(x, y) & 0xffffff) == 0xfac828;
+            drawn = loaded && all && yellow * 3 > all;
+        }
+    });
+    std::printf("%.3f %.3f\n", loaded ? longest : -1.0, readingIn);
+    return 0;
+}
+
 double ChildOpenMs(bool shareGl)
 {
     QTemporaryDir home;
@@ -74,6 +131,34 @@ double ChildOpenMs(bool shareGl)
     p.start(QCoreApplication::applicationFilePath(), args);
     p.waitForFinished(90000);
     return p.readAllStandardOutput().trimmed().toDouble();
+}
+
+void Turns(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_DATA_HOME", home.path() + "/data");
+        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kTurns)});
+        p.waitForFinished(90000);
+        const QList<QByteArray> said = p.readAllStandardOutput().trimmed().split(' ');
+        const double ms = said.value(0).toDouble();
+        if (ms <= 0) {
+            state.SkipWithError("the page did not come (is DISPLAY an X server?)");
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+        state.counters["longest_turn_ms"] = ms;
+        state.counters["goal_ms"] = benchframe::kClickGoalMs;
+        state.counters["ratio_to_goal"] = ms / benchframe::kClickGoalMs;
+        state.counters["reading_in_longest_turn_ms"] = said.value(1).toDouble();
+    }
 }
 
 void Open(benchmark::State& state, bool shareGl)
@@ -97,6 +182,8 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration)
+                continue;
+            if (run.benchmark_name().find("LongestTurn") != std::string::npos)
                 continue;
             const bool reference = run.benchmark_name().find("Reference") != std::string::npos;
             (reference ? g_reference : g_ours).push_back(run.GetAdjustedRealTime());
@@ -123,6 +210,8 @@ double Median(std::vector<double> ms)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], kTurns) == 0)
+        return TurnsOnce(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], kChild) == 0)
         return OpenOnce(argc, argv, argc > 2 && std::strcmp(argv[2], kShareGl) == 0);
     QCoreApplication app(argc, argv);
@@ -132,6 +221,11 @@ int main(int argc, char** argv)
         ->Iterations(1)
         ->Repetitions(3);
     benchmark::RegisterBenchmark("FirstOpenReferenceSharedGl", [](benchmark::State& s) { Open(s, true); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(3);
+    benchmark::RegisterBenchmark("FirstOpenWithoutGpuLongestTurn", [](benchmark::State& s) { Turns(s); })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(1)

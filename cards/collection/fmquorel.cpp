@@ -23,6 +23,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/checkboxpicture.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
@@ -154,8 +155,8 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     look_.defaultThumbnail = FrameAsThumbnail(
         TThumbnailStore::FromKeyed(LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTOPTHERUSERLOGO"))));
     look_.newMark = LoadPngResource(QStringLiteral("IDP_PNG_REDPOINT"));
-    look_.unticked = LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
-    look_.ticked = LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"));
+    look_.unticked = CheckBoxSkinPicture(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
+    look_.ticked = CheckBoxSkinPicture(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -40,9 +40,23 @@ TfrmMakeOtherCard::~TfrmMakeOtherCard() = default;
 
 void TfrmMakeOtherCard::OnPageRequest(TRequestKind kind)
 {
-    // The user's own card asks for the user's cards, which the dialog's owner shows once it ends.
-    if (kind == MainRequest::ShowMyCards) {
-        done(1);
+    if (const std::optional<MainRequest> main = kind.As<MainRequest>()) {
+        switch (*main) {
+        // The user's own card asks for the user's cards, which the dialog's owner shows once it ends.
+        case MainRequest::ShowMyCards: done(1); break;
+        // The page asks nothing else of the main window while it is a dialog of its own.
+        case MainRequest::ShowMakeCard:
+        case MainRequest::OpenChat:
+        case MainRequest::SendToCards:
+        case MainRequest::ShowMessagesDot:
+        case MainRequest::ClearMessagesDot:
+        case MainRequest::ShowGroups:
+        case MainRequest::ShowMarket:
+        case MainRequest::ShowCards:
+        case MainRequest::ShowExchange:
+        case MainRequest::ShowExchangeRequests:
+        case MainRequest::ShowCardInCollection: break;
+        }
         return;
     }
     const std::optional<MakeCardRequest> request = kind.As<MakeCardRequest>();

@@ -2,6 +2,7 @@
 
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
+#include "shell/controls/checkboxpicture.h"
 #include "shell/controls/rowfocusmark.h"
 
 #include <QPainter>
@@ -85,8 +86,8 @@ QVariant TCardPickModel::data(const QModelIndex& index, int role) const
 
 TPickRowDelegate::TPickRowDelegate(QColor selected, QObject* parent)
     : QStyledItemDelegate(parent), selected_(selected),
-      boxOff_(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF")))),
-      boxOn_(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"))))
+      boxOff_(QPixmap::fromImage(CheckBoxSkinPicture(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF")))),
+      boxOn_(QPixmap::fromImage(CheckBoxSkinPicture(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"))))
 {}
 
 void TPickRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -113,7 +113,7 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     messageLink_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* face = new QVBoxLayout(messageLink_);
     face->setContentsMargins(0, 0, 0, 0);
-    messageText_ = new QLabel(QStringLiteral("新消息"), messageLink_);
+    messageText_ = new QLabel(messageLink_);  // the message comes with SetMessage
     messageText_->setTextFormat(Qt::PlainText);
     messageText_->setWordWrap(true);
     messageText_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -2,6 +2,7 @@
 
 #include "chat/sendmany/sendmanyrules.h"
 #include "core/picture/picture.h"
+#include "shell/controls/checkboxpicture.h"
 #include "shell/controls/rowfocusmark.h"
 
 #include <QPainter>
@@ -12,8 +13,8 @@ constexpr QColor kSelected{204, 220, 231};
 
 const QImage& CheckPicture(bool checked)
 {
-    static const QImage off = LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
-    static const QImage on = LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"));
+    static const QImage off = CheckBoxSkinPicture(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
+    static const QImage on = CheckBoxSkinPicture(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"));
     return checked ? on : off;
 }
 

@@ -9,6 +9,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/resources/attachmentupload.h"
+#include "shell/base/formdraft.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
@@ -98,10 +99,12 @@ TfmComdocAdd::TfmComdocAdd(QWidget* owner, DocumentEdit edit, const QString& com
     firstLoadTimer_->setSingleShot(true);
     firstLoadTimer_->setInterval(kFirstLoadMs);
     connect(firstLoadTimer_, &QTimer::timeout, this, &TfmComdocAdd::LoadDocTypes);
-    if (edit_ == DocumentEdit::Change)
+    if (edit_ == DocumentEdit::Change) {
         typeCombo_->setEnabled(false);
-    else
+    } else {
         firstLoadTimer_->start();
+        JoinDrafts(QString());
+    }
     filled_ = Input();
 }
 
@@ -280,6 +283,28 @@ void TfmComdocAdd::SetDoc(const tagEnumcompanydocResults& doc)
     RowsAdded();
     KeepReadingOrder();
     filled_ = Input();
+    if (!draft_)
+        JoinDrafts(own.docid);
+    draft_->Filled();
+}
+
+void TfmComdocAdd::JoinDrafts(const QString& docid)
+{
+    // The attachments stay files to pick again.
+    draft_ = new TFormDraft(this, QStringLiteral("companydocument/%1/%2").arg(companyId_, docid),
+                            TFormDraft::Offer::WhenFilled);
+    draft_->AddValue(
+        QStringLiteral("approver"),
+        [this] {
+            return QVariant(QStringList{approverId_, approverButton_->Caption()});
+        },
+        [this](const QVariant& kept) {
+            const QStringList approver = kept.toStringList();
+            if (approver.size() != 2 || approver[0].isEmpty())
+                return;
+            approverId_ = approver[0];
+            approverButton_->SetCaption(approver[1]);
+        });
 }
 
 QStringList TfmComdocAdd::Input() const
@@ -322,6 +347,9 @@ void TfmComdocAdd::LoadDocTypes()
     }
     ShowTypeFields();
     reasonEdit_->setFocus();
+    // A new document stands as it opens once its types are there to choose from.
+    if (list && edit_ == DocumentEdit::New)
+        draft_->Filled();
 }
 
 const tagSetdoctypeParam* TfmComdocAdd::SelectedType() const
@@ -474,6 +502,8 @@ void TfmComdocAdd::OkClick()
     // A second "确定" could save the document a second time: the caller reads the list again.
     if (savedId.isEmpty() && IsOutcomeUnknown(code)) {
         unknownOutcome_ = code;
+        if (draft_)
+            draft_->Keep();
         RaiseRequestText(DocumentSaveRequest::OutcomeUnknown, this, QString());
         return;
     }

@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class QScrollArea;
 class QTimer;
 class TButtonLabel;
+class TFormDraft;
 class TImageButton;
 class TLinkLabel;
 class TRowWindow;
@@ -112,6 +113,9 @@ private:
     // then says why).
     QString SaveNew(const tagAddcompanydocParam& doc, int& code);
     QString SaveChanged(const tagAddcompanydocParam& doc, int& code);
+    // What was typed and chosen in the form of a new document, or of the change of `docid`, is
+    // kept when it closes on an unknown outcome or a log-off.
+    void JoinDrafts(const QString& docid);
 
     DocumentEdit edit_;
     QString companyName_;
@@ -138,4 +142,5 @@ private:
     QWidget* rowsBox_ = nullptr;
     TRowWindow* rowWindow_ = nullptr;
     TButtonLabel* okButton_ = nullptr;
+    TFormDraft* draft_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/picture/picture.h"
 #include "groups/resources/resourcekinds.h"
+#include "shell/controls/checkboxpicture.h"
 #include "shell/controls/rowfocusmark.h"
 
 #include <QFontMetrics>
@@ -52,8 +53,8 @@ TResourceRowPainter::TResourceRowPainter(int restype, QObject* parent)
     : QStyledItemDelegate(parent),
       kindIcon_(LoadPngResource(restype == resourcekind::kNotice ? QStringLiteral("IDP_PNG_RES_GONGGAO")
                                                                  : QStringLiteral("IDP_PNG_RES_GONGXIANG"))),
-      tickOff_(LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"))),
-      tickOn_(LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN")))
+      tickOff_(CheckBoxSkinPicture(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"))),
+      tickOn_(CheckBoxSkinPicture(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN")))
 {}
 
 QSize TResourceRowPainter::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -13,7 +13,7 @@ const QStringList kExpectedWarnings = {
     // OpenGL context that the program leaves out of its start.
     QStringLiteral("Qt WebEngine seems to be initialized from a plugin. Please set Qt::AA_ShareOpenGLContexts using "
                    "QCoreApplication::setAttribute and QSGRendererInterface::OpenGLRhi using "
-                   "QQuickWindow::setGraphicsApi before constructing QApplication."),
+                   "QQuickWindow::setGraphicsApi before constructing QGuiApplication."),
 };
 
 void DropExpected(QtMsgType type, const QMessageLogContext& context, const QString& message)

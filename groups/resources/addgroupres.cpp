@@ -10,7 +10,7 @@
 #include "groups/resources/attachmentupload.h"
 #include "groups/resources/attachtile.h"
 #include "groups/resources/resourcekinds.h"
-#include "shell/base/formdrafts.h"
+#include "shell/base/formdraft.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/boxes/dropinput.h"
@@ -114,10 +114,6 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
 
     titleHint_ = new TPlaceholderText(titleEdit_, LoadResText(kTitleHint));
     bodyHint_ = new TPlaceholderText(bodyEdit_, LoadResText(kBodyHint));
-    if (const std::optional<QStringList> draft = formdrafts::Take(DraftName()); draft && draft->size() == 2) {
-        titleHint_->SetText(draft->at(0));
-        bodyHint_->SetText(draft->at(1));
-    }
 
     auto* attachRow = new QWidget(this);
     attachRow->setObjectName(QStringLiteral("AttachRow"));
@@ -172,6 +168,8 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     // The title's hint stays readable until the user enters a field.
     setFocusPolicy(Qt::ClickFocus);
     setFocus();
+    // The attachments stay files to pick again.
+    draft_ = new TFormDraft(this, QStringLiteral("groupresource/%1/%2").arg(ownerId_).arg(restype_));
 }
 
 QWidget* TfmAddGroupRes::BorderedBox(const QRect& geometry, QWidget** inner)
@@ -275,6 +273,7 @@ void TfmAddGroupRes::PublishClick()
     }
     if (IsOutcomeUnknown(thread->ResultCode())) {
         unknownOutcome_ = thread->ResultCode();
+        draft_->Keep();
         done(1);
         return;
     }
@@ -290,20 +289,6 @@ void TfmAddGroupRes::reject()
             return;
     }
     TBaseForm::reject();
-}
-
-bool TfmAddGroupRes::EndWithSession()
-{
-    const bool typed = !titleHint_->Text().isEmpty() || !bodyHint_->Text().isEmpty();
-    if (typed)
-        formdrafts::Keep(DraftName(), {titleHint_->Text(), bodyHint_->Text()});
-    TBaseForm::reject();
-    return typed;
-}
-
-QString TfmAddGroupRes::DraftName() const
-{
-    return QStringLiteral("groupresource/%1/%2").arg(ownerId_).arg(restype_);
 }
 
 void TfmAddGroupRes::dragEnterEvent(QDragEnterEvent* e)

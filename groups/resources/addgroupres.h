@@ -11,6 +11,7 @@ class QTextEdit;
 class TAttachTile;
 class TImageButton;
 class TLinkLabel;
+class TFormDraft;
 class TPlaceholderText;
 
 // A new notice or share of a group, modal: a title, a text and files of up to 10 MiB each,
@@ -53,8 +54,6 @@ public:
 
     // Escape and the title strip's close ask first when the user would lose what they wrote.
     void reject() override;
-    // Keeps the title and the text; the attachments stay files to pick again.
-    bool EndWithSession() override;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -66,7 +65,6 @@ private:
     QWidget* BorderedBox(const QRect& geometry, QWidget** inner);
     void PlaceTile(TAttachTile* tile, int index);
     void FitTileHost();
-    QString DraftName() const;
 
     QString ownerId_;
     int restype_;
@@ -76,6 +74,7 @@ private:
     QTextEdit* bodyEdit_;
     TPlaceholderText* titleHint_;
     TPlaceholderText* bodyHint_;
+    TFormDraft* draft_;
     TImageButton* attachPicture_;
     TLinkLabel* attachLink_;
     QScrollArea* scrollBox_;

@@ -9,7 +9,7 @@
 #include "groups/grouptext.h"
 #include "groups/resources/attachmentupload.h"
 #include "groups/resources/resourcekinds.h"
-#include "shell/base/formdrafts.h"
+#include "shell/base/formdraft.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/boxes/dropinput.h"
 #include "shell/controls/controlcolours.h"
@@ -137,10 +137,8 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
     connect(submitButton_, &QPushButton::clicked, this, &TfrmGroupAddRes::SubmitClick);
     BuildTitleBar();
     SetBackgroundColour(ContentArea(), kBack);
-    if (const std::optional<QStringList> draft = formdrafts::Take(DraftName()); draft && draft->size() == 2) {
-        titleEdit_->setText(draft->at(0));
-        bodyEdit_->setPlainText(draft->at(1));
-    }
+    // The attachments stay files to pick again.
+    draft_ = new TFormDraft(this, QStringLiteral("ownedresource/%1/%2/%3").arg(ownerId_).arg(restype_).arg(ownerKind_));
 }
 
 QStringList TfrmGroupAddRes::Paths() const
@@ -225,25 +223,12 @@ void TfrmGroupAddRes::SubmitClick()
     // Another submission could publish it twice: the caller's list tells first.
     if (IsOutcomeUnknown(thread->ResultCode())) {
         unknownOutcome_ = thread->ResultCode();
+        draft_->Keep();
         done(1);
         return;
     }
     ShowInfoBox(this, QString(), FailureWithCause(LoadResText(kGroupAddResAddFailedText), thread->ResultCode()), 0);
     ReloginAfterFailureBox(thread->ResultCode());
-}
-
-bool TfrmGroupAddRes::EndWithSession()
-{
-    const bool typed = !titleEdit_->text().isEmpty() || !bodyEdit_->toPlainText().isEmpty();
-    if (typed)
-        formdrafts::Keep(DraftName(), {titleEdit_->text(), bodyEdit_->toPlainText()});
-    TBaseForm::reject();
-    return typed;
-}
-
-QString TfrmGroupAddRes::DraftName() const
-{
-    return QStringLiteral("ownedresource/%1/%2/%3").arg(ownerId_).arg(restype_).arg(ownerKind_);
 }
 
 void TfrmGroupAddRes::reject()

@@ -7,6 +7,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QTextEdit;
+class TFormDraft;
 
 // A new notice or share of a company discussion group, a fixed group or a company, modal:
 // a title, a text and a list of files of up to 10 MiB each. Submitting uploads the files and
@@ -45,12 +46,8 @@ public:
 
     // Escape and the title strip's close ask first when the user would lose what they wrote.
     void reject() override;
-    // Keeps the title and the text; the attachments stay files to pick again.
-    bool EndWithSession() override;
 
 private:
-    QString DraftName() const;
-
     int unknownOutcome_ = 0;
     QString ownerId_;
     int restype_;
@@ -65,4 +62,5 @@ private:
     QPushButton* submitButton_;
     QMenu* attachmentMenu_;
     QAction* removeAttachmentAction_;
+    TFormDraft* draft_;
 };

@@ -15,6 +15,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/checkboxpicture.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/hotrow.h"
 #include "shell/controls/viewportclicks.h"
@@ -72,9 +73,9 @@ TfmGroupResdatum::TfmGroupResdatum(QWidget* owner) : TfmBaseP(owner)
     setFont(boxlook::YaHei(13));
     setAutoFillBackground(true);
     SetBackgroundColour(this, Qt::white);
-    look_.checkDef = LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKDEF"));
-    look_.checkDown = LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKDOWN"));
-    look_.checkOn = LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKON"));
+    look_.checkDef = CheckBoxSkinPicture(QStringLiteral("IDB_PNG_RESOURCECHECKDEF"));
+    look_.checkDown = CheckBoxSkinPicture(QStringLiteral("IDB_PNG_RESOURCECHECKDOWN"));
+    look_.checkOn = CheckBoxSkinPicture(QStringLiteral("IDB_PNG_RESOURCECHECKON"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -155,6 +155,16 @@ bool TTcpConnState::KickHeartbeat()
     return true;
 }
 
+bool TTcpConnState::HeartbeatKickWaiting()
+{
+    std::shared_ptr<TTcpNewSendBeatThread> beat;
+    {
+        std::lock_guard lk(m_);
+        beat = heartbeat_;
+    }
+    return beat && beat->KickWaiting();
+}
+
 void TTcpConnState::Shutdown(int ms)
 {
     std::shared_ptr<TTcpNewSendBeatThread> beat;

@@ -164,6 +164,9 @@ public:
     // Has the heartbeat thread write one beat with the current sequence value; false when
     // there is no client.
     bool KickHeartbeat();
+    // Whether a heartbeat kick waits for the beat thread to take it (none when no beat thread
+    // runs): a kick taken is a beat being written.
+    bool HeartbeatKickWaiting();
     // Ends the heartbeat thread for good (program end); waits for it up to `ms`.
     void Shutdown(int ms);
 

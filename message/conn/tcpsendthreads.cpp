@@ -15,6 +15,12 @@ void TTcpNewSendBeatThread::Kick(std::shared_ptr<TTcpMsgClient> c, std::int32_t 
     kickCv_.notify_one();
 }
 
+bool TTcpNewSendBeatThread::KickWaiting()
+{
+    std::lock_guard lk(kickM_);
+    return kicked_;
+}
+
 void TTcpNewSendBeatThread::Stop()
 {
     {

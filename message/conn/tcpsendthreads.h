@@ -17,6 +17,8 @@ public:
     void Kick(std::shared_ptr<TTcpMsgClient> client, std::int32_t sequence);
     // Ends the thread after the beat it may be writing.
     void Stop();
+    // Whether a kick waits for the thread to take it: false once a beat is under way.
+    bool KickWaiting();
 
 protected:
     void Execute() override;

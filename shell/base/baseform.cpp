@@ -3,6 +3,7 @@
 #include "core/text/restext.h"
 #include "shell/base/centreon.h"
 #include "shell/base/firstfield.h"
+#include "shell/base/formdraft.h"
 #include "shell/base/keypress.h"
 #include "shell/base/returnfocus.h"
 #include "shell/base/scrollinplace.h"
@@ -98,8 +99,17 @@ void TBaseForm::setVisible(bool visible)
 
 bool TBaseForm::EndWithSession()
 {
-    reject();
-    return false;
+    const QList<TFormDraft*> drafts = findChildren<TFormDraft*>();
+    if (drafts.isEmpty()) {
+        reject();
+        return false;
+    }
+    bool kept = false;
+    for (TFormDraft* draft : drafts)
+        kept = draft->Keep() || kept;
+    // Past the question a form asks before it drops what was typed: that is kept.
+    QDialog::reject();
+    return kept;
 }
 
 QWidget* TBaseForm::OpeningFocus() const

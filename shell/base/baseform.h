@@ -57,9 +57,9 @@ public:
 
     // The session the dialog belongs to has ended without the user's say (the service logged the
     // account off): the dialog closes as rejected at once, never on a question the user may not
-    // see. One that holds typed text keeps it for the account (formdrafts), to take it back when
-    // it opens again, and returns true.
-    virtual bool EndWithSession();
+    // see. A form that joined the drafts (TFormDraft) keeps what was typed and chosen in it for the
+    // account, to put it back when it opens again, and then returns true.
+    bool EndWithSession();
 
     // Enter (Return or the keypad's) clicks `button` when the focused control leaves the key to
     // the dialog (line edits and lists do; buttons and multi-line texts take it themselves).

@@ -16,19 +16,36 @@ class THotRow;
 // A frame's request to its owner: which request (a value of the owner's request family), who
 // it concerns (the frame, one of its pages, or nobody), and for some requests a record the
 // owner takes over (a typed payload: what the owner does not take is freed with the request).
-struct TFrameRequest {
+// The payload is read only through the request it came with: PayloadOf names the request, and
+// the type it reads is the one that request's family declares.
+class TFrameRequest {
+public:
+    TFrameRequest(QObject* requester, TRequestKind requestKind, WinPayload carried = {})
+        : sender(requester), kind(requestKind), payload_(std::move(carried))
+    {}
+
     QObject* sender = nullptr;
     TRequestKind kind;
-    WinPayload payload;
 
     // What request `Kind` carries, read as T: a T that is not the type its family declares for it
-    // does not compile (requestkind.h). Null when the request carries nothing.
+    // does not compile (requestkind.h). Null when the request carries nothing, and when this is
+    // another request than `Kind`, so an answer never reads what another request carried.
     template <auto Kind, class T>
     T* PayloadOf() const
     {
         [[maybe_unused]] constexpr TRequestWith<T> declared(Kind);
-        return payload.Get<T>();
+        return kind == Kind ? payload_.Get<T>() : nullptr;
     }
+    // The same, taken over by the answer: the request keeps nothing of it.
+    template <auto Kind, class T>
+    T TakePayloadOf()
+    {
+        [[maybe_unused]] constexpr TRequestWith<T> declared(Kind);
+        return kind == Kind ? payload_.Take<T>() : T();
+    }
+
+private:
+    WinPayload payload_;
 };
 
 // A request that carries a text.

@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/skin/skinresources.h"
+#include "shell/controls/checkboxpicture.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -37,6 +38,9 @@ QPixmap SkinPixmap(const QString& name)
 
 QPixmap SkinPixmap(const QString& name, qreal screenRatio)
 {
+    // Every check box of the program looks as the style draws it.
+    if (const QImage box = CheckBoxSkinPicture(name, screenRatio); !box.isNull())
+        return QPixmap::fromImage(box);
     const int ratio = screenRatio > 1.0 ? 2 : 1;
     // Pictures with words differ by language: the key names the locale the load would pick.
     const QString key = QStringLiteral("skin:%1:%2:%3").arg(QLocale().name(), name).arg(ratio);

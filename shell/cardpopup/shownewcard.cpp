@@ -38,11 +38,28 @@ void TfrmShowNewCard::ShowExchangeButton(bool show)
 
 void TfrmShowNewCard::OnCardRequest(TFrameRequest& request)
 {
-    if (request.kind != MainRequest::OpenChat)
+    const std::optional<MainRequest> kind = request.kind.As<MainRequest>();
+    if (!kind)
         return;
-    if (auto* chat = request.PayloadOf<MainRequest::OpenChat, tagOneSendMsgParam>())
-        chatRecord_ = std::make_unique<tagOneSendMsgParam>(std::move(*chat));
-    else
-        chatRecord_ = std::make_unique<tagOneSendMsgParam>();
-    done(1);
+    switch (*kind) {
+    case MainRequest::OpenChat:
+        if (auto* chat = request.PayloadOf<MainRequest::OpenChat, tagOneSendMsgParam>())
+            chatRecord_ = std::make_unique<tagOneSendMsgParam>(std::move(*chat));
+        else
+            chatRecord_ = std::make_unique<tagOneSendMsgParam>();
+        done(1);
+        break;
+    // The card shown here asks nothing else of the window that opened it.
+    case MainRequest::ShowMakeCard:
+    case MainRequest::SendToCards:
+    case MainRequest::ShowMyCards:
+    case MainRequest::ShowMessagesDot:
+    case MainRequest::ClearMessagesDot:
+    case MainRequest::ShowGroups:
+    case MainRequest::ShowMarket:
+    case MainRequest::ShowCards:
+    case MainRequest::ShowExchange:
+    case MainRequest::ShowExchangeRequests:
+    case MainRequest::ShowCardInCollection: break;
+    }
 }

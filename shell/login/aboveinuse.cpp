@@ -1,6 +1,8 @@
 #include "shell/login/aboveinuse.h"
 
+#include "shell/boxes/definfobox.h"
 #include "shell/login/turnguard.h"
+#include "shell/waitbox/showinfo.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -14,6 +16,22 @@ QWidget* WidgetOf(const QWindow* window)
             return w;
     return nullptr;
 }
+
+// A message or a wait box: the user answers it before anything else, and a window that came by
+// itself stays under it, with the window the box stands over.
+bool IsBox(const QWidget* w)
+{
+    return qobject_cast<const TfrmDefInfoBox*>(w) || qobject_cast<const TfrmShowInfo*>(w);
+}
+
+// The window a box stands over, past boxes over boxes; `w` itself when it is no box or stands
+// over nothing.
+QWidget* UnderBoxes(QWidget* w)
+{
+    while (w && IsBox(w) && w->parentWidget())
+        w = w->parentWidget()->window();
+    return w;
+}
 }  // namespace
 
 TAboveInUse::TAboveInUse(QWidget* window) : QObject(window), window_(window)
@@ -24,8 +42,8 @@ TAboveInUse::TAboveInUse(QWidget* window) : QObject(window), window_(window)
 QWidget* TAboveInUse::WindowInUse()
 {
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
-        return modal;
-    return QApplication::activeWindow();
+        return UnderBoxes(modal);
+    return UnderBoxes(QApplication::activeWindow());
 }
 
 void TAboveInUse::Place(QWidget* inUse)
@@ -61,6 +79,10 @@ void TAboveInUse::FocusWindowChanged(QWindow* focused)
         return;
     const QWindow* under = focused->transientParent();
     if (focused->modality() != Qt::NonModal && under && under->modality() != Qt::NonModal)
+        return;
+    // Followed, the window would stand over the box, its login usable before the box was read:
+    // the box said to log in, and would still say so after the login.
+    if (const QWidget* widget = WidgetOf(focused); widget && IsBox(widget) && widget->parentWidget())
         return;
     // The window already stands above the focused one and its owners.
     if (focused->isAncestorOf(window_->windowHandle(), QWindow::IncludeTransients))

@@ -9,14 +9,15 @@ class QWindow;
 // stacks it above that window and keeps it there when the user clicks into it, and a modal form
 // in use does not block it. When the user turns to another window of the program (the start
 // window, the main window, a form) it follows; a question over a modal form (a box, a wait box, a
-// file dialog) is answered first and is not followed. Owned by the window it keeps.
+// file dialog) and a box over any window are answered first and are not followed: the window
+// stays under the box, with the window the box stands over. Owned by the window it keeps.
 class TAboveInUse final : public QObject {
     Q_OBJECT
 public:
     explicit TAboveInUse(QWidget* window);
 
     // The program's window the user is in: the modal form that holds the input, else the active
-    // window; null when the program has none.
+    // window, the window under it when that is a box; null when the program has none.
     static QWidget* WindowInUse();
 
     // Places the window above `inUse`; nothing for null, the window itself or a window of its

@@ -18,6 +18,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/noticelabel.h"
 #include "shell/login/accountrow.h"
 #include "work/threads/loginthread.h"
 
@@ -145,7 +146,7 @@ void TfmLogin::BuildInputView()
     auto* kindStripLine = new QFrame(kindStrip);
     kindStripLine->setFixedHeight(1);
     SetBackgroundColour(kindStripLine, kLineColour);
-    noticeLabel_ = new QLabel(kindStrip);
+    noticeLabel_ = new TNoticeLabel(kindStrip);
     noticeLabel_->setTextFormat(Qt::PlainText);
     noticeLabel_->setWordWrap(true);
     noticeLabel_->setAlignment(Qt::AlignCenter);
@@ -286,10 +287,12 @@ void TfmLogin::LoadTexts()
     historyArrow_->setAccessibleName(LoadResText(kRememberedAccountsText));
 }
 
-void TfmLogin::SetNotice(const QString& text)
+void TfmLogin::SetNotice(const QString& text, const QString& more)
 {
+    const QString whole = more.isEmpty() ? text : text + QLatin1Char(' ') + more;
     noticeLabel_->setText(text);
-    noticeLabel_->setToolTip(text);
+    noticeLabel_->setToolTip(whole);
+    noticeLabel_->setAccessibleName(whole);
     noticeLabel_->setVisible(!text.isEmpty());
     accountTab_->setVisible(text.isEmpty());
 }

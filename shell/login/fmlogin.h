@@ -58,9 +58,10 @@ public:
     // account text as it is.
     void FixAccount(const QString& account);
     bool AccountFixed() const { return !fixedAccount_.isEmpty(); }
-    // A line that says why the window came back (a login whose session the service refused),
-    // in place of the account kinds; an empty text takes it away.
-    void SetNotice(const QString& text);
+    // A line that says why the window came (the session ended, or a login whose session the
+    // service refused), in place of the account kinds; an empty text takes it away. A reader
+    // speaks it as it shows (TNoticeLabel), with `more` after it, which its tool tip shows too.
+    void SetNotice(const QString& text, const QString& more = {});
 
     int AccountKind() const { return kind_; }
     QString IntlCode() const { return intlCode_; }

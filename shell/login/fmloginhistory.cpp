@@ -190,14 +190,13 @@ void TfmLogin::AccountRowClick(TAccountRow* row)
     const int index = row->Index();
     if (index < 0 || index >= accounts_.size())
         return;
-    // Filling the edits can close the list, which takes the focus from the row.
-    const bool fromList = historyPanel_->isAncestorOf(QApplication::focusWidget());
     FillFromAccount(accounts_[index]);
     if (accounts_[index].remember != 1)
         passwordEdit_->clear();
     historyPanel_->hide();
-    if (fromList)
-        loginNameEdit_->setFocus(Qt::TabFocusReason);
+    // The list covered the password field: what is typed next is the password, whether the row
+    // was picked by a click or by keys, and a remembered one is selected to be typed over.
+    passwordEdit_->setFocus(Qt::TabFocusReason);
 }
 
 void TfmLogin::AccountRowDeleteClick(TAccountRow* row)

@@ -2,13 +2,13 @@
 
 #include "core/data/userinfo.h"
 #include "core/net/sessionstanding.h"
+#include "core/text/fillliteral.h"
 #include "core/text/restext.h"
 #include "shell/login/aboveinuse.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "shell/login/turnguard.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -21,6 +21,8 @@
 namespace {
 constexpr int kPromptTitleText = 5013;
 constexpr int kPromptRefusedText = 5014;
+constexpr int kPromptCameText = 5016;
+constexpr int kPromptKeyText = 5017;
 
 QPointer<TfrmLogin> g_prompt;
 // The session the prompt was last asked for in.
@@ -89,10 +91,11 @@ void ShowReloginDialog(const ReloginRequest& request)
         new TTurnGuard(g_prompt, inUse);
         above->Place(inUse);
         g_prompt->setAttribute(Qt::WA_ShowWithoutActivating);
+        // Shown without the focus, it is not read out by itself: its notice is.
+        const QString key = kReloginPromptKey.toString(QKeySequence::NativeText);
+        g_prompt->LoginFrame()->SetNotice(LoadResText(request.usersLoginRefused ? kPromptRefusedText : kPromptCameText),
+                                          FillLiteral(LoadResText(kPromptKeyText), {key}));
         g_prompt->show();
-        // Shown without the focus, it is not read out by itself: a reader is told it came.
-        QAccessibleEvent came(g_prompt.data(), QAccessible::Alert);
-        QAccessible::updateAccessibility(&came);
     }
 }
 

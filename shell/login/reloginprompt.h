@@ -1,6 +1,8 @@
 #pragma once
 #include "core/text/relogin.h"
 
+#include <QKeySequence>
+
 class TfrmLogin;
 
 // The re-login prompt (the installed ReloginPrompt): a modeless login window, centred on the
@@ -9,8 +11,12 @@ class TfrmLogin;
 // windows hold; another account is reached by logging off. One at a time: asked again while it
 // shows, it is brought forward when the user asked, and otherwise left where it is. Opened by a
 // refusal while another window of the program is active, it neither takes the focus nor keys
-// typed there until the user turns to it (TTurnGuard), and a reader is told it came.
+// typed there until the user turns to it (TTurnGuard); its notice says why it came and tells a
+// reader it came and how to reach it: kReloginPromptKey in the main window.
 void ShowReloginDialog(const ReloginRequest& request);
+
+// The key that turns to the prompt from the main window while the session is refused.
+inline const QKeySequence kReloginPromptKey{Qt::CTRL | Qt::SHIFT | Qt::Key_L};
 
 // The prompt while it shows, else null.
 TfrmLogin* OpenReloginDialog();

@@ -7,6 +7,7 @@
 
 #include "core/net/sessionstanding.h"
 #include "core/skin/skinresources.h"
+#include "core/text/fillliteral.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "shell/about/about.h"
@@ -18,6 +19,7 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/languagemenu.h"
 #include "shell/controls/linklabel.h"
+#include "shell/login/reloginprompt.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -40,6 +43,7 @@ constexpr int kMainWindowStripHeight = 100;
 constexpr int kTitleWidth = 220;
 constexpr int kTitleLeastWidth = 160;
 constexpr int kReloginEntryText = 5013;
+constexpr int kReloginKeyText = 5018;
 
 struct TabLook {
     int area;
@@ -354,6 +358,11 @@ void TfrmMainWindow::BuildAccountPanel()
     // Only while the service refuses the session: the way back once its prompt was closed.
     reloginLink_ = accountPopup_->AddEntry("ReloginLink", [] { ShowReloginPrompt(); });
     reloginLink_->SetHoverColour(TextColour(reloginLink_));
+    // From any of the program's windows while this one shows: the account button is many Tab
+    // stops away, and the prompt that came by itself took no focus.
+    reloginKey_ = new QShortcut(
+        kReloginPromptKey, this, [] { ShowReloginPrompt(); }, Qt::ApplicationShortcut);
+    reloginKey_->setObjectName(QStringLiteral("ReloginKey"));
     connect(&TSessionStanding::Instance(), &TSessionStanding::RefusedChanged, this, &TfrmMainWindow::ShowReloginEntry);
     ShowReloginEntry();
 }
@@ -362,9 +371,14 @@ void TfrmMainWindow::ShowReloginEntry()
 {
     const bool refused = TSessionStanding::Instance().Refused();
     reloginLink_->setVisible(refused);
+    reloginKey_->setEnabled(refused);
     accountPopup_->adjustSize();
-    // What a click on the account does while it shows as not connected.
-    accountButton_->setAccessibleDescription(refused ? reloginLink_->text() : QString());
+    // What a click on the account, or the key, does while it shows as not connected.
+    const QString relogin = refused
+        ? FillLiteral(LoadResText(kReloginKeyText), {kReloginPromptKey.toString(QKeySequence::NativeText)})
+        : QString();
+    accountButton_->setAccessibleDescription(relogin);
+    accountButton_->setToolTip(relogin);
 }
 
 void TfrmMainWindow::BuildMenu()

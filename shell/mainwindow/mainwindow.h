@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QScrollArea;
+class QShortcut;
 class QStackedLayout;
 class TAccountPopup;
 class TImageButton;
@@ -205,6 +206,7 @@ private:
     TLinkLabel* settingsLink_ = nullptr;
     TLinkLabel* changeAccountLink_ = nullptr;
     TLinkLabel* reloginLink_ = nullptr;
+    QShortcut* reloginKey_ = nullptr;
 
     QMenu* settingsMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;

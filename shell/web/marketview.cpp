@@ -387,8 +387,24 @@ void TfmMarketView::PublishOffer()
 
 void TfmMarketView::OnChromeRequest(TFrameRequest& request)
 {
-    if (request.kind == MainRequest::OpenChat && OnRequest)
-        OnRequest(request);
+    const std::optional<MainRequest> kind = request.kind.As<MainRequest>();
+    if (!kind || !OnRequest)
+        return;
+    switch (*kind) {
+    case MainRequest::OpenChat: OnRequest(request); break;
+    // The page's frame asks the main window for a chat only.
+    case MainRequest::ShowMakeCard:
+    case MainRequest::SendToCards:
+    case MainRequest::ShowMyCards:
+    case MainRequest::ShowMessagesDot:
+    case MainRequest::ClearMessagesDot:
+    case MainRequest::ShowGroups:
+    case MainRequest::ShowMarket:
+    case MainRequest::ShowCards:
+    case MainRequest::ShowExchange:
+    case MainRequest::ShowExchangeRequests:
+    case MainRequest::ShowCardInCollection: break;
+    }
 }
 
 void TfmMarketView::ReloadOffers()

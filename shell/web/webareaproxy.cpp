@@ -4,16 +4,21 @@
 #include "shell/controls/areatitle.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 constexpr int kWebModuleNotInstalledText = 5040;
 constexpr int kWebEngineDidNotStartText = 5041;
+constexpr int kWebAreaOpeningText = 5028;
 }  // namespace
 
-TWebAreaProxy::TWebAreaProxy(QWidget* owner, int titleId, ModuleLoader load, FrameMaker make, ModuleCheck installed)
+TWebAreaProxy::TWebAreaProxy(QWidget* owner, int titleId, ModuleLoader load, FrameMaker make, ModuleCheck installed,
+                             ModulePreload preload)
     : TfmBaseP(owner), titleId_(titleId), load_(std::move(load)), make_(std::move(make)),
-      installed_(std::move(installed))
+      installed_(std::move(installed)), preload_(std::move(preload))
 {
     setObjectName(QStringLiteral("TWebAreaProxy"));
     auto* layout = new QVBoxLayout(this);
@@ -35,12 +40,25 @@ void TWebAreaProxy::Ensure()
     const bool installed = !installed_ || installed_();
     if (tried_ && !installed)
         return;
+    if (installed && preload_ && !preloaded_) {
+        if (!preloading_) {
+            preloading_ = true;
+            ShowPlaceholder(kWebAreaOpeningText);
+            preload_([self = QPointer<TWebAreaProxy>(this)] {
+                if (!self)
+                    return;
+                self->preloaded_ = true;
+                self->Ensure();
+            });
+        }
+        return;
+    }
     tried_ = true;
     missing_ = !installed;
     if (IWebModule* web = installed && load_ ? load_() : nullptr)
         frame_ = make_(this, *web);
     if (!frame_) {
-        ShowWhyNotShown(installed);
+        ShowPlaceholder(installed ? kWebEngineDidNotStartText : kWebModuleNotInstalledText);
         return;
     }
     delete placeholder_;
@@ -50,9 +68,11 @@ void TWebAreaProxy::Ensure()
             OnRequest(r);
     };
     layout()->addWidget(frame_);
+    if (!pendingCard_.isEmpty())
+        ShowCardProducts(std::exchange(pendingCard_, QString()));
 }
 
-void TWebAreaProxy::ShowWhyNotShown(bool installed)
+void TWebAreaProxy::ShowPlaceholder(int whyText)
 {
     delete placeholder_;
     placeholder_ = new QWidget(this);
@@ -64,8 +84,7 @@ void TWebAreaProxy::ShowWhyNotShown(bool installed)
     column->addWidget(title);
 
     // Says what to do, and can be selected with the mouse to copy the command in it.
-    auto* why =
-        new QLabel(LoadResText(installed ? kWebEngineDidNotStartText : kWebModuleNotInstalledText), placeholder_);
+    auto* why = new QLabel(LoadResText(whyText), placeholder_);
     why->setObjectName(QStringLiteral("AreaPlaceholderWhy"));
     why->setTextFormat(Qt::PlainText);
     why->setAlignment(Qt::AlignCenter);
@@ -82,4 +101,6 @@ void TWebAreaProxy::ShowCardProducts(const QString& cardId)
     Ensure();
     if (auto* market = dynamic_cast<IMarketArea*>(frame_))
         market->ShowCardProducts(cardId);
+    else if (preloading_ && !preloaded_)
+        pendingCard_ = cardId;
 }

@@ -6,9 +6,13 @@
 #include "shell/web/webdownload.h"
 #include "shell/web/webview.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QThreadPool>
 #include <QUrl>
+
+#include <utility>
 
 QString WebModulePath()
 {
@@ -60,4 +64,13 @@ IWebModule* LoadWebModule()
         WriteLog(QStringLiteral("web module: not installed (%1)").arg(WebModulePath()));
     }
     return module;
+}
+
+void PreloadWebModule(std::function<void()> done)
+{
+    QThreadPool::globalInstance()->start([path = WebModulePath(), done = std::move(done)]() mutable {
+        // A QLibrary leaves its library loaded when it goes: LoadWebModule's finds it in.
+        QLibrary(path).load();
+        QMetaObject::invokeMethod(qApp, std::move(done), Qt::QueuedConnection);
+    });
 }

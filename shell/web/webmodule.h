@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 class IWebModule;
 
 // The web module's file, in the program's module folder (core/base/paths.h).
@@ -14,3 +16,9 @@ bool WebModuleInstalled();
 // start. Only a module that is not installed is looked for again at the next call, so it can be
 // installed while the program runs. Main thread only.
 IWebModule* LoadWebModule();
+
+// Reads the web module's libraries in (the browser engine's, hundreds of megabytes to map and
+// link) on a pooled worker, so the window's thread does not wait for them, then calls `done` on
+// the main thread, loaded or not; LoadWebModule then finds them in and only starts the engine,
+// which must run on the main thread. Main thread only.
+void PreloadWebModule(std::function<void()> done);

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkCookie>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
@@ -75,6 +78,26 @@ QWebEngineProfile* NewProfileIn(const QString& storageName, const QString& folde
     profile->setCachePath(folder + "cache");
     profile->setPersistentStoragePath(folder + "storage");
     return profile;
+}
+
+// What OpenGL draws with when it is not a GPU: Mesa's software rasterisers, or no OpenGL at
+// all; empty when a GPU draws.
+QString SoftwareRenderer(QOpenGLContext& context)
+{
+    if (!context.isValid())
+        return QStringLiteral("none");
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!context.makeCurrent(&surface))
+        return QStringLiteral("no current context");
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QString renderer = name ? QString::fromLatin1(name) : QString();
+    context.doneCurrent();
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.contains(QLatin1String(software), Qt::CaseInsensitive))
+            return renderer;
+    return renderer.isEmpty() ? QStringLiteral("unnamed") : QString();
 }
 
 class TWebEngineModule final : public IWebModule {
@@ -171,11 +194,22 @@ extern "C" Q_DECL_EXPORT IWebModule* tesvOpenWebModule(const TWebModuleSetup* se
     // start-up, it would load the whole GL stack into every start. It is made here instead,
     // before the engine starts, as Qt makes it for a program that asks for it at start-up:
     // kept even when it cannot be created, which tells the engine to draw without the GPU.
-    if (!qt_gl_global_share_context()) {
-        auto* shared = new QOpenGLContext(qApp);
+    QOpenGLContext* shared = qt_gl_global_share_context();
+    if (!shared) {
+        shared = new QOpenGLContext(qApp);
         if (!shared->create())
             log(QStringLiteral("web module: no OpenGL context; pages are drawn without the GPU"));
         qt_gl_set_global_share_context(shared);
+    }
+    // Drawn through OpenGL, a page turns the whole window it is in into an OpenGL surface: the
+    // window is made again, black until its next frame, and with OpenGL on the processor every
+    // frame of the window is then drawn that way, seconds of a black window on a computer
+    // without a GPU (virtual machines, remote desktops). There the engine draws in software
+    // into the window as it is.
+    if (const QString renderer = SoftwareRenderer(*shared); !renderer.isEmpty()) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --disable-gpu");
+        log(QStringLiteral("web module: OpenGL without a GPU (%1); pages are drawn in software").arg(renderer));
     }
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);

@@ -4,12 +4,14 @@
 // was typed, and once the login is accepted the same submit makes the thing once: also when the
 // silent login that the service asked for meanwhile (it answered a read of the session before)
 // is answered after the user's login, with a session the service does not keep.
+#include "company/createdefgroup.h"
 #include "company/documents/comdocadddoc.h"
 #include "company/documents/comdoccheckuserlist.h"
 #include "company/documents/comdocitemautogen.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/groupcreate.h"
+#include "groups/groupoptions.h"
 #include "groups/resources/addgroupres.h"
 #include "groups/resources/groupaddres.h"
 #include "groups/resources/resourcekinds.h"
@@ -20,13 +22,17 @@
 #include "tests/company/rememberedapprover.h"
 #include "work/facades/account.h"
 
+#include <QCheckBox>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace relogin_forms {
@@ -48,7 +54,27 @@ struct FormCase {
     const char* store;
     const char* objects;
     const char* key;
+    // The method the submit calls, whose answer a broken connection cuts.
+    const char* method = nullptr;
+    // A choice a user makes in the form besides typing, with clicks; may be empty.
+    std::function<void(TBaseForm&)> choose;
+    // Whether the form shows the choice of `choose` and what `prepare` chose.
+    std::function<bool(TBaseForm&)> chosen;
 };
+
+// A click as the window system delivers it, at the middle of `control`, or at `at` in it.
+void ClickThroughWindow(QWidget* control, std::optional<QPoint> at = std::nullopt)
+{
+    QWidget* window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      control->mapTo(window, at.value_or(control->rect().center())));
+}
+
+// A click on a check box's or radio button's own box, left of its caption.
+void ClickBox(QAbstractButton* button)
+{
+    ClickThroughWindow(button, QPoint(8, button->height() / 2));
+}
 
 class ReloginForms : public LoggedInProgram, public ::testing::WithParamInterface<FormCase> {
 protected:
@@ -94,11 +120,75 @@ protected:
         for (const QChar ch : text)
             QTest::keyClick(QGuiApplication::focusWindow(), ch.toLatin1());
     }
-    // A click as the window system delivers it, at the middle of `control`.
-    static void ClickThroughWindow(QWidget* control)
+    static QString TextOf(QWidget* field)
     {
-        QWidget* window = control->window();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            return line->text();
+        if (auto* text = qobject_cast<QTextEdit*>(field))
+            return text->toPlainText();
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+            return plain->toPlainText();
+        return QString();
+    }
+
+    // The case's form over the main window, modal as the program opens it, filled by a user:
+    // what `prepare` and `choose` do, and a text typed into each field (`typed`).
+    void OpenAndFill(const FormCase& c, QPointer<TBaseForm>& form, QStringList& typed)
+    {
+        QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+        form = c.make(&Main());
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        if (c.prepare)
+            c.prepare(*form, driver_);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        typed.clear();
+        for (QWidget* field : c.fields(*form)) {
+            typed << QStringLiteral("Spring fair %1 %2").arg(c.name).arg(typed.size());
+            ClickThroughWindow(field);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000))
+                << field->accessibleName().toStdString();
+            Type(typed.last());
+        }
+        if (c.choose)
+            c.choose(*form);
+        if (c.chosen) {
+            ASSERT_TRUE(c.chosen(*form));
+        }
+    }
+    // The case's form opened again over the main window, standing as it opens; what its fields show.
+    void Reopen(const FormCase& c, std::unique_ptr<TBaseForm>& form, QStringList& shown)
+    {
+        QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+        form.reset(c.make(&Main()));
+        form->show();
+        ASSERT_TRUE(Settled());
+        shown.clear();
+        for (QWidget* field : c.fields(*form))
+            shown << TextOf(field);
+    }
+    // Opened again: what was typed and chosen is back, and once only.
+    void ExpectBackOnce(const FormCase& c, const QStringList& typed)
+    {
+        std::unique_ptr<TBaseForm> again;
+        QStringList shown;
+        ASSERT_NO_FATAL_FAILURE(Reopen(c, again, shown));
+        EXPECT_EQ(shown, typed) << "what was typed comes back";
+        if (c.chosen) {
+            EXPECT_TRUE(c.chosen(*again)) << "and what was chosen";
+        }
+        again.reset();
+        ASSERT_NO_FATAL_FAILURE(Reopen(c, again, shown));
+        EXPECT_NE(shown, typed) << "once";
+        if (c.chosen) {
+            EXPECT_FALSE(c.chosen(*again)) << "once";
+        }
     }
 };
 
@@ -190,7 +280,18 @@ const FormCase kCreateGroup{
     {},
     "groupstore",
     "groups",
-    "groupname"};
+    "groupname",
+    "creategroup",
+    [](TBaseForm& f) {
+        TGroupOptionsPanel& options = *static_cast<TfrmGroupCreate&>(f).Options();
+        ClickBox(options.CheckBoxcansearch());
+        ClickBox(options.StarItem());
+    },
+    [](TBaseForm& f) {
+        const TGroupOptionsPanel& options = *static_cast<TfrmGroupCreate&>(f).Options();
+        return !options.CheckBoxcansearch()->isChecked() && options.StarItem()->isChecked()
+            && !options.MeshItem()->isChecked();
+    }};
 
 const FormCase kGroupNotice{
     "group notice",
@@ -207,7 +308,8 @@ const FormCase kGroupNotice{
     {},
     "resourcestore",
     "datums",
-    "title"};
+    "title",
+    "addresource"};
 
 const FormCase kCompanyNotice{
     "company notice",
@@ -222,7 +324,8 @@ const FormCase kCompanyNotice{
     {},
     "resourcestore",
     "datums",
-    "title"};
+    "title",
+    "addfixgroupdatum"};
 
 const FormCase kNewApproval{
     "new approval",
@@ -247,37 +350,48 @@ const FormCase kNewApproval{
     },
     "docstore",
     "docs",
-    "remark"};
+    "remark",
+    "addcompanydoc",
+    {},
+    [](TBaseForm& f) {
+        // The approver picked, and a field of the document's type.
+        TfmComdocAdd& frame = *static_cast<TfrmComdocAdddoc&>(f).Frame();
+        const auto* days = qobject_cast<QPlainTextEdit*>(frame.ItemAutoGen()->InputOf(5));
+        return frame.ApproverId() == QStringLiteral("CP3")
+            && frame.ApproverButton()->Caption() == QStringLiteral("张三") && days
+            && days->toPlainText() == QStringLiteral("visit");
+    }};
+
+const FormCase kDiscussionGroup{
+    "discussion group",
+    [](QWidget* owner) -> TBaseForm* { return new TfrmCreateDefGroup(owner, QStringLiteral("CO1")); },
+    [](TBaseForm& f) {
+        auto& d = static_cast<TfrmCreateDefGroup&>(f);
+        return QList<QWidget*>{d.NameEdit(), d.IntroEdit()};
+    },
+    [](TBaseForm& f) -> QAbstractButton* { return static_cast<TfrmCreateDefGroup&>(f).OkButton(); },
+    {},
+    "groupstore",
+    "groups",
+    "groupname",
+    "createcompanygroup"};
 
 INSTANTIATE_TEST_SUITE_P(Forms, ReloginForms,
                          ::testing::Values(kCreateGroup, kGroupNotice, kCompanyNotice, kNewApproval),
                          [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
-// The forms that ask before they drop typed text. A forced log-off is not the user's choice: it
-// closes them at once, with no question left over a logged-off program, and what was typed
-// comes back when the form opens again for the account.
-using KickedForms = ReloginForms;
+// The forms a user fills to make something. A forced log-off is not the user's choice: it closes
+// them at once, with no question left over a logged-off program, and what was typed and chosen
+// comes back when the form opens again for the account, once.
+using KeptForms = ReloginForms;
 
-TEST_P(KickedForms, AForcedLogOffClosesTheFormWithoutAskingAndKeepsWhatWasTyped)
+TEST_P(KeptForms, AForcedLogOffClosesTheFormWithoutAskingAndKeepsWhatWasTypedAndChosen)
 {
     const FormCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(LogIn());
-    QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
-
-    QPointer<TBaseForm> form = c.make(&Main());
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QPointer<TBaseForm> form;
     QStringList typed;
-    for (QWidget* field : c.fields(*form)) {
-        typed << QStringLiteral("Spring fair %1 %2").arg(c.name).arg(typed.size());
-        ClickThroughWindow(field);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000)) << field->accessibleName().toStdString();
-        Type(typed.last());
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenAndFill(c, form, typed));
 
     // The account logs in elsewhere; the login window that follows is answered as demo.
     bool loginCameUp = false;
@@ -296,22 +410,50 @@ TEST_P(KickedForms, AForcedLogOffClosesTheFormWithoutAskingAndKeepsWhatWasTyped)
     EXPECT_TRUE(told.contains(LoadResText(kKickedText) + QLatin1Char('\n') + LoadResText(kTypingKeptText)))
         << told.join(QLatin1Char('|')).toStdString();
 
-    QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
-    const std::unique_ptr<TBaseForm> again(c.make(&Main()));
-    QStringList shown;
-    for (QWidget* field : c.fields(*again)) {
-        if (auto* line = qobject_cast<QLineEdit*>(field))
-            shown << line->text();
-        else if (auto* text = qobject_cast<QTextEdit*>(field))
-            shown << text->toPlainText();
-    }
-    EXPECT_EQ(shown, typed) << "what was typed comes back";
-    const std::unique_ptr<TBaseForm> later(c.make(&Main()));
-    EXPECT_NE(qobject_cast<QLineEdit*>(c.fields(*later).first())->text(), typed.first()) << "once";
+    ExpectBackOnce(c, typed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, KickedForms, ::testing::Values(kCreateGroup, kGroupNotice, kCompanyNotice),
+// The connection breaks while the service takes the submit: whether the thing was made is not
+// known, so the form closes for its caller to read the list again; what was typed and chosen in
+// it is offered when it opens again, to that account only, once.
+TEST_P(KeptForms, ASubmitWhoseAnswerIsCutKeepsWhatWasTypedAndChosenForTheAccount)
+{
+    const FormCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    QPointer<TBaseForm> form;
+    QStringList typed;
+    ASSERT_NO_FATAL_FAILURE(OpenAndFill(c, form, typed));
+
+    standin_.Admin("script", QJsonDocument(QJsonObject{{"path", c.method}, {"dropafter", true}}));
+    QTest::mouseClick(c.submit(*form), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isNull() || !form->isVisible(); }, 20000)) << "closed";
+    EXPECT_EQ(StoredWith(c, typed.first()), 1) << "the service made it before the connection broke";
+
+    {
+        SCOPED_TRACE("another account");
+        driver_.AnswerWith<TfrmLogin>(
+            [](TfrmLogin& d) { demoprogram::LogInWithEmailIn(d, QStringLiteral("zhangsan@example.com")); });
+        Start().ChangeAccountItem()->trigger();
+        ASSERT_EQ(driver_.Pending(), 0) << "the login window came up";
+        ASSERT_TRUE(Start().LoggedIn());
+        std::unique_ptr<TBaseForm> other;
+        QStringList shown;
+        ASSERT_NO_FATAL_FAILURE(Reopen(c, other, shown));
+        EXPECT_NE(shown, typed);
+        if (c.chosen) {
+            EXPECT_FALSE(c.chosen(*other));
+        }
+    }
+
+    driver_.AnswerWith<TfrmLogin>([](TfrmLogin& d) { demoprogram::LogInAsDemoIn(d); });
+    Start().ChangeAccountItem()->trigger();
+    ASSERT_EQ(driver_.Pending(), 0) << "the login window came up";
+    ASSERT_TRUE(Start().LoggedIn());
+    ExpectBackOnce(c, typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KeptForms,
+                         ::testing::Values(kCreateGroup, kGroupNotice, kCompanyNotice, kNewApproval, kDiscussionGroup),
                          [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 }  // namespace relogin_forms

@@ -15,6 +15,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/liststate.h"
+#include "shell/login/reloginprompt.h"
 #include "tests/app/loggedinprogram.h"
 #include "work/facades/account.h"
 
@@ -248,7 +249,9 @@ TEST_F(ReloginPromptEndToEnd, AfterEscapeTheMainWindowLogsInAgainAndTheFailedLis
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     auto* account = Main().findChild<TImageButton*>(QStringLiteral("AccountButton"));
     EXPECT_EQ(account->accessibleName(), notConnected_);
-    EXPECT_EQ(account->accessibleDescription(), LoadResText(5013));
+    const QString relogin = FillLiteral(LoadResText(5018), {kReloginPromptKey.toString(QKeySequence::NativeText)});
+    EXPECT_EQ(account->accessibleDescription(), relogin);
+    EXPECT_EQ(account->toolTip(), relogin);
 
     RefuseSessions(false);
     QTest::mouseClick(account, Qt::LeftButton);

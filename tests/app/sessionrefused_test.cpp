@@ -26,7 +26,8 @@ protected:
     {
         const bool came = AnswerPrompt([this](TfrmLogin& d) {
             prompts_.push_back({d.TitleLabel()->text(), Start().UserNameLabel()->text(), Logins(),
-                                d.LoginFrame()->NoticeLabel()->isVisible()});
+                                d.LoginFrame()->NoticeLabel()->isVisible()
+                                    && d.LoginFrame()->NoticeLabel()->text() == LoadResText(5014)});
             QTest::keyClick(&d, Qt::Key_Escape);
         });
         return came && PromptGone();

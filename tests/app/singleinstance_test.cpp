@@ -13,9 +13,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QTest>
 #include <QThread>
 
 #include <functional>
@@ -24,6 +24,8 @@
 #include <vector>
 
 #include <csignal>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -273,11 +275,13 @@ TEST(SingleInstance, RequestsBeforeTheStartWindowAreHeldAndDeliveredOnce)
         s.connectToServer(LocalSocketPath(TSingleInstance::ServerName(home.DataFolder())));
         ASSERT_TRUE(s.waitForConnected(2000));
         s.write(request);
-        s.waitForBytesWritten(1000);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(s.waitForBytesWritten(1000));
+        // The instance has read the line (and acted on it in the same turn) once nothing of it
+        // waits in the socket's queue.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            int unread = -1;
+            return ::ioctl(int(s.socketDescriptor()), SIOCOUTQ, &unread) == 0 && unread == 0;
+        }));
     }
     Receiver r;
     instance.SetStartWindow(r.reg.Id());

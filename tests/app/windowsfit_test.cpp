@@ -3,12 +3,14 @@
 // screen's available area, each of its buttons can be seen whole on the screen (scrolled into
 // view where the window scrolls), and each control Tab stops at shows on the screen. The list
 // of windows is checked against the window classes of the source.
+#include "shell/areas/arearegistry.h"
 #include "tests/app/loggedinprogram.h"
 #include "tests/app/toplevelwindows.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/largefonts.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/windowclasses.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
@@ -233,7 +235,8 @@ QSet<QString> WindowClassesOfTheSource()
 }
 
 // The list the table above walks holds every window class the program has, and none it lacks:
-// a new dialog or window fails here until it joins the list.
+// a new dialog or window fails here until it joins the list. The classes the tests saw become
+// windows (tests/common/windowclasses.txt, held by every widget test as it runs) are the same.
 TEST(TopLevelWindowList, HoldsEveryWindowClassOfTheProgram)
 {
     QSet<QString> listed;
@@ -242,6 +245,11 @@ TEST(TopLevelWindowList, HoldsEveryWindowClassOfTheProgram)
         EXPECT_FALSE(listed.contains(name)) << kind.className << " twice";
         listed.insert(name);
     }
+    const QSet<QString> seen = testsupport::WindowClassRecord::Listed();
+    for (const QString& c : seen - listed)
+        ADD_FAILURE() << c.toStdString() << " is in tests/common/windowclasses.txt but not in the walk";
+    for (const QString& c : listed - seen)
+        ADD_FAILURE() << c.toStdString() << " is in the walk but not in tests/common/windowclasses.txt";
     const QSet<QString> found = WindowClassesOfTheSource();
     ASSERT_GT(found.size(), 10) << "the source tree was read";
     for (const QString& c : found - listed)

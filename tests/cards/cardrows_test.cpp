@@ -240,8 +240,7 @@ TEST(ThumbnailStore, DecodesOncePerFileVersion)
     EXPECT_EQ(qAlpha(first.pixel(26, 17)), 255);
     EXPECT_EQ(store.Thumbnail(path).cacheKey(), first.cacheKey()) << "decoded again";
 
-    // A file rewritten later is decoded anew.
-    QThread::msleep(20);
+    // A file rewritten later (its time set ahead below) is decoded anew.
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(path, "PNG"));

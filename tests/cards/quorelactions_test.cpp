@@ -478,13 +478,13 @@ TEST_F(QuorelActions, ForwardWithoutRecipientsSendsNothing)
 TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
 {
     OpenByTime();
-    std::vector<std::pair<TRequestKind, WinPayload>> raised;
-    page.OnRequest = [&](TFrameRequest& r) { raised.emplace_back(r.kind, std::move(r.payload)); };
+    std::vector<TFrameRequest> raised;
+    page.OnRequest = [&](TFrameRequest& r) { raised.push_back(std::move(r)); };
     tagBrowcard_oParam& first = *page.Model()->Row(0).entry;
     page.MessageClick();
     ASSERT_EQ(raised.size(), 1u);
-    EXPECT_EQ(raised[0].first, MainRequest::OpenChat);
-    const tagOneSendMsgParam* chat = raised[0].second.Get<tagOneSendMsgParam>();
+    EXPECT_EQ(raised[0].kind, MainRequest::OpenChat);
+    const tagOneSendMsgParam* chat = raised[0].PayloadOf<MainRequest::OpenChat, tagOneSendMsgParam>();
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->peerId, first.userid);
     EXPECT_EQ(chat->displayName, first.name101);
@@ -511,8 +511,8 @@ TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
     Tick(QuorelActionsSeedId(7));
     page.MessageTickedClick();
     ASSERT_EQ(raised.size(), 1u);
-    EXPECT_EQ(raised[0].first, MainRequest::SendToCards);
-    const QStringList* lines = raised[0].second.Get<QStringList>();
+    EXPECT_EQ(raised[0].kind, MainRequest::SendToCards);
+    const QStringList* lines = raised[0].PayloadOf<MainRequest::SendToCards, QStringList>();
     ASSERT_NE(lines, nullptr);
     const auto line = [&](int n) {
         return QuorelActionsSeedId(n) + u'=' + page.Model()->Row(Row(QuorelActionsSeedId(n))).entry->name101;

@@ -21,6 +21,7 @@
 #include "tests/chat/chattestview.h"
 #include "tests/chat/fakevoicedevices.h"
 #include "tests/chat/livechatbox.h"
+#include "tests/common/drainqueue.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/storeshell.h"
 #include "tests/common/testsupport.h"
@@ -96,6 +97,8 @@ void Settle(int ms)
 {
     QElapsedTimer t;
     t.start();
+    // pause on purpose: nothing reports the end of an upload whose box has gone, so the check
+    // that it never became a message waits out the stand-in's delayed answer
     while (t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
@@ -418,7 +421,8 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
         EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join(',').toStdString();
         EXPECT_TRUE(main.isVisible());
     }
-    Settle(300);
+    ASSERT_TRUE(Pump([&] { return devices.inputsStopped == 2; })) << "each recording ended with its window";
+    ASSERT_TRUE(testsupport::DrainQueued());
     EXPECT_TRUE(mainHiddenWhileCapturing);
     EXPECT_EQ(devices.inputsOpened, 2);
     EXPECT_EQ(devices.inputsStopped, 2) << "each recording ended with its window";

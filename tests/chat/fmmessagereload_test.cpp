@@ -426,15 +426,20 @@ TEST_P(ConversationDoubleClickWait, TheCardOfTheSameRowOrNothing)
 
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
+    auto answering = std::make_shared<std::promise<void>>();
+    auto answeringOnce = std::make_shared<std::once_flag>();
+    std::shared_future<void> downloadAnswering = answering->get_future().share();
     const bool works = GetParam().downloadWorks;
-    http_->SetHandler([released, works](const testsupport::FakeHttpTransport::Call& call) {
+    http_->SetHandler([released, works, answering, answeringOnce,
+                       downloadAnswering](const testsupport::FakeHttpTransport::Call& call) {
         // Bounded, so that a test gone wrong fails instead of hanging.
         released.wait_for(std::chrono::seconds(20));
         if (call.path != QStringLiteral("downcard")) {
             // The logo fetch of a row the reload added fails after the download has answered.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            downloadAnswering.wait_for(std::chrono::seconds(20));
             return testsupport::FakeHttpTransport::Reply{0, {}};
         }
+        std::call_once(*answeringOnce, [&] { answering->set_value(); });
         if (!works)
             return testsupport::FakeHttpTransport::Reply{0, {}};
         return testsupport::FakeHttpTransport::Reply{

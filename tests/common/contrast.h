@@ -147,4 +147,27 @@ inline QList<InkRun> InkRuns(const QImage& image, const QRect& area)
     return runs;
 }
 
+// How a framed square (a check box) stands out from `ground`: the weakest, over the middles of
+// its four sides, of the strongest contrast with the ground among the two pixels inside `box`
+// at that side's edge (a frame drawn between pixels is spread over two).
+inline double FrameContrast(const QImage& image, const QRect& box, const QColor& ground)
+{
+    const QPoint mid = box.center();
+    const QPoint edges[4][2] = {
+        {{mid.x(), box.top()}, {mid.x(), box.top() + 1}},
+        {{mid.x(), box.bottom()}, {mid.x(), box.bottom() - 1}},
+        {{box.left(), mid.y()}, {box.left() + 1, mid.y()}},
+        {{box.right(), mid.y()}, {box.right() - 1, mid.y()}},
+    };
+    double weakest = 21;
+    for (const auto& edge : edges) {
+        double side = 1;
+        for (const QPoint& p : edge)
+            if (image.rect().contains(p))
+                side = std::max(side, ContrastRatio(image.pixelColor(p), ground));
+        weakest = std::min(weakest, side);
+    }
+    return weakest;
+}
+
 }  // namespace testsupport

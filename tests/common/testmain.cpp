@@ -15,6 +15,7 @@
 #ifdef TESV_TEST_WIDGETS
 #include "tests/common/languagescope.h"
 #include "tests/common/windowaudit.h"
+#include "tests/common/windowclasses.h"
 
 #include <QApplication>
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     BoundSharedThreadPool();
 #ifdef TESV_TEST_WIDGETS
     testsupport::WindowAudit::Install();
+    testsupport::WindowClassRecord::Install();
     // TESV_TEST_LANGUAGE=zh_TW or en starts the tests in that language, so the window audit
     // reads every window in it.
     std::optional<testsupport::LanguageScope> language;

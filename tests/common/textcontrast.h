@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStringList>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QWidget>
@@ -92,6 +93,23 @@ public:
 
 private:
     QPalette previous_;
+};
+
+// The program's style on the whole application for the life of the object, as the program's
+// start puts it in (`programStart`, InstallSkinStyle in the program); then the style before,
+// made again by its name.
+class ProgramStyleScope {
+public:
+    explicit ProgramStyleScope(const std::function<void()>& programStart) : previous_(QApplication::style()->name())
+    {
+        programStart();
+    }
+    ~ProgramStyleScope() { QApplication::setStyle(previous_); }
+    ProgramStyleScope(const ProgramStyleScope&) = delete;
+    ProgramStyleScope& operator=(const ProgramStyleScope&) = delete;
+
+private:
+    QString previous_;
 };
 
 // The words of `window`'s texts, as `image` shows them, that stand out from their ground by

@@ -4,11 +4,15 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/skinpalette.h"
+#include "shell/base/skinstyle.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "shell/waitbox/showinfo.h"
+#include "tests/common/contrast.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/textcontrast.h"
 #include "tests/common/whenup.h"
 #include "tests/company/companyfixture.h"
 #include "work/operationrunner.h"
@@ -26,6 +30,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -342,6 +347,39 @@ TEST(AddMember, OpensWithTheKeyboardInTheDepartmentTree)
         d->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
         EXPECT_EQ(QApplication::focusWidget(), d->DepartmentTree()) << (multi ? "many" : "one");
+    }
+}
+
+// Every member's box, ticked or not and with the select-all box beside them, stands out from the
+// white list by 3:1, on a light and a dark desktop, as the window paints them.
+TEST(AddMember, TheCheckBoxesStandOutFromTheList)
+{
+    const testsupport::ProgramStyleScope style(InstallSkinStyle);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark desktop" : "light desktop");
+        std::optional<testsupport::DarkDesktopPalette> palette;
+        if (dark)
+            palette.emplace(InstallSkinPalette);
+        auto d = Picker(true);
+        Act(*d, "乙");
+        const QImage shot = testsupport::Screenshot(
+            *d, dark ? QStringLiteral("addmember_boxes_dark") : QStringLiteral("addmember_boxes_light"));
+        QListWidget* people = d->PeopleList();
+        for (const QString name : {"甲", "乙"}) {
+            SCOPED_TRACE(name.toStdString());
+            const QRect row = people->visualItemRect(people->item(RowOf(people, name)));
+            const QRect head(people->viewport()->mapTo(d.get(), row.topLeft()), QSize(row.height(), row.height()));
+            const QList<testsupport::InkRun> runs = testsupport::InkRuns(shot, head);
+            ASSERT_FALSE(runs.isEmpty());
+            EXPECT_GE(testsupport::FrameContrast(shot, runs.front().rect, testsupport::GroundOf(shot, head)), 3.0);
+        }
+        QWidget* all = d->SelectAllButton();
+        const QRect box(all->mapTo(d.get(), QPoint(0, 0)), all->size());
+        const QRect around = box.adjusted(-2, -2, 2, 2);
+        const QList<testsupport::InkRun> runs = testsupport::InkRuns(shot, around);
+        ASSERT_FALSE(runs.isEmpty());
+        EXPECT_GE(testsupport::FrameContrast(shot, runs.front().rect, testsupport::GroundOf(shot, around)), 3.0)
+            << "select all";
     }
 }
 

@@ -865,6 +865,7 @@ TEST_F(ComdocList, AnEditorThatNeverGetsReadyFailsInsteadOfHanging)
 {
     auto list = List(DocumentListKind::Started);
     driver.AnswerWith<TfrmComdocAdddoc>([](TfrmComdocAdddoc& editor) {
+        // pause on purpose: the helper's own time-out is what this test checks
         WhenEditorReady(
             *editor.Frame(), [](const TfmComdocAdd&) { return false; }, [](TfmComdocAdd&) {}, QDeadlineTimer(300));
     });

@@ -9,6 +9,7 @@
 #include "tests/common/languagescope.h"
 #include "tests/common/rowfocus.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/windowclasses.h"
 #include "tests/company/companyfixture.h"
 
 #include <QDialog>
@@ -222,6 +223,7 @@ TEST_F(CompanyLook, OneClickOnTheIconOfAnUnselectedGroupOpensItsDialog)
     RegisterCompanyFrame(rowkind::kDiscussionGroup, [&](QWidget* host, const TCompanyFrameContext& context) {
         auto* frame = new TCountingFrame(host, context);
         QDialog waitBox(page.get());
+        waitBox.setProperty(testsupport::WindowClassRecord::kStandIn, true);
         QTimer::singleShot(0, &waitBox, [&] {
             QTest::mouseRelease(window, Qt::LeftButton, {}, icon);
             released = true;

@@ -561,7 +561,7 @@ TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
     std::vector<tagOneSendMsgParam> sent;
     page->OnRequest = [&sent](TFrameRequest& r) {
         ASSERT_EQ(r.kind, MainRequest::OpenChat);
-        auto* chat = r.payload.Get<std::unique_ptr<tagOneSendMsgParam>>();
+        auto* chat = r.PayloadOf<MainRequest::OpenChat, std::unique_ptr<tagOneSendMsgParam>>();
         ASSERT_TRUE(chat && *chat);
         sent.push_back(**chat);
     };

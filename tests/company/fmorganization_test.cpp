@@ -320,7 +320,7 @@ TEST_F(Organization, SendMessageRaisesTheChatRequestFieldByField)
     std::vector<tagOneSendMsgParam> sent;
     f->OnRequest = [&sent](TFrameRequest& r) {
         ASSERT_EQ(r.kind, MainRequest::OpenChat);
-        auto* chat = r.payload.Get<std::unique_ptr<tagOneSendMsgParam>>();
+        auto* chat = r.PayloadOf<MainRequest::OpenChat, std::unique_ptr<tagOneSendMsgParam>>();
         ASSERT_TRUE(chat && *chat);
         sent.push_back(**chat);
     };

@@ -31,6 +31,12 @@ int Answer(MainRequest kind)
     }
     return 0;
 }
+#elif TESV_MISTAKE == 3
+// Reads a request's payload past the request's own getter, as any type.
+const QString* Text(const TFrameRequest& request)
+{
+    return request.payload_.Get<QString>();
+}
 #else
 const QStringList* Lines(const TFrameRequest& request)
 {

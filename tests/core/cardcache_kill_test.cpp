@@ -50,12 +50,11 @@ public:
     KilledChild& operator=(const KilledChild&) = delete;
 
     bool Started() const { return pid_ > 0; }
-    // True while the child has not ended by itself.
-    bool Running()
+    // Blocks until the child stops itself (SIGSTOP); false when it ended instead.
+    bool WaitUntilStopped()
     {
-        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) != 0)
-            pid_ = -1;
-        return pid_ > 0;
+        int status = 0;
+        return pid_ > 0 && ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
     }
     void Kill()
     {
@@ -69,17 +68,6 @@ public:
 private:
     pid_t pid_;
 };
-
-bool WaitForFile(const QString& path, KilledChild& child)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (std::chrono::steady_clock::now() < until && child.Running()) {
-        if (QFile::exists(path))
-            return true;
-        QThread::usleep(200);
-    }
-    return false;
-}
 
 class CardCacheKillTest : public ::testing::Test {
 protected:
@@ -164,10 +152,8 @@ TEST_F(CardCacheKillTest, AJournalLeftBesideTheFileIsRolledBack)
         ::raise(SIGSTOP);  // holds the save half done until the kill
     });
     ASSERT_TRUE(child.Started());
-    ASSERT_TRUE(WaitForFile(File() + QStringLiteral("-journal"), child));
-    for (int i = 0; i < 100000 && QFile(File() + QStringLiteral("-journal")).size() == 0; ++i)
-        QThread::usleep(200);
-    QThread::msleep(200);
+    ASSERT_TRUE(child.WaitUntilStopped()) << "the save ended before it was half done";
+    ASSERT_GT(QFile(File() + QStringLiteral("-journal")).size(), 0);
     child.Kill();
     ASSERT_TRUE(QFile::exists(File() + QStringLiteral("-journal")));
     ExpectUsable("after a hot journal");

@@ -142,6 +142,7 @@ protected:
     void Execute() override
     {
         g_stuckInside = true;
+        // pause on purpose: a computation nothing can cut short, longer than the end waits
         std::this_thread::sleep_for(kWorkerExitLimit * 10);
         g_stuckInside = false;
     }

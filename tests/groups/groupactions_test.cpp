@@ -41,7 +41,7 @@ protected:
         auto page = MakePage();
         page->OnRequest = [this](TFrameRequest& r) {
             kinds.push_back(r.kind);
-            if (auto* chat = r.payload.Get<tagOneSendMsgParam>())
+            if (auto* chat = r.PayloadOf<MainRequest::OpenChat, tagOneSendMsgParam>())
                 chats.push_back(*chat);
         };
         return page;

@@ -64,7 +64,7 @@ protected:
         Select(*page, node);
         page->OnRequest = [this](TFrameRequest& r) {
             kinds.push_back(r.kind);
-            if (auto* chat = r.payload.Get<tagOneSendMsgParam>())
+            if (auto* chat = r.PayloadOf<MainRequest::OpenChat, tagOneSendMsgParam>())
                 chats.push_back(*chat);
         };
         SetRow(*page, row);

@@ -940,7 +940,8 @@ TEST_F(ConnTest, HeartbeatKickDuringABeatIsNotLost)
         std::lock_guard hold(state->tcpWriteLock);
         state->sequence = 6;
         ASSERT_TRUE(state->KickHeartbeat());
-        QThread::msleep(50);
+        // The beat thread has taken the first kick: it is writing, held by the lock.
+        ASSERT_TRUE(Pump([&] { return !state->HeartbeatKickWaiting(); }));
         state->sequence = 7;
         ASSERT_TRUE(state->KickHeartbeat());
     }

@@ -5,6 +5,7 @@
 // process, however many answers lack it.
 #include "core/base/log.h"
 #include "core/base/paths.h"
+#include "everymethod.h"
 #include "service/account/accountmethods.h"
 #include "service/account/loginmethod.h"
 #include "service/card/cardcontentmethods.h"
@@ -190,27 +191,19 @@ TEST_F(ReplyKeys, AnAnswerWithoutAKeyIsToldAsItsMethodNeedsIt)
     }
 }
 
-// Every method with a list key, whichever table its requests are checked in.
+// Every method class with a list key: the list is read from the declarations at build time, so
+// a new list method is checked without being named here.
 TEST_F(ReplyKeys, EveryListWithoutItsListOrTotalIsAnEmptyList)
 {
-    const std::function<std::unique_ptr<TBaseMethod>()> lists[] = {
-        Make<TAddcardtopubMethod>(),     Make<TBrowTempMethod>(),          Make<TBrowcards_oMethod>(),
-        Make<TEnumAdminGroupMethod>(),   Make<TEnumApplyGroupMethod>(),    Make<TEnumChatMethod>(),
-        Make<TEnumDepartMemberMethod>(), Make<TEnumGroupChatMethod>(),     Make<TEnumGroupContactMethod>(),
-        Make<TEnumGroupMemberMethod>(),  Make<TEnumGroupMethod>(),         Make<TEnumInviteGroupMethod>(),
-        Make<TEnumMyCompanyMethod>(),    Make<TEnumcard_n_oMethod>(),      Make<TEnumcard_sMethod>(),
-        Make<TEnumclientMethod>(),       Make<TEnumclientcardMethod>(),    Make<TEnumcompanyGroupMethod>(),
-        Make<TEnumcompanydatumMethod>(), Make<TEnumcompanydocMethod>(),    Make<TEnumcompanydocflowMethod>(),
-        Make<TEnumdoctypeMethod>(),      Make<TEnumfixgroupdatumMethod>(), Make<TEnumfixgroupmemberMethod>(),
-        Make<TEnumfoldMethod>(),         Make<TEnummoneytypeMethod>(),     Make<TFontListMethod>(),
-        Make<TGetCardInfosMethod>(),     Make<TGetExcardinfosMethod>(),    Make<TGetdeletelistMethod>(),
-        Make<TGetreupdatelistMethod>(),  Make<TGetreupdateotherMethod>(),  Make<TGroupEnumResourceMethod>(),
-        Make<TSearchGroupMethod>(),      Make<TViewCardRemarknewMethod>(),
-    };
-    for (const auto& make : lists) {
-        SCOPED_TRACE(make()->MethodPath.toStdString());
-        methodtable::ExpectListlessSuccessIsEmpty(make);
-    }
+    int lists = 0;
+    everymethod::All::ForEach([&]<class M>(std::type_identity<M>) {
+        if (M().ListKey.isEmpty())
+            return;
+        ++lists;
+        SCOPED_TRACE(M().MethodPath.toStdString());
+        methodtable::ExpectListlessSuccessIsEmpty(Make<M>());
+    });
+    EXPECT_GT(lists, 0) << "no method class with a list key was found";
 }
 
 TEST_F(ReplyKeys, ALongListWithoutAKeyLogsOneLine)

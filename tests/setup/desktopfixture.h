@@ -1,4 +1,5 @@
 #pragma once
+#include "setup/opener.h"
 #include "tests/setup/setupfixture.h"
 
 #include <QFile>
@@ -29,6 +30,7 @@ struct DesktopWithoutHandlers : SetupFixture {
     }
     void TearDown() override
     {
+        SetupFixture::TearDown();
         for (int i = 0; i < 3; ++i) {
             if (saved[i].isNull())
                 qunsetenv(names[i]);

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+
 #include <unistd.h>
 
 namespace {
@@ -22,9 +25,35 @@ using setuptest::SetupFixture;
 
 // A desktop whose installer takes each package and returns at once; the test says when a package
 // is installed, as dpkg would once the user finished in the installer's window.
+// The packages dpkg shows installed, asked by the launcher from its threads aside.
+class InstalledNames {
+public:
+    void Set(const QStringList& names)
+    {
+        const std::lock_guard lock(mutex_);
+        names_ = names;
+    }
+    void Add(const QString& name)
+    {
+        const std::lock_guard lock(mutex_);
+        names_ << name;
+    }
+    bool Has(const QString& name) const
+    {
+        const std::lock_guard lock(mutex_);
+        return names_.contains(name);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QStringList names_;
+};
+
 struct DesktopInstaller : SetupFixture {
     QStringList handedOver;  // package names, in the order the desktop's installer got them
-    QStringList installed;
+    QStringList handedOverPaths;
+    InstalledNames installed;
+    std::atomic<int> checks{0};  // how often dpkg was asked
 
     static QString NameOf(const QString& path) { return QFileInfo(path).fileName().section('_', 0, 0); }
 
@@ -35,10 +64,12 @@ struct DesktopInstaller : SetupFixture {
                                                         {"web module", "tesvoffice-web_4.5_amd64.deb"}});
         job.open = [this](const QString& path, const OpenDone& done) {
             handedOver << NameOf(path);
+            handedOverPaths << path;
             done(OpenOutcome::HandedOver, {});
         };
         job.installed = [this](const QString& path) {
-            return PackageStanding{installed.contains(NameOf(path)) ? InstalledAs::Same : InstalledAs::Missing};
+            ++checks;
+            return PackageStanding{installed.Has(NameOf(path)) ? InstalledAs::Same : InstalledAs::Missing};
         };
         job.watchInterval = std::chrono::milliseconds(5);
         return job;
@@ -61,26 +92,27 @@ TEST_F(DesktopInstaller, BothPackagesAreHandedOverInOneRun)
     EXPECT_TRUE(stop->isVisible());
     EXPECT_TRUE(stop->hasFocus()) << "Return or Space ends the wait from the keyboard";
 
-    installed << "tesvoffice";
+    installed.Add("tesvoffice");
     ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver.size() == 2; }, 5000)) << "the web module is handed over";
     EXPECT_EQ(handedOver, (QStringList{"tesvoffice", "tesvoffice-web"}));
     EXPECT_EQ(form.StatusText(), SetupTexts::InstallingPackage("tesvoffice-web", 1, 2));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.ExitCode(), 1) << "no success while a package is not installed";
 
-    installed << "tesvoffice-web";
+    installed.Add("tesvoffice-web");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
     EXPECT_EQ(form.ExitCode(), 0);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     EXPECT_TRUE(Leftovers().isEmpty()) << "nothing left once both are installed";
 }
 
-// The wait ends, by its time or by the user, while the desktop's installer still has a package:
-// the box says so, names the packages not yet handed over, and gives the command that installs
-// every package not installed; they stay where the box names them.
+// The wait ends, by its time or by the user (its button, or closing the window), while the
+// desktop's installer still has a package: the box says so, names the packages not yet handed
+// over, and gives the command that installs every package not installed; they stay where the box
+// names them.
 TEST_F(DesktopInstaller, WhenTheWaitEndsTheBoxNamesWhatIsLeftToInstall)
 {
-    enum class End { Time, Click, Key };
+    enum class End { Time, Click, Key, Close };
     const struct {
         const char* name;
         End end;
@@ -100,10 +132,16 @@ TEST_F(DesktopInstaller, WhenTheWaitEndsTheBoxNamesWhatIsLeftToInstall)
          {"tesvoffice"},
          "Not handed to it yet: tesvoffice-web."},
         {"time is up for the web module", End::Time, {"tesvoffice"}, {"tesvoffice-web"}, nullptr},
+        {"the user closes the window", End::Close, {}, {"tesvoffice"}, "Not handed to it yet: tesvoffice-web."},
+        {"the user closes the window while the web module waits",
+         End::Close,
+         {"tesvoffice"},
+         {"tesvoffice-web"},
+         nullptr},
     };
     for (const auto& c : cases) {
         handedOver.clear();
-        installed = c.installedFirst;
+        installed.Set(c.installedFirst);
         SetupJob job = DesktopJob();
         if (c.end == End::Time)
             job.installWait = std::chrono::milliseconds(50);
@@ -115,8 +153,10 @@ TEST_F(DesktopInstaller, WhenTheWaitEndsTheBoxNamesWhatIsLeftToInstall)
             ASSERT_TRUE(QTest::qWaitFor([&] { return stop->isVisible(); }, 5000)) << c.name;
             if (c.end == End::Click)
                 QTest::mouseClick(stop, Qt::LeftButton);
-            else
+            else if (c.end == End::Key)
                 QTest::keyClick(stop, Qt::Key_Space);
+            else
+                form.close();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000)) << c.name;
         EXPECT_EQ(handedOver, c.handedOver) << c.name;
@@ -143,9 +183,41 @@ TEST_F(DesktopInstaller, WhenTheWaitEndsTheBoxNamesWhatIsLeftToInstall)
     }
 }
 
-// The folders earlier runs left (the desktop's installer had their packages when they ended) go
-// once dpkg shows what they held installed, at the next run; a folder with a package still not
-// installed, with anything else in it, or only named like ours stays.
+// The desktop's installer that writes an apt error line into the messages has stopped: the box
+// says so at once, with its own lines and the command that installs the packages, and the web
+// module is not handed over. Warnings alone are no end: the wait goes on.
+TEST_F(DesktopInstaller, AnInstallerThatWritesAnErrorIsToldAtOnce)
+{
+    QStringList boxes;
+    TSetupForm form(DesktopJob(), [&](QWidget*, const QString& body) { boxes << body; });
+    form.show();
+    const auto* stop = form.findChild<QPushButton*>("stopWaiting");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stop->isVisible(); }, 20000));
+    const QString messages = handedOverPaths.value(0) + ".messages";
+
+    ASSERT_TRUE(testsupport::WriteFile(messages, "W: Download is performed unsandboxed as root\n"));
+    const int seen = checks;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checks >= seen + 3; }, 20000)) << "the wait goes on";
+    EXPECT_TRUE(form.isVisible()) << "a warning is no end";
+
+    ASSERT_TRUE(testsupport::WriteFile(messages,
+                                       QByteArray(setuptest::kDpkgMissingDependencies)
+                                           + "E: Sub-process /usr/bin/dpkg returned an error code (1)\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 20000));
+    EXPECT_EQ(form.ExitCode(), 1);
+    EXPECT_EQ(handedOver, QStringList{"tesvoffice"});
+    ASSERT_EQ(boxes.size(), 1);
+    const QString& box = boxes[0];
+    EXPECT_TRUE(box.startsWith(SetupTexts::FailureCaption() + "\n")) << box.toStdString();
+    EXPECT_TRUE(box.contains("E: Sub-process /usr/bin/dpkg returned an error code (1)")) << box.toStdString();
+    EXPECT_TRUE(box.contains("tesvoffice depends on fonts-noto-cjk; however:")) << box.toStdString();
+    EXPECT_FALSE(box.contains("finish the installation in its window")) << box.toStdString();
+    EXPECT_TRUE(box.contains(InstallCommand(form.Result().packagePaths))) << box.toStdString();
+}
+
+// The folders earlier runs left (the desktop's installer had their packages when they ended, and
+// still uses them) go once dpkg shows what they held installed, at the next run; a folder in use
+// with a package still not installed, with anything else in it, or only named like ours stays.
 TEST_F(DesktopInstaller, ALaterRunRemovesEarlierFoldersOnceTheirPackagesAreInstalled)
 {
     SetupJob first = DesktopJob();
@@ -154,9 +226,12 @@ TEST_F(DesktopInstaller, ALaterRunRemovesEarlierFoldersOnceTheirPackagesAreInsta
     ASSERT_EQ(SetupExitCode(earlier), 3);
     const QString earlierFolder = QFileInfo(earlier.packagePaths.value(0)).absolutePath();
     ASSERT_TRUE(QFileInfo::exists(earlier.packagePaths.value(1)));
+    const auto earlierInstaller = setuptest::UseFile(earlier.packagePaths.value(0), setuptest::Use::ByName);
 
     const SetupResult stillWaiting = RunNow(first);
+    ASSERT_TRUE(QFileInfo::exists(earlierFolder)) << "in use";
     const QString waitingFolder = QFileInfo(stillWaiting.packagePaths.value(0)).absolutePath();
+    const auto waitingInstaller = setuptest::UseFile(stillWaiting.packagePaths.value(1), setuptest::Use::Open);
     QString error;
     const QString other = QFileInfo(WriteInstallers({{"program", "tesvoffice_4.5_amd64.deb"}, {"notes", "readme.txt"}},
                                                     tmp.path(), &error)
@@ -170,8 +245,7 @@ TEST_F(DesktopInstaller, ALaterRunRemovesEarlierFoldersOnceTheirPackagesAreInsta
 
     // The user finished installing the program in the desktop's installer; the web module stays
     // with it for the second folder.
-    installed << "tesvoffice"
-              << "tesvoffice-web";
+    installed.Set({"tesvoffice", "tesvoffice-web"});
     SetupJob next = DesktopJob();
     next.installed = [&, waitingWeb = stillWaiting.packagePaths.value(1)](const QString& path) {
         const bool waiting = path == waitingWeb;

@@ -1,4 +1,5 @@
 #include "setup/launcher.h"
+#include "setup/packagestanding.h"
 #include "setup/setupcommandline.h"
 #include "setup/setuptexts.h"
 #include "tests/common/testsupport.h"
@@ -112,7 +113,27 @@ TEST_F(InstalledVersions, NothingIsInstalledOverANewerVersion)
          {},
          4,
          {"A newer version is installed: tesvoffice 4.5.0.8.11.100-2"}},
-        {"a newer version only unpacked", {"iU ", "4.5.0.8.11.101-1"}, {}, {}, 4, {"A newer version is installed"}},
+        {"a newer version only unpacked",
+         {"iU ", "4.5.0.8.11.101-1"},
+         {},
+         {},
+         1,
+         {"A newer version is half installed: tesvoffice 4.5.0.8.11.101-1 is unpacked but not configured\n"
+          "(this launcher carries 4.5.0.8.11.100-1). Nothing was installed. To finish installing it,\n"
+          "run this command in a terminal:\nsudo dpkg --configure -a",
+          "tesvoffice-web was not installed either"}},
+        {"a newer version half configured",
+         {"iF ", "4.5.0.8.11.101-1"},
+         {},
+         {},
+         1,
+         {"A newer version is half installed: tesvoffice 4.5.0.8.11.101-1", "sudo dpkg --configure -a"}},
+        {"the web module newer and only unpacked",
+         {"ii ", kCarried},
+         {"iU ", "4.5.0.8.11.101-1"},
+         {},
+         1,
+         {"A newer version is half installed: tesvoffice-web 4.5.0.8.11.101-1"}},
         {"the web module newer, the program the same",
          {"ii ", kCarried},
          {"ii ", "4.5.0.8.11.101-1"},
@@ -148,7 +169,10 @@ TEST_F(InstalledVersions, NothingIsInstalledOverANewerVersion)
             EXPECT_TRUE(box.isEmpty()) << c.name << ": " << box.toStdString();
             continue;
         }
-        EXPECT_TRUE(box.startsWith(SetupTexts::NoticeCaption() + "\n")) << c.name << ": " << box.toStdString();
+        // Half installed is a failure the user mends with dpkg; a newer version is only news.
+        const QString caption = c.exitCode == 4 ? SetupTexts::NoticeCaption() : SetupTexts::FailureCaption();
+        EXPECT_TRUE(box.startsWith(caption + "\n")) << c.name << ": " << box.toStdString();
+        EXPECT_EQ(box.contains("A newer version is installed"), c.exitCode == 4) << c.name << ": " << box.toStdString();
         for (const QString& said : c.box)
             EXPECT_TRUE(box.contains(said)) << c.name << ": " << box.toStdString();
         EXPECT_EQ(box.contains("was not installed either"), c.web.status.isEmpty()) << c.name;

@@ -1,5 +1,7 @@
 #include "setup/failurebox.h"
 #include "setup/launcher.h"
+#include "setup/packagestanding.h"
+#include "setup/setupcommandline.h"
 #include "setup/setupform.h"
 #include "setup/setuptexts.h"
 #include "tests/common/testsupport.h"
@@ -23,12 +25,13 @@ using testsupport::ReadFile;
 TEST_F(DesktopWithoutHandlers, OpeningAPackageNoProgramTakesFails)
 {
     const auto report = StartOpening(Package());
-    ASSERT_TRUE(report->done) << "known before the opener returns";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report->done; }, 20000));
     EXPECT_EQ(report->outcome, OpenOutcome::NoHandler);
 }
 
 // The registered program gets the package; it counts as installed only when dpkg says so after
-// the opener returned.
+// the opener returned. Without a desktop xdg-open runs the program itself: once it has ended
+// without installing, nothing has the package any more.
 TEST_F(DesktopWithoutHandlers, APackageGoesToTheRegisteredProgram)
 {
     TESV_NEED_TOOL("xdg-open");
@@ -43,7 +46,7 @@ TEST_F(DesktopWithoutHandlers, APackageGoesToTheRegisteredProgram)
                         + (installs ? ": > '" + QFile::encodeName(Installed()) + "'\n" : QByteArray()));
         const auto report = StartOpening(package);
         ASSERT_TRUE(QTest::qWaitFor([&] { return report->done; }, 20000));
-        EXPECT_EQ(report->outcome, installs ? OpenOutcome::Opened : OpenOutcome::HandedOver)
+        EXPECT_EQ(report->outcome, installs ? OpenOutcome::Opened : OpenOutcome::EndedWithoutInstalling)
             << installs << report->why.toStdString();
         EXPECT_EQ(ReadFile(marker), QFile::encodeName(package));
     }
@@ -73,7 +76,7 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatCannotRunHereCountsAsNone)
                                            "[Desktop Entry]\nType=Application\nName=Installer\n" + c.keys
                                                + "MimeType=application/vnd.debian.binary-package;\n"));
         const auto report = StartOpening(package);
-        ASSERT_TRUE(report->done) << c.why;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return report->done; }, 20000)) << c.why;
         EXPECT_EQ(report->outcome, OpenOutcome::NoHandler) << c.why;
     }
 }
@@ -94,7 +97,8 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatEndsIsJudgedByItsEndAndItsOwnWords)
     } cases[] = {
         {"ends well", "echo 'Selecting previously unselected package' >&2\n" + install + "exit 0\n",
          OpenOutcome::Opened, ""},
-        {"ends well without installing it", "exit 0\n", OpenOutcome::HandedOver, ""},
+        {"ends well without installing it", "echo 'W: the user closed it' >&2\nexit 0\n",
+         OpenOutcome::EndedWithoutInstalling, "W: the user closed it"},
         {"dpkg is locked",
          "echo 'Reading package lists...'\n"
          "echo 'dpkg: error: dpkg frontend lock was locked by another process with pid 4242' >&2\nexit 2\n",
@@ -121,7 +125,8 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatFailsLateIsToldWithItsReason)
     TESV_NEED_TOOL("xdg-open");
     TESV_NEED_TOOL("xdg-mime");
     const QString go = tmp.filePath("go");
-    RegisterHandler("while [ ! -e '" + QFile::encodeName(go)
+    const QString started = tmp.filePath("started");
+    RegisterHandler(": > '" + QFile::encodeName(started) + "'\nwhile [ ! -e '" + QFile::encodeName(go)
                     + "' ]; do sleep 0.05; done\n"
                       "echo 'E: Could not get lock /var/lib/dpkg/lock-frontend, held by process 4242 (apt)' >&2\n"
                       "exit 100\n");
@@ -133,6 +138,7 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatFailsLateIsToldWithItsReason)
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusText() == SetupTexts::OpeningPackage(); }, 20000))
         << form.StatusText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(started); }, 20000)) << "the handler runs";
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.Finished());
     EXPECT_EQ(form.ExitCode(), 1) << "no success before the handler has ended well";
@@ -147,6 +153,38 @@ TEST_F(DesktopWithoutHandlers, AHandlerThatFailsLateIsToldWithItsReason)
         << boxes[0].toStdString();
     EXPECT_FALSE(boxes[0].contains("exit code")) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("sudo apt install " + form.Result().installerPath)) << boxes[0].toStdString();
+}
+
+// Without a desktop xdg-open runs the program for packages itself. When it ends well without
+// installing the package (the user closed it), nothing can install it any more: the box says so at
+// once, with what it said and the command that installs the package, and the run ends as a
+// failure, never waiting for an installer that is gone.
+TEST_F(DesktopWithoutHandlers, WithoutADesktopAHandlerThatEndsWithoutInstallingIsToldAtOnce)
+{
+    TESV_NEED_TOOL("xdg-open");
+    TESV_NEED_TOOL("xdg-mime");
+    TESV_NEED_TOOL("dpkg-deb");
+    RegisterHandler("echo 'W: the user closed the installer' >&2\nexit 0\n");
+    const DisplayForXdgOpen display;
+    SetupJob job = Job(ReadFile(Package()));
+    job.open = OpenInstaller;
+    job.installed = PackageStandingOf;
+    QStringList boxes;
+    TSetupForm form(job, [&](QWidget*, const QString& body) { boxes << body; });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 20000)) << "no wait for an installer that is gone";
+    EXPECT_EQ(form.Result().opened, OpenOutcome::EndedWithoutInstalling);
+    EXPECT_EQ(form.ExitCode(), 1);
+    EXPECT_TRUE(SetupUsage().contains("1  出现问题，窗口中已说明 / something failed, and a box said what"));
+    ASSERT_EQ(boxes.size(), 1);
+    const QString path = form.Result().installerPath;
+    EXPECT_TRUE(boxes[0].startsWith(SetupTexts::FailureCaption() + "\n")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("The program that opens the installer package ended without installing it."))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("What it said:\nW: the user closed the installer")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("sudo apt install " + path)) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains("finish the installation in its window")) << boxes[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path)) << "kept where the box names it";
 }
 
 // Under a desktop session the opener hands the package to the desktop, which starts the installer

@@ -30,7 +30,8 @@ using setuptest::SetupFixture;
 using testsupport::ReadFile;
 
 // The package goes into a private folder of its own; the folder stays while the box names it
-// (the installer failed), and goes once the installer ended well.
+// (the installer failed), and goes once the installer ended well. The next run, which writes the
+// same package again, removes the failed run's folder, which nothing uses any more.
 TEST_F(SetupFixture, WritesThePayloadIntoAPrivateFolderAndOpensIt)
 {
     const QByteArray installer("installer \0 bytes\xFF", 18);
@@ -53,7 +54,7 @@ TEST_F(SetupFixture, WritesThePayloadIntoAPrivateFolderAndOpensIt)
     EXPECT_EQ(opened, QStringList{r.installerPath});
     EXPECT_EQ(openedBytes, QByteArrayList{installer});
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(r.installerPath).absolutePath())) << "no copy left after an install";
-    EXPECT_TRUE(QFileInfo::exists(kept.installerPath));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(kept.installerPath).absolutePath())) << "nor the failed run's";
 }
 
 TEST_F(SetupFixture, CreatesTheDataFolderAndSeedsOnlyTheServiceAddress)
@@ -490,7 +491,7 @@ TEST_F(SetupFixture, ASecondLauncherWhileOneRunsSaysSo)
     first.open = [&](const QString&, OpenDone done) { firstDone = std::move(done); };
     bool firstFinished = false;
     StartSetup(first, [&](const SetupResult&) { firstFinished = true; });
-    ASSERT_TRUE(firstDone) << "the first one's installer runs";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(firstDone); }, 20000)) << "the first one's installer runs";
 
     opened.clear();
     SetupJob second = Job();
@@ -506,7 +507,7 @@ TEST_F(SetupFixture, ASecondLauncherWhileOneRunsSaysSo)
     EXPECT_EQ(SetupExitCode(refused), 1);
 
     firstDone(OpenOutcome::Opened, {});
-    ASSERT_TRUE(firstFinished);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstFinished; }, 20000));
     const SetupResult again = RunNow(second);
     EXPECT_FALSE(again.alreadyRunning);
     EXPECT_EQ(again.opened, OpenOutcome::Opened);
@@ -533,7 +534,12 @@ TEST(SetupFailureBox, EveryFailureFitsASmallScreen)
     SetupResult newer = noHandler;
     newer.newer = {InstalledAs::Newer, "tesvoffice-web", "4.5.0.8.11.100-1", "1:4.5.0.8.11.101-1"};
     newer.notHandedOver = {noHandler.packagePaths[0]};
-    for (const SetupResult& r : {damaged, noHandler, failed, handedOver, webNotHandedOver, newer}) {
+    SetupResult halfInstalled = newer;
+    halfInstalled.newer.as = InstalledAs::HalfInstalled;
+    SetupResult endedWithoutInstalling = failed;
+    endedWithoutInstalling.opened = OpenOutcome::EndedWithoutInstalling;
+    for (const SetupResult& r :
+         {damaged, noHandler, failed, handedOver, webNotHandedOver, newer, halfInstalled, endedWithoutInstalling}) {
         QWidget owner(nullptr, Qt::FramelessWindowHint);
         owner.setGeometry(700, 20, 380, 80);
         owner.show();

@@ -1,12 +1,16 @@
 #pragma once
+#include "setup/aside.h"
 #include "setup/attachedpayload.h"
 #include "setup/launcher.h"
 #include "tests/common/testsupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace setuptest {
@@ -48,6 +52,10 @@ struct SetupFixture : ::testing::Test {
     QStringList opened;
     QByteArrayList openedBytes;  // what each opened file held when it was opened
     int launchers = 0;
+
+    // The work a run left aside (clearing folders) ends before the folders and the test's own
+    // checks it may call go.
+    void TearDown() override { WaitForWorkAside(); }
 
     QString configFile() const { return tmp.filePath("data/tesvariData/tesvariper/config.ini"); }
 
@@ -93,7 +101,28 @@ struct SetupFixture : ::testing::Test {
     }
 };
 
-// The run of a job whose opener answers at once.
+// How a process of the test uses a file, as a desktop's installer uses the package it was given.
+enum class Use {
+    ByName,  // named on its command line
+    Open,    // open, without its name on the command line
+};
+
+// A process that uses `file` until it is destroyed (QProcess ends it then).
+inline std::unique_ptr<QProcess> UseFile(const QString& file, Use how)
+{
+    auto user = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("USED_FILE", file);
+    user->setProcessEnvironment(environment);
+    if (how == Use::ByName)
+        user->start("sh", {"-c", "echo ready; read line", "sh", file});
+    else
+        user->start("sh", {"-c", "exec 3<\"$USED_FILE\"; echo ready; read line"});
+    EXPECT_TRUE(user->waitForReadyRead(20000)) << "uses " << file.toStdString();
+    return user;
+}
+
+// The run of a job whose opener answers at once, to its end.
 inline SetupResult RunNow(const SetupJob& job)
 {
     SetupResult result;
@@ -102,7 +131,9 @@ inline SetupResult RunNow(const SetupJob& job)
         result = r;
         finished = true;
     });
-    EXPECT_TRUE(finished) << "an opener that answers at once ends the run at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 20000)) << "a run whose opener answers at once ends";
+    // Its clearing up too: it must not meet the next run's folders.
+    WaitForWorkAside();
     return result;
 }
 

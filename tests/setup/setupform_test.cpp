@@ -29,6 +29,24 @@ struct HeldHandler {
     }
 };
 
+// The launcher's window, shown, over a job whose handler the test holds; the boxes it told.
+struct HeldRun {
+    HeldHandler handler;
+    QStringList boxes;
+    TSetupForm form;
+
+    explicit HeldRun(SetupJob job)
+        : form(WithOpener(std::move(job), handler), [this](QWidget*, const QString& body) { boxes << body; })
+    {
+        form.show();
+    }
+    static SetupJob WithOpener(SetupJob job, HeldHandler& handler)
+    {
+        job.open = handler.Opener();
+        return job;
+    }
+};
+
 // While the desktop's installer has the package the window says so and nothing counts as
 // done; its end decides: well is a quiet 0, a failure is told with the handler's own words and
 // what the user can do.
@@ -47,12 +65,8 @@ TEST_F(SetupFixture, TheWindowWaitsForTheHandlerAndTellsHowItEnded)
         {"fails saying nothing", OpenOutcome::Failed, "", 1, "The program that opens the installer package failed"},
     };
     for (const auto& c : cases) {
-        HeldHandler handler;
-        SetupJob job = Job();
-        job.open = handler.Opener();
-        QStringList boxes;
-        TSetupForm form(job, [&](QWidget*, const QString& body) { boxes << body; });
-        form.show();
+        HeldRun run(Job());
+        auto& [handler, boxes, form] = run;
         ASSERT_TRUE(QTest::qWaitFor([&] { return bool(handler.done); }, 5000)) << c.name;
         QApplication::processEvents();
         EXPECT_TRUE(form.isVisible()) << c.name;
@@ -73,6 +87,29 @@ TEST_F(SetupFixture, TheWindowWaitsForTheHandlerAndTellsHowItEnded)
         EXPECT_TRUE(boxes[0].contains("sudo apt install " + handler.path)) << c.name;
         EXPECT_FALSE(boxes[0].contains("What it said") && !*c.said) << c.name << ": no empty reason heading";
     }
+}
+
+// Closing the window while the program given the package has not ended yet (the window manager's
+// close) is "Stop waiting": the box says the desktop's installer has the package and how to
+// install it if it does not finish, the launcher ends with 3, and the handler's late end changes
+// nothing.
+TEST_F(SetupFixture, ClosingTheWindowWhileTheHandlerRunsStopsTheWait)
+{
+    HeldRun run(Job());
+    auto& [handler, boxes, form] = run;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(handler.done); }, 20000));
+    form.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 20000));
+    EXPECT_EQ(form.ExitCode(), 3);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(SetupTexts::NoticeCaption() + "\n")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("The desktop's installer has the package: finish the installation in its window."))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("sudo apt install " + handler.path)) << boxes[0].toStdString();
+
+    handler.done(OpenOutcome::Failed, "E: too late");
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(form.ExitCode(), 3);
 }
 
 // The waiting line in each language fits the small window, and the window as it shows is kept

@@ -114,7 +114,7 @@ TEST(BaseFormFrame, RequestsCarryTypedRecordsToTheOwner)
     frame.OnRequest = [&](TFrameRequest& r) {
         seen.emplace_back(r.sender, r.kind);
         if (r.kind == ShelfRequest::Store)
-            kept = r.payload.Take<std::unique_ptr<Counted>>();
+            kept = r.TakePayloadOf<ShelfRequest::Store, std::unique_ptr<Counted>>();
     };
     EXPECT_TRUE(frame.RaiseRequest(ShelfRequest::Store, nullptr, WinPayload::Of(std::make_unique<Counted>())));
     EXPECT_TRUE(frame.RaiseRequest(DoorRequest::Close, &frame, WinPayload::Of(std::make_unique<Counted>())));

@@ -27,11 +27,13 @@
 #include "shell/login/frmlogin.h"
 #include "shell/login/messageconnection.h"
 #include "shell/login/reloginprompt.h"
+#include "shell/mainwindow/mainwindow.h"
 #include "tests/common/casename.h"
 #include "tests/common/drainqueue.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/standin.h"
@@ -41,6 +43,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -589,8 +592,8 @@ TEST_F(LoginFixture, PickingARowFillsTheEdits)
 }
 
 // Down opens the list and goes into it, Up and Down move over the rows (the row with the focus
-// is drawn hot), Enter chooses, Delete forgets and Escape gives the list up, the focus back in
-// the account edit each time.
+// is drawn hot), Enter chooses (the focus then in the password edit), Delete forgets and Escape
+// gives the list up, the focus back in the account edit.
 TEST_F(LoginFixture, TheKeyboardChoosesAndForgetsRememberedAccounts)
 {
     Remember(QStringLiteral("u1"), QStringLiteral("13800000000"), QStringLiteral("pw"), 1);
@@ -623,7 +626,8 @@ TEST_F(LoginFixture, TheKeyboardChoosesAndForgetsRememberedAccounts)
     QTest::keyClick(rows[1], Qt::Key_Return);
     EXPECT_EQ(edit->text(), QStringLiteral("demo@example.com"));
     EXPECT_FALSE(frame.HistoryPanel()->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(QApplication::focusWidget(), frame.PasswordEdit()) << "the password is what comes next";
+    edit->setFocus(Qt::TabFocusReason);
 
     QTest::keyClick(edit, Qt::Key_Down);
     QTest::keyClick(edit, Qt::Key_Down);
@@ -688,6 +692,47 @@ TEST_F(LoginFixture, TheAccountListOpensOnlyWhenAskedFor)
         QTest::keyClick(frame.LoginNameEdit(), Qt::Key_Escape);
         EXPECT_FALSE(frame.HistoryPanel()->isVisible());
     }
+}
+
+// The open list lies over the password field: a click there picks the row under it, and the
+// password typed next goes into the password edit, not in clear into the account edit.
+TEST_F(LoginFixture, ARowPickedOverThePasswordFieldLeavesTheFocusForThePassword)
+{
+    standin_.Admin(QStringLiteral("account"),
+                   QJsonDocument(QJsonObject{{"aid", "other@example.com"}, {"password", "other456"}}));
+    Remember(QStringLiteral("u1"), QStringLiteral("other@example.com"), QString(), 0);
+    Remember(QStringLiteral("u2"), QStringLiteral("demo@example.com"), QStringLiteral("demo123"), 1);
+    TfmLogin frame;
+    frame.ResultWindow = host_.Id();
+    frame.resize(370, 310);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
+    ASSERT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("demo@example.com"));
+
+    QTest::mouseClick(frame.LoginNameEdit(), Qt::LeftButton);
+    OpenAccountList(frame);
+    ASSERT_TRUE(frame.HistoryPanel()->isVisible());
+    const QPoint passwordAt = frame.PasswordEdit()->mapTo(&frame, frame.PasswordEdit()->rect().center());
+    auto* row = qobject_cast<TAccountRow*>(frame.childAt(passwordAt));
+    ASSERT_NE(row, nullptr) << "the list covers the password field";
+    ASSERT_EQ(row->text(), QStringLiteral("other@example.com"));
+    QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, passwordAt);
+    ASSERT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("other@example.com"));
+    EXPECT_FALSE(frame.HistoryPanel()->isVisible());
+
+    for (const QChar ch : QStringLiteral("other456"))
+        QTest::keyClick(QGuiApplication::focusWindow(), ch.toLatin1());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    EXPECT_EQ(frame.LoginNameEdit()->text(), QStringLiteral("other@example.com")) << "nothing typed in clear";
+    EXPECT_TRUE(prompter_.asked.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
+    EXPECT_EQ(host_.got, QStringList{"1034 0"}) << "accepted: the account and the password it was given";
+    const QList<QByteArray> bodies = standin_.Bodies(QStringLiteral("login"));
+    ASSERT_EQ(bodies.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(bodies[0])[QStringLiteral("aid")].toString(),
+              QStringLiteral("other@example.com"));
 }
 
 TEST_F(LoginFixture, UntickedRememberKeepsNoPasswordAndTerminalNumbersStayWithTheRow)
@@ -1107,6 +1152,102 @@ TEST_F(ReloginPrompt, OpenedOverAWindowInUseItTakesNoKeysUntilTheUserTurnsToIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.isNull(); }, 20000)) << "logged in, closed";
     EXPECT_EQ(LoginAccounts().join(' ').toStdString(), "demo@example.com demo@example.com");
     EXPECT_EQ(line->text(), QStringLiteral("hello world!?"));
+}
+
+// Opened by a refusal while the user is in the main window, the prompt is one key away: the key
+// turns to it, and what is typed then goes into it.
+TEST_F(ReloginPrompt, OpenedByItselfItIsOneKeyFromTheMainWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(LogIn(2, QStringLiteral("demo@example.com"), false));
+    TfrmMainWindow main;
+    main.SetUserName(QStringLiteral("demo@example.com"));
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const auto pressKey = [] {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    pressKey();
+    EXPECT_EQ(OpenReloginDialog(), nullptr) << "nothing to turn to while the session stands";
+
+    TSessionStanding::Instance().SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
+    SetReloginPrompt(ShowReloginDialog);
+    ShowReloginDialog(ReloginRequest{false, false});
+    const QPointer<TfrmLogin> prompt = OpenReloginDialog();
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prompt));
+    ASSERT_EQ(QApplication::activeWindow(), &main) << "it came without the focus";
+    const QString key = kReloginPromptKey.toString(QKeySequence::NativeText);
+    QLabel* notice = prompt->LoginFrame()->NoticeLabel();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), LoadResText(5016));
+    EXPECT_TRUE(notice->accessibleName().contains(key)) << notice->accessibleName().toStdString();
+    EXPECT_TRUE(notice->toolTip().contains(key));
+    EXPECT_TRUE(main.findChild<TImageButton*>("AccountButton")->toolTip().contains(key));
+    testsupport::Screenshot(*prompt, QStringLiteral("relogin_prompt_came_by_itself"));
+    const QRect lines = notice->fontMetrics().boundingRect(notice->contentsRect(), Qt::TextWordWrap, notice->text());
+    EXPECT_LE(lines.height(), notice->contentsRect().height()) << "no line is cut";
+
+    pressKey();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == prompt->windowHandle(); }, 5000));
+    EXPECT_EQ(QApplication::focusWidget(), prompt->LoginFrame()->PasswordEdit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("demo123"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.isNull(); }, 20000)) << "logged in, closed";
+    EXPECT_FALSE(TSessionStanding::Instance().Refused());
+    TSessionStanding::Instance().Reset();
+}
+
+// Run by ReloginPromptForAReader below, where a screen reader's events are heard
+// (atspi-session.sh): a prompt that comes by itself over a window in use takes no focus, so its
+// notice is what a reader speaks, with the key that reaches it.
+TEST_F(ReloginPrompt, DISABLED_AReaderHearsItComeByItself)
+{
+    QFile events(qEnvironmentVariable("TESV_ATSPI_EVENTS"));
+    ASSERT_TRUE(events.open(QIODevice::ReadOnly)) << "run under tests/common/atspi-session.sh";
+    ASSERT_NO_FATAL_FAILURE(LogIn(2, QStringLiteral("demo@example.com"), false));
+    QWidget inUse;
+    inUse.setWindowTitle(QStringLiteral("in use"));
+    auto* line = new QLineEdit(&inUse);
+    line->setAccessibleName(QStringLiteral("typing"));
+    inUse.show();
+    inUse.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inUse));
+    line->setFocus();
+
+    SetReloginPrompt(ShowReloginDialog);
+    ShowReloginDialog(ReloginRequest{false, false});
+    const QPointer<TfrmLogin> prompt = OpenReloginDialog();
+    ASSERT_TRUE(prompt);
+    const QString spoken = prompt->LoginFrame()->NoticeLabel()->accessibleName();
+    EXPECT_TRUE(spoken.startsWith(LoadResText(5016)));
+    EXPECT_TRUE(spoken.contains(kReloginPromptKey.toString(QKeySequence::NativeText)));
+    // The reader asks the program about each event's object: the events come while this one
+    // runs its event loop.
+    QByteArray heard;
+    const QByteArray announced = "object:state-changed:showing\tnotification\t" + spoken.toUtf8() + "\t1\n";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            heard += events.readAll();
+            return heard.contains(announced);
+        },
+        20000))
+        << heard.constData();
+    EXPECT_EQ(QApplication::activeWindow(), &inUse);
+    EXPECT_TRUE(line->hasFocus());
+}
+
+TEST(ReloginPromptForAReader, ItIsAnnouncedWhenItComesByItself)
+{
+    TESV_NEED_TOOL("Xvfb");
+    const auto r = testsupport::RunOnOwnDisplay(
+        QStringList{testsupport::SourcePath(QStringLiteral("tests/common/atspi-session.sh"))}
+            + testsupport::ThisProgramWith(QStringLiteral("ReloginPrompt.DISABLED_AReaderHearsItComeByItself")),
+        180000);
+    if (r.exitCode == 77 && !testsupport::UnderCi())
+        GTEST_SKIP() << r.out.constData();
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(8000).constData() << r.err.right(4000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(8000).constData();
 }
 
 TEST(LoginDots, FourTicksACycle)

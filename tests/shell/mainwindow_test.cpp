@@ -6,6 +6,7 @@
 #include "shell/mainwindow/mainwindow.h"
 #include "tests/common/casename.h"
 #include "tests/common/modaldriver.h"
+#include "tests/common/windowclasses.h"
 #include "tests/shell/mainwindowfakes.h"
 #include "tests/shell/shelltestutil.h"
 
@@ -325,7 +326,9 @@ TEST_F(MainWindowTest, TheChatRecordReachesTheMessagesAreaOnce)
     ASSERT_NE(messages, nullptr);
     ASSERT_EQ(messages->chats.size(), 1u);
     EXPECT_EQ(messages->chats[0].get(), address) << "taken over, not copied";
-    EXPECT_EQ(r.payload.Get<std::unique_ptr<tagOneSendMsgParam>>()->get(), nullptr);
+    auto* left = r.PayloadOf<MainRequest::OpenChat, std::unique_ptr<tagOneSendMsgParam>>();
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->get(), nullptr);
 }
 
 TEST_F(MainWindowTest, FramesAskThroughTheirCallbacks)
@@ -471,6 +474,7 @@ TEST_F(MainWindowTest, AFrameFreedWhileItsBoxIsOpenLivesUntilTheBoxHasReturned)
         static_cast<QDialog&>(box).reject();
     });
     QDialog box(&w);
+    box.setProperty(testsupport::WindowClassRecord::kStandIn, true);
     box.setModal(true);
     EXPECT_EQ(box.exec(), QDialog::Rejected);
     EXPECT_EQ(driver.Pending(), 0);

@@ -8,6 +8,7 @@
 #include "core/net/sessionstanding.h"
 #include "core/skin/skinresources.h"
 #include "core/store/accountstore.h"
+#include "core/text/fillliteral.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "service/account/serverconfig.h"
@@ -19,6 +20,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/linklabel.h"
+#include "shell/login/reloginprompt.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/setphoto/setphoto.h"
 #include "shell/waitbox/wait.h"
@@ -814,7 +816,9 @@ TEST_F(MainWindowTitleTest, TheKeyboardReachesLoggingInAgainWhileRefused)
 
     auto* box = w.findChild<TImageButton*>("AccountButton");
     QCoreApplication::processEvents();
-    EXPECT_EQ(box->accessibleDescription(), LoadResText(5013));
+    const QString relogin = FillLiteral(LoadResText(5018), {kReloginPromptKey.toString(QKeySequence::NativeText)});
+    EXPECT_EQ(box->accessibleDescription(), relogin);
+    EXPECT_EQ(box->toolTip(), relogin);
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_FALSE(w.UserPanel()->isVisible());

@@ -2,6 +2,7 @@
 // and under the pointer, with the desktop's palette light or dark. A check box's outline stands
 // out from the ground around it by 3:1 or more.
 #include "shell/account/settings.h"
+#include "shell/base/skinimage.h"
 #include "shell/base/skinpalette.h"
 #include "shell/base/skinstyle.h"
 #include "shell/controls/linklabel.h"
@@ -12,6 +13,8 @@
 #include "tests/common/textcontrast.h"
 
 #include <QCheckBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -129,6 +132,38 @@ TEST(SkinStyle, ACheckBoxOutlineStandsOutFromItsGround)
             ASSERT_TRUE(remember->isVisible());
             remember->setStyle(&style);
             EXPECT_GE(CheckBoxOutlineContrast(remember, QStringLiteral("checkbox_login") + suffix), 3.0);
+        }
+    }
+}
+
+// The boxes lists and picture buttons paint themselves (the skin's check box names) are the
+// style's, and stand out from a white list by 3:1, ticked or not, at every pixel ratio the
+// program meets: a skin picture scaled to 1.5 spreads its outline into a faint grey.
+TEST(SkinStyle, EveryCheckBoxPictureStandsOutFromAWhiteList)
+{
+    const testsupport::ProgramStyleScope style(InstallSkinStyle);
+    const char* const names[] = {"IDB_PNG_RESOURCECHECKDEF", "IDB_PNG_RESOURCECHECKON", "IDB_PNG_RESOURCECHECKDOWN",
+                                 "IDP_PNG_QUOREL_CHECKBOXDEF", "IDP_PNG_QUOREL_CHECKBOXDOWN"};
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        for (const char* name : names) {
+            SCOPED_TRACE(testing::Message() << name << " at " << ratio);
+            const QPixmap box = SkinPixmap(QString::fromLatin1(name), ratio);
+            ASSERT_FALSE(box.isNull());
+            QImage list(QSize(40, 40) * ratio, QImage::Format_RGB32);
+            list.setDevicePixelRatio(ratio);
+            list.fill(Qt::white);
+            {
+                QPainter painter(&list);
+                painter.drawPixmap(QPointF(10, 10), box);
+            }
+            const QList<testsupport::InkRun> runs = testsupport::InkRuns(list, list.rect());
+            ASSERT_EQ(runs.size(), 1);
+            EXPECT_GE(testsupport::FrameContrast(list, runs.front().rect, Qt::white), 3.0);
+            // The box one pixel inside the picture, as the skin drew it: the buttons that show it
+            // (a 14-pixel select-all button shows a 16-pixel picture) are sized for that.
+            const qreal side = box.width() / box.devicePixelRatio();
+            EXPECT_NEAR(runs.front().rect.width(), (side - 2) * ratio, 1.0);
+            EXPECT_NEAR(runs.front().rect.height(), (side - 2) * ratio, 1.0);
         }
     }
 }

@@ -24,6 +24,10 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -256,6 +260,63 @@ TEST(WebAreaProxy, PassesCardProductsToTheMarket)
     ASSERT_NE(market, nullptr);
     EXPECT_EQ(market->FrontPage(), 1);
     EXPECT_TRUE(FakeWebModule::Of(market->ProductPage()->View())->loads.last().contains("action=101&cardid=C7"));
+}
+
+// The module's libraries are read in off the window's thread (the preload) before the engine
+// starts: the click that opens the area neither loads the module nor makes the frame; the area
+// says it is opening, and the card whose products were asked for meanwhile is shown once the
+// frame is there.
+TEST(WebAreaProxy, ReadsTheModuleInOffTheClickThenHostsTheFrame)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        FakeWebModule web;
+        int loads = 0;
+        std::vector<std::function<void()>> preloads;
+        TWebAreaProxy proxy(
+            nullptr, 861,
+            [&]() -> IWebModule* {
+                ++loads;
+                return &web;
+            },
+            [](QWidget* owner, IWebModule& w) { return new TfmMarketView(owner, w); }, WebModuleIsThere,
+            [&preloads](std::function<void()> done) { preloads.push_back(std::move(done)); });
+        proxy.resize(900, 560);
+        proxy.ShowCardProducts("C7");
+        proxy.hide();
+        proxy.show();
+        ASSERT_EQ(preloads.size(), 1u) << "read in once";
+        EXPECT_EQ(loads, 0);
+        EXPECT_EQ(proxy.Frame(), nullptr);
+        auto* why = proxy.findChild<QLabel*>("AreaPlaceholderWhy");
+        ASSERT_NE(why, nullptr);
+        EXPECT_EQ(why->text(), LoadResText(5028));
+        EXPECT_EQ(proxy.findChild<QLabel*>("AreaPlaceholderTitle")->text(), LoadResText(861));
+        EXPECT_TRUE(why->isVisible());
+
+        preloads.front()();
+        EXPECT_EQ(loads, 1);
+        auto* market = dynamic_cast<TfmMarketView*>(proxy.Frame());
+        ASSERT_NE(market, nullptr);
+        EXPECT_EQ(proxy.findChild<QLabel*>("AreaPlaceholderWhy"), nullptr);
+        EXPECT_EQ(market->FrontPage(), 1);
+        EXPECT_TRUE(FakeWebModule::Of(market->ProductPage()->View())->loads.last().contains("action=101&cardid=C7"));
+    }
+}
+
+// The preload reads the module in on a worker and answers on the main thread, also when the
+// module's file is not there (LoadWebModule then tells why).
+TEST(WebModule, ThePreloadAnswersOnTheMainThread)
+{
+    QTemporaryDir prefix;
+    const QByteArray previous = qgetenv("TESV_PROGRAM_PREFIX");
+    qputenv("TESV_PROGRAM_PREFIX", QFile::encodeName(prefix.path()));
+    QThread* answeredOn = nullptr;
+    PreloadWebModule([&answeredOn] { answeredOn = QThread::currentThread(); });
+    EXPECT_TRUE(QTest::qWaitFor([&answeredOn] { return answeredOn != nullptr; }, 10000));
+    EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
+    qputenv("TESV_PROGRAM_PREFIX", previous);
 }
 
 class WebAreaShots : public MeetingsTest {};

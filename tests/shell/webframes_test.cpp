@@ -250,7 +250,7 @@ TEST_F(ChromeTest, UserChatShowsTheCardAndHandsOnTheChat)
     std::vector<std::unique_ptr<tagOneSendMsgParam>> chats;
     chrome->OnRequest = [&chats](TFrameRequest& r) {
         EXPECT_EQ(r.kind, MainRequest::OpenChat);
-        if (auto chat = r.payload.Take<std::unique_ptr<tagOneSendMsgParam>>())
+        if (auto chat = r.TakePayloadOf<MainRequest::OpenChat, std::unique_ptr<tagOneSendMsgParam>>())
             chats.push_back(std::move(chat));
     };
     ModalDriver driver;

@@ -337,6 +337,25 @@ class RowPlacesCheck(DocTableCheck, unittest.TestCase):
              ["docs/ARCHITECTURE.md:12: names no place of `bench/cards/cardrows_bench.cpp`"]),
         ])
 
+    def test_a_new_window_that_makes_rows_is_found_in_the_code(self):
+        listed = self.LISTED + ["| Recent | `chat/recent/recentmessages.h` | `bench/cards/cardrows_bench.cpp` `CardRemarks` |\n"]
+        files = {
+            "chat/recent/recentmessages.cpp": "void TfrmRecent::Fill(const Rows& rows)\n{\n"
+                                              "    for (const auto& r : rows)\n        list_->addItem(r.text);\n}\n",
+            "chat/recent/recentmodel.cpp": "void TRecentModel::Take(Rows rows)\n{\n    beginResetModel();\n}\n",
+            "chat/recent/recentmessages.h": "#include \"chat/recent/recentmodel.h\"\n",
+        }
+        for path, text in files.items():
+            (self.root / path).parent.mkdir(parents=True, exist_ok=True)
+            (self.root / path).write_text(text, encoding="utf-8")
+        result = self.run_check(self.LISTED)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn("chat/recent/recentmessages.cpp:4: makes rows", result.stdout)
+        self.assertIn("chat/recent/recentmodel.cpp:3: makes rows", result.stdout)
+        result = self.run_check([listed[0], listed[1], listed[2], listed[3].replace("`CardRemarks`", "`CardRemarks`")])
+        self.assertNotIn("recentmessages.cpp", result.stdout, "a listed place, and the model its header includes")
+        self.assertNotIn("recentmodel.cpp", result.stdout)
+
 
 # The table test's rows, one of them left in a comment.
 RETRY_TEST = ('const Loop kLoops[] = {\n    {"ServerDown", ServerDown},\n    {"StoreFull", StoreFull},\n'
@@ -371,6 +390,28 @@ class SelfRetryCheck(DocTableCheck, unittest.TestCase):
             ("a row without a test row", self.LISTED + ["| Lost | `l.cpp` | none |\n"],
              [f"docs/ARCHITECTURE.md:11: names no row of {test}"]),
         ])
+
+    def test_a_new_loop_is_found_in_the_code(self):
+        loops = {
+            "work/workers/recentread.cpp": "void TRecentRead::Failed()\n{\n    pause_ = backOff_.Next();\n}\n"
+                                          "TBackOff TRecentRead::backOff_;\n",
+            "chat/recent/recentwindow.cpp": "void TRecent::Start()\n{\n"
+                                            "    QTimer::singleShot(pause_, this, &TRecent::RetryRead);\n}\n",
+            "groups/page/grouplist.cpp": "void TList::Make()\n{\n"
+                                         "    connect(state_, &TListState::RetryClicked, this, &TList::Load);\n"
+                                         "    QTimer::singleShot(0, this, &TList::Load);\n}\n",
+        }
+        for path, text in loops.items():
+            (self.root / path).parent.mkdir(parents=True, exist_ok=True)
+            (self.root / path).write_text(text, encoding="utf-8")
+        result = self.run_check(self.LISTED)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn("work/workers/recentread.cpp:5: tries again by itself", result.stdout)
+        self.assertIn("chat/recent/recentwindow.cpp:3: tries again by itself", result.stdout)
+        self.assertNotIn("grouplist.cpp", result.stdout, "a user's own Retry is no loop")
+        result = self.run_check(self.LISTED + ["| Recent | `work/workers/recentread.cpp`, `recentwindow.cpp` | `ServerDown` |\n"])
+        self.assertNotIn("recentread.cpp:", result.stdout)
+        self.assertNotIn("recentwindow.cpp:", result.stdout)
 
     def test_a_test_that_cannot_be_read_stops_the_check(self):
         (self.root / "tests" / "work" / "selfretryloops_test.cpp").unlink()
@@ -440,9 +481,24 @@ class FixedWaits(unittest.TestCase):
     def test_each_planted_fixed_wait_is_named_with_its_file_and_line(self):
         planted = {
             "qWait": "QTest::qWait(200);",
+            "qSleep": "QTest::qSleep(50);",
+            "sleep_for": "std::this_thread::sleep_for(std::chrono::milliseconds(50));",
+            "QThread::msleep": "QThread::msleep(50);",
+            "usleep": "::usleep(5000);",
+            "an event loop a timer quits": "QEventLoop loop; QTimer::singleShot(200, &loop, &QEventLoop::quit); loop.exec();",
+            "an event loop a timer's lambda quits":
+                "QEventLoop loop; QTimer::singleShot(200, [&] { loop.quit(); }); loop.exec();",
             "a wait on a condition that is never true": "WaitFor([] { return false; }, 200);",
             "a capturing never-true lambda": "Pump([&]() -> bool { return false; }, kSettle);",
             "a never-true condition for the default time": "Pump([] { return false; });",
+            "a noexcept never-true lambda": "Pump([]() noexcept { return false; });",
+            "a never-true comparison": "Pump([] { return 1 == 2; });",
+            "a named never-true condition passed later": "auto never = [] { return false; }; Pump(never, 200);",
+            "a never-true function passed by pointer": "} bool Never() { return false; } void H() { Pump(&Never);",
+            "a signal spy expected to time out": "EXPECT_FALSE(spy.wait(200));",
+            "a negated spy wait": "ASSERT_TRUE(!spy.wait(200));",
+            "a busy loop on a deadline": "QDeadlineTimer d(200); while (!d.hasExpired()) {}",
+            "a loop on an elapsed timer": "QElapsedTimer t; t.start(); while (t.elapsed() < 300) Pump();",
         }
         for name, line in planted.items():
             with self.subTest(name):
@@ -453,8 +509,65 @@ class FixedWaits(unittest.TestCase):
     def test_waits_for_an_event_pass(self):
         result = self.check({
             "tests/chat/box_test.cpp": "void F()\n{\n    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));\n"
-                                       "    ASSERT_TRUE(PassTimerOf(200));\n    auto never = [] { return false; };\n}\n",
+                                       "    ASSERT_TRUE(PassTimerOf(200));\n    auto never = [] { return false; };\n"
+                                       "    // QTest::qWait(50) was here once\n"
+                                       "    const char* text = \"QThread::msleep(5)\";\n"
+                                       "    RunWithDiskFault(kind, dir, 40, [] { return 0; }, write);\n"
+                                       "    while (!QFile::exists(path) && !deadline.hasExpired())\n"
+                                       "        QThread::msleep(20);\n"
+                                       "    for (;;) {\n        if (done()) break;\n        QThread::msleep(2);\n    }\n"
+                                       "    while (!deadline.hasExpired()) {\n        if (Reached()) return;\n    }\n"
+                                       "    QEventLoop loop;\n    connect(&w, &W::done, &loop, &QEventLoop::quit);\n"
+                                       "    QTimer::singleShot(kLimit, &loop, &QEventLoop::quit);\n    loop.exec();\n"
+                                       "    QTimer::singleShot(0, &loop, [&] { Act(); loop.quit(); });\n"
+                                       "    // pause on purpose: a transfer takes a while, so that transfers overlap\n"
+                                       "    std::this_thread::sleep_for(std::chrono::milliseconds(2));\n}\n",
             "chat/box.cpp": "void G() { QTest::qWait(10); }\n",
+        })
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_a_pause_on_purpose_needs_its_reason(self):
+        result = self.check({"tests/chat/box_test.cpp": "void F()\n{\n    // pause on purpose:\n"
+                                                        "    QThread::msleep(50);\n}\n"})
+        self.assertEqual(result.returncode, 1, result.stderr)
+
+
+class LiteralTexts(unittest.TestCase):
+    """scripts/literal-texts-check against texts planted in a new window and texts that are right."""
+
+    def check(self, files):
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            for path, text in files.items():
+                (root / path).parent.mkdir(parents=True, exist_ok=True)
+                (root / path).write_text(text, encoding="utf-8")
+            return subprocess.run([sys.executable, str(SCRIPTS / "literal-texts-check"), str(root)],
+                                  capture_output=True, text=True)
+
+    def test_each_planted_text_is_named_with_its_file_and_line(self):
+        planted = {
+            "a title": 'setWindowTitle(QStringLiteral("Recent messages"));',
+            "a Chinese caption": 'auto* l = new QLabel(QStringLiteral("最近的消息"), this);',
+            "a tool tip over two lines": 'button_->setToolTip(\n        tr("Refresh"));',
+            "a bare literal": 'edit_->setPlaceholderText("Search");',
+            "an accessible name": 'list_->setAccessibleName(u"Messages"_s);',
+            "a button on the stack": 'QPushButton ok(QStringLiteral("OK"));',
+        }
+        for name, line in planted.items():
+            with self.subTest(name):
+                result = self.check({"chat/recent/recentmessages.cpp": "void F()\n{\n    " + line + "\n}\n"})
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("chat/recent/recentmessages.cpp:3:", result.stderr)
+
+    def test_texts_from_the_tables_and_texts_without_letters_pass(self):
+        result = self.check({
+            "chat/recent/recentmessages.cpp":
+                "void F()\n{\n    setWindowTitle(LoadResText(5230));\n"
+                '    count_->setText(QStringLiteral("%1 / %2").arg(a).arg(b));\n'
+                '    seconds_->setText(QStringLiteral("60"));\n'
+                '    // setWindowTitle(QStringLiteral("Recent messages")) was the first try\n'
+                '    setObjectName(QStringLiteral("recentMessages"));\n}\n',
+            "tests/chat/recent_test.cpp": 'void T() { w.setWindowTitle(QStringLiteral("Recent messages")); }\n',
         })
         self.assertEqual(result.returncode, 0, result.stderr)
 

@@ -6,7 +6,9 @@
 #include "shell/web/webmodule.h"
 #include "shell/web/webview.h"
 #include "tests/common/modaldriver.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/recordingopener.h"
+#include "tests/common/screenshot.h"
 #include "tests/shell/accountfixture.h"
 #include "work/operationrunner.h"
 
@@ -20,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,10 +30,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QWindow>
+
+#include <algorithm>
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer reads these at start-up. The browser engine's own code (QtWebEngineCore,
@@ -625,6 +632,66 @@ TEST(WebProfile, LivesInTheDataFolderOnly)
         if (!dataRoot.startsWith(path + "/") && !path.startsWith(dataRoot))
             ADD_FAILURE() << "outside the data folder: " << path.toStdString();
     }
+}
+
+// Run by WebAreaOnX below, on a display of its own whose OpenGL is Mesa's software renderer, as
+// on a computer without a GPU: from the first page's start to its first frame the window that
+// holds it stays drawn, never remade as an OpenGL surface (black until its next frame) nor
+// painted black.
+TEST(WebAreaFirstOpen, DISABLED_TheWindowStaysDrawnWhileTheFirstPageComes)
+{
+    QWidget window;
+    window.resize(900, 600);
+    QPalette ground = window.palette();
+    ground.setColor(QPalette::Window, QColor(230, 240, 250));
+    window.setPalette(ground);
+    window.setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QWindow::SurfaceType surface = window.windowHandle()->surfaceType();
+    // As the area opens it: the module read in off the window's thread, then the engine.
+    bool preloaded = false;
+    PreloadWebModule([&preloaded] { preloaded = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&preloaded] { return preloaded; }, kPageWaitMs));
+    IWebModule* web = LoadWebModule();
+    ASSERT_NE(web, nullptr);
+    bool loaded = false;
+    TWebViewHooks hooks;
+    hooks.loadFinished = [&](bool ok) { loaded = ok; };
+    IWebView* view = web->CreateView(&window, std::move(hooks));
+    column->addWidget(view->Widget());
+    view->Load(QStringLiteral("data:text/html,<body style='background:rgb(250,200,40)'></body>"));
+    const QColor page(250, 200, 40);
+    int frames = 0;
+    int remadeAt = 0;
+    double blackest = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+            ++frames;
+            blackest = std::max(blackest, testsupport::ColourShare(shot, shot.rect(), Qt::black));
+            if (!remadeAt && window.windowHandle()->surfaceType() != surface)
+                remadeAt = frames;
+            return loaded && testsupport::ColourShare(shot, shot.rect(), page, 8) > 0.3;
+        },
+        kPageWaitMs))
+        << "the page was not drawn";
+    EXPECT_EQ(remadeAt, 0) << "the window was made again as an OpenGL surface at frame " << remadeAt;
+    EXPECT_LT(blackest, 0.2) << "the window showed black in one of " << frames << " frames";
+}
+
+TEST(WebAreaOnX, TheWindowStaysDrawnWhileTheFirstPageComes)
+{
+    TESV_NEED_TOOL("Xvfb");
+    const testsupport::TempHome home;
+    const auto r =
+        testsupport::RunOnOwnDisplay(QStringList{"QT_QPA_PLATFORM=xcb"}
+                                         + testsupport::ThisProgramWith(QStringLiteral(
+                                             "WebAreaFirstOpen.DISABLED_TheWindowStaysDrawnWhileTheFirstPageComes")),
+                                     180000);
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(8000).constData() << r.err.right(4000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(8000).constData();
 }
 
 }  // namespace

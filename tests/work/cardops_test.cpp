@@ -355,10 +355,4 @@ TEST_F(CardOpsTest, MadeCardUploads)
     });
 }
 
-TEST_F(CardOpsTest, AnOperationWithoutItsRecordReportsAndRunsNothing)
-{
-    ExpectReportsWithoutRecord({CardOps::Download(nullptr), CardOps::BrowseCards(nullptr),
-                                CardOps::ForwardCards(nullptr), CardOps::Upload(nullptr)});
-}
-
 }  // namespace

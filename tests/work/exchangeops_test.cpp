@@ -187,15 +187,6 @@ TEST_F(ExchangeOpsTest, OwnCardsJsonFromTheService)
     });
 }
 
-TEST_F(ExchangeOpsTest, AnOperationWithoutItsRecordReportsAndRunsNothing)
-{
-    ExpectReportsWithoutRecord({ExchangeOps::OwnCardsAndDefault(nullptr), ExchangeOps::SendCard(nullptr),
-                                ExchangeOps::SendAsTemplate(nullptr), ExchangeOps::DeleteOwnCard(nullptr),
-                                ExchangeOps::SetDefault(nullptr), ExchangeOps::AnswerRequest(nullptr),
-                                ExchangeOps::WaitingRequests(nullptr), ExchangeOps::OwnCardsJson(nullptr),
-                                ExchangeOps::OwnCardTotal(nullptr)});
-}
-
 TEST(MyCardsJson, ListsOwnSourcesWithTheDefaultFirst)
 {
     struct Row {

@@ -196,6 +196,7 @@ TEST_F(UserImgThreadTest, APageOfRowsRunsAtMostPoolSizeAtOnce)
         int seen = most.load();
         while (now > seen && !most.compare_exchange_weak(seen, now)) {
         }
+        // pause on purpose: a transfer takes a while, so that transfers can overlap
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         --running;
     };

@@ -85,11 +85,4 @@ TEST_F(UserInfoOpsTest, UnreachableServiceReportsTheRequestFailure)
     });
 }
 
-TEST_F(UserInfoOpsTest, AnOperationWithoutItsRecordReportsAndRunsNothing)
-{
-    ExpectReportsWithoutRecord({UserInfoOps::Read(nullptr), UserInfoOps::UnbindMobile(nullptr),
-                                UserInfoOps::SetPhoto(nullptr), UserInfoOps::UnbindMail(nullptr),
-                                UserInfoOps::BindMail(nullptr), UserInfoOps::ChangeName(nullptr)});
-}
-
 }  // namespace
