@@ -341,8 +341,8 @@ void TfmCompany::LoadCompanies()
         for (auto& c : *record->result)
             companies.append(std::move(*c));
     }
-    // The code left is that of the last request only: a company list that came back is
-    // shown even when a company's groups did not, and the failure is still reported.
+    // A company list that came back is shown even when a company's groups did not; the code
+    // left is then the first failed read's, and it is still reported.
     const int code = thread->ResultCode();
     if (companies.isEmpty()) {
         if (code != 0) {
@@ -568,6 +568,16 @@ void TfmCompany::ToggleHeader(int header)
     TCompanyRow* row = model_->Row(header);
     if (!row)
         return;
+    if (!row->expanded && !GroupsRead(row->companyId)) {
+        // The load read the groups of the first companies only, or failed for this one.
+        const QString companyId = row->companyId;
+        ReadGroupsOf(companyId);
+        // The rows may have been rebuilt while the read waited.
+        header = model_->Find(rowkind::kDiscussionHeader, companyId);
+        row = model_->Row(header);
+        if (!row || row->expanded)
+            return;
+    }
     row->expanded = !row->expanded;
     model_->Changed(header);
     const tagEnumMyCompanyParam* company = CompanyOf(row->companyId);
@@ -735,6 +745,22 @@ void TfmCompany::SendMessageClick()
     RaiseRequest(MainRequest::OpenChat, this, std::move(chat));
 }
 
+bool TfmCompany::GroupsRead(const QString& companyId)
+{
+    const tagEnumMyCompanyParam* company = CompanyOf(companyId);
+    return !company || company->groupsRead;
+}
+
+void TfmCompany::ReadGroupsOf(const QString& companyId)
+{
+    const auto groups = LoadCompanyGroups(companyId);
+    tagEnumMyCompanyParam* company = CompanyOf(companyId);
+    if (!company || !groups)
+        return;
+    company->companygroups = *groups;
+    company->groupsRead = true;
+}
+
 std::optional<QList<tagEnumGroupParam>> TfmCompany::LoadCompanyGroups(const QString& companyId)
 {
     auto record = std::make_shared<tagEnumCompanyGroups>();
@@ -761,7 +787,10 @@ void TfmCompany::ReloadCompanyGroups(const QString& companyId)
     const int again = model_->Find(rowkind::kDiscussionHeader, companyId);
     if (!company || again < 0)
         return;
+    // Read just now, whatever came: a failure was told, and the header opens on the fixed
+    // groups alone.
     company->companygroups = groups.value_or(QList<tagEnumGroupParam>());
+    company->groupsRead = true;
     if (!model_->Row(again)->expanded)
         ToggleHeader(again);
 }
@@ -858,6 +887,7 @@ bool TfmCompany::ShowNewDiscussionGroups(const QString& companyId)
     if (!company || again < 0)
         return false;
     company->companygroups = groups.value_or(QList<tagEnumGroupParam>());
+    company->groupsRead = true;
     if (!model_->Row(again)->expanded)
         ToggleHeader(again);
     return groups.has_value();

@@ -103,6 +103,11 @@ private:
     int MakeFrame(const TCompanyRow& row);
     void DestroyFrames(std::vector<TCompanyRow> rows);
     void ToggleHeader(int header);
+    // Whether the company's discussion groups were read (true for a company no longer listed).
+    bool GroupsRead(const QString& companyId);
+    // Reads the company's discussion groups into its record; a failure is told and leaves them
+    // unread.
+    void ReadGroupsOf(const QString& companyId);
     void ReloadCompanyGroups(const QString& companyId);
     // The row's mark is seen: gone from the row and from the store.
     void ClearMark(int index);

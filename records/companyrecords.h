@@ -30,6 +30,7 @@ struct tagEnumMyCompanyParam {
     QList<tagComFixgroupParam> fixgroups;    // empty when the reply had none
     QList<tagComDepartsParam> departs;       // empty when the reply had none
     QList<tagEnumGroupParam> companygroups;  // filled by the company page's loader
+    bool groupsRead = false;                 // companygroups holds the service's list
 };
 
 // One entry of a department (type 1 a sub-department, else a person); request record and

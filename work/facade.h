@@ -40,8 +40,8 @@ using ItemPtr = decltype(std::declval<M&>().GetItem(0));
 
 // The code of a request that got no usable reply: a create done without naming what it made;
 // unknown outcome when it may have been done (whatever else went wrong); an unreadable answer
-// when one came that is no reply of the method; the service's HTTP error with its status; else
-// a failed request.
+// when one came that is no reply of the method; an answer too large for the method; the
+// service's HTTP error with its status; else a failed request.
 template <class M>
 int FailureCode(const M& method)
 {
@@ -56,6 +56,8 @@ int FailureCode(const M& method)
     if constexpr (requires { method.LastFailure(); }) {
         if (method.LastFailure() == TBaseMethod::Failure::Unreadable)
             return kResultUnreadableAnswer;
+        if (method.LastFailure() == TBaseMethod::Failure::TooLarge)
+            return kResultAnswerTooLarge;
         if (method.LastFailure() == TBaseMethod::Failure::ServiceStatus)
             return ServiceStatusCode(method.FailureStatus());
     }

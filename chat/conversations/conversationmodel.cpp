@@ -70,12 +70,12 @@ int TConversationModel::PinnedCount() const
 
 int TConversationModel::Append(TConversationRow row)
 {
-    std::vector<TConversationRow> one;
-    one.push_back(std::move(row));
+    std::vector<std::unique_ptr<TConversationRow>> one;
+    one.push_back(std::make_unique<TConversationRow>(std::move(row)));
     return Append(std::move(one));
 }
 
-int TConversationModel::Append(std::vector<TConversationRow> rows)
+int TConversationModel::Append(std::vector<std::unique_ptr<TConversationRow>> rows)
 {
     const int first = Count();
     if (rows.empty())
@@ -87,10 +87,10 @@ int TConversationModel::Append(std::vector<TConversationRow> rows)
         sortKeys_.reserve(rows_.size() + rows.size());
         byPeer_.reserve(Count() + int(rows.size()));
     }
-    for (TConversationRow& row : rows) {
-        if (!byPeer_.contains(row.record.senduserid))
-            byPeer_.insert(row.record.senduserid, Count());
-        sortKeys_.push_back(KeyOf(row));
+    for (std::unique_ptr<TConversationRow>& row : rows) {
+        if (!byPeer_.contains(row->record.senduserid))
+            byPeer_.insert(row->record.senduserid, Count());
+        sortKeys_.push_back(KeyOf(*row));
         rows_.push_back(std::move(row));
     }
     endInsertRows();
@@ -146,10 +146,10 @@ void TConversationModel::Sort()
     }
     if (allKeysStale_) {
         for (size_t i = 0; i < rows_.size(); ++i)
-            sortKeys_[i] = KeyOf(rows_[i]);
+            sortKeys_[i] = KeyOf(*rows_[i]);
     } else {
         for (const int row : staleKeys_)
-            sortKeys_[size_t(row)] = KeyOf(rows_[size_t(row)]);
+            sortKeys_[size_t(row)] = KeyOf(*rows_[size_t(row)]);
     }
     staleKeys_.clear();
     allKeysStale_ = false;
@@ -192,7 +192,7 @@ void TConversationModel::Sort()
     for (int start = lo; start <= hi; ++start) {
         if (order[size_t(start)] == start)
             continue;
-        TConversationRow first = std::move(rows_[size_t(start)]);
+        std::unique_ptr<TConversationRow> first = std::move(rows_[size_t(start)]);
         const SortKey firstKey = sortKeys_[size_t(start)];
         int at = start;
         while (order[size_t(at)] != start) {
@@ -226,7 +226,7 @@ void TConversationModel::ReindexRange(int lo, int hi)
     // is stale, one before it still names a peer's first row. Walking the range backwards
     // leaves each stale entry at its peer's first row in the range.
     for (int i = hi; i >= lo; --i) {
-        const QString& peer = rows_[size_t(i)].record.senduserid;
+        const QString& peer = rows_[size_t(i)]->record.senduserid;
         const auto it = byPeer_.find(peer);
         if (it == byPeer_.end())
             byPeer_.insert(peer, i);
@@ -240,6 +240,6 @@ void TConversationModel::Reindex()
     byPeer_.clear();
     byPeer_.reserve(Count());
     for (int i = 0; i < Count(); ++i)
-        if (!byPeer_.contains(rows_[size_t(i)].record.senduserid))
-            byPeer_.insert(rows_[size_t(i)].record.senduserid, i);
+        if (!byPeer_.contains(rows_[size_t(i)]->record.senduserid))
+            byPeer_.insert(rows_[size_t(i)]->record.senduserid, i);
 }

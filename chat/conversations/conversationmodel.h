@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The rows of the conversation list, found by peer id through a hash instead of a search. The
@@ -19,13 +20,13 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     int Count() const { return int(rows_.size()); }
-    const TConversationRow& Row(int row) const { return rows_[size_t(row)]; }
+    const TConversationRow& Row(int row) const { return *rows_[size_t(row)]; }
     // The caller may change the row's sort fields through it: the row's kept sort key is read
     // again at the next sort.
     TConversationRow& Row(int row)
     {
         MarkKeyStale(row);
-        return rows_[size_t(row)];
+        return *rows_[size_t(row)];
     }
     // The first row, in list order, of the peer; -1 when none.
     int FindRow(const QString& peerId) const { return byPeer_.value(peerId, -1); }
@@ -35,7 +36,7 @@ public:
     // Adds the row at the end; its index.
     int Append(TConversationRow row);
     // Adds the rows at the end in one insertion; the index of the first.
-    int Append(std::vector<TConversationRow> rows);
+    int Append(std::vector<std::unique_ptr<TConversationRow>> rows);
     void Remove(int row);
     // Repaints the row after its fields changed.
     void Changed(int row);
@@ -70,7 +71,9 @@ private:
     // Signals the rows changed before a sort outside [lo, hi], the rows it signals itself.
     void SignalChangedOutside(int lo, int hi);
 
-    std::vector<TConversationRow> rows_;
+    // Each row apart: a row added to a full list, or moved by a sort, moves a pointer rather
+    // than the row, so one new conversation costs no copy of thousands of rows.
+    std::vector<std::unique_ptr<TConversationRow>> rows_;
     // Each row's sort key, in row order: a sort compares these instead of reaching into every
     // large row. A row handed out for change (Row) has its key read again at the next sort;
     // every key is read again after a removal, or once more rows were handed out than the list

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -134,7 +135,7 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
     QStringList unread;
     // The conversations the list does not hold yet go in at the end in one insertion, so that
     // the list lays its rows out once, however many the store brings.
-    std::vector<TConversationRow> added;
+    std::vector<std::unique_ptr<TConversationRow>> added;
     added.reserve(size_t(stored.size()));
     QSet<QString> addedPeers;
     addedPeers.reserve(stored.size());
@@ -157,7 +158,7 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
         if (row >= 0 && std::as_const(*model_).Row(row).rowType < convrow::kConversation)
             continue;
         if (row < 0) {
-            TConversationRow& fresh = added.emplace_back();
+            TConversationRow& fresh = *added.emplace_back(std::make_unique<TConversationRow>());
             fresh.record = record;
             fresh.textsDue = true;
             fresh.picture = LoadRowPicture(record.senduserid, record.sendertype, true, -1);

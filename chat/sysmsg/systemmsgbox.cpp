@@ -212,15 +212,19 @@ void TfmSystemMsgBox::AddItems(QList<tagSystemMsgParam> items)
         this,
         [this, items = std::move(items)]() mutable {
             // Taken from the last: of one time, the one handed over later stands higher, and of
-            // two the same, the later one is listed.
+            // two the same, the later one is listed. Read, never written: a list its caller
+            // still holds is not copied whole first.
+            const QList<tagSystemMsgParam>& given = items;
             std::vector<TSysMsgEntry> added;
-            for (qsizetype i = items.size() - 1; i >= 0; --i) {
-                const std::optional<QString> key = ShownKey(items[i]);
+            added.reserve(size_t(given.size()));
+            shownKeys_.reserve(shownKeys_.size() + given.size());
+            for (qsizetype i = given.size() - 1; i >= 0; --i) {
+                const std::optional<QString> key = ShownKey(given[i]);
                 if (key && shownKeys_.contains(*key))
                     continue;
                 if (key)
                     shownKeys_.insert(*key);
-                added.push_back({nextId_++, std::move(items[i]), nullptr});
+                added.push_back({nextId_++, given[i], nullptr});
             }
             if (!added.empty())
                 Insert(std::move(added));
@@ -233,6 +237,12 @@ void TfmSystemMsgBox::Insert(std::vector<TSysMsgEntry> added)
     // The entries that go before one listed entry go in together, in one move of those below: a
     // batch of thousands into a list of thousands costs a pass per place, not per entry.
     std::sort(added.begin(), added.end(), Above);
+    // A first fill takes the sorted entries as they stand, without moving each once more.
+    if (entries_.empty()) {
+        entries_.swap(added);
+        SetBoxHeight();
+        rows_->Insert(0, int(entries_.size()));
+    }
     for (auto run = added.begin(); run != added.end();) {
         const auto at = std::upper_bound(entries_.begin(), entries_.end(), *run, Above);
         const auto runEnd = at == entries_.end()

@@ -132,10 +132,8 @@ QString PlainText(const Json::Value& v)
 
 QString CurrencyName(const tagComDocTypeDataParam& f, const QString& code)
 {
-    for (const tagEnummoneytypeParam& c : f.currencies)
-        if (c.code == code)
-            return c.name;
-    return code;
+    const int at = f.currencies.IndexOf(code);
+    return at < 0 ? code : f.currencies[at].name;
 }
 }  // namespace
 
@@ -236,10 +234,7 @@ bool ComdocFormModel::StoredInput(const tagComDocTypeDataParam& field, TFieldInp
             return false;
         input->text = FieldNumberText(n);
         const QString code = Utf8(JsonMemberString(*e, "additional"));
-        input->choice = -1;
-        for (int i = 0; i < field.currencies.size(); ++i)
-            if (field.datatype == fieldtype::kAmount && field.currencies[i].code == code)
-                input->choice = i;
+        input->choice = field.datatype == fieldtype::kAmount ? field.currencies.IndexOf(code) : -1;
         return true;
     }
     case fieldtype::kChoice: {

@@ -1,4 +1,5 @@
 #pragma once
+#include "company/documents/currencylist.h"
 #include "records/companydocrecords.h"
 
 #include <QList>
@@ -31,7 +32,7 @@ struct tagComDocTypeDataParam {
     QString suffix;
     QList<tagComDocTypeDataOptionsParam> options;
     int length = 0;
-    QList<tagEnummoneytypeParam> currencies;  // amount fields, once loaded
+    TCurrencyList currencies;  // amount fields, once loaded: the form's one list
 };
 
 // The data types of the fields.

@@ -126,7 +126,11 @@ TfmComdocItemAutoGen::TfmComdocItemAutoGen(QWidget* owner) : TfmBaseP(owner)
     scroll_->viewport()->installEventFilter(this);
 }
 
-TfmComdocItemAutoGen::~TfmComdocItemAutoGen() = default;
+TfmComdocItemAutoGen::~TfmComdocItemAutoGen()
+{
+    // The currency boxes go before the list whose names they show.
+    Clear();
+}
 
 void TfmComdocItemAutoGen::Clear()
 {
@@ -143,6 +147,7 @@ void TfmComdocItemAutoGen::Clear()
     delete refusal_;
     refusal_ = nullptr;
     height_ = 0;
+    currencies_.reset();
 }
 
 void TfmComdocItemAutoGen::BuildFields(const QString& fieldList, bool readOnly)
@@ -214,16 +219,23 @@ QLabel* TfmComdocItemAutoGen::MakePrefix(QWidget* parent, const tagComDocTypeDat
     return label;
 }
 
-void TfmComdocItemAutoGen::LoadCurrencies(tagComDocTypeDataParam& field)
+const TCurrencyList& TfmComdocItemAutoGen::Currencies()
 {
-    field.currencies.clear();
+    if (currencies_)
+        return *currencies_;
+    // Read once for the form and shared by its amount fields: a field asking for itself made a
+    // form of a hundred of them ask a hundred times and hold a hundred copies. A read that
+    // failed leaves the form's lists empty and is not asked again for this form.
+    QList<tagEnummoneytypeParam> read;
     auto record = std::make_shared<tagEnumMoneyTypes>();
     auto thread = ComdocOps::EnumMoneyTypes(record);
-    if (!RunCompanyOp(*this, thread))
-        return;
-    if (record->result)
+    if (RunCompanyOp(*this, thread) && record->result) {
+        read.reserve(qsizetype(record->result->size()));
         for (const auto& c : *record->result)
-            field.currencies.append(*c);
+            read.append(std::move(*c));
+    }
+    currencies_ = TCurrencyList(std::move(read));
+    return *currencies_;
 }
 
 void TfmComdocItemAutoGen::BuildEditable(int index)
@@ -276,11 +288,10 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
             edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
         c.input = edit;
         if (f.datatype == fieldtype::kAmount) {
-            LoadCurrencies(f);
+            f.currencies = Currencies();
             c.currencies = new QComboBox(content_);
             c.currencies->setAccessibleName(LoadResText(kCurrencyName));
-            for (const tagEnummoneytypeParam& m : f.currencies)
-                c.currencies->addItem(m.name);
+            c.currencies->setModel(f.currencies.Names());
             c.currencies->setCurrentIndex(f.currencies.isEmpty() ? -1 : 0);
             place(c.currencies, kCurrencySize, x + kCurrencyLeft);
         }
@@ -313,7 +324,7 @@ void TfmComdocItemAutoGen::BuildRow(int index)
     tagComDocTypeDataParam& f = model_.Fields()[size_t(index)];
     Controls& c = controls_[size_t(index)];
     if (f.datatype == fieldtype::kAmount && model_.ValueOf(f))
-        LoadCurrencies(f);
+        f.currencies = Currencies();
     const QString text = model_.ReadOnlyText(f);
     if (text.isEmpty())
         return;

@@ -2,6 +2,7 @@
 #include "company/documents/comdocformmodel.h"
 #include "shell/base/framebase.h"
 
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -72,11 +73,13 @@ private:
     void BuildRefusal();
     QLabel* MakePrefix(QWidget* parent, const tagComDocTypeDataParam& field, int y);
     QLabel* MakeGrey(QWidget* parent, const QString& text, const QPoint& at);
-    void LoadCurrencies(tagComDocTypeDataParam& field);
+    // The currencies of this build's amount fields, read at the first that needs them.
+    const TCurrencyList& Currencies();
     TFieldInput InputIn(int index) const;
     void PutInput(int index, const TFieldInput& input);
 
     ComdocFormModel model_;
+    std::optional<TCurrencyList> currencies_;
     std::vector<Controls> controls_;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;

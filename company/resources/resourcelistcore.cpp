@@ -1,12 +1,11 @@
 #include "company/resources/resourcelistcore.h"
 
 #include "company/companylook.h"
+#include "company/resources/resourceitem.h"
 #include "company/resources/resourcerowpainter.h"
 #include "core/base/globals.h"
 #include "core/base/textutil.h"
-#include "core/base/timeutil.h"
 #include "core/text/infobox.h"
-#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -374,14 +373,8 @@ void TResourceListCore::FillList(std::vector<tagGroupEnumResourceParam> rows, in
         // One insertion for every row: the list lays itself out once, not once for each row.
         QList<QTreeWidgetItem*> items;
         items.reserve(qsizetype(rows.size()));
-        for (const tagGroupEnumResourceParam& r : rows) {
-            const QString when = UnixMsToDateTime(r.uploaddate).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            auto* item = new QTreeWidgetItem(QStringList{r.title, when});
-            item->setData(0, resourcerow::kDatumIdRole, r.datumid);
-            item->setData(0, resourcerow::kTickedRole, false);
-            item->setToolTip(0, PlainToolTip(r.title));
-            items.append(item);
-        }
+        for (const tagGroupEnumResourceParam& r : rows)
+            items.append(new TResourceItem(r));
         list_->addTopLevelItems(items);
     } else {
         pagebar_->SetPageCount(1);

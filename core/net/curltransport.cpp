@@ -93,6 +93,7 @@ struct Exchange {
     QIODevice* sink = nullptr;     // body of a 2xx reply
     QByteArray* buffer = nullptr;  // or: buffered, bounded by bufferCap
     qint64 bufferCap = 0;
+    bool overCap = false;  // the reply was refused for passing bufferCap
     const Progress* downloadProgress = nullptr;
 
     // Results.
@@ -145,6 +146,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata)
     if (x.buffer && announced > 0) {
         // Refused before a byte of it is held; one that fits is held in one piece.
         if (announced > x.bufferCap) {
+            x.overCap = true;
             x.error = QStringLiteral("reply of %1 bytes is larger than %2 bytes").arg(announced).arg(x.bufferCap);
             return 0;
         }
@@ -164,6 +166,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata)
         return static_cast<size_t>(length);  // an error page is read and dropped
     if (x.buffer) {
         if (x.buffer->size() + length > x.bufferCap) {
+            x.overCap = true;
             x.error = QStringLiteral("reply larger than %1 bytes").arg(x.bufferCap);
             return 0;
         }
@@ -433,6 +436,7 @@ QByteArray CurlHttpTransport::HttpPostText(const QString& path, const QString& b
     const bool complete = Run(x, limits_);
     SetLastPostUnanswered(!complete && x.bodySent);
     SetLastPostStatus(complete ? static_cast<int>(x.status) : 0);
+    SetLastPostTooLarge(x.overCap);
     if (!complete || !Is2xx(x.status)) {
         WriteLog(FailureText(x));
         return {};

@@ -3,6 +3,7 @@
 namespace {
 thread_local bool t_lastPostUnanswered = false;
 thread_local int t_lastPostStatus = 0;
+thread_local bool t_lastPostTooLarge = false;
 }  // namespace
 
 bool LastPostUnanswered()
@@ -23,4 +24,14 @@ int LastPostStatus()
 void SetLastPostStatus(int status)
 {
     t_lastPostStatus = status;
+}
+
+bool LastPostTooLarge()
+{
+    return t_lastPostTooLarge;
+}
+
+void SetLastPostTooLarge(bool tooLarge)
+{
+    t_lastPostTooLarge = tooLarge;
 }

@@ -11,3 +11,9 @@ void SetLastPostUnanswered(bool unanswered);
 // error (a 5xx or 404 page) from a network that failed. Every transport sets it.
 int LastPostStatus();
 void SetLastPostStatus(int status);
+
+// Whether the answer to the last text post of the calling thread was refused for passing the
+// caller's cap: the service answered, with more than the request may take. Tells an answer too
+// large from a network that failed. Every transport sets it.
+bool LastPostTooLarge();
+void SetLastPostTooLarge(bool tooLarge);

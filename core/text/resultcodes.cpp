@@ -23,7 +23,7 @@ constexpr int kServiceStatusBase = -405000;
 constexpr int kLeastStatus = 100;
 constexpr int kMostStatus = 599;
 
-constexpr std::array<ResultCodeEntry, 65> kErrorCodes{{
+constexpr std::array<ResultCodeEntry, 66> kErrorCodes{{
     {100, 482},
     {0, 146},
     {-2, 457},
@@ -89,6 +89,7 @@ constexpr std::array<ResultCodeEntry, 65> kErrorCodes{{
     {-404507, 5022},
     {-404508, 5021},
     {-404509, kMadeWithoutIdTextId},
+    {-404510, 5026},
 }};
 
 constexpr std::array<ResultCodeEntry, 6> kCardCheckCodes{{
@@ -171,7 +172,7 @@ bool ServiceAnswered(int code)
 {
     constexpr int kSessionExpired = -903;
     return code != kResultRequestFailed && code != kResultOutcomeUnknown && code != kResultUnreadableAnswer
-        && code != kSessionExpired && ServiceStatusOf(code) == 0;
+        && code != kResultAnswerTooLarge && code != kSessionExpired && ServiceStatusOf(code) == 0;
 }
 
 bool IsOutcomeUnknown(int code)

@@ -18,9 +18,12 @@ constexpr int kResultUnreadableAnswer = -404508;
 // A create that the service answered as done without the id of what it made: something was
 // made, but what is not known.
 constexpr int kResultMadeWithoutId = -404509;
+// The service's answer was larger than the request may take (its reply cap), and was refused
+// unread: the network worked, and asking again brings the same answer.
+constexpr int kResultAnswerTooLarge = -404510;
 
 // True when the service itself answered a request with `code`: false for a request that got no
-// reply, an unreadable one or an HTTP error page, and for -903, which says the session was not
+// reply, an unreadable or too large one or an HTTP error page, and for -903, which says the session was not
 // taken and nothing was looked at.
 bool ServiceAnswered(int code);
 

@@ -85,21 +85,17 @@ TGroupTreeItem* ItemOf(QTreeWidgetItem* item)
     return static_cast<TGroupTreeItem*>(item);
 }
 
-QIcon TreeIcon(int image)
+int IconSlot(int image)
 {
-    static const QString names[] = {
-        QStringLiteral("IDB_PNG_DEFGRPLOGO"), QStringLiteral("IDB_BITMAP_DEFAULTMSGGROUPPHOTO"),
-        QStringLiteral("IDB_BITMAP_DEFAULTMSGFIXGRPPHOTO"), QStringLiteral("IDB_PNG_DEFGRPLOGO")};
-    const int slot = image == TGroupTreeItem::kJoinedRoot ? 3 : image;
-    return UntintedIcon(SkinPixmap(names[slot]));
+    return image == TGroupTreeItem::kJoinedRoot ? 3 : image;
 }
 
 }  // namespace
 
-TGroupTreeItem::TGroupTreeItem(int image, std::shared_ptr<TGroupEntry> entry)
+TGroupTreeItem::TGroupTreeItem(int image, std::shared_ptr<TGroupEntry> entry, const QIcon& icon)
     : QTreeWidgetItem(QTreeWidgetItem::UserType), image_(image), entry_(std::move(entry))
 {
-    setIcon(0, TreeIcon(image));
+    setIcon(0, icon);
 }
 
 TfmGroup::TfmGroup(QWidget* owner) : TfmBaseP(owner)
@@ -109,6 +105,12 @@ TfmGroup::TfmGroup(QWidget* owner) : TfmBaseP(owner)
     SetBackgroundColour(this, kPageBack);
     setFont(boxlook::YaHei(13));
     SetTextColour(this, kText);
+    // Made once: a tree of thousands of groups shares them rather than making one per row.
+    static const QString iconNames[] = {
+        QStringLiteral("IDB_PNG_DEFGRPLOGO"), QStringLiteral("IDB_BITMAP_DEFAULTMSGGROUPPHOTO"),
+        QStringLiteral("IDB_BITMAP_DEFAULTMSGFIXGRPPHOTO"), QStringLiteral("IDB_PNG_DEFGRPLOGO")};
+    for (size_t i = 0; i < treeIcons_.size(); ++i)
+        treeIcons_[i] = UntintedIcon(SkinPixmap(iconNames[i]));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -397,6 +399,11 @@ bool TfmGroup::DetailShown() const
     return cardPanel_->isVisibleTo(memberArea_) || companyPanel_->isVisibleTo(memberArea_);
 }
 
+const QIcon& TfmGroup::TreeIconOf(int image) const
+{
+    return treeIcons_[size_t(IconSlot(image))];
+}
+
 TGroupTreeItem* TfmGroup::SelectedItem() const
 {
     QTreeWidgetItem* item = tree_->currentItem();
@@ -414,9 +421,9 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
     const bool listInFront = rightArea_->currentWidget() != memberArea_;
     const QSignalBlocker quiet(tree_);
     tree_->clear();
-    managedRoot_ = new TGroupTreeItem(TGroupTreeItem::kManagedRoot, nullptr);
+    managedRoot_ = new TGroupTreeItem(TGroupTreeItem::kManagedRoot, nullptr, TreeIconOf(TGroupTreeItem::kManagedRoot));
     managedRoot_->setText(0, LoadResText(418));
-    joinedRoot_ = new TGroupTreeItem(TGroupTreeItem::kJoinedRoot, nullptr);
+    joinedRoot_ = new TGroupTreeItem(TGroupTreeItem::kJoinedRoot, nullptr, TreeIconOf(TGroupTreeItem::kJoinedRoot));
     joinedRoot_->setText(0, LoadResText(419));
     tree_->addTopLevelItems({managedRoot_, joinedRoot_});
     // The lists of the dropped entries are gone; if one was in front, the members come back.
@@ -441,8 +448,8 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
             const int level = g->memlevel;
             if (level != kManager && level != 0)
                 continue;
-            auto* item = new TGroupTreeItem(level == kManager ? TGroupTreeItem::kManaged : TGroupTreeItem::kJoined,
-                                            std::make_shared<TGroupEntry>(std::move(*g)));
+            const int image = level == kManager ? TGroupTreeItem::kManaged : TGroupTreeItem::kJoined;
+            auto* item = new TGroupTreeItem(image, std::make_shared<TGroupEntry>(std::move(*g)), TreeIconOf(image));
             item->setText(0, BoundedName(item->Entry()->group.groupname));
             (level == kManager ? managed : joined).append(item);
         }
@@ -472,7 +479,10 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
     groupListState_->Show(ListReadOf(lists != nullptr, groupsCode, loaded), groupsCode, LoadResText(503));
     ReloginIfSessionExpired(groupsCode);
 
-    tree_->expandAll();
+    // The groups have no rows below them until their sub-groups are read: the roots are all
+    // there is to open, and a walk of the whole tree would look at every group for more.
+    managedRoot_->setExpanded(true);
+    joinedRoot_->setExpanded(true);
     tree_->setCurrentItem(managedRoot_);
     HidePanels();
     tree_->scrollToTop();
@@ -537,7 +547,7 @@ bool TfmGroup::LoadSubGroups(TGroupTreeItem* item)
             itsSubGroups = listed->takeChildren();
             delete listed;
         }
-        auto* child = new TGroupTreeItem(TGroupTreeItem::kManaged, entry);
+        auto* child = new TGroupTreeItem(TGroupTreeItem::kManaged, entry, TreeIconOf(TGroupTreeItem::kManaged));
         child->setText(0, BoundedName(entry->group.groupname));
         child->addChildren(itsSubGroups);
         item->addChild(child);

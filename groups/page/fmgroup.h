@@ -5,6 +5,7 @@
 #include "records/mainwindowrecords.h"
 #include "shell/base/framebase.h"
 
+#include <QIcon>
 #include <QList>
 #include <QTreeWidgetItem>
 
@@ -40,7 +41,7 @@ public:
     static constexpr int kJoined = 2;
     static constexpr int kJoinedRoot = 6;
 
-    TGroupTreeItem(int image, std::shared_ptr<TGroupEntry> entry);
+    TGroupTreeItem(int image, std::shared_ptr<TGroupEntry> entry, const QIcon& icon);
     int Image() const { return image_; }
     const std::shared_ptr<TGroupEntry>& Entry() const { return entry_; }
     void SetEntry(std::shared_ptr<TGroupEntry> entry) { entry_ = std::move(entry); }
@@ -138,6 +139,8 @@ public:
     TListState* GroupListState() const { return groupListState_; }
     TListState* MemberListState() const { return memberListState_; }
     TGroupTreeItem* ManagedRoot() const { return managedRoot_; }
+    // The icon of a tree row of the kind `image` (TGroupTreeItem's kinds).
+    const QIcon& TreeIconOf(int image) const;
     TGroupTreeItem* JoinedRoot() const { return joinedRoot_; }
     TButtonLabel* CreateButton() const { return createButton_; }
     TButtonLabel* SearchButton() const { return searchButton_; }
@@ -201,6 +204,7 @@ private:
     void CompanyToggle();
 
     QTreeWidget* tree_ = nullptr;
+    std::array<QIcon, 4> treeIcons_;
     TListState* groupListState_ = nullptr;
     TPendingRequests pendingOfLastLoad_ = TPendingRequests::Skip;
     TGroupTreeItem* managedRoot_ = nullptr;

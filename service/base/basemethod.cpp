@@ -122,6 +122,7 @@ bool TBaseMethod::Send()
         const HttpResend resend = MethodResend(MethodPath);
         SetLastPostUnanswered(false);
         SetLastPostStatus(0);
+        SetLastPostTooLarge(false);
         const QByteArray reply = HttpTransport().HttpPostText(MethodPath, QString::fromStdString(body), BaseUrl, resend,
                                                               MethodReplyCap(MethodPath));
         if (reply.isEmpty()) {
@@ -129,7 +130,12 @@ bool TBaseMethod::Send()
             if (outcomeUnknown_)
                 WriteLog(QStringLiteral("%1: sent, but the answer was cut; its outcome is unknown").arg(MethodPath));
             const int status = LastPostStatus();
-            if (status == 0) {
+            if (LastPostTooLarge()) {
+                WriteLog(QStringLiteral("%1: the answer is larger than the %2 bytes it may take")
+                             .arg(MethodPath)
+                             .arg(MethodReplyCap(MethodPath)));
+                Fail(Failure::TooLarge);
+            } else if (status == 0) {
                 Fail(Failure::Transfer);
             } else if (status >= 200 && status < 300) {
                 WriteLog(QStringLiteral("%1: the service answered %2 without a reply").arg(MethodPath).arg(status));

@@ -61,6 +61,8 @@ public:
                         // method requires (replykeys.h)
         MadeWithoutId,  // a create's success without the id of what it made: it was made, but what is
                         // not known (OutcomeUnknown is true)
+        TooLarge,       // the service answered with more than the method's reply cap (replycap.h), refused
+                        // unread
     };
     Failure LastFailure() const { return failure_; }
     // The HTTP status of a ServiceStatus failure; 0 otherwise.

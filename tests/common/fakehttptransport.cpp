@@ -84,6 +84,7 @@ QByteArray FakeHttpTransport::HttpPostText(const QString& path, const QString& b
     SetLastPostUnanswered(reply.unanswered);
     const bool refused = reply.body.size() > replyCap;
     SetLastPostStatus(refused ? 0 : reply.status);
+    SetLastPostTooLarge(refused && Is2xx(reply.status));
     if (!Is2xx(reply.status) || refused)
         return {};
     const qsizetype zero = reply.body.indexOf('\0');

@@ -8,6 +8,7 @@
 #include "core/data/tdm.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "service/base/replycap.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/definfobox.h"
@@ -732,6 +733,38 @@ TEST_F(ComdocEditor, ATypeListThatFailedIsToldBeforeTheMissingType)
     frame.ReasonEdit()->setPlainText("出差");
     frame.OkClick();
     EXPECT_EQ(Messages(), (QStringList{ErrorCodeText(-3001), LoadResText(902)}));
+}
+
+// A type list whose templates make the answer pass what the list may take is refused unread and
+// told as too large, not as a network that failed; one just within it is taken.
+TEST_F(ComdocEditor, ATypeListOverItsCapIsToldAsTooLargeAndOneWithinItIsTaken)
+{
+    const qint64 cap = MethodReplyCap(QStringLiteral("enumdoctype"));
+    const auto typeList = [](qint64 templateBytes) {
+        return R"({"returnCode":0,"returnValue":{"doctypes":[{"doctype":1,"name":"大模板","tempdata":")"
+            + QByteArray(templateBytes, 'x') + R"("}]}})";
+    };
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        for (const bool over : {true, false}) {
+            SCOPED_TRACE(over ? "over" : "within");
+            prompter.asked.clear();
+            standin.Script("enumdoctype", typeList(over ? cap + 16 : cap - 1024));
+            TfrmComdocAdddoc editor(nullptr, DocumentEdit::New, "演示公司", "CO1");
+            editor.show();
+            TfmComdocAdd& frame = *editor.Frame();
+            frame.LoadDocTypes();
+            if (over) {
+                EXPECT_EQ(Messages(), QStringList{ErrorCodeText(kResultAnswerTooLarge)});
+                EXPECT_NE(ErrorCodeText(kResultAnswerTooLarge), ErrorCodeText(kResultRequestFailed));
+                EXPECT_EQ(frame.TypeCombo()->count(), 0);
+            } else {
+                EXPECT_EQ(Messages(), QStringList{});
+                EXPECT_EQ(frame.TypeCombo()->currentText(), "大模板");
+            }
+        }
+    }
 }
 
 // The dialog's owner goes while a wait box is up (a forced log-off, the owning window

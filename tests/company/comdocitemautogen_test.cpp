@@ -99,6 +99,69 @@ TEST_F(ComdocForm, EachDataTypeGetsItsControlInItsPlace)
     EXPECT_EQ(form.InputOf(0), nullptr);
 }
 
+// A template of a hundred amount fields against a service of ten thousand currencies, opened
+// twice, editable and read-only: one currency read each time, one list of names behind every
+// currency box (each box keeps its own choice), and the list gone with the form.
+TEST_F(ComdocForm, AmountFieldsShareOneCurrencyReadAndItGoesWithTheForm)
+{
+    constexpr int kFields = 100;
+    constexpr int kCurrencies = 10000;
+    QStringList currencies;
+    for (int i = 0; i < kCurrencies; ++i)
+        currencies << QStringLiteral(R"({"code":"C%1","name":"币种%1"})").arg(i);
+    const QByteArray currencyReply =
+        R"({"returnCode":0,"returnValue":{"moneytypes":[)" + currencies.join(',').toUtf8() + "]}}";
+    QStringList fields;
+    QStringList values;
+    for (int i = 0; i < kFields; ++i) {
+        fields << QStringLiteral(R"({"id":"m%1","datatype":16,"prefix":"金额%1","sort":%1})").arg(i);
+        values << QStringLiteral(R"({"id":"m%1","value":%1,"additional":"C%2"})").arg(i).arg(i * 3);
+    }
+    const QString fieldList = '[' + fields.join(',') + ']';
+    const QString valueList = '[' + values.join(',') + ']';
+
+    int reads = 0;
+    for (const bool readOnly : {false, false, true, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "editable");
+        standin.Script("enummoneytype", currencyReply);
+        QPointer<QAbstractItemModel> names;
+        {
+            TfmComdocItemAutoGen form;
+            form.resize(800, 600);
+            form.show();
+            if (readOnly)
+                form.ShowReadOnly(fieldList, valueList);
+            else
+                form.BuildFields(fieldList, false);
+            EXPECT_EQ(Bodies("enummoneytype").size(), ++reads) << "one read for the whole form";
+            const std::vector<tagComDocTypeDataParam>& read = form.Model().Fields();
+            ASSERT_EQ(int(read.size()), kFields);
+            EXPECT_EQ(read.front().currencies.size(), kCurrencies);
+            for (const tagComDocTypeDataParam& f : read)
+                EXPECT_TRUE(f.currencies.SharesWith(read.front().currencies)) << f.id.toStdString();
+            if (readOnly) {
+                EXPECT_EQ(static_cast<QLabel*>(form.InputOf(7))->text(), "7 币种21");
+                continue;
+            }
+            names = form.CurrencyListOf(0)->model();
+            for (int i = 0; i < kFields; ++i) {
+                ASSERT_EQ(form.CurrencyListOf(i)->model(), names.data()) << i;
+                EXPECT_EQ(form.CurrencyListOf(i)->currentText(), "币种0");
+            }
+            EXPECT_EQ(names->rowCount(), kCurrencies);
+            form.CurrencyListOf(5)->setCurrentIndex(7);
+            EXPECT_EQ(form.CurrencyListOf(6)->currentIndex(), 0);
+            QString out;
+            ASSERT_TRUE(form.CollectValues(&out));
+            EXPECT_TRUE(out.contains(R"({"additional":"C7","id":"m5")")) << out.left(400).toStdString();
+            EXPECT_TRUE(out.contains(R"({"additional":"C0","id":"m6")")) << out.left(400).toStdString();
+        }
+        if (!readOnly) {
+            EXPECT_TRUE(names.isNull()) << "the currencies go with the form";
+        }
+    }
+}
+
 TEST_F(ComdocForm, TheMemoKeepsItsLimitAgainstAPasteAndWholeNumbersTakeDigitsOnly)
 {
     TfmComdocItemAutoGen form;

@@ -124,9 +124,65 @@ TEST_F(CompanyPage, TheLastCompanysGroupsFailingStillListsBothCompaniesWithOneBo
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-1));
     EXPECT_EQ(relogins, 0);
-    // The company whose groups failed still shows its fixed groups.
+    // The company whose groups failed reads them when its header opens; failing again, it
+    // says so and shows its fixed groups, and the next opening tries once more.
+    standin.Script("enumcompanygroup", R"({"returnCode":-1})");
     ClickRow(*page, kCompanyPageSecondHeader);
     EXPECT_EQ(Kinds(*page).mid(kCompanyPageSecondHeader + 1), (QList<int>{5, 11, 0}));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, ErrorCodeText(-1));
+    ClickRow(*page, kCompanyPageSecondHeader);
+    ClickRow(*page, kCompanyPageSecondHeader);
+    EXPECT_EQ(Kinds(*page).mid(kCompanyPageSecondHeader + 1), (QList<int>{5, 11, 0, 13}));
+    EXPECT_EQ(Bodies("enumcompanygroup").size(), 4);
+    ClickRow(*page, kCompanyPageSecondHeader);
+    ClickRow(*page, kCompanyPageSecondHeader);
+    EXPECT_EQ(Bodies("enumcompanygroup").size(), 4) << "groups once read are not read again";
+}
+
+// A service listing ten thousand companies: the list comes with the groups of the first few,
+// every company is listed, and another company's groups are read when its header first opens.
+// A failure among the first few is told once, over every company read.
+TEST_F(CompanyPage, ManyCompaniesCostAFewGroupReadsAndTheRestAreReadAsTheyOpen)
+{
+    constexpr int kCompanies = 10000;
+    QStringList companies;
+    for (int i = 0; i < kCompanies; ++i)
+        companies << QStringLiteral(R"({"companyid":"CO%1","name":"公司%1","cardid":"CC%1"})").arg(i);
+    const QByteArray list = R"({"returnCode":0,"returnValue":{"tcount":)" + QByteArray::number(kCompanies)
+        + R"(,"companys":[)" + companies.join(',').toUtf8() + "]}}";
+    const QByteArray oneGroup = R"({"returnCode":0,"returnValue":{"tcount":1,"groups":[)"
+                                R"({"groupid":"G1","groupname":"项目组","memlevel":0}]}})";
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "the third company's groups fail" : "every read answered");
+        standin.Admin("clear");
+        prompter.asked.clear();
+        standin.Script("enummycompany", list);
+        standin.Script("enumcompanygroup", oneGroup, failing ? 2 : 10);
+        if (failing) {
+            standin.Script("enumcompanygroup", R"({"returnCode":-1})");
+            standin.Script("enumcompanygroup", oneGroup, 7);
+        }
+        auto page = LoadedPage();
+        ASSERT_EQ(page->Model()->Count(), 7 * kCompanies);
+        const int reads = 10;
+        EXPECT_EQ(Bodies("enumcompanygroup").size(), reads);
+        EXPECT_EQ(prompter.asked.size(), failing ? 1u : 0u);
+        if (failing) {
+            EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-1));
+        }
+
+        const int header = 7 * 20 + kFirstHeader;
+        page->CompanyList()->scrollTo(page->Model()->index(header));
+        standin.Script("enumcompanygroup", oneGroup);
+        ClickRow(*page, header);
+        ASSERT_EQ(Bodies("enumcompanygroup").size(), reads + 1);
+        EXPECT_EQ(Bodies("enumcompanygroup").last()["companyid"].toString(), "CO20");
+        EXPECT_EQ(Captions(*page).value(header + 1), "项目组");
+        ClickRow(*page, header);
+        ClickRow(*page, header);
+        EXPECT_EQ(Bodies("enumcompanygroup").size(), reads + 1);
+    }
 }
 
 // Clicks the web address in the no-company text.

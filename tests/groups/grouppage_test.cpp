@@ -339,10 +339,12 @@ TEST_P(MenuItems, FollowTheSelectedNode)
     tagEnumGroupParam odd;
     odd.groupname = "odd";
     odd.memlevel = 5;
-    auto* oddItem = new TGroupTreeItem(TGroupTreeItem::kManaged, std::make_shared<TGroupEntry>(odd));
+    auto* oddItem = new TGroupTreeItem(TGroupTreeItem::kManaged, std::make_shared<TGroupEntry>(odd),
+                                       page->TreeIconOf(TGroupTreeItem::kManaged));
     tagEnumGroupParam joined;
     joined.groupname = "joined";
-    auto* joinedItem = new TGroupTreeItem(TGroupTreeItem::kJoined, std::make_shared<TGroupEntry>(joined));
+    auto* joinedItem = new TGroupTreeItem(TGroupTreeItem::kJoined, std::make_shared<TGroupEntry>(joined),
+                                          page->TreeIconOf(TGroupTreeItem::kJoined));
     page->JoinedRoot()->addChild(joinedItem);
     {
         const QSignalBlocker quiet(page->Tree());

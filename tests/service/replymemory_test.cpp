@@ -1,7 +1,7 @@
 // A large answer to the group list, with the log on and off: the reply costs a small multiple of
-// what the list may hold, one over the list's cap is refused before it is held, and the log
-// takes only the reply's head. The peaks it measures are the address sanitizer's own under it
-// (red zones, freed blocks held back): scripts/test --asan leaves it out.
+// what the list may hold, one over the list's cap is refused before it is held and told as too
+// large, and the log takes only the reply's head. The peaks it measures are the address
+// sanitizer's own under it (red zones, freed blocks held back): scripts/test --asan leaves it out.
 #include "core/base/log.h"
 #include "core/base/paths.h"
 #include "core/net/curltransport.h"
@@ -105,6 +105,8 @@ TEST_F(ReplyMemory, AGroupListCostsASmallMultipleOfWhatItMayHoldAndTheLogItsHead
 
             const bool fits = bytes <= cap;
             EXPECT_EQ(read, fits);
+            // Told for what it is: the service answered, with more than the list may take.
+            EXPECT_EQ(method.LastFailure(), fits ? TBaseMethod::Failure::None : TBaseMethod::Failure::TooLarge);
             if (fits) {
                 EXPECT_GT(method.GetItemCount(), bytes / 300);
                 // The bytes once, their parsed values, and the records they became.

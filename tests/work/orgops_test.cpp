@@ -11,6 +11,25 @@ namespace {
 
 class OrgOpsTest : public OperationCaseTest {};
 
+// "enummycompany" listing the companies CO0 to CO<count - 1>.
+QByteArray Companies(int count)
+{
+    QStringList items;
+    for (int i = 0; i < count; ++i)
+        items << QStringLiteral(R"({"companyid":"CO%1","name":"公司%1","cardid":"CC%1"})").arg(i);
+    return R"({"returnCode":0,"returnValue":{"tcount":)" + QByteArray::number(count) + R"(,"companys":[)"
+        + items.join(',').toUtf8() + "]}}";
+}
+
+// Which companies came with their groups read, as "1" and "0" in list order.
+QString GroupsRead(const tagEnumMyCompanies& p)
+{
+    QString read;
+    for (const auto& c : *p.result)
+        read += c->groupsRead ? '1' : '0';
+    return read;
+}
+
 TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
 {
     const auto request = [](auto r) { return [=](auto& p) { p.request = r; }; };
@@ -31,8 +50,8 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
             },
             0),
         ExactOperationRow(
-            "EnumMyCompanies asks every company in order; one without groups keeps none", OrgOps::EnumMyCompanies,
-            nullptr,
+            "EnumMyCompanies asks every company in order; one whose groups fail keeps none, and its code stays",
+            OrgOps::EnumMyCompanies, nullptr,
             {{"enummycompany",
               R"({"returnCode":0,"returnValue":{"tcount":2,"companys":[)"
               R"({"companyid":"CO9","name":"九","cardid":"CC9","fixgroups":[],"departs":[]},)"
@@ -45,8 +64,38 @@ TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
                 ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), (QStringList{"CO9", "CO1"}));
                 EXPECT_TRUE((*companies)[0]->companygroups.isEmpty());
                 EXPECT_EQ((*companies)[1]->companygroups.size(), 2);
+                EXPECT_EQ(GroupsRead(p), "01");
             },
-            0),
+            -2501),
+        ExactOperationRow(
+            "EnumMyCompanies of many companies reads the groups of the first ten, an empty list too",
+            OrgOps::EnumMyCompanies, nullptr,
+            [] {
+                ScriptedReplies scripts{{"enummycompany", Companies(12)}};
+                for (int i = 0; i < 10; ++i)
+                    scripts.push_back(
+                        {"enumcompanygroup", R"({"returnCode":0,"returnValue":{"tcount":0,"groups":[]}})"});
+                return scripts;
+            }(),
+            [] {
+                std::vector<ExpectedRequest> requests{{"enummycompany"}};
+                for (int i = 0; i < 10; ++i)
+                    requests.push_back({"enumcompanygroup", QStringLiteral(R"({"companyid":"CO%1"})").arg(i).toUtf8()});
+                return requests;
+            }(),
+            [](const tagEnumMyCompanies& p) { EXPECT_EQ(GroupsRead(p), "111111111100"); }, 0),
+        ExactOperationRow(
+            "EnumMyCompanies reads on past groups that fail and keeps the first failure's code",
+            OrgOps::EnumMyCompanies, nullptr,
+            {{"enummycompany", Companies(3)},
+             {"enumcompanygroup", R"({"returnCode":-1})"},
+             {"enumcompanygroup", R"({"returnCode":0,"returnValue":{"tcount":0,"groups":[]}})"},
+             {"enumcompanygroup", R"({"returnCode":-3001})"}},
+            {{"enummycompany"},
+             {"enumcompanygroup", R"({"companyid":"CO0"})"},
+             {"enumcompanygroup", R"({"companyid":"CO1"})"},
+             {"enumcompanygroup", R"({"companyid":"CO2"})"}},
+            [](const tagEnumMyCompanies& p) { EXPECT_EQ(GroupsRead(p), "010"); }, -1),
         ExactOperationRow(
             "EnumMyCompanies failed asks for no groups", OrgOps::EnumMyCompanies, nullptr,
             {{"enummycompany", R"({"returnCode":-903})"}}, {{"enummycompany"}},

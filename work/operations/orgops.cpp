@@ -9,6 +9,8 @@
 #include "work/facades/groupresource.h"
 #include "work/threads/resultflag.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace OrgOps {
@@ -25,6 +27,11 @@ QList<tagEnumGroupParam> GroupsOf(const FacadeList<tagEnumGroupParam>& groups)
     return out;
 }
 
+// The companies whose discussion groups are read with the company list: the first few, the
+// rows a user sees first. A call for every company made a list of thousands wait for thousands
+// of calls; the page reads any other company's groups when its header first opens.
+constexpr std::size_t kCompaniesReadWithGroups = 10;
+
 // The thread of operation `name`.
 template <class R, class Run>
 Operation On(const char* name, std::shared_ptr<R> record, Run run)
@@ -38,10 +45,18 @@ Operation EnumMyCompanies(std::shared_ptr<tagEnumMyCompanies> p)
 {
     return On("EnumMyCompanies", std::move(p), [](tagEnumMyCompanies& r) {
         auto companies = CtrlEnumMyCompany();
-        if (companies) {
-            for (auto& company : *companies)
-                company->companygroups = GroupsOf(CtrlEnumcompanyGroup(company->companyid));
+        const std::size_t withGroups = companies ? std::min(companies->size(), kCompaniesReadWithGroups) : 0;
+        int firstFailure = 0;
+        for (std::size_t i = 0; i < withGroups; ++i) {
+            tagEnumMyCompanyParam& company = *(*companies)[i];
+            company.companygroups = GroupsOf(CtrlEnumcompanyGroup(company.companyid));
+            company.groupsRead = ThreadMethodResult == 0;
+            if (firstFailure == 0)
+                firstFailure = ThreadMethodResult;
         }
+        // The first read that failed is the one told, whichever came after it.
+        if (firstFailure != 0)
+            SetMethodResult(firstFailure);
         r.result = std::move(companies);
     });
 }

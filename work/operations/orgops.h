@@ -13,7 +13,7 @@ namespace OrgOps {
 // Changing a card's visibility is sent this often while no reply comes.
 inline constexpr int kSetPublicTries = 4;
 
-// The user's companies, each with its discussion groups.
+// The user's companies, the first few with their discussion groups.
 Operation EnumMyCompanies(std::shared_ptr<tagEnumMyCompanies> p);
 // Every member of a department and the total.
 Operation EnumDepartMembers(std::shared_ptr<tagEnumDepartMembers> p);

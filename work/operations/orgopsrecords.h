@@ -33,7 +33,8 @@ using tagAddGroupMembers = tagOrgMethodOp<tagAddGroupMemberParam, int>;
 // CreateCompanyGroup: the new group's record.
 using tagCreateCompanyGroup = tagOrgMethodOp<tagCreateCompanygroupParam, std::unique_ptr<tagCreateCompanygroupParam>>;
 
-// EnumMyCompanies: the user's companies, each with its company groups.
+// EnumMyCompanies: the user's companies, the first few with their company groups
+// (tagEnumMyCompanyParam::groupsRead); the code is that of the first read that failed.
 struct tagEnumMyCompanies {
     FacadeList<tagEnumMyCompanyParam> result;  // out
 };

@@ -63,6 +63,8 @@ void TLoginThread::Execute()
         httpStatus = method.FailureStatus();
     } else if (method.LastFailure() == TBaseMethod::Failure::Unreadable) {
         code = kResultUnreadableAnswer;
+    } else if (method.LastFailure() == TBaseMethod::Failure::TooLarge) {
+        code = kResultAnswerTooLarge;
     }
     // The session is the user's whether or not the frame still waits for it: the requests
     // after it are judged under it.
