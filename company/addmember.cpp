@@ -7,6 +7,7 @@
 #include "core/text/readablecaption.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/keypress.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
@@ -220,6 +221,7 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     okButton_->SetAutoSizeEx(true);
     connect(okButton_, &TButtonLabel::OnClick, this, &TfrmAddMember::OkClick);
     SetDefaultButton(okButton_);
+    SetButtonStrip(bottom);
     // The picker starts where the choosing starts, not on the header's links.
     SetOpeningFocus(departmentTree_);
     ShowChosenCount();
@@ -545,6 +547,11 @@ bool TfrmAddMember::eventFilter(QObject* obj, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress && (obj == peopleList_ || obj == chosenList_)) {
         auto* list = static_cast<QListWidget*>(obj);
+        // Once someone is chosen, Enter takes the choice, as it does from the tree.
+        if (IsEnterKey(static_cast<QKeyEvent*>(e)) && chosenList_->count() > 0) {
+            OkClick();
+            return true;
+        }
         const int row = list->currentRow();
         if (row >= 0 && IsRowActionKey(static_cast<QKeyEvent*>(e), list == chosenList_)) {
             if (list == peopleList_)

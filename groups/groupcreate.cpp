@@ -97,6 +97,7 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     okButton_->setGeometry((kGroupCreateWidth - 90) / 2, (kGroupCreateBarHeight - 28) / 2, 90, 28);
     connect(okButton_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::OkClick);
     SetDefaultButton(okButton_);
+    SetButtonStrip(bar);
 
     setWindowTitle(LoadResText(426));
     SetTitle(windowTitle());

@@ -90,6 +90,7 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     okButton_->setGeometry((kGroupSettingWidth - 90) / 2, (kGroupSettingBarHeight - 28) / 2, 90, 28);
     connect(okButton_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::OkClick);
     SetDefaultButton(okButton_);
+    SetButtonStrip(bar);
 
     setWindowTitle(LoadResText(420));
     SetTitle(windowTitle());

@@ -74,6 +74,7 @@ TfrmAssignCard::TfrmAssignCard(QWidget* owner) : TBaseForm(owner)
     submitButton_->move(kClient.width() - 10 - submitButton_->width(), 1 + (kButtonBarHeight - 1 - 28) / 2);
     connect(submitButton_, &TButtonLabel::OnClick, this, &TfrmAssignCard::SubmitClick);
     SetDefaultButton(submitButton_);
+    SetButtonStrip(buttonBar);
 
     userPicker_->OnAccount = [this](int kind, const QString& account) { AccountEntered(kind, account); };
     userPicker_->OnUsers = [this](std::optional<QStringList> lines, int code) { UsersPicked(lines, code); };

@@ -195,6 +195,8 @@ void TfmGetMoreMsg::BuildBottom()
     auto* pageBar = new QFrame(this);
     pageBar->setObjectName(QStringLiteral("PageBar"));
     pageBar->setGeometry(0, kHeight - kBottomHeight, kWidth, kBottomHeight);
+    // The pager is how the reader goes on: it stays in view on a screen too small for the window.
+    SetButtonStrip(pageBar);
     pageBar->setAutoFillBackground(true);
     QPalette grey = pageBar->palette();
     grey.setColor(QPalette::Window, kBottomColour);

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -222,8 +223,18 @@ void TBaseForm::FitIntoScreen()
     const QRect room = OpeningScreenArea(this, parentWidget());
     if (room.isEmpty() || (width() <= room.width() && height() <= room.height()))
         return;
-    if (!contentScroll_)
-        contentScroll_ = ScrollInPlace(*content_, size() - QSize(2, 2 + titlePanel_->height()));
+    if (!contentScroll_) {
+        QSize natural = size() - QSize(2, 2 + titlePanel_->height());
+        if (buttonStrip_ && content_->isAncestorOf(buttonStrip_))
+            natural.setHeight(DockButtonStrip());
+        contentScroll_ = ScrollInPlace(*content_, natural);
+        if (buttonStrip_ && !content_->isAncestorOf(buttonStrip_)) {
+            // The strip follows the content across, so its buttons stay under what they act on.
+            const int left = buttonStrip_->x();
+            connect(contentScroll_->horizontalScrollBar(), &QScrollBar::valueChanged, buttonStrip_,
+                    [strip = buttonStrip_.data(), left](int value) { strip->move(left - value, 0); });
+        }
+    }
     // A scroll bar one way takes room the other way: the window grows by it where it may, so
     // that the content scrolls one way only.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, contentScroll_);
@@ -246,6 +257,29 @@ void TBaseForm::FitIntoScreen()
              std::clamp(y(), room.top(), room.bottom() + 1 - height()));
 }
 
+int TBaseForm::DockButtonStrip()
+{
+    QLayout* holder = buttonStrip_->parentWidget()->layout();
+    // Not shown yet: a layout has not placed the strip until asked.
+    if (holder)
+        holder->activate();
+    const QPoint at = buttonStrip_->mapTo(content_, QPoint(0, 0));
+    auto* foot = new QWidget(clientPanel_);
+    foot->setObjectName(QStringLiteral("ButtonStripFoot"));
+    foot->setFixedHeight(buttonStrip_->height());
+    // The strip's own ground fills the foot beside it (under the content's scroll bar).
+    foot->setPalette(buttonStrip_->palette());
+    foot->setAutoFillBackground(true);
+    if (holder)
+        holder->removeWidget(buttonStrip_);
+    const bool shown = !buttonStrip_->isHidden();
+    buttonStrip_->setParent(foot);
+    buttonStrip_->move(at.x(), 0);
+    buttonStrip_->setVisible(shown);
+    clientPanel_->layout()->addWidget(foot);
+    return at.y();
+}
+
 void TBaseForm::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
@@ -256,6 +290,11 @@ void TBaseForm::resizeEvent(QResizeEvent* e)
 void TBaseForm::SetDefaultButton(QAbstractButton* button)
 {
     defaultButton_ = button;
+}
+
+void TBaseForm::SetButtonStrip(QWidget* strip)
+{
+    buttonStrip_ = strip;
 }
 
 void TBaseForm::SetCancelButton(QAbstractButton* button)

@@ -46,6 +46,11 @@ public:
     // The scroll area round the content area of a dialog larger than its screen; null while
     // the dialog has always fitted.
     QScrollArea* ContentScroll() const { return contentScroll_; }
+    // The dialog's button strip (or pager) along the foot of its content: on a screen too small
+    // for the dialog it stays in view below the content, which scrolls above it, so the dialog
+    // can always be finished. Named once, before the dialog is first shown.
+    void SetButtonStrip(QWidget* strip);
+    QAbstractButton* DefaultButton() const { return defaultButton_; }
     QFrame* TitlePanel() const { return titlePanel_; }
     QLabel* TitleLabel() const { return titleLabel_; }
     TImageButton* CloseImage() const { return closeImage_; }
@@ -85,6 +90,9 @@ private:
     // A dialog larger than the screen it opens on takes the screen's available area, and its
     // content scrolls.
     void FitIntoScreen();
+    // Takes the button strip out of the content into a foot of its own below it; returns the
+    // height of the content above the strip.
+    int DockButtonStrip();
     // The control a dialog opening gives the focus: the one SetOpeningFocus named, else its
     // first field, else its default button, else its first control below the title strip.
     QWidget* OpeningFocus() const;
@@ -93,6 +101,7 @@ private:
     QPointer<QAbstractButton> defaultButton_;
     QPointer<QAbstractButton> cancelButton_;
     QPointer<QWidget> openingFocus_;
+    QPointer<QWidget> buttonStrip_;
     // The control that had the focus when the dialog opened: it gets it back on close.
     QPointer<QWidget> focusBefore_;
     QFrame* clientPanel_ = nullptr;

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -34,6 +35,8 @@ constexpr int kAccountButtonName = 720;
 // The most the account's name takes of the title strip: a longer one is cut in its middle (its
 // end may say the account is not connected) and shown whole in the tool tip.
 constexpr int kAccountNameRoom = 240;
+// The strip round the name: its margins, the gap and the drop-down arrow.
+constexpr int kAccountStripFrame = 36;
 
 bool IsLeftPress(QEvent* e)
 {
@@ -119,12 +122,17 @@ void TfrmMainWindow::CloseClick()
 
 void TfrmMainWindow::SetUserName(const QString& text)
 {
-    const QString shown = userNameLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, kAccountNameRoom);
+    // The name takes what the window's width leaves beside the rest of the title strip, and never
+    // more: a long account text (a state said after it) never widens the window.
+    accountStrip_->setFixedWidth(kAccountStripFrame);
+    const int others = minimumSizeHint().width();
+    const int room = std::clamp(width() - others, 0, kAccountNameRoom);
+    const QString shown = userNameLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, room);
     userNameLabel_->setText(shown);
     userNameLabel_->setToolTip(shown == text ? QString() : PlainToolTip(text));
     // Before the name is known the button still says what it opens.
     accountButton_->setAccessibleName(text.isEmpty() ? LoadResText(kAccountButtonName) : text);
-    accountStrip_->setFixedWidth(userNameLabel_->fontMetrics().horizontalAdvance(shown) + 36);
+    accountStrip_->setFixedWidth(userNameLabel_->fontMetrics().horizontalAdvance(shown) + kAccountStripFrame);
 }
 
 void TfrmMainWindow::ChangeAccount()

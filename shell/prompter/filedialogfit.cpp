@@ -13,8 +13,10 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -98,6 +100,53 @@ void FitSidebar(QFileDialog& dialog)
     splitter->setSizes(sizes);
 }
 
+// Keeps the dialog, with the frame the window manager puts round it, inside the screen's
+// available area: the frame is known only once the dialog is shown and framed, so the dialog
+// is fitted again each time the window manager places it.
+class TFrameFit : public QObject {
+public:
+    // `given` is the size the program last gave the dialog, which is not the user's to keep.
+    TFrameFit(QFileDialog& dialog, std::shared_ptr<QSize> given)
+        : QObject(&dialog), dialog_(dialog), given_(std::move(given))
+    {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == &dialog_ && (e->type() == QEvent::Show || (e->type() == QEvent::Move && e->spontaneous())))
+            Fit();
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        const QWindow* window = dialog_.windowHandle();
+        const QScreen* screen = dialog_.screen();
+        if (!window || !screen)
+            return;
+        const QMargins frame = window->frameMargins();
+        const QRect room = screen->availableGeometry();
+        const QSize client = dialog_.size().boundedTo(room.size().shrunkBy(frame)).expandedTo(dialog_.minimumSize());
+        if (client != dialog_.size()) {
+            dialog_.resize(client);
+            *given_ = client;
+        }
+        // A window's place is its frame's.
+        const QRect outer(dialog_.pos(), client.grownBy(frame));
+        const QPoint inside(
+            std::clamp(outer.left(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())),
+            std::clamp(outer.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+        if (inside != outer.topLeft())
+            dialog_.move(inside);
+    }
+
+    QFileDialog& dialog_;
+    std::shared_ptr<QSize> given_;
+};
+
 QSize StartSize(const QFileDialog& dialog, TSettings* settings)
 {
     QSize size = settings ? settings->FileDialogSize() : QSize();
@@ -112,8 +161,8 @@ QSize StartSize(const QFileDialog& dialog, TSettings* settings)
 
 void FitFileDialog(QFileDialog& dialog, TSettings* settings)
 {
-    const QSize start = StartSize(dialog, settings);
-    dialog.resize(start);
+    const auto given = std::make_shared<QSize>(StartSize(dialog, settings));
+    dialog.resize(*given);
     if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         FitColumns(*list);
         if (auto* files = dialog.findChild<QFileSystemModel*>()) {
@@ -129,6 +178,7 @@ void FitFileDialog(QFileDialog& dialog, TSettings* settings)
         }
     }
     FitSidebar(dialog);
+    new TFrameFit(dialog, given);
     if (auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar")); sidebar && sidebar->model()) {
         // Places are named as the desktop answers, possibly after the dialog opened.
         QObject::connect(sidebar->model(), &QAbstractItemModel::rowsInserted, &dialog,
@@ -137,8 +187,8 @@ void FitFileDialog(QFileDialog& dialog, TSettings* settings)
                          [&dialog] { FitSidebar(dialog); });
     }
     if (settings)
-        QObject::connect(&dialog, &QDialog::finished, &dialog, [&dialog, settings, start] {
-            if (dialog.size() != start)
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [&dialog, settings, given] {
+            if (dialog.size() != *given)
                 settings->SetFileDialogSize(dialog.size());
         });
 }

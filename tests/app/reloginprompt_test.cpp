@@ -17,6 +17,7 @@
 #include "shell/controls/liststate.h"
 #include "shell/login/reloginprompt.h"
 #include "tests/app/loggedinprogram.h"
+#include "tests/common/owndisplay.h"
 #include "work/facades/account.h"
 
 #include <QAccessible>
@@ -162,7 +163,7 @@ TEST_F(ReloginPromptEndToEnd, KeysTypedIntoTheChatBoxStayThereWhileTheRefusalBri
 // window manager keeps it over the main window) without the activation, and a reader hears of
 // it; a click into the main window leaves it there; it follows the user to another window of the
 // program; the "(not connected)" mark of the main window brings it forward with the focus.
-TEST_F(ReloginPromptEndToEnd, TheRefusalOpensThePromptAboveTheWindowInUseAndTheMarkLeadsToIt)
+TEST_F(ReloginPromptEndToEnd, DISABLED_TheRefusalOpensThePromptAboveTheWindowInUseAndTheMarkLeadsToIt)
 {
     ASSERT_NO_FATAL_FAILURE(LogIn());
     QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
@@ -211,6 +212,19 @@ TEST_F(ReloginPromptEndToEnd, TheRefusalOpensThePromptAboveTheWindowInUseAndTheM
     EXPECT_TRUE(HasFocus(*prompt)) << "a click on the mark";
     EXPECT_EQ(prompt->windowHandle()->transientParent(), Main().windowHandle());
     EXPECT_EQ(OpenReloginDialog(), prompt.data()) << "one prompt";
+}
+
+// Stacking and activation are the window manager's: the case above runs under one.
+TEST(ReloginPromptOnADesktop, TheRefusalOpensThePromptAboveTheWindowInUseAndTheMarkLeadsToIt)
+{
+    TESV_NEED_TOOL("Xvfb");
+    TESV_NEED_TOOL("openbox");
+    TESV_NEED_TOOL("xprop");
+    const auto r = testsupport::RunOnDesktop(
+        QStringLiteral("ReloginPromptEndToEnd.DISABLED_TheRefusalOpensThePromptAboveTheWindowInUseAndTheMarkLeadsToIt"),
+        testsupport::kWideDesktop, 180000);
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(6000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(6000).constData();
 }
 
 // Closed with Escape, the prompt is not back for the same session; the main window's account,

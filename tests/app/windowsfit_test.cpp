@@ -4,11 +4,12 @@
 // view where the window scrolls), and each control Tab stops at shows on the screen. The list
 // of windows is checked against the window classes of the source.
 #include "shell/areas/arearegistry.h"
+#include "shell/base/baseform.h"
 #include "tests/app/loggedinprogram.h"
 #include "tests/app/toplevelwindows.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
-#include "tests/common/largefonts.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/windowclasses.h"
 
@@ -55,6 +56,16 @@ std::optional<QRect> RoomOnScreen(QAbstractButton* button, const QRect& frame)
     return room;
 }
 
+// What the window's frames leave of `w`, in screen coordinates: its rectangle cut by each of
+// its parents up to the window (a scroll area's viewport among them).
+QRect ClippedOnScreen(const QWidget* w)
+{
+    QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+        shown &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+    return shown;
+}
+
 void ExpectFits(QWidget& window, toplevel::Room room, const QString& shot)
 {
     QScreen* screen = window.screen();
@@ -62,8 +73,19 @@ void ExpectFits(QWidget& window, toplevel::Room room, const QString& shot)
     const QRect frame = window.frameGeometry();
     EXPECT_TRUE(allowed.contains(frame)) << "the window at " << Describe(frame).toStdString() << " on "
                                          << Describe(allowed).toStdString();
-    // As it opens, before any scrolling below.
+    // As it opens, before any scrolling below: its default button is in view whole, so that the
+    // dialog can be finished without looking for it.
     testsupport::Screenshot(window, shot);
+    if (auto* form = qobject_cast<TBaseForm*>(&window);
+        form && form->DefaultButton() && form->DefaultButton()->isVisibleTo(form)) {
+        QAbstractButton* button = form->DefaultButton();
+        const QRect whole(button->mapToGlobal(QPoint(0, 0)), button->size());
+        const QRect seen = ClippedOnScreen(button);
+        EXPECT_TRUE(seen == whole && allowed.contains(seen))
+            << QStringLiteral("default button %1 '%2' at %3 shows %4 when the window opens")
+                   .arg(button->objectName(), button->accessibleName(), Describe(whole), Describe(seen))
+                   .toStdString();
+    }
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(&window) || button->window() != &window)
             continue;
@@ -81,16 +103,6 @@ void ExpectFits(QWidget& window, toplevel::Room room, const QString& shot)
                         button->accessibleName(), Describe(placed), Describe(*shown))
                    .toStdString();
     }
-}
-
-// What the window's frames leave of `w`, in screen coordinates: its rectangle cut by each of
-// its parents up to the window (a scroll area's viewport among them).
-QRect ClippedOnScreen(const QWidget* w)
-{
-    QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
-    for (const QWidget* p = w->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
-        shown &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
-    return shown;
 }
 
 // Tab from the control that has the focus round the window: each control it stops at shows on
@@ -134,7 +146,8 @@ protected:
     std::optional<testsupport::LanguageScope> language_;
 };
 
-// Run by the case below, on a 1366 x 768 screen with fonts at 144 dpi (910 x 512 logical pixels).
+// Run by the case below, under a window manager on a 1366 x 768 screen with fonts at 144 dpi (910 x 512
+// logical pixels).
 TEST_P(WindowsOnASmallScreen, DISABLED_EveryWindowFitsAndShowsItsButtons)
 {
     ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.5) << "QT_FONT_DPI=144 scales the screen";
@@ -169,9 +182,12 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowsOnASmallScreen, ::testing::ValuesIn(t
 
 TEST(ProgramAtLargeFonts, EveryWindowFitsASmallScreenWithItsButtonsOnIt)
 {
-    const auto r = testsupport::RunAtLargeFonts(
-        QStringLiteral("Languages/WindowsOnASmallScreen.DISABLED_EveryWindowFitsAndShowsItsButtons/*"), 600000,
-        QSize(1366, 768));
+    TESV_NEED_TOOL("Xvfb");
+    TESV_NEED_TOOL("openbox");
+    TESV_NEED_TOOL("xprop");
+    const auto r = testsupport::RunOnDesktop(
+        QStringLiteral("Languages/WindowsOnASmallScreen.DISABLED_EveryWindowFitsAndShowsItsButtons/*"),
+        testsupport::kSmallDesktopLargeFonts, 900000);
     EXPECT_EQ(r.exitCode, 0) << r.out.right(12000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 3 tests")) << r.out.right(12000).constData();
 }

@@ -15,4 +15,25 @@ namespace testsupport {
 // command could not be started.
 CommandResult RunOnOwnDisplay(const QStringList& command, int timeoutMs, const QSize& screen = {1280, 1024});
 
+// The same with a window manager (openbox) managing the display's windows before the command
+// starts, so that windows are framed, placed, stacked and activated as on a user's desktop.
+// Exit code -1 also when the window manager did not come up.
+CommandResult RunUnderWindowManager(const QStringList& command, int timeoutMs, const QSize& screen);
+
+// A user's desktop for the tests that judge what the user sees: a window's size and place,
+// stacking, focus, scroll position. Offscreen has no window manager, and has called such things
+// right that users saw wrong.
+struct Desktop {
+    QSize screen;
+    // QT_FONT_DPI: 96 is the fonts' own size, 144 one and a half times it.
+    int fontDpi = 96;
+};
+// A desktop monitor, and a small laptop's screen with large fonts.
+inline const Desktop kWideDesktop{{1600, 1000}, 96};
+inline const Desktop kSmallDesktopLargeFonts{{1366, 768}, 144};
+
+// This test program again, running only the tests `filter` names (disabled ones too), on a
+// display of its own under the window manager, through the xcb platform.
+CommandResult RunOnDesktop(const QString& filter, const Desktop& desktop, int timeoutMs);
+
 }  // namespace testsupport

@@ -165,6 +165,40 @@ void Act(TfrmAddMember& d, const QString& step)
     }
 }
 
+// Enter takes the choice from wherever the focus is in the picker once someone is chosen; before
+// that, Enter on a row of people ticks it, as Space does.
+TEST(AddMember, EnterTakesTheChoiceOnceSomeoneIsChosen)
+{
+    const struct {
+        const char* name;
+        QStringList before;
+        const char* focus;
+        int result;  // 0: the picker stays open
+        QStringList chosen;
+    } cases[] = {
+        {"nothing chosen: Enter on a row ticks it", {}, "people", 0, {"A"}},
+        {"a row clicked, Enter on the people", {"甲"}, "people", 1, {"A"}},
+        {"two ticked, Enter on the chosen list", {"甲", "乙"}, "chosen", 1, {"A", "B"}},
+        {"a row clicked, Enter in the tree", {"甲"}, "tree", 1, {"A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = Picker(true);
+        for (const QString& step : c.before)
+            Act(*d, step);
+        QWidget* focus = QString(c.focus) == "people" ? static_cast<QWidget*>(d->PeopleList())
+            : QString(c.focus) == "chosen"            ? static_cast<QWidget*>(d->ChosenList())
+                                                      : static_cast<QWidget*>(d->DepartmentTree());
+        d->PeopleList()->setCurrentRow(RowOf(d->PeopleList(), "甲"));
+        d->ChosenList()->setCurrentRow(0);
+        focus->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(d->isVisible(), c.result == 0);
+        EXPECT_EQ(d->result(), c.result);
+        EXPECT_EQ(ChosenIds(*d), c.chosen);
+    }
+}
+
 TEST(AddMember, ClicksChooseAndRemovePeople)
 {
     const struct {

@@ -272,7 +272,11 @@ TEST(GroupCreateLook, ThreeLanguages)
         testsupport::LanguageScope scope(language);
         TfrmGroupCreate dialog;
         const QImage shot = testsupport::Screenshot(dialog, QStringLiteral("groupcreate_") + language);
-        EXPECT_EQ(dialog.ContentArea()->size(), QSize(831, 600));
+        // On a screen lower than the dialog its OK strip stands below the content that scrolls.
+        const auto* ok = dialog.findChild<QWidget*>(QStringLiteral("OkButton"));
+        ASSERT_NE(ok, nullptr);
+        const int strip = dialog.ContentScroll() ? ok->parentWidget()->height() : 0;
+        EXPECT_EQ(dialog.ContentArea()->size() + QSize(0, strip), QSize(831, 600));
         for (QWidget* w : dialog.findChildren<QWidget*>()) {
             if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 EXPECT_LE(b->sizeHint().width(), b->width())

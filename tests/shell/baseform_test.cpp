@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,74 @@ TEST(BaseFormOnASmallScreen, ALargerDialogTakesTheScreenAndScrolls)
         EXPECT_EQ(dialog.ContentArea()->size(), c.size);
         EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), c.size.height() + 42 > available.height());
         EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), c.size.width() + 2 > available.width());
+    }
+}
+
+// A dialog with a button strip along its foot, placed by geometry or by a layout of the panel
+// that holds it.
+class StripDialog : public TBaseForm {
+public:
+    StripDialog(QSize size, bool laidOut) : TBaseForm(nullptr)
+    {
+        setFixedSize(size);
+        setWindowTitle(QStringLiteral("创建群"));
+        auto* panel = new QWidget(this);
+        panel->setGeometry(0, 0, size.width(), size.height());
+        field = new QLineEdit(panel);
+        field->setAccessibleName(QStringLiteral("Name"));
+        strip = new QWidget(panel);
+        QPalette ground = strip->palette();
+        ground.setColor(QPalette::Window, QColor(208, 228, 237));
+        strip->setPalette(ground);
+        strip->setAutoFillBackground(true);
+        ok = new QPushButton(QStringLiteral("OK"), strip);
+        ok->setGeometry(20, 8, 80, 24);
+        if (laidOut) {
+            auto* column = new QVBoxLayout(panel);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(field);
+            column->addStretch(1);
+            column->addWidget(strip);
+            strip->setFixedHeight(40);
+        } else {
+            field->setGeometry(10, 10, 120, 24);
+            strip->setGeometry(0, size.height() - 40, size.width(), 40);
+        }
+        connect(ok, &QPushButton::clicked, this, [this] { done(1); });
+        SetDefaultButton(ok);
+        SetButtonStrip(strip);
+    }
+    QLineEdit* field;
+    QWidget* strip;
+    QPushButton* ok;
+};
+
+// On a screen too small for the dialog its named button strip stays in view below the content,
+// which scrolls above it: OK shows whole as the dialog opens, and Enter from the first field takes
+// it; a strip scrolled across with the content stays under it.
+TEST(BaseFormOnASmallScreen, TheButtonStripStaysInViewWhileTheContentScrolls)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    for (const bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "in a layout" : "placed");
+        StripDialog dialog(screen + QSize(200, 300), laidOut);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QScrollArea* scroll = dialog.ContentScroll();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+        EXPECT_EQ(dialog.ok->visibleRegion().boundingRect(), dialog.ok->rect()) << "OK in view as it opens";
+        const QRect onScreen(dialog.ok->mapToGlobal(QPoint(0, 0)), dialog.ok->size());
+        EXPECT_TRUE(dialog.screen()->availableGeometry().contains(onScreen));
+        EXPECT_FALSE(dialog.ContentArea()->isAncestorOf(dialog.strip)) << "the strip is out of the scrolled part";
+        EXPECT_EQ(dialog.ContentArea()->height(), screen.height() + 300 - 40) << "nothing below the content scrolls";
+
+        const int left = dialog.strip->mapTo(&dialog, QPoint(0, 0)).x();
+        scroll->horizontalScrollBar()->setValue(150);
+        EXPECT_EQ(dialog.strip->mapTo(&dialog, QPoint(0, 0)).x(), left - 150) << "across with the content";
+
+        QTest::keyClick(dialog.field, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), 1);
     }
 }
 

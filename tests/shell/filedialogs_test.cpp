@@ -8,6 +8,7 @@
 #include "shell/prompter/filefilter.h"
 #include "shell/prompter/qtprompter.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/owndisplay.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 #include "tests/common/whenup.h"
@@ -26,11 +27,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -385,8 +388,10 @@ TEST_F(FileDialogFolders, DialogsOpenWideAndAtTheSizeTheUserLastGave)
     };
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     const QSize first = opened(openPicture);
-    EXPECT_GE(first.width(), std::min(880, screen.width())) << first.width();
-    EXPECT_GE(first.height(), std::min(540, screen.height())) << first.height();
+    // On a screen narrower than that, the window's frame takes its part of the screen too.
+    constexpr int kFrame = 10;
+    EXPECT_GE(first.width(), std::min(880, screen.width() - kFrame)) << first.width();
+    EXPECT_GE(first.height(), std::min(540, screen.height() - kFrame)) << first.height();
     EXPECT_FALSE(settings.FileDialogSize().isValid()) << "a size the user did not give is not kept";
 
     const QSize given(first.width() - 90, first.height() - 70);
@@ -412,6 +417,52 @@ TEST_F(FileDialogFolders, WithoutDesktopFoldersHomeAndWithoutSettingsNothingIsKe
     EXPECT_FALSE(QFileInfo::exists(Settings())) << "a folder name that would break the settings line is not kept";
     testsupport::WriteFile(Settings(), "[FILEDIALOG]\r\nPICTURES=/no/such/folder\r\n");
     EXPECT_EQ(kept.StartFolder(TFileKind::Pictures), Path("图片"));
+}
+
+}  // namespace
+
+namespace {
+
+// On a small screen at large fonts the window manager frames the file dialog: the dialog with its
+// frame keeps inside the screen's available area, and Cancel and the file type show whole.
+TEST_F(FileDialogFolders, DISABLED_TheFramedDialogKeepsInsideTheScreen)
+{
+    testsupport::LanguageScope english(QStringLiteral("en"));
+    TSettings settings(Settings());
+    TQtPrompter prompter([&settings] { return &settings; });
+    bool looked = false;
+    WhenUp<QFileDialog>([&](QFileDialog& d) {
+        const QRect room = d.screen()->availableGeometry();
+        // Framed, and placed where the frame lets it lie inside.
+        const bool framed = QTest::qWaitFor(
+            [&] { return d.windowHandle()->frameMargins().top() > 0 && room.contains(d.frameGeometry()); }, 10000);
+        EXPECT_TRUE(framed) << "frame " << d.frameGeometry().x() << ',' << d.frameGeometry().y() << ' '
+                            << d.frameGeometry().width() << 'x' << d.frameGeometry().height() << " on " << room.width()
+                            << 'x' << room.height();
+        for (QWidget* w : {static_cast<QWidget*>(d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)),
+                           d.findChild<QWidget*>(QStringLiteral("fileTypeCombo"))}) {
+            ASSERT_NE(w, nullptr);
+            const QRect onScreen(w->mapToGlobal(QPoint(0, 0)), w->size());
+            EXPECT_TRUE(room.contains(onScreen) && d.geometry().contains(onScreen))
+                << w->objectName().toStdString() << " at " << onScreen.y() << " of " << room.height();
+        }
+        looked = true;
+        d.reject();
+    });
+    prompter.OpenFileName(nullptr, TFileKind::Documents, QStringLiteral("Choose file"), {});
+    EXPECT_TRUE(looked);
+}
+
+TEST(FileDialogOnADesktop, TheFramedDialogKeepsInsideASmallScreenAtLargeFonts)
+{
+    TESV_NEED_TOOL("Xvfb");
+    TESV_NEED_TOOL("openbox");
+    TESV_NEED_TOOL("xprop");
+    const auto r =
+        testsupport::RunOnDesktop(QStringLiteral("FileDialogFolders.DISABLED_TheFramedDialogKeepsInsideTheScreen"),
+                                  testsupport::kSmallDesktopLargeFonts, 120000);
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(6000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(6000).constData();
 }
 
 }  // namespace

@@ -463,7 +463,7 @@ TEST_F(MainWindowTitleTest, TheAccountBoxFitsTheName)
     w.show();
     auto* name = w.findChild<QLabel*>("UserNameLabel");
     auto* box = w.findChild<QFrame*>("AccountStrip");
-    for (const QString& text : {QStringLiteral("demo"), QStringLiteral("一个很长的用户名字 with Latin too")}) {
+    for (const QString& text : {QStringLiteral("demo"), QStringLiteral("用户名字 with Latin")}) {
         w.SetUserName(text);
         DrainEvents();
         EXPECT_EQ(name->text(), text);
@@ -480,10 +480,37 @@ TEST_F(MainWindowTitleTest, TheAccountBoxFitsTheName)
     DrainEvents();
     EXPECT_LE(box->width(), 240 + 36);
     EXPECT_TRUE(name->text().contains(QChar(0x2026))) << name->text().toStdString();
-    EXPECT_TRUE(name->text().endsWith(QStringLiteral("connected)"))) << "the end stays";
+    EXPECT_TRUE(name->text().endsWith(QStringLiteral("ed)"))) << "the end stays";
     EXPECT_TRUE(name->toolTip().contains(QStringLiteral("很长的名字很长的名字")));
     EXPECT_LE(w.minimumSizeHint().width(), shortNameWidth + 240);
     EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << "not clipped";
+}
+
+// A window as narrow as it goes (a small screen at large fonts) keeps its width when the account
+// text grows, as it does when the service refuses the session and the account shows as not
+// connected, and after it: the text gives way, cut with its end kept and the whole in the tool tip.
+TEST_F(MainWindowTitleTest, ALongAccountTextNeverWidensTheWindow)
+{
+    TfrmMainWindow w;
+    w.SetUserName(QStringLiteral("demo"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.minimumSizeHint().width(), w.height());
+    DrainEvents();
+    const int narrow = w.width();
+    auto* name = w.findChild<QLabel*>("UserNameLabel");
+    const QString refused = QStringLiteral("demo@example.com (not connected)");
+    for (int round = 0; round < 2; ++round) {
+        w.SetUserName(refused);
+        DrainEvents();
+        EXPECT_EQ(w.width(), narrow);
+        EXPECT_LE(w.minimumSizeHint().width(), narrow);
+        EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << "cut, not clipped";
+        EXPECT_TRUE(name->toolTip().contains(QStringLiteral("(not connected)"))) << name->toolTip().toStdString();
+        w.SetUserName(QStringLiteral("demo"));
+        DrainEvents();
+        EXPECT_EQ(w.width(), narrow) << "after the recovery";
+    }
 }
 
 TEST_F(MainWindowTitleTest, TheAppLinkOpensTheServiceWebSiteAndShowsThePicture)
