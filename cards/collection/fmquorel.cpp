@@ -15,6 +15,7 @@
 #include "core/net/sessionstanding.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
+#include "core/text/nothingtext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -653,7 +654,7 @@ void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* l
     myCardStrip_->SetContactCount(total);
     // A search that found nothing says so over the list; a failed read has told its failure.
     if (list && total == 0 && !searchText_.isEmpty())
-        cardListState_->ShowEmpty(LoadResText(kNoCardFoundText));
+        cardListState_->ShowEmpty(NothingText(kNoCardFoundText));
     else if (list)
         cardListState_->ShowRows();
     if (!list || total == 0) {
