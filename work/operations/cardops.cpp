@@ -2,7 +2,6 @@
 #include "work/operations/recordoperation.h"
 
 #include "core/base/globals.h"
-#include "core/text/resultcodes.h"
 #include "work/facades/cards.h"
 #include "work/facades/company.h"
 #include "work/facades/folders.h"
@@ -38,8 +37,8 @@ std::unique_ptr<tagDownCardNewParam> DownCard(const QString& cardid)
     return CtrlDownCardNew(cardid, kDownCardClass, QString(), kDownCardFlag);
 }
 
-// `step` tried up to kDefaultCardTries times while it fails; an answer of the service that is
-// not a card (that there is none) is not asked again. `code` gets the last try's code.
+// `step` tried up to kDefaultCardTries times while it brings nothing; `code` gets the last try's
+// code.
 template <class Step>
 auto TryDefaultCardStep(Step step, int& code)
 {
@@ -48,8 +47,6 @@ auto TryDefaultCardStep(Step step, int& code)
         ThreadMethodResult = 0;
         got = step();
         code = got ? 0 : ListReadCode(false);
-        if (!got && ServiceAnswered(code))
-            break;
     }
     return got;
 }
