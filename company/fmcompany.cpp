@@ -15,6 +15,8 @@
 #include "core/store/storeerror.h"
 #include "core/store/unreadmarks.h"
 #include "core/text/infobox.h"
+#include "core/text/nothingtext.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/resources/resourcekinds.h"
@@ -27,6 +29,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/hotrow.h"
+#include "shell/controls/liststate.h"
 #include "shell/controls/viewportclicks.h"
 #include "shell/links/openorsay.h"
 #include "shell/richtext/richediturl.h"
@@ -230,6 +233,8 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     companyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     companyList_->setContextMenuPolicy(Qt::CustomContextMenu);
     companyList_->setMouseTracking(true);
+    companyListState_ = new TListState(companyList_);
+    connect(companyListState_, &TListState::RetryClicked, this, &TfmCompany::LoadCompanies);
     new TViewportClicks(companyList_,
                         {[this](const QPoint& pos) { ListMouseMove(pos); }, [this] { ListMouseLeave(); },
                          [this](const QPoint& pos) { ListReleased(pos); }, [this](const QPoint&) { ListDoubleClick(); },
@@ -337,7 +342,8 @@ void TfmCompany::LoadCompanies()
     auto record = std::make_shared<tagEnumMyCompanies>();
     auto thread = OrgOps::EnumMyCompanies(record);
     QList<tagEnumMyCompanyParam> companies;
-    if (RunCompanyOp(*this, thread) && record->result) {
+    const bool ran = RunCompanyOp(*this, thread);
+    if (ran && record->result) {
         for (auto& c : *record->result)
             companies.append(std::move(*c));
     }
@@ -345,14 +351,20 @@ void TfmCompany::LoadCompanies()
     // left is then the first failed read's, and it is still reported.
     const int code = thread->ResultCode();
     if (companies.isEmpty()) {
-        if (code != 0) {
-            ReportFailure(this, code);
+        // Companies that did not come are not "no company": the list says so, with Retry, and
+        // shows no row of an earlier read.
+        if (ListReadOf(ran, code, false) == ListRead::Failed) {
+            ShowCompanies({});
+            companyListState_->ShowFailed(code);
+            ReloginIfSessionExpired(code);
             return;
         }
+        companyListState_->ShowRows();
         ShowNoCompanyText();
         ForgetMarksOutside({});
         return;
     }
+    companyListState_->ShowRows();
     ShowCompanies(std::move(companies));
     if (code != 0)
         ReportFailure(this, code);
@@ -374,7 +386,7 @@ void TfmCompany::ShowCompanies(QList<tagEnumMyCompanyParam> companies)
 void TfmCompany::ShowNoCompanyText()
 {
     layers_->setCurrentWidget(noCompanyPage_);
-    SetRichText(noCompanyText_, LoadResText(kNoCompanyText) + ServiceWebAddress() + LoadResText(kNoCompanyTail));
+    SetRichText(noCompanyText_, NothingText(kNoCompanyText) + ServiceWebAddress() + LoadResText(kNoCompanyTail));
 }
 
 void TfmCompany::BuildRows()

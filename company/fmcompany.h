@@ -22,6 +22,7 @@ class QTimer;
 class TButtonLabel;
 class TCompanyRowDelegate;
 class TCompanyRowModel;
+class TListState;
 class TRichEditURL;
 struct TCompanyRow;
 enum class DefGroupRequest;
@@ -72,6 +73,7 @@ public:
 
     const QList<tagEnumMyCompanyParam>& Companies() const { return companies_; }
     QListView* CompanyList() const { return companyList_; }
+    TListState* CompanyListState() const { return companyListState_; }
     TCompanyRowModel* Model() const { return model_; }
     TCompanyRowDelegate* Delegate() const { return delegate_; }
     QWidget* CaptionPage() const { return captionPage_; }
@@ -137,6 +139,7 @@ private:
     QLabel* titleLabel_ = nullptr;
     TImageButton* refreshButton_ = nullptr;
     QListView* companyList_ = nullptr;
+    TListState* companyListState_ = nullptr;
     TCompanyRowModel* model_ = nullptr;
     TCompanyRowDelegate* delegate_ = nullptr;
     THotRow* hot_ = nullptr;

@@ -11,9 +11,11 @@
 #include "core/base/globals.h"
 #include "core/base/timeutil.h"
 #include "core/data/settings.h"
+#include "core/net/serviceanswers.h"
 #include "core/net/sessionstanding.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
+#include "core/text/nothingtext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -76,6 +78,9 @@ constexpr int kNoDefaultCardResult = -701;
 // The service's refusal of a card: for a card being shown, it was not there to be read.
 constexpr int kCardRefusedResult = -702;
 constexpr int kSessionExpiredResult = -903;
+// The own card's reads that signs start: the first at once, then 5, 10 and 20 s apart at most.
+constexpr int kMyCardReadFailure = 1;
+constexpr TBackOffSteps kMyCardReadPauses{0, 5000, 20000};
 constexpr int kCardUnreadableText = 5171;
 constexpr int kQuorelPictureCardFlag = 0x10;
 constexpr int kActionKindFlag = 0x20;
@@ -207,6 +212,21 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
             return;
         detailCardId_ = cardId;
         detailTimer_.start();
+    });
+    // The own card that could not be read is read again at the first sign that it may come: the
+    // service answers another request, or the user's login is in. Signs that come faster than
+    // the pause after repeated failures wait for a later one.
+    connect(&TServiceAnswers::Instance(), &TServiceAnswers::AnsweringAgain, this, [this] {
+        if (!myCardStrip_->ReadFailed())
+            return;
+        if (myCardBackOff_.Due())
+            ReadMyCard();
+        else
+            TServiceAnswers::Instance().WantNextAnswer();
+    });
+    connect(&TSessionStanding::Instance(), &TSessionStanding::LoginAccepted, this, [this] {
+        if (myCardStrip_->ReadFailed())
+            ReadMyCard();
     });
     firstLoadTimer_.setSingleShot(true);
     firstLoadTimer_.setInterval(kFirstLoadDelayMs);
@@ -561,15 +581,12 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
         // Another load that ran while this one waited has filled the list already.
         if (serial != loadSerial_)
             return;
-        QString name;
         if (done) {
             if (record->result) {
                 list = std::move(*record->result);
                 haveList = true;
             }
             total = record->total;
-            if (!record->defaultCardXml.isEmpty())
-                name = GetCardItemText(record->defaultCardXml, QStringLiteral("101"));
         }
         const int code = thread->ResultCode();
         ReloginIfSessionExpired(code);
@@ -584,7 +601,7 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
             cardListState_->ShowRows();
         }
         if (withDefault)
-            ShowMyDefaultCard(name);
+            ShowMyCardRead(done ? record->defaultCardCode : kResultRequestFailed, record->defaultCardXml);
     } else {
         FacadeList<tagBrowcard_oParam> cached =
             CtrlBrowseCards_o(&total, page, kPageSize, kWholeCollection, {}, {}, kCacheBrowseMode);
@@ -594,6 +611,9 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
             // What the service's read said is not about the list the cache now shows.
             cardListState_->ShowRows();
         }
+        // The cache holds no own card: one that could not be read is asked for again.
+        if (withDefault && myCardStrip_->ReadFailed())
+            ReadMyCard();
     }
     if (!firstLoad_)
         FillCardList(haveList ? &list : nullptr, page, total);
@@ -635,7 +655,7 @@ void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* l
     myCardStrip_->SetContactCount(total);
     // A search that found nothing says so over the list; a failed read has told its failure.
     if (list && total == 0 && !searchText_.isEmpty())
-        cardListState_->ShowEmpty(LoadResText(kNoCardFoundText));
+        cardListState_->ShowEmpty(NothingText(kNoCardFoundText));
     else if (list)
         cardListState_->ShowRows();
     if (!list || total == 0) {
@@ -694,6 +714,14 @@ void TfmQuorel::Dispatch(WinMsgEvent& msg)
     if (msg.msg == winmsg::thumbpage::WM_THUMBNAIL_READY) {
         if (QImage* image = msg.payload.Get<QImage>())
             OnThumbnailReady(int(msg.lParam), *image);
+        return;
+    }
+    if (msg.msg == winmsg::cardpage::kDefaultCardRead) {
+        myCardReading_ = false;
+        if (const auto record = msg.payload.Take<std::shared_ptr<tagDefaultCardRead>>()) {
+            ReloginIfSessionExpired(record->code);
+            ShowMyCardRead(record->code, record->xml);
+        }
         return;
     }
     TfmBaseP::Dispatch(msg);
@@ -877,7 +905,39 @@ void TfmQuorel::OnMyCardStripRequest(TRequestKind kind)
     case MyCardStripRequest::EnterOtherCard: EnterOtherCardClick(); break;
     case MyCardStripRequest::OpenExchange: RaiseRequest(MainRequest::ShowExchange, this); break;
     case MyCardStripRequest::OpenExchangeRequests: RaiseRequest(MainRequest::ShowExchangeRequests, this); break;
+    case MyCardStripRequest::ReadMyCardAgain:
+        myCardBackOff_.Reset();
+        ReadMyCard();
+        break;
     }
+}
+
+void TfmQuorel::ReadMyCard()
+{
+    if (myCardReading_)
+        return;
+    myCardReading_ = true;
+    auto record = std::make_shared<tagDefaultCardRead>();
+    PostingOperation thread = CardOps::DefaultCardRead(record);
+    thread->SetMessageNumber(winmsg::cardpage::kDefaultCardRead);
+    thread->SetReplyWindow(Id());
+    thread->Resume();
+}
+
+void TfmQuorel::ShowMyCardRead(int code, const QString& xml)
+{
+    myCardStrip_->show();
+    if (code == 0 || code == kNoDefaultCardResult) {
+        myCardBackOff_.Reset();
+        if (code == 0)
+            myCardStrip_->SetMyCard(GetCardItemText(xml, QStringLiteral("101")));
+        else
+            myCardStrip_->ShowNoCard();
+        return;
+    }
+    myCardBackOff_.Failed(kMyCardReadFailure, kMyCardReadPauses);
+    myCardStrip_->ShowReadFailed(code);
+    TServiceAnswers::Instance().WantNextAnswer();
 }
 
 void TfmQuorel::ShowSortOrder(TImageButton* chosen)

@@ -3,6 +3,7 @@
 #include "cards/collection/rowtimetexts.h"
 #include "cards/collection/thumbnailstore.h"
 #include "cards/make/fmupdatecard.h"
+#include "core/net/backoff.h"
 #include "records/cardrecords.h"
 #include "shell/areas/areainterfaces.h"
 #include "shell/base/framebase.h"
@@ -169,6 +170,10 @@ private:
     void OnThumbnailReady(int tag, const QImage& thumbnail);
     void OnRowSelected(int row);
     void OnMyCardStripRequest(TRequestKind kind);
+    // Reads the default card for the strip in the background, unless a read is under way.
+    void ReadMyCard();
+    // What a read of the default card (`code`, tagDefaultCardRead::code) shows in the strip.
+    void ShowMyCardRead(int code, const QString& xml);
     QImage CachedThumbnail(const tagBrowcard_oParam& entry);
     // Rows `first` to `last` not looked at yet take their thumbnails from the logo cache, and
     // those without one fetch it: a page the service sends whole is looked at as it fills, the
@@ -208,6 +213,9 @@ private:
     int loadSerial_ = 0;
     bool folderPanelShown_ = false;
     bool detailBusy_ = false;
+    bool myCardReading_ = false;
+    // Paces the reads of the own card that signs of the service start; Retry goes at once.
+    TBackOff myCardBackOff_;
 
     TImageButton* foldersButton_;
     QCheckBox* selectAllBox_;

@@ -4,6 +4,7 @@
 #include "core/data/userinfo.h"
 #include "core/picture/storedphoto.h"
 #include "core/store/accountstore.h"
+#include "core/text/nothingtext.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
@@ -11,6 +12,8 @@
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 
 #include <QLabel>
 
@@ -20,6 +23,8 @@ constexpr int kExchangeText = 875;
 constexpr int kContactsText = 876;
 constexpr int kEnterOtherCardText = 809;
 constexpr int kNoCardText = 464;
+constexpr int kCardUnreadText = 5114;
+constexpr int kRetryText = 5002;
 constexpr int kContactCountSuffix = 5160;
 constexpr int kPhotoSide = 40;
 
@@ -80,6 +85,11 @@ TfmMyDefCard::TfmMyDefCard(QWidget* owner) : TfmBaseP(owner)
     requestDot_->setGeometry(282, 12, 10, 10);
     requestDot_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_REDPOINT")));
     requestDot_->hide();
+    retryLink_ = new TLinkLabel(LoadResText(kRetryText), myCardRow_);
+    retryLink_->setObjectName(QStringLiteral("MyCardRetry"));
+    retryLink_->hide();
+    connect(retryLink_, &TLinkLabel::clicked, this,
+            [this] { RaiseRequest(MyCardStripRequest::ReadMyCardAgain, this); });
 
     QFrame* contactsTitleRow = Row(this, 85, 33, ColorFromBgr(13157824));
     contactsLabel_ = Text(contactsTitleRow, 14, 6, Qt::black);
@@ -119,23 +129,55 @@ void TfmMyDefCard::LoadTexts()
         121, enterButton_->fontMetrics().horizontalAdvance(enterButton_->Caption()) + TButtonLabel::kCaptionPadding);
     enterButton_->setGeometry(289 - width, 3, width, 26);
     SetContactCount(0);
-    SetMyCard(QString());
+    ShowName(QString(), false);
 }
 
 void TfmMyDefCard::SetMyCard(const QString& name)
 {
+    readFailed_ = false;
     LoadMyPhoto();
-    exchangeLabel_->setText(name.isEmpty() ? QString() : LoadResText(kExchangeText));
+    ShowName(name, true);
+}
+
+void TfmMyDefCard::ShowNoCard()
+{
+    readFailed_ = false;
+    LoadMyPhoto();
+    ShowName(NothingText(kNoCardText), false);
+}
+
+void TfmMyDefCard::ShowReadFailed(int code)
+{
+    readFailed_ = true;
+    LoadMyPhoto();
+    ShowName(LoadResText(kCardUnreadText), false);
+    // The reason does not fit the row: it is the name's tool tip and read with it.
+    const QString reason = TListState::FailureReason(code);
+    nameLabel_->setToolTip(PlainToolTip(LoadResText(kCardUnreadText) + QLatin1Char('\n') + reason));
+    myCardRow_->setAccessibleDescription(reason);
+    retryLink_->adjustSize();
+    retryLink_->move(290 - retryLink_->width(), (myCardRow_->height() - retryLink_->height()) / 2);
+    retryLink_->show();
+}
+
+void TfmMyDefCard::ShowName(const QString& text, bool withExchange)
+{
+    retryLink_->hide();
+    myCardRow_->setAccessibleDescription(QString());
+    exchangeLabel_->setText(withExchange ? LoadResText(kExchangeText) : QString());
     exchangeLabel_->adjustSize();
     exchangeLabel_->move(280 - exchangeLabel_->width(), 16);
-    nameLabel_->setText(name.isEmpty() ? LoadResText(kNoCardText) : name);
-    // The name runs up to the exchange link and is shortened there.
-    const int room = (exchangeLabel_->text().isEmpty() ? 290 : exchangeLabel_->x() - 6) - nameLabel_->x();
-    const QString full = nameLabel_->text();
-    const QString shown = nameLabel_->fontMetrics().elidedText(full, Qt::ElideRight, room);
+    // The name runs up to the exchange link (or Retry) and is shortened there.
+    int end = 290;
+    if (withExchange)
+        end = exchangeLabel_->x() - 6;
+    else if (readFailed_)
+        end = 290 - retryLink_->sizeHint().width() - 6;
+    const QString shown = nameLabel_->fontMetrics().elidedText(text, Qt::ElideRight, end - nameLabel_->x());
     nameLabel_->setText(shown);
-    nameLabel_->setToolTip(shown == full ? QString() : PlainToolTip(full));
-    myCardRow_->setAccessibleName(full);
+    nameLabel_->setToolTip(shown == text ? QString() : PlainToolTip(text));
+    // The row opens the exchange: before the card is known, it is named so.
+    myCardRow_->setAccessibleName(text.isEmpty() ? LoadResText(kExchangeText) : text);
     nameLabel_->adjustSize();
 }
 

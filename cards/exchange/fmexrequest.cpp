@@ -7,6 +7,7 @@
 #include "cards/view/viewcarddetail.h"
 #include "core/base/globals.h"
 #include "core/picture/picture.h"
+#include "core/text/nothingtext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "shell/base/skinimage.h"
@@ -165,7 +166,7 @@ QWidget* TfmExRequest::BuildContent()
 
 void TfmExRequest::LoadTexts()
 {
-    emptyNotice_->setText(LoadResText(kNoRequestText));
+    emptyNotice_->setText(NothingText(kNoRequestText));
     titleLabel_->setText(LoadResText(kExRequestTitleText));
     refreshButton_->setToolTip(LoadResText(kExRequestRefreshHint));
     exchangelook::SetButtonCaptions(answerBar_, {refuseButton_, agreeButton_},
@@ -198,7 +199,7 @@ void TfmExRequest::LoadRequests()
     }
     listState_->ShowRows();
     if (record->total == 0 || record->result->empty()) {
-        emptyNotice_->setText(LoadResText(kNoRequestText));
+        emptyNotice_->setText(NothingText(kNoRequestText));
         emptyNotice_->show();
         emptyNotice_->raise();
         content_->hide();

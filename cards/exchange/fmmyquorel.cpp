@@ -12,6 +12,7 @@
 #include "core/base/globals.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
+#include "core/text/nothingtext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -277,8 +278,8 @@ void TfmMyquorel::LoadMyCards()
         // The code also comes when the cards came but none is the default one: only a user
         // without cards is offered to make one.
         if (!cards) {
-            listState_->ShowEmpty(LoadResText(kNoOwnCardYetText));
-            if (ShowInfoBox(this, QString(), LoadResText(kMyquorelNoOwnCardText), 1) == 1)
+            listState_->ShowEmpty(NothingText(kNoOwnCardYetText));
+            if (ShowInfoBox(this, QString(), NothingText(kMyquorelNoOwnCardText), 1) == 1)
                 AddCardClick();
             return;
         }
@@ -287,7 +288,7 @@ void TfmMyquorel::LoadMyCards()
         listState_->ShowFailed(code == 0 ? kResultRequestFailed : code);
         return;
     }
-    listState_->Show(ListReadOf(true, 0, !cards->empty()), 0, LoadResText(kNoOwnCardYetText));
+    listState_->Show(ListReadOf(true, 0, !cards->empty()), 0, NothingText(kNoOwnCardYetText));
     QString defaultId;
     if (defaultCard) {
         if (OnDefaultCardName)

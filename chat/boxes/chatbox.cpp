@@ -17,6 +17,7 @@
 #include "core/seams/clock.h"
 #include "core/store/messagestore.h"
 #include "core/text/infobox.h"
+#include "core/text/nothingtext.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/areas/windowids.h"
@@ -58,6 +59,8 @@ constexpr int kChatHistoryName = 5299;
 constexpr int kInputName = 5298;
 constexpr int kOlderMessagesText = 5210;
 constexpr int kMoreFilesReceivedText = 5220;
+constexpr int kNoOlderText = 557;
+constexpr int kOlderUnreadText = 5212;
 constexpr int kMoreFilesSentText = 5221;
 
 // The store's order: by time, and messages of one millisecond in the order they were stored.
@@ -681,11 +684,15 @@ void TChatBox::WriteRowsAbove()
 
 void TChatBox::ShowOlderMessages()
 {
-    std::optional<QList<TChatBoxRow>> rows;
+    std::optional<QList<TChatBoxRow>> rows = QList<TChatBoxRow>();
     if (anchor_ != 0)
         rows = StoredPageBelow(anchor_);
-    if (!rows || rows->isEmpty()) {
-        ShowInfoBox(this, QString(), LoadResText(557), 0);
+    if (!rows) {
+        ShowInfoBox(this, QString(), LoadResText(kOlderUnreadText), 0);
+        return;
+    }
+    if (rows->isEmpty()) {
+        ShowInfoBox(this, QString(), NothingText(kNoOlderText), 0);
         return;
     }
     InsertOlderMessages(std::move(*rows));

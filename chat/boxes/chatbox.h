@@ -211,6 +211,8 @@ protected:
 
     // What the person and group boxes do differently.
     virtual QString HeaderText(const TChatBoxRow& row, const QString& timeText, bool olderPage) const = 0;
+    // The stored page of the conversation below sequence number `sn`: none when nothing older is
+    // stored, nothing when the store could not be read.
     virtual std::optional<QList<TChatBoxRow>> StoredPageBelow(int sn) = 0;
     // The stored message of the conversation with that chat id; nothing when none.
     virtual std::optional<TChatBoxRow> StoredMessage(const QString& chatId) = 0;

@@ -16,6 +16,7 @@
 #include "core/seams/prompter.h"
 #include "core/store/guidkey.h"
 #include "core/text/infobox.h"
+#include "core/text/nothingtext.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/prompter/filefilter.h"
@@ -37,6 +38,9 @@
 #include <QTextEdit>
 
 namespace {
+
+// The service's -701: the user has no card of their own to send.
+constexpr int kNoOwnCardText = 758;
 
 // Blanks and control characters, line breaks included, at either end.
 QString TrimControls(const QString& text)
@@ -221,7 +225,7 @@ void TChatBox::WMTcpMsgStatus(WinMsgEvent& msg)
     if (record->status != -701)
         return;
     const QPointer<TChatBox> alive(this);
-    if (ShowInfoBox(this, QString(), LoadResText(758), 1) == 1 && alive && OpenCardMaking)
+    if (ShowInfoBox(this, QString(), NothingText(kNoOwnCardText), 1) == 1 && alive && OpenCardMaking)
         OpenCardMaking();
 }
 

@@ -54,7 +54,7 @@ std::optional<QList<TChatBoxRow>> TfmMsgBox::StoredPageBelow(int sn)
     try {
         const auto page = DbMsgPage(PeerId(), 10, PageRows::Newest, sn, int(kMostFileLines));
         if (!page)
-            return std::nullopt;
+            return QList<TChatBoxRow>();
         return RowsOf(*page, &RowOf);
     } catch (const TStoreError& e) {
         WriteLog(QStringLiteral("chat box: older messages: %1").arg(QString::fromUtf8(e.what())));

@@ -60,7 +60,7 @@ std::optional<QList<TChatBoxRow>> TfmMsgGroupBox::StoredPageBelow(int sn)
     try {
         const auto page = DbGroupMsgPage(PeerId(), 10, PageRows::Newest, sn, int(kMostFileLines));
         if (!page)
-            return std::nullopt;
+            return QList<TChatBoxRow>();
         return RowsOf(*page, &RowOf);
     } catch (const TStoreError& e) {
         WriteLog(QStringLiteral("group chat box: older messages: %1").arg(QString::fromUtf8(e.what())));

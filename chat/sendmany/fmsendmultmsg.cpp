@@ -19,6 +19,7 @@
 #include "core/seams/prompter.h"
 #include "core/store/guidkey.h"
 #include "core/text/infobox.h"
+#include "core/text/nothingtext.h"
 #include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
@@ -30,6 +31,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/richtext/guardedtext.h"
 #include "shell/richtext/richediturl.h"
 #include "work/operations/groupops.h"
@@ -101,8 +103,6 @@ constexpr int kSendManyCloseName = 5070;
 constexpr int kSendManyMembersName = 501;
 constexpr int kSendManyLogName = 5207;
 constexpr int kSendManyInputName = 5298;
-
-constexpr int kSessionExpired = -903;
 
 WaitBoxRun LoadingBox()
 {
@@ -286,6 +286,8 @@ void TfmSendMultMsg::BuildLeft(QWidget* parent)
     groupTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     groupTree_->setMouseTracking(true);
     treeColumn->addWidget(groupTree_, 1);
+    groupTreeState_ = new TListState(groupTree_);
+    connect(groupTreeState_, &TListState::RetryClicked, this, &TfmSendMultMsg::LoadGroupTree);
     groupPages_->addWidget(treePage_);
 
     listPage_ = new QWidget(groupPages_);
@@ -657,18 +659,25 @@ void TfmSendMultMsg::LoadGroupTree()
     auto record = std::make_shared<tagEnumGroups>();
     auto thread = GroupOps::EnumGroups(record);
     const bool ended = RunOperation(thread, LoadingBox());
+    // A wait that ended first leaves the record to its thread. The service's word that there is no
+    // group is its 0 without a list.
     const tagGroupLists* lists = ended ? &record->result : nullptr;
-    if (lists && lists->groups) {
+    const int code = lists ? lists->groupsCode : kResultRequestFailed;
+    const ListRead read = ListReadOf(ended, code, lists && lists->groups && !lists->groups->empty());
+    // Groups that did not come are not "no groups": the tree says so, with Retry.
+    if (read == ListRead::Failed)
+        groupTreeState_->ShowFailed(code);
+    else
+        groupTreeState_->ShowRows();
+    if (read == ListRead::Rows) {
         for (const auto& g : *lists->groups)
             groups_.append(*g);
         FillGroupNodes(managed, groups_, 1);
         FillGroupNodes(joined, groups_, 2);
-    } else {
-        ShowInfoBox(
-            this, QString(),
-            thread->ResultCode() == kSessionExpired ? ErrorCodeText(kSessionExpired) : LoadResText(kNoGroupsText), 0);
     }
-    ReloginIfSessionExpired(thread->ResultCode());
+    ReloginIfSessionExpired(code);
+    if (read == ListRead::Empty)
+        ShowInfoBox(this, QString(), NothingText(kNoGroupsText), 0);
     groupTree_->expandAll();
     groupTree_->setCurrentItem(managed);
     groupTree_->scrollToTop();

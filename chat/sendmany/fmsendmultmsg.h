@@ -20,6 +20,7 @@ class QStandardItemModel;
 class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TListState;
 class IRecipientChips;
 class IRecipientPicker;
 class TButtonLabel;
@@ -91,6 +92,7 @@ public:
     QWidget* PickerColumn() const { return pickerColumn_; }
     QWidget* ListPage() const { return listPage_; }
     QTreeWidget* Tree() const { return groupTree_; }
+    TListState* TreeState() const { return groupTreeState_; }
     TButtonLabel* SendToTreeNodeButton() const { return sendToTreeNodeButton_; }
     QListView* List() const { return memberList_; }
     QStandardItemModel* ListModel() const { return listModel_; }
@@ -158,6 +160,7 @@ private:
     TButtonLabel* sendToTreeNodeButton_ = nullptr;
     TImageButton* refreshButton_ = nullptr;
     QTreeWidget* groupTree_ = nullptr;
+    TListState* groupTreeState_ = nullptr;
     QCheckBox* selectAllBox_ = nullptr;
     TButtonLabel* addCheckedButton_ = nullptr;
     TImageButton* closeListButton_ = nullptr;

@@ -59,6 +59,11 @@ namespace thumbpage {
 inline constexpr int WM_THUMBNAIL_READY = WM_USER + 1;  // 1025: a 52 x 52 thumbnail is ready
 }
 
+// The collection page, besides its thumbnails.
+namespace cardpage {
+inline constexpr int kDefaultCardRead = WM_USER + 2;  // 1026: payload tagDefaultCardRead, the own card read
+}
+
 // The conversation list.
 namespace msglist {
 inline constexpr int kChatNameMsg = WM_USER + 30;  // 1054: payload tagChatNameLookup, the name looked up

@@ -3,6 +3,7 @@
 #include "core/base/globals.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
+#include "core/text/nothingtext.h"
 #include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
@@ -47,6 +48,7 @@ namespace {
 constexpr QColor kPageBack{199, 201, 202};
 constexpr int kGroupTreeName = 309;
 constexpr int kMemberListName = 501;
+constexpr int kNoGroupsText = 503;
 constexpr QColor kBarBack{237, 240, 247};
 constexpr QColor kText{62, 58, 57};
 constexpr QColor kTreeBack{235, 241, 245};
@@ -476,7 +478,7 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
     }
     // Only the service's word that the user has no group is told as none; every failure is
     // told as one, with the way to read the list again.
-    groupListState_->Show(ListReadOf(lists != nullptr, groupsCode, loaded), groupsCode, LoadResText(503));
+    groupListState_->Show(ListReadOf(lists != nullptr, groupsCode, loaded), groupsCode, NothingText(kNoGroupsText));
     ReloginIfSessionExpired(groupsCode);
 
     // The groups have no rows below them until their sub-groups are read: the roots are all

@@ -4,6 +4,7 @@
 #include "core/base/textutil.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
+#include "core/text/nothingtext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -82,7 +83,7 @@ void TfmGroup::ShowMembers(int page, MemberRead read)
     FillRows(*keep, page, keep->group.memcount);
     // The service's word that the group has no member shows as such, not as a blank list.
     if (keep->membersLoaded && members_->Count() == 0)
-        memberListState_->ShowEmpty(LoadResText(kNoMembersText));
+        memberListState_->ShowEmpty(NothingText(kNoMembersText));
 }
 
 bool TfmGroup::FetchMembers(TGroupEntry& entry, int page, int& total)

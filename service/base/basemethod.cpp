@@ -6,6 +6,7 @@
 #include "core/json/wirejson.h"
 #include "core/net/httptransport.h"
 #include "core/net/postoutcome.h"
+#include "core/net/serviceanswers.h"
 #include "core/net/sessionstanding.h"
 #include "service/base/methodresend.h"
 #include "service/base/replycap.h"
@@ -81,7 +82,9 @@ bool TBaseMethod::Execute()
 {
     TSessionStanding& standing = TSessionStanding::Instance();
     const std::uint64_t sentUnder = standing.SessionSerial();
-    if (!Send())
+    const bool answered = Send();
+    TServiceAnswers::Instance().Told(answered || failure_ == Failure::MadeWithoutId);
+    if (!answered)
         return false;
     if (MethodPath == QLatin1String("login"))
         return true;

@@ -1,8 +1,12 @@
 #include "shell/web/marketview.h"
 
+#include "core/base/globals.h"
 #include "core/text/infobox.h"
+#include "core/text/nothingtext.h"
 #include "core/text/outsidetext.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
 #include "shell/areas/mainrequest.h"
 #include "shell/areas/windowids.h"
@@ -31,6 +35,7 @@ namespace {
 
 constexpr int kMarketViewLoadingText = 109;
 constexpr int kNoOwnCardText = 758;
+constexpr int kNoOwnCardResult = -701;
 constexpr int kMarketTitle = 861;
 constexpr int kDemandRow = 862;
 constexpr int kSupplyRow = 863;
@@ -371,7 +376,17 @@ void TfmMarketView::PublishOffer()
     auto record = std::make_shared<tagOwnCardTotal>();
     WaitBoxRun run;
     run.text = LoadResText(kMarketViewLoadingText);
-    const int count = RunOperation(ExchangeOps::OwnCardTotal(record), run) ? record->result : 0;
+    auto thread = ExchangeOps::OwnCardTotal(record);
+    const bool ran = RunOperation(thread, run);
+    const int count = ran ? record->result : 0;
+    // Only the service's word that the user has no card offers to make one; a count that did
+    // not come is told as the failure it is.
+    const int code = ran ? thread->ResultCode() : kResultRequestFailed;
+    if (count == 0 && code != 0 && code != kNoOwnCardResult) {
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        ReloginIfSessionExpired(code);
+        return;
+    }
     if (count != 0) {
         sideBrowser_->Mode = 2;
         sideBrowser_->LoadUrl(BuildProductUrl(offers_ == MarketOffers::Supply ? QStringLiteral("?action=300")
@@ -379,7 +394,7 @@ void TfmMarketView::PublishOffer()
         ShowSidePanel(true);
         return;
     }
-    if (ShowInfoBox(this, QString(), LoadResText(kNoOwnCardText), 1) != 1)
+    if (ShowInfoBox(this, QString(), NothingText(kNoOwnCardText), 1) != 1)
         return;
     if (const WinId main = MainWindowId())
         SendWinMessage(main, winmsg::mainwnd::WM_MAIN_MAKECARD, 1, 0);

@@ -117,7 +117,7 @@ TEST_P(CollectionShots, StripAndRemarks)
 {
     testsupport::CardLanguageScope language(GetParam());
     TfmMyDefCard strip;
-    strip.SetMyCard(QString());
+    strip.ShowNoCard();
     strip.SetContactCount(252);
     strip.ShowRequestDot();
     const QImage shot = testsupport::Screenshot(strip, QStringLiteral("collection_strip_") + GetParam());

@@ -47,7 +47,8 @@ TEST(MyDefCard, RowClickReportsTheDotOnceThenPlainExchange)
 TEST(MyDefCard, NameCountAndNoCard)
 {
     TfmMyDefCard strip;
-    strip.SetMyCard(QString());
+    EXPECT_TRUE(strip.NameLabel()->text().isEmpty()) << "nothing is said before the card is read";
+    strip.ShowNoCard();
     EXPECT_EQ(strip.NameLabel()->text(), QStringLiteral("您还没有自己的名片"));
     EXPECT_TRUE(strip.ExchangeLabel()->text().isEmpty());
     strip.SetMyCard(QStringLiteral("张三"));

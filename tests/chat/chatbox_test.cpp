@@ -9,6 +9,7 @@
 #include "core/base/timeutil.h"
 #include "core/data/tdm.h"
 #include "core/net/transfercancel.h"
+#include "core/store/localdb.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -189,6 +191,30 @@ TEST_F(ChatBoxView, MoreMessagesBeforeAnyRowSaysThereAreNone)
     box.ShowOlderMessages();
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(557)});
     EXPECT_EQ(box.HistoryView()->toPlainText(), QString());
+}
+
+// A store that cannot be read is no history without older messages: the box says it could not
+// read them, and pages on once the store reads again.
+TEST_F(ChatBoxView, OlderMessagesTheStoreCannotReadAreNotToldAsNone)
+{
+    const std::int64_t t = Noon() - 86'400'000;
+    for (int sn = 1; sn <= 15; ++sn)
+        ASSERT_EQ(DbMsgAdd("p1", Msg(QStringLiteral("m%1").arg(sn), sn, t + sn * 1000LL), 1), 1);
+    TfmMsgBox box;
+    box.LoadConversation(*DbMsgPage("p1", 10, PageRows::Newest, -1), QStringLiteral("张三"), QStringLiteral("p1"));
+    ASSERT_EQ(box.PagingAnchor(), 6);
+    TLocalDb* store = &LocalDb();
+    {
+        const auto restore = qScopeGuard([store] { SetLocalDb(store); });
+        SetLocalDb(nullptr);
+        box.ShowOlderMessages();
+    }
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(5212)});
+    EXPECT_EQ(box.PagingAnchor(), 6);
+
+    box.ShowOlderMessages();
+    EXPECT_EQ(box.PagingAnchor(), 1);
+    EXPECT_EQ(CountOf(box.HistoryView(), QStringLiteral("text of m1\n")), 1);
 }
 
 // Tab meets "更多消息" once, and what a reader hears there and on its picture says what it does;

@@ -26,6 +26,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/livechat.h"
 #include "tests/common/casename.h"
@@ -37,12 +38,14 @@
 #include "tests/common/testsupport.h"
 #include "tests/work/standinfixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QListView>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -490,6 +493,49 @@ TEST_F(SendToMany, AFileGoesWithTheTextUpToTenMegabytes)
     frame_->UploadAndSendFile(other, {"u1"});
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(147)});
     EXPECT_EQ(frame_->Input()->toPlainText(), QStringLiteral("留着"));
+}
+
+// Groups that did not come are no "no groups": the tree tells the failure with Retry, and only
+// the service's empty list says the user has none.
+TEST_F(SendToMany, AGroupTreeThatDidNotComeIsToldWithRetry)
+{
+    frame_->resize(900, 600);
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    const struct {
+        const char* name;
+        QJsonObject script;  // an admin "script", without its path
+    } failures[] = {
+        {"service error", {{"status", 500}}},
+        {"error code", {{"reply", QJsonObject{{"returnCode", -1}}}}},
+        {"not JSON", {{"raw", "<html>busy</html>"}}},
+    };
+    QTest::mouseClick(frame_->TabLabel(1), Qt::LeftButton, {}, frame_->TabLabel(1)->rect().center());
+    auto* refresh = frame_->findChild<QAbstractButton*>(QStringLiteral("RefreshButton"));
+    ASSERT_NE(refresh, nullptr);
+    TListState& state = *frame_->TreeState();
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        prompter_.asked.clear();
+        QJsonObject script = f.script;
+        script["path"] = "enumgroup";
+        server_->standin.Admin("script", QJsonDocument(script));
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        EXPECT_TRUE(InfoTexts().isEmpty()) << InfoTexts().join(", ").toStdString();
+        ASSERT_EQ(state.Shown(), ListRead::Failed);
+        EXPECT_TRUE(state.RetryLink()->isVisibleTo(frame_.get()));
+        EXPECT_EQ(frame_->Tree()->topLevelItem(0)->childCount(), 0);
+
+        QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
+        EXPECT_EQ(state.Shown(), ListRead::Rows);
+        EXPECT_GT(frame_->Tree()->topLevelItem(0)->childCount(), 0);
+    }
+
+    prompter_.asked.clear();
+    server_->standin.Script("enumgroup", R"({"returnCode":0,"returnValue":{"tcount":0,"groups":[]}})");
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(503)});
+    EXPECT_EQ(state.Shown(), ListRead::Rows);
 }
 
 TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)

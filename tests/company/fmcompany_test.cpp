@@ -15,6 +15,8 @@
 #include "records/mainwindowrecords.h"
 #include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/recordingopener.h"
@@ -24,6 +26,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -102,16 +105,45 @@ TEST_F(CompanyPage, AHeaderWithoutGroupsOnlyToggles)
     EXPECT_FALSE(page->Model()->Row(kFirstHeader)->expanded);
 }
 
-TEST_F(CompanyPage, AnExpiredSessionTheSilentLoginCannotMendAsksForTheLoginAndBuildsNothing)
+// A company list that did not come is told over the list with Retry, never as "no company":
+// neither the no-company text nor a row of an earlier read shows under it.
+TEST_F(CompanyPage, AFailedCompanyListIsToldWithRetryAndNotAsNoCompany)
 {
-    standin.Script("enummycompany", R"({"returnCode":-903})", 2);
-    auto page = LoadedPage();
-    EXPECT_EQ(page->Model()->Count(), 0);
-    EXPECT_EQ(relogins, 1);
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-903));
-    EXPECT_EQ(prompter.asked[0].title, "");
-    EXPECT_FALSE(page->NoCompanyText()->isVisible()) << "a failure is no empty company list";
+    const struct {
+        const char* name;
+        QJsonObject script;  // an admin "script", without its path
+        int relogins;
+    } cases[] = {
+        {"service error", {{"status", 500}}, 0},
+        {"error code", {{"reply", QJsonObject{{"returnCode", -1}}}}, 0},
+        {"not JSON", {{"raw", "<html>busy</html>"}}, 0},
+        // A refused session is asked again after the silent login, which is refused too.
+        {"expired session the silent login cannot mend",
+         {{"reply", QJsonObject{{"returnCode", -903}}}, {"times", 2}},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        relogins = 0;
+        QJsonObject script = c.script;
+        script["path"] = "enummycompany";
+        standin.Admin("script", QJsonDocument(script));
+        auto page = LoadedPage();
+        EXPECT_EQ(page->Model()->Count(), 0);
+        EXPECT_EQ(relogins, c.relogins);
+        EXPECT_TRUE(prompter.asked.empty()) << "told over the list, not in a box";
+        EXPECT_FALSE(page->NoCompanyText()->isVisibleTo(page.get())) << "a failure is no empty company list";
+        TListState& state = *page->CompanyListState();
+        ASSERT_EQ(state.Shown(), ListRead::Failed);
+        EXPECT_TRUE(state.TextLabel()->isVisibleTo(page.get()));
+
+        // A refused session reads again once the user's login is in, not by a Retry meanwhile.
+        if (c.relogins != 0)
+            continue;
+        QTest::mouseClick(state.RetryLink(), Qt::LeftButton);
+        EXPECT_EQ(state.Shown(), ListRead::Rows) << state.TextLabel()->text().toStdString();
+        EXPECT_EQ(Captions(*page), SectionCaptions("演示公司") + SectionCaptions("云帆科技"));
+    }
 }
 
 TEST_F(CompanyPage, TheLastCompanysGroupsFailingStillListsBothCompaniesWithOneBox)

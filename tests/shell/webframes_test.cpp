@@ -463,6 +463,35 @@ TEST_F(MarketTest, PublishWithoutCardsLeadsToCardMaking)
     EXPECT_TRUE(Side()->loads.isEmpty());
 }
 
+// Only the service's word that the user has no card offers to make one; a count that did not
+// come says it failed.
+TEST_F(MarketTest, PublishWhenTheCardsCouldNotBeCountedSaysSo)
+{
+    FakeMainWindow main;
+    const struct {
+        const char* name;
+        QJsonObject script;  // an admin "script", without its path
+        QString box;
+    } cases[] = {
+        {"no own card", {{"reply", QJsonObject{{"returnCode", -701}}}}, LoadResText(758)},
+        {"error code", {{"reply", QJsonObject{{"returnCode", -1}}}}, ErrorCodeText(-1)},
+        {"service error", {{"status", 500}}, ErrorCodeText(ServiceStatusCode(500))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.asked.clear();
+        prompter.infoAnswers = {2};
+        QJsonObject script = c.script;
+        script["path"] = "enumcard_s";
+        standin.Admin("script", QJsonDocument(script));
+        QTest::mouseClick(market->PublishButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Boxes(), QStringList{c.box});
+        EXPECT_TRUE(main.makeCard.isEmpty());
+        EXPECT_FALSE(market->SidePanelShown());
+    }
+}
+
 TEST_F(MarketTest, PublishWithACardOpensTheFormInTheSidePanel)
 {
     ClickRow(1);

@@ -80,6 +80,8 @@ class Handler(BaseHTTPRequestHandler):
         if not url.path.startswith(self.base):
             return self.send_body(b"not found", 404, "text/plain")
         path = url.path[len(self.base):]
+        if self.state.failing_all:
+            return self.fail_in_outage(path)
         raw = methods.RAW_HANDLERS.get(path)
         if raw is not None:
             if self.raw_scripted(path):
@@ -121,6 +123,14 @@ class Handler(BaseHTTPRequestHandler):
             body = json.dumps(reply, ensure_ascii=False).encode("utf-8")
             return self.send_body(padded(body, script.length), headers=headers)
         self.send_json(reply, headers=headers)
+
+    def fail_in_outage(self, path):
+        """HTTP 500 for every call while the outage lasts, recorded as the calls are."""
+        body = self.read_body()
+        with self.state.lock:
+            self.state.requests.append({"path": path, "body": body.decode("utf-8", "replace"),
+                                        "cookie": session_of(self.headers), "outage": True, "time": time.time()})
+        self.send_body(b"service unavailable", 500, "text/plain")
 
     def hang_up(self):
         self.close_connection = True
@@ -194,6 +204,9 @@ class Handler(BaseHTTPRequestHandler):
                 st.expired.update(sid for sid, uid in st.sessions.items()
                                   if "userid" not in arg or uid == arg["userid"])
                 return self.send_json({"expired": len(st.expired)})
+            if what == "outage":
+                st.failing_all = bool(arg.get("on", True))
+                return self.send_json({"outage": st.failing_all})
             if what == "refusesessions":
                 st.set_refuse_sessions(arg.get("on", True))
                 return self.send_json({"refusing": st.refuse_sessions})

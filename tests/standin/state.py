@@ -60,6 +60,7 @@ class State:
         self.sessions = {}          # session id -> userid
         self.expired = set()        # session ids that answer -903
         self.refuse_sessions = False  # logins succeed but their sessions are not kept: every call answers -903
+        self.failing_all = False    # an outage: every call of the service, logins too, answers HTTP 500
         self.requests = []          # every method request seen: {"path", "body", "cookie"}
         self.scripts = {}           # path -> [Script]
         self.held = []              # scripts whose answers wait for /__admin/release, oldest first

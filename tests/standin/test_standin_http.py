@@ -125,6 +125,20 @@ class StandinHttpTest(unittest.TestCase):
         _, kept = self.login()
         self.assertEqual(code("/qo/getuserinfo", kept), 0)
 
+    def test_an_outage_answers_every_call_with_500_until_it_ends(self):
+        _, cookie = self.login()
+        self.post("/__admin/outage", json.dumps({"on": True}))
+        for path, body in (("/qo/getuserinfo", "{}"), ("/qo/login", "{}"), ("/qo/nosuchmethod", "{}")):
+            resp, _ = self.post(path, body, cookie)
+            self.assertEqual(resp.status, 500, path)
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        conn.request("GET", "/qo/product/route.html?action=304")
+        self.assertEqual(conn.getresponse().status, 500, "transfers and pages too")
+        conn.close()
+        self.post("/__admin/outage", json.dumps({"on": False}))
+        resp, data = self.post("/qo/getuserinfo", "{}", cookie)
+        self.assertEqual(json.loads(data)["returnCode"], 0, "the session outlives the outage")
+
     def test_unknown_paths_and_malformed_bodies(self):
         resp, _ = self.post("/qo/nosuchmethod", "{}")
         self.assertEqual(resp.status, 404)

@@ -37,18 +37,31 @@ std::unique_ptr<tagDownCardNewParam> DownCard(const QString& cardid)
     return CtrlDownCardNew(cardid, kDownCardClass, QString(), kDownCardFlag);
 }
 
-// The default card's XML, each step tried kDefaultCardTries times; "" when it did not come.
-QString DefaultCardXml()
+// `step` tried up to kDefaultCardTries times while it brings nothing; `code` gets the last try's
+// code.
+template <class Step>
+auto TryDefaultCardStep(Step step, int& code)
 {
-    std::unique_ptr<tagEnumcard_sParam> def;
-    for (int i = 0; i < kDefaultCardTries && !def; ++i)
-        def = CtrlGetDefaultCard();
+    decltype(step()) got;
+    for (int i = 0; i < kDefaultCardTries && !got; ++i) {
+        ThreadMethodResult = 0;
+        got = step();
+        code = got ? 0 : ListReadCode(false);
+    }
+    return got;
+}
+
+// The default card's XML into `r`, with the code that tells a card, none and a failure apart.
+void ReadDefaultCard(tagDefaultCardRead& r)
+{
+    r.xml.clear();
+    const std::unique_ptr<tagEnumcard_sParam> def = TryDefaultCardStep([] { return CtrlGetDefaultCard(); }, r.code);
     if (!def)
-        return {};
-    std::unique_ptr<tagDownCardNewParam> card;
-    for (int i = 0; i < kDefaultCardTries && !card; ++i)
-        card = DownCard(def->cardid);
-    return card ? card->carddata : QString();
+        return;
+    const std::unique_ptr<tagDownCardNewParam> card =
+        TryDefaultCardStep([&def] { return DownCard(def->cardid); }, r.code);
+    if (card)
+        r.xml = card->carddata;
 }
 
 }  // namespace
@@ -78,11 +91,20 @@ Operation BrowseCards(std::shared_ptr<tagBrowseCards> p)
     return On("BrowseCards", std::move(p), [](tagBrowseCards& r) {
         // The default card is a courtesy beside the page: failing to get it leaves its XML
         // empty and the page is fetched all the same.
-        if (r.withDefault)
-            r.defaultCardXml = DefaultCardXml();
+        if (r.withDefault) {
+            tagDefaultCardRead def;
+            ReadDefaultCard(def);
+            r.defaultCardXml = def.xml;
+            r.defaultCardCode = def.code;
+        }
         r.result =
             CtrlBrowseCards_o(&r.total, r.pageNo, r.pageSize, kBrowseWholeCollection, r.foldId, r.like, r.listMode);
     });
+}
+
+PostingOperation DefaultCardRead(std::shared_ptr<tagDefaultCardRead> p)
+{
+    return std::make_shared<TPostingOperationThread>(0, p, [p] { ReadDefaultCard(*p); });
 }
 
 Operation EnumFolds(std::shared_ptr<tagEnumFolds> p)

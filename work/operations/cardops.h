@@ -21,6 +21,8 @@ Operation DownloadWithRemarks(std::shared_ptr<tagDownloadCardWithRemarks> p);
 // A page of the collection; with withDefault the default card's XML beside it, which is
 // tried kDefaultCardTries times and never keeps the page from coming.
 Operation BrowseCards(std::shared_ptr<tagBrowseCards> p);
+// The default card on its own, reported to the reply window with the record.
+PostingOperation DefaultCardRead(std::shared_ptr<tagDefaultCardRead> p);
 // The card folders.
 Operation EnumFolds(std::shared_ptr<tagEnumFolds> p);
 // Deletes folder request.foldid.

@@ -59,6 +59,15 @@ struct tagBrowseCards {
     FacadeList<tagBrowcard_oParam> result;  // out
     int total = 0;                          // out
     QString defaultCardXml;                 // out: "" when not asked for or not got
+    int defaultCardCode = 0;                // out: see tagDefaultCardRead::code
+};
+
+// DefaultCardRead: the user's default card.
+struct tagDefaultCardRead {
+    QString xml;  // out: "" when not got
+    // out: 0 when got, the service's -701 when the user has no card of their own, else the code
+    // of what failed
+    int code = 0;
 };
 
 // EnumFolds: the card folders.

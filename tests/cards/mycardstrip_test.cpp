@@ -1,0 +1,109 @@
+// The strip's own card on the collection's first load: only the service's word that the user has
+// none (-701) says so; a read that failed says the card could not be read, with Retry, and the
+// strip fills by itself once the service answers again, or on Retry.
+#include "cards/collection/cardlistmodel.h"
+#include "cards/collection/fmquorel.h"
+#include "cards/collection/mydefcard.h"
+#include "core/text/nothingtext.h"
+#include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
+#include "tests/cards/collectionfixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kNoCardText = 464;
+constexpr int kCardUnreadText = 5114;
+const QString kDemoName = QStringLiteral("演示用户");
+
+struct StripCase {
+    const char* name;
+    const char* path;
+    QJsonObject script;  // an admin "script", without its path
+};
+
+// Each step of the default card is tried three times while it fails.
+const StripCase kFailedReads[] = {
+    {"default card: service error", "getdefaultcard", {{"status", 500}, {"times", 3}}},
+    {"default card: not JSON", "getdefaultcard", {{"raw", "<html>busy</html>"}, {"times", 3}}},
+    {"default card: error code", "getdefaultcard", {{"reply", QJsonObject{{"returnCode", -1}}}, {"times", 3}}},
+    {"card download: service error", "downcard", {{"status", 500}, {"times", 3}}},
+    {"card download: cut JSON", "downcard", {{"raw", R"({"returnCode":0,"returnValue":{)"}, {"times", 3}}},
+};
+
+class MyCardStrip : public CollectionFixture {
+protected:
+    void ScriptNext(const QString& path, QJsonObject script) const
+    {
+        script["path"] = path;
+        standin.Admin("script", QJsonDocument(script));
+    }
+    // The page after its first load: the strip read, the list sorted by time.
+    static bool FirstLoadDone(const TfmQuorel& page)
+    {
+        return WaitFor([&] { return page.ListOrder() == CardListOrder::ByTime && page.Model()->Count() == 20; });
+    }
+    static QString Name(const TfmQuorel& page) { return page.Strip()->NameLabel()->text(); }
+    static bool RetryShown(const TfmQuorel& page) { return page.Strip()->RetryLink()->isVisibleTo(page.Strip()); }
+};
+
+TEST_F(MyCardStrip, OnlyTheServicesNoCardSaysThereIsNone)
+{
+    ScriptNext("getdefaultcard", {{"reply", QJsonObject{{"returnCode", -701}}}, {"times", 3}});
+    TfmQuorel page;
+    page.show();
+    ASSERT_TRUE(FirstLoadDone(page));
+    EXPECT_EQ(Name(page), NothingText(kNoCardText));
+    EXPECT_FALSE(RetryShown(page));
+    EXPECT_FALSE(page.Strip()->ReadFailed());
+}
+
+TEST_F(MyCardStrip, AFailedReadSaysSoWithRetry)
+{
+    for (const StripCase& c : kFailedReads) {
+        SCOPED_TRACE(c.name);
+        ScriptNext(c.path, c.script);
+        TfmQuorel page;
+        page.show();
+        ASSERT_TRUE(FirstLoadDone(page));
+        EXPECT_EQ(Name(page), LoadResText(kCardUnreadText));
+        EXPECT_NE(Name(page), NothingText(kNoCardText));
+        ASSERT_TRUE(RetryShown(page));
+        EXPECT_TRUE(page.Strip()->ReadFailed());
+
+        QTest::mouseClick(page.Strip()->RetryLink(), Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return Name(page) == kDemoName; })) << Name(page).toStdString();
+        EXPECT_FALSE(RetryShown(page));
+        EXPECT_FALSE(page.Strip()->ReadFailed());
+    }
+    EXPECT_TRUE(prompter.asked.empty()) << "told in the strip, not in a box";
+}
+
+// After an outage the strip does not wait for a click: the first answer of the service to any
+// request reads the card again.
+TEST_F(MyCardStrip, FillsByItselfWhenTheServiceAnswersAgain)
+{
+    ScriptNext("getdefaultcard", {{"status", 500}, {"times", 3}});
+    TfmQuorel page;
+    page.resize(900, 600);
+    page.show();
+    ASSERT_TRUE(FirstLoadDone(page));
+    ASSERT_TRUE(page.Strip()->ReadFailed());
+    const qsizetype asked = Bodies("getdefaultcard").size();
+
+    QTest::mouseClick(page.FoldersButton(), Qt::LeftButton);
+    ASSERT_TRUE(page.FolderPanelShown());
+    EXPECT_TRUE(WaitFor([&] { return Name(page) == kDemoName; })) << Name(page).toStdString();
+    EXPECT_FALSE(RetryShown(page));
+    EXPECT_EQ(Bodies("getdefaultcard").size(), asked + 1) << "asked again once";
+}
+
+}  // namespace
