@@ -157,6 +157,44 @@ TEST_F(CardOpsTest, DefaultCardTriesAreBounded)
     }
 }
 
+// The default card alone, as the Cards page's own-card strip reads it again: the card, the
+// service's word that the user has none, or the code of what failed, never an empty "none".
+TEST_F(CardOpsTest, DefaultCardReadTellsTheCardNoCardOrTheFailure)
+{
+    constexpr int kTries = CardOps::kDefaultCardTries;
+    struct Row {
+        const char* name;
+        QJsonObject script;  // none: the stand-in answers
+        bool xml;
+        bool noCard;
+    };
+    const Row rows[] = {
+        {"the card", {}, true, false},
+        {"no card of the user's own",
+         {{"path", "getdefaultcard"}, {"reply", QJsonObject{{"returnCode", -701}}}, {"times", kTries}},
+         false,
+         true},
+        {"the service failing", {{"path", "getdefaultcard"}, {"status", 500}, {"times", kTries}}, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (!r.script.isEmpty())
+            standin.Admin("script", QJsonDocument(r.script));
+        auto rec = std::make_shared<tagDefaultCardRead>();
+        const PostingOperation thread = CardOps::DefaultCardRead(rec);
+        thread->SetReplyWindow(box.Id());
+        thread->Resume();
+        ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(20)));
+        EXPECT_EQ(!rec->xml.isEmpty(), r.xml);
+        if (r.xml)
+            EXPECT_EQ(rec->code, 0);
+        else if (r.noCard)
+            EXPECT_EQ(rec->code, -701);
+        else
+            EXPECT_TRUE(rec->code != 0 && rec->code != -701) << rec->code;
+    }
+}
+
 TEST_F(CardOpsTest, CollectionPageFromTheCardCacheAsksNothing)
 {
     QTemporaryDir dir;
