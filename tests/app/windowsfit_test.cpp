@@ -3,6 +3,7 @@
 // screen's available area, each of its buttons can be seen whole on the screen (scrolled into
 // view where the window scrolls), and each control Tab stops at shows on the screen. The list
 // of windows is checked against the window classes of the source.
+#include "shell/areas/arearegistry.h"
 #include "tests/app/loggedinprogram.h"
 #include "tests/app/toplevelwindows.h"
 #include "tests/common/casename.h"

@@ -334,6 +334,58 @@ LoopRun RecoveryLoginsRefused(HandClock& clock, const LogCapture& log)
     return run;
 }
 
+// -- The refusal check: the service keeps refusing the sessions its logins open, while the start
+// window asks every second whether it accepts again. --------------------------------------------
+
+LoopRun RefusalCheckSessionsRefused(HandClock& clock, const LogCapture& log)
+{
+    LoopRun run;
+    SessionFixture session;
+    TSessionStanding& standing = TSessionStanding::Instance();
+    std::atomic<bool> accepting{false};
+    session.http.SetHandler([&](const FakeHttpTransport::Call& call) -> FakeHttpTransport::Reply {
+        if (call.path == QLatin1String("login"))
+            return {200, kLoggedIn};
+        return {200, accepting ? kAnswered : kExpired};
+    });
+    standing.Expired(standing.SessionSerial());
+    standing.SilentLoginEnded(TSessionStanding::SilentLogin::Accepted);
+    standing.Expired(standing.SessionSerial());
+    if (!standing.Refused())
+        return run;
+    // The start window's tick; then no check is under way: its thread has ended.
+    const auto tick = [&] {
+        CheckRefusedSession();
+        Pump([&] {
+            if (!standing.TakeRecovery())
+                return !standing.Refused();
+            standing.RecoveryEnded();
+            return true;
+        });
+    };
+    int linesAtAMinute = -1;
+    RunFor(clock, kFailingMs, 1000, [&](std::int64_t since) {
+        tick();
+        for (int i = int(run.triedAt.size()); i < session.Logins(); ++i)
+            run.triedAt.push_back(clock.NowMs());
+        if (linesAtAMinute < 0 && since >= kMinuteMs)
+            linesAtAMinute = log.Lines(kSessionWords);
+    });
+    run.logLinesAfterFirstMinute = log.Lines(kSessionWords) - linesAtAMinute;
+    run.told = standing.Refused() ? QStringLiteral("refused") : QString();
+    run.cause = QStringLiteral("refused");
+
+    accepting = true;
+    const int atEnd = session.Logins();
+    RunFor(clock, kMinuteMs, 1000, [&](std::int64_t) {
+        if (standing.Refused())
+            tick();
+    });
+    run.cameBack = !standing.Refused();
+    run.triesAfterEnd = session.Logins() - atEnd - 1;
+    return run;
+}
+
 // -- The pushes held for the store: the store refuses them (its disk is full). ---------------
 
 // The program's store of pushes, counting how often the receive thread offers it pushes.
@@ -482,6 +534,7 @@ const Loop kLoops[] = {
     {"MessageConnectionServerDown", MessageConnectionServerDown},
     {"SilentReloginSessionsDoNotLast", SilentReloginSessionsDoNotLast},
     {"RecoveryLoginsRefused", RecoveryLoginsRefused},
+    {"RefusalCheckSessionsRefused", RefusalCheckSessionsRefused},
     {"HeldPushesStoreFull", HeldPushesStoreFull},
     {"OwnCopiesStoreFull", OwnCopiesStoreFull},
 };
