@@ -15,6 +15,7 @@ namespace {
 // When the refusal was first seen by the check, or a recovery was last tried (0: neither since
 // the refusal ended).
 std::atomic<std::int64_t> g_lastTryMs{0};
+std::atomic<std::int64_t> g_checkMs{kRefusalCheckMs};
 // The check told the log that it looks, once per refusal.
 std::atomic<bool> g_toldCheck{false};
 
@@ -72,10 +73,15 @@ void CheckRefusedSession()
         return;
     }
     // A clock set back does not postpone the check.
-    if (now >= last && now - last < kRefusalCheckMs)
+    if (now >= last && now - last < g_checkMs)
         return;
     if (StartRecovery() && !g_toldCheck.exchange(true))
         WriteLog(QStringLiteral("session: still refused; a silent login every %1 s sees whether the service "
                                 "accepts again")
-                     .arg(kRefusalCheckMs / 1000));
+                     .arg(g_checkMs / 1000));
+}
+
+void SetRefusalCheckMs(std::int64_t ms)
+{
+    g_checkMs = ms > 0 ? ms : kRefusalCheckMs;
 }

@@ -19,3 +19,6 @@ void RecoverRefusedSession();
 // at once. Safe from any thread.
 void CheckRefusedSession();
 inline constexpr std::int64_t kRefusalCheckMs = 15000;
+// Tests that count the logins of a refusal made by other means move the check out of their way;
+// 0 restores kRefusalCheckMs.
+void SetRefusalCheckMs(std::int64_t ms);

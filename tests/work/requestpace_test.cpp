@@ -195,17 +195,21 @@ protected:
         sign->StartThread();
     }
     // Every sign has been sent and answered, but one that may wait for its turn (a run's request
-    // may wait beside it).
+    // may wait beside it), and the runs asked for meanwhile have ended but a working one and one
+    // behind it. A backlog of runs never settles.
     bool Settled()
     {
         return conntest::Pump([this] {
             const int unfinished = Unfinished(signs_);
-            return unfinished <= 1 && unfinished <= TRequestPace::Instance().Waiting();
+            return unfinished <= 1 && unfinished <= TRequestPace::Instance().Waiting()
+                && Unfinished(runs_) <= kMostRunsUnfinished;
         });
     }
 
     void StartSession()
     {
+        // What the runs of the last row posted is counted for that row.
+        QCoreApplication::sendPostedEvents();
         TSessionStanding::Instance().Reset();
         tagLoginParam login;
         login.aid = QStringLiteral("demo");
@@ -244,13 +248,11 @@ TEST_F(RequestPace, EveryMethodTheProgramSendsByItselfIsAskedAFewTimesAMinuteWhi
             path == QLatin1String("getuserinfo") ? QStringLiteral("enumfolder") : QStringLiteral("getuserinfo");
         RefusingService service(path);
         const std::int64_t start = clock_.NowMs();
-        int mostRunsUnfinished = 0;
         while (clock_.NowMs() - start < kRefusedMs) {
             Sign(path);
             Sign(path);
             Sign(other);
-            ASSERT_TRUE(Settled());
-            mostRunsUnfinished = std::max(mostRunsUnfinished, Unfinished(runs_));
+            ASSERT_TRUE(Settled()) << "signs or runs piled up";
             clock_.Advance(kSignEveryMs);
         }
         for (const auto& [body, at] : service.SentAt()) {
@@ -259,7 +261,6 @@ TEST_F(RequestPace, EveryMethodTheProgramSendsByItselfIsAskedAFewTimesAMinuteWhi
             EXPECT_LE(first, kMostInFirstMinute);
             EXPECT_LE(later, kMostInAMinute);
         }
-        EXPECT_LE(mostRunsUnfinished, kMostRunsUnfinished) << "runs piled up";
         EXPECT_LE(runsMade_, lifted_ + 1) << "more than one changed-cards run per lift";
 
         // The service answers it again: the sign that waits goes once its turn comes, and
