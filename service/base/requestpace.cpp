@@ -1,7 +1,9 @@
 #include "service/base/requestpace.h"
 
 #include "core/base/log.h"
+#include "core/net/httptransport.h"
 #include "core/net/requestorigin.h"
+#include "core/net/serviceaddress.h"
 #include "core/net/transfercancel.h"
 #include "core/seams/clock.h"
 
@@ -34,10 +36,12 @@ std::int64_t TRequestPace::PauseAfter(int n)
 
 std::string TRequestPace::Key(const QString& path, const std::string& body)
 {
-    // The body may be large (a document's values): the key keeps only its digest.
+    // The body may be large (a document's values): the key keeps only its digest. A request to
+    // another service (another address, another transport) is another request.
     const QByteArray digest =
         QCryptographicHash::hash(QByteArrayView(body.data(), qsizetype(body.size())), QCryptographicHash::Sha256);
-    return path.toStdString() + '\n' + digest.toStdString();
+    return std::to_string(HttpTransportGeneration()) + ' ' + ServerUrl().toStdString() + ' ' + path.toStdString() + '\n'
+        + digest.toStdString();
 }
 
 void TRequestPace::TellOnce(Entry& entry, const QString& path, const char* what)

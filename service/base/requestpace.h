@@ -11,7 +11,7 @@
 
 // The one pace every request of the method base passes (TBaseMethod::Execute), whatever code
 // path sends it: a request the program sends by itself (core/net/requestorigin.h) that repeats
-// one that failed (same method, same body) waits its turn, the pause growing with each failure
+// one that failed (same service, method and body) waits its turn, the pause growing with each failure
 // of it up to a few tries a minute. No loop needs to know of it to be held: a worker asked to
 // try again on every sign (a lift of the refusal, a push, another answer) still sends the
 // request only when its turn has come, and while one such repeat waits or is under way, the same
