@@ -25,6 +25,7 @@ public:
 protected:
     // Posts the bare "done" message (0, 0) to the reply window; false when that window is gone.
     bool NotifyDone();
+    RequestOrigin Origin() const override { return RequestOrigin::User; }
 
 private:
     std::atomic<WinId> replyWindow_{0};
@@ -65,6 +66,7 @@ protected:
     // Posts the message number with (record address, op) and a share of the record; false when
     // the reply window is gone (the share is dropped at once).
     bool PostResult();
+    RequestOrigin Origin() const override { return RequestOrigin::User; }
 
 private:
     std::atomic<int> op_{-1};

@@ -6,6 +6,7 @@
 
 namespace {
 std::atomic<IHttpTransport*> g_installed{nullptr};
+std::atomic<std::uint64_t> g_generation{0};
 
 IHttpTransport& CurlTransport()
 {
@@ -23,4 +24,10 @@ IHttpTransport& HttpTransport()
 void SetHttpTransport(IHttpTransport* t)
 {
     g_installed.store(t);
+    ++g_generation;
+}
+
+std::uint64_t HttpTransportGeneration()
+{
+    return g_generation.load();
 }

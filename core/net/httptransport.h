@@ -1,5 +1,6 @@
 #pragma once
 #include "core/net/transferrecord.h"
+#include <cstdint>
 
 #include <QByteArray>
 #include <QString>
@@ -90,3 +91,6 @@ public:
 IHttpTransport& HttpTransport();
 // Installs `t` (not owned; it must outlive its use) or, with nullptr, the libcurl transport.
 void SetHttpTransport(IHttpTransport* t);
+// Counts the installations: what a request met through one transport says nothing about the
+// service another one reaches (a test's scripted service).
+std::uint64_t HttpTransportGeneration();

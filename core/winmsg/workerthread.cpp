@@ -178,6 +178,7 @@ void WorkerThread::Run(std::shared_ptr<WorkerThread> keep)
         // A worker its window gave up on (a closed or timed-out wait box) ends its transfer too,
         // instead of reading on for nobody.
         const TransferCancelScope ended(&terminated_);
+        const TRequestOriginScope origin(Origin());
         Execute();
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("worker thread ended by an exception: %1").arg(QString::fromLocal8Bit(e.what())));

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/globals.h"
+#include "core/net/requestorigin.h"
 #include "core/winmsg/mainthreadcall.h"
 #include "core/winmsg/winmsg.h"
 
@@ -59,6 +60,9 @@ public:
 
 protected:
     virtual void Execute() = 0;
+    // Who asked for the requests Execute sends (core/net/requestorigin.h): the program itself,
+    // unless a subclass runs what the user started.
+    virtual RequestOrigin Origin() const { return RequestOrigin::Background; }
 
     // Runs `fn` on the main thread while this thread waits; on the main thread it runs at once.
     // False when it could not run (the application is gone).

@@ -75,6 +75,8 @@ public:
 
 protected:
     void Execute() override {}
+    // A reader that waited for the turn of a lookup would hold every push behind it.
+    RequestOrigin Origin() const override { return RequestOrigin::BackgroundNow; }
     // Reads one login answer with the login time-out; empty when the read failed.
     QByteArray ReadAnswer();
 

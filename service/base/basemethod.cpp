@@ -12,6 +12,7 @@
 #include "service/base/replycap.h"
 #include "service/base/replykeys.h"
 #include "service/base/replylist.h"
+#include "service/base/requestpace.h"
 #include "service/base/sessionlogin.h"
 #include "service/base/sessionrecovery.h"
 
@@ -82,13 +83,16 @@ bool TBaseMethod::Execute()
 {
     TSessionStanding& standing = TSessionStanding::Instance();
     const std::uint64_t sentUnder = standing.SessionSerial();
-    const bool answered = Send();
+    const bool answered = Send(true);
     TServiceAnswers::Instance().Told(answered || failure_ == Failure::MadeWithoutId);
-    if (!answered)
+    if (!answered) {
+        PaceAfter(false);
         return false;
+    }
     if (MethodPath == QLatin1String("login"))
         return true;
     if (GetReturnCode() != kSessionExpired) {
+        PaceAfter(true);
         if (AnswerSpeaksForSession(MethodPath)) {
             standing.Answered(sentUnder);
             // Still refused: the answer came under another session, which the service keeps.
@@ -97,26 +101,52 @@ bool TBaseMethod::Execute()
         }
         return true;
     }
-    if (!Relogin(sentUnder))
+    if (!Relogin(sentUnder)) {
+        PaceAfter(false);
         return true;
+    }
     const std::uint64_t repeatedUnder = standing.SessionSerial();
-    if (!Send())
+    if (!Send(false)) {
+        PaceAfter(false);
         return false;
+    }
     // The repeat's answer is the caller's, whatever it is; a -903 again only tells the standing.
-    if (GetReturnCode() == kSessionExpired)
+    const bool refusedAgain = GetReturnCode() == kSessionExpired;
+    PaceAfter(!refusedAgain);
+    if (refusedAgain)
         standing.Expired(repeatedUnder);
     else
         standing.Answered(repeatedUnder);
     return true;
 }
 
-bool TBaseMethod::Send()
+void TBaseMethod::PaceAfter(bool answered)
+{
+    if (!pacedBody_)
+        return;
+    TRequestPace& pace = TRequestPace::Instance();
+    if (answered)
+        pace.Answered(MethodPath, *pacedBody_);
+    else
+        pace.Failed(MethodPath, *pacedBody_);
+}
+
+bool TBaseMethod::Send(bool awaitTurn)
 {
     const TLogCall call;
     outcomeUnknown_ = false;
     Fail(Failure::None);
+    pacedBody_.reset();
     try {
         const std::string body = BuildRequestText();
+        // The logins have pauses of their own (sessionlogin.h).
+        if (MethodPath != QLatin1String("login")) {
+            if (awaitTurn && !TRequestPace::Instance().AwaitTurn(MethodPath, body)) {
+                Fail(Failure::Transfer);
+                return false;
+            }
+            pacedBody_ = body;
+        }
         const bool logging = g_PrintLog.load() != 0;
         if (logging) {
             WriteLog(QStringLiteral("method:") + MethodPath);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -113,7 +115,11 @@ protected:
     MethodItem TakeItem(int index);
 
 private:
-    bool Send();
+    // Sends the request once; `awaitTurn`: the request passes the pace of repeats first
+    // (requestpace.h), as every request does but the repeat after a silent re-login.
+    bool Send(bool awaitTurn);
+    // Tells the pace how the request sent last ended.
+    void PaceAfter(bool answered);
     // `listItems`: the texts of the list that SplitReplyList took out of `root`, or null.
     void ReadReturns(const Json::Value& root, const std::vector<std::string_view>* listItems);
     void ReadElement(const Json::Value& value, const QString& name, const std::vector<std::string_view>* listItems);
@@ -130,6 +136,9 @@ private:
     Failure failure_ = Failure::None;
     int failureStatus_ = 0;
     std::vector<tagSingleJOSN> Elements;
+    // The body of the request sent last, which the pace judges; none for a login or a request
+    // the pace held back.
+    std::optional<std::string> pacedBody_;
 };
 
 // A null item: what the base ParseItem returns.

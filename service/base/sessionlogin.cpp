@@ -5,6 +5,7 @@
 #include "core/net/sessioncookie.h"
 #include "core/seams/clock.h"
 #include "service/account/loginmethod.h"
+#include "service/base/requestpace.h"
 
 #include <atomic>
 #include <mutex>
@@ -17,6 +18,7 @@ std::optional<tagLoginParam> g_login;
 int g_toldRefusal = 0;
 // The pauses of this series of silent logins were told (the back-off started afresh since not).
 std::atomic<bool> g_toldPause{false};
+std::atomic<bool> g_recoveryRefused{false};
 
 enum SilentLoginTrouble : int { kNoAnswer = 1, kNeededAgain, kRecoveryRefused };
 constexpr TBackOffSteps kSilentLoginSteps{0, 5000, 20000};
@@ -59,6 +61,12 @@ void RecoveryLoginMade(TSessionStanding::SilentLogin outcome)
     }
     // The next sign that the service accepts again tries once more, after a pause that grows.
     SilentLoginBackOff().Failed(kRecoveryRefused, kSilentLoginSteps);
+    g_recoveryRefused = true;
+}
+
+bool RecoveryLoginRefused()
+{
+    return g_recoveryRefused;
 }
 
 void SetSessionLogin(const tagLoginParam& login)
@@ -68,7 +76,9 @@ void SetSessionLogin(const tagLoginParam& login)
     kept.password = login.password;
     kept.usertype = login.usertype;
     SilentLoginBackOff().Reset();
+    TRequestPace::Instance().Reset();
     g_toldPause = false;
+    g_recoveryRefused = false;
     std::lock_guard lock(g_mutex);
     g_login = std::move(kept);
     g_toldRefusal = 0;
@@ -76,6 +86,7 @@ void SetSessionLogin(const tagLoginParam& login)
 
 void ClearSessionLogin()
 {
+    TRequestPace::Instance().Reset();
     std::lock_guard lock(g_mutex);
     g_login.reset();
 }

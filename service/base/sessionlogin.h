@@ -7,7 +7,8 @@
 
 // The account and password of the current session, kept in memory only, so that a
 // request answered "session expired" can log in again silently. The login window sets it
-// after a successful login (which also starts SilentLoginBackOff afresh); log-out clears it.
+// after a successful login (which also starts SilentLoginBackOff and every pause of the
+// requests' pace afresh); log-out clears it, and the pauses with it.
 // Nothing here is ever written to disk.
 void SetSessionLogin(const tagLoginParam& login);
 void ClearSessionLogin();
@@ -39,3 +40,5 @@ void SilentLoginMade(TSessionStanding::SilentLogin outcome);
 // The same for the silent login of a recovery (RecoverRefusedSession), whose refusal also makes
 // the next recovery wait: each sign that the service accepts again would otherwise try one.
 void RecoveryLoginMade(TSessionStanding::SilentLogin outcome);
+// The service refused the login of a recovery (the password), since the user's last login.
+bool RecoveryLoginRefused();

@@ -65,6 +65,8 @@ constexpr int kTitleButtonWidth = 40;
 constexpr int kTitleButtonHeight = 32;
 constexpr int kAreaButtonSide = 150;
 constexpr int kBlinkMs = 500;
+// The check itself goes by the program's clock; this only looks whether it is due.
+constexpr int kRefusalCheckTickMs = 1000;
 constexpr int kNotConnectedText = 5012;
 constexpr int kReloginLinkText = 5013;
 constexpr int kKickedText = 942;
@@ -156,6 +158,8 @@ TfrmFuncsWindow::TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent)
 
     blinkTimer_.setInterval(kBlinkMs);
     connect(&blinkTimer_, &QTimer::timeout, this, &TfrmFuncsWindow::BlinkTick);
+    refusalCheck_.setInterval(kRefusalCheckTickMs);
+    connect(&refusalCheck_, &QTimer::timeout, this, [] { CtrlCheckRefusedSession(); });
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -172,6 +176,7 @@ TfrmFuncsWindow::TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent)
 TfrmFuncsWindow::~TfrmFuncsWindow()
 {
     blinkTimer_.stop();
+    refusalCheck_.stop();
     tray_->SetVisible(false);
     if (cardCache_)
         SetBrowseCardCache(nullptr);
@@ -838,6 +843,10 @@ void TfrmFuncsWindow::OnSessionStanding()
         return;
     if (refused != sessionRefused_) {
         sessionRefused_ = refused;
+        if (refused)
+            refusalCheck_.start();
+        else
+            refusalCheck_.stop();
         if (!refused && cardCache_ && cardCache_->Ready())
             std::make_shared<TThreadGetUpdate>(MainWindowId(), cardCache_)->Resume();
         ShowAccountName();
@@ -868,6 +877,7 @@ void TfrmFuncsWindow::Logout()
     loggedIn_ = false;
     mainInUse_ = false;
     sessionRefused_ = false;
+    refusalCheck_.stop();
     CloseReloginDialog();
     EndSession();
     if (parts_.mainWindow)

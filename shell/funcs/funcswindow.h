@@ -174,6 +174,8 @@ private:
     bool sessionRefused_ = false;
 
     QTimer blinkTimer_;
+    // While the account shows not connected: whether the service accepts again (CheckRefusedSession).
+    QTimer refusalCheck_;
     QFrame* titleStrip_ = nullptr;
     QLabel* titleBackground_ = nullptr;
     TImageButton* settingsButton_ = nullptr;

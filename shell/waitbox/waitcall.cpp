@@ -51,6 +51,7 @@ protected:
         ended_ = true;
         QMetaObject::invokeMethod(&loop_, &QEventLoop::quit, Qt::QueuedConnection);
     }
+    RequestOrigin Origin() const override { return RequestOrigin::User; }
 
 private:
     const std::function<void()>& call_;

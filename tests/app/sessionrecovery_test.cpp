@@ -17,6 +17,7 @@
 #include "tests/app/loggedinprogram.h"
 #include "work/facades/account.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListView>
@@ -169,6 +170,62 @@ TEST_P(GroupHeardWhileRefused, TakesItsNameAndLogoOnceTheServiceAnswersAgain)
 INSTANTIATE_TEST_SUITE_P(Kinds, GroupHeardWhileRefused,
                          ::testing::Values(GroupCase{"Group", 21002, "G2", true},
                                            GroupCase{"FixedGroup", 21003, "FG112", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How the refusal came and what the message connection does meanwhile.
+enum class RefusalCase { ConnectionUp, ConnectionDropped, SoonAfterSilentLogin };
+
+struct EndCase {
+    const char* name;
+    RefusalCase how;
+};
+
+class RefusalEndsByItself : public SessionRecovery, public ::testing::WithParamInterface<EndCase> {};
+
+// The service accepts sessions again and the user leaves the prompt alone: the program finds it
+// out by itself, logs in silently once, and the mark and the prompt go within seconds.
+TEST_P(RefusalEndsByItself, TheMarkAndThePromptGoWithinSecondsWithOneLogin)
+{
+    constexpr qint64 kMostMs = 20000;
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    if (GetParam().how == RefusalCase::SoonAfterSilentLogin) {
+        // A session that merely expired is mended by a silent login, which the service answers.
+        const int logins = Logins();
+        standin_.Admin("expire");
+        std::thread([] { CtrlGetUserinfo(); }).join();
+        ASSERT_EQ(Logins(), logins + 1);
+        ASSERT_TRUE(ShowsConnected());
+    }
+    ASSERT_TRUE(Refuse()) << "the refusal opens the prompt";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Start().UserNameLabel()->text() == notConnected_; }, 5000));
+    if (GetParam().how == RefusalCase::ConnectionDropped)
+        standin_.TcpControl({{"op", "drop"}, {"user", kDemoUser}});
+
+    const int logins = Logins();
+    RefuseSessions(false);
+    const double acceptedAt = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShowsConnected() && OpenReloginDialog() == nullptr; }, 3 * kMostMs))
+        << Start().UserNameLabel()->text().toStdString();
+    // Timed by the stand-in: when the login that found the service accepting reached it.
+    double loginAt = 0;
+    for (const QJsonValue& r : standin_.Admin("requests").array()) {
+        if (r["path"].toString() == QLatin1String("login"))
+            loginAt = r["time"].toDouble();
+    }
+    EXPECT_LE((loginAt - acceptedAt) * 1000, kMostMs);
+    EXPECT_FALSE(Main().ReloginLink()->isVisibleTo(Main().UserPanel()));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Logins(), logins + 1) << "one silent login";
+    if (GetParam().how == RefusalCase::ConnectionDropped) {
+        EXPECT_TRUE(WaitForEvents("login1", 2) || WaitForEvents("login2", 1)) << "the message connection is back";
+    }
+    EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusalEndsByItself,
+                         ::testing::Values(EndCase{"ConnectionUp", RefusalCase::ConnectionUp},
+                                           EndCase{"ConnectionDropped", RefusalCase::ConnectionDropped},
+                                           EndCase{"SoonAfterSilentLogin", RefusalCase::SoonAfterSilentLogin}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace session_recovery

@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 Standin::Standin(const QStringList& extraArgs) : tls_(extraArgs.contains("--tls-cert"))
@@ -43,7 +45,23 @@ Standin::Standin(const QStringList& extraArgs) : tls_(extraArgs.contains("--tls-
 
 Standin::~Standin()
 {
+    if (Started()) {
+        const QStringList loops = RepeatedFailures();
+        if (!loops.isEmpty())
+            ADD_FAILURE() << "the same request failed again and again:\n" << loops.join('\n').toStdString();
+    }
     proc_.Kill();
+}
+
+QStringList Standin::RepeatedFailures() const
+{
+    QStringList lines;
+    for (const QJsonValue& r : Admin("repeatedfailures").array())
+        lines << QStringLiteral("%1 x%2 in a minute: %3")
+                     .arg(r["path"].toString())
+                     .arg(r["most"].toInt())
+                     .arg(r["body"].toString());
+    return lines;
 }
 
 QString Standin::BaseUrl() const

@@ -29,14 +29,19 @@ public:
     // "http://127.0.0.1:<port>/qo/" (https when started with a certificate).
     QString BaseUrl() const;
 
-    // A control request to /__admin/<what>: "requests", "clear", "expire", "script",
-    // "account", "authcodes", "data", "held", "release" (a scripted answer with "hold" waits until
-    // released). Returns the decoded JSON answer (null on failure).
+    // A control request to /__admin/<what>: "requests", "clear", "expire", "script", "unscript"
+    // (a path's scripts are dropped), "account", "authcodes", "data", "held", "release" (a scripted
+    // answer with "hold" waits until released). Returns the decoded JSON answer (null on failure).
     QJsonDocument Admin(const QString& what, const QJsonDocument& body = {}) const;
     // Shorthand for "script": the next `times` calls of `path` get `reply` (a JSON text).
     void Script(const QString& path, const QByteArray& replyJson, int times = 1) const;
     // The bodies of the requests seen for `path`, oldest first.
     QList<QByteArray> Bodies(const QString& path) const;
+
+    // The requests the stand-in answered with a failure (-903, an HTTP error, a hang-up) more than
+    // a handful of times in one minute, one line each: a loop. The stand-in fails its test with
+    // them when it ends, so that a loop no test looked for is caught by the tests there are.
+    QStringList RepeatedFailures() const;
 
 private:
     QTemporaryDir dir_;

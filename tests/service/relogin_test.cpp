@@ -7,6 +7,7 @@
 #include "service/account/loginmethod.h"
 #include "service/base/jsonfields.h"
 #include "service/base/sessionlogin.h"
+#include "tests/common/fakehttptransport.h"
 #include "tests/common/handclock.h"
 #include "tests/common/standin.h"
 #include "tests/common/testsupport.h"
@@ -278,7 +279,8 @@ TEST_F(ReloginTest, ManyCallersMeetingTheExpiryWaitOnOneLoginAndTheRefusalIsTold
 {
     ASSERT_EQ(UserLogin(), 0);
     RefuseSessions(true);
-    constexpr int kCallers = 8;
+    // Each meets -903 twice: more callers would be a loop the stand-in tells.
+    constexpr int kCallers = 3;
     std::vector<int> codes(kCallers, 1);
     std::vector<std::thread> callers;
     for (int i = 0; i < kCallers; ++i)
@@ -318,7 +320,8 @@ TEST_F(ReloginTest, AnUnansweredSilentLoginIsTriedAgainByTheNextCall)
 // A service whose sessions end right after each silent login, or whose login never answers: a
 // call a second for five minutes makes a few silent logins a minute at most, each waiting longer
 // than the one before up to the ceiling; within the pause the call's -903 stands. The user's own
-// login starts the pauses afresh.
+// login starts the pauses afresh. The service is a scripted one: five minutes of the hand clock
+// pass in seconds, and the stand-in would count its minutes by the wall clock.
 TEST_F(ReloginTest, SilentLoginsAgainAndAgainComeAFewTimesAMinute)
 {
     struct Case {
@@ -328,15 +331,32 @@ TEST_F(ReloginTest, SilentLoginsAgainAndAgainComeAFewTimesAMinute)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::HandClock clock;
+        testsupport::FakeHttpTransport service;
+        std::atomic<int> logins{0};
+        std::atomic<bool> fresh{false};
+        std::atomic<bool> loginAnswers{true};
+        service.SetHandler(
+            [&](const testsupport::FakeHttpTransport::Call& call) -> testsupport::FakeHttpTransport::Reply {
+                if (call.path == QLatin1String("login")) {
+                    ++logins;
+                    if (!loginAnswers)
+                        return {503, {}};
+                    fresh = true;
+                    return {200, R"({"returnCode":0,"returnValue":{"userid":"10001","username":"demo"}})"};
+                }
+                return {200,
+                        fresh.exchange(false) ? R"({"returnCode":0,"returnValue":{"username":"demo"}})"
+                                              : R"({"returnCode":-903})"};
+            });
+        const auto Logins = [&] { return logins.load(); };
         ASSERT_EQ(UserLogin(), 0);
-        if (c.unanswered)
-            standin.Admin("script",
-                          QJsonDocument::fromJson(R"({"path":"login","status":503,"raw":"","times":100000})"));
+        // The session of the user's login ends too.
+        fresh = false;
+        loginAnswers = !c.unanswered;
         const int start = Logins();
         std::vector<int> perMinute;
         int answered = 0;
         for (int second = 0; second < 300; ++second) {
-            standin.Admin("expire");
             answered += WhoAmI() == 0;
             clock.Advance(1000);
             if (second % 60 == 59)
@@ -352,7 +372,7 @@ TEST_F(ReloginTest, SilentLoginsAgainAndAgainComeAFewTimesAMinute)
         if (c.unanswered)
             continue;  // the login stays unanswered
         ASSERT_EQ(UserLogin(), 0);
-        standin.Admin("expire");
+        fresh = false;
         EXPECT_EQ(WhoAmI(), 0) << "after the user's login a silent login goes at once";
     }
 }

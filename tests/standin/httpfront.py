@@ -27,6 +27,13 @@ def padded(body, length):
     return body + b" " * (length - len(body)) if length > len(body) else body
 
 
+def failing_script(script):
+    """A scripted answer that fails the request: a refused session, an HTTP error or a hang-up."""
+    if script.drop or script.status >= 400:
+        return True
+    return isinstance(script.reply, dict) and script.reply.get("returnCode") == -903
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "standin/1"
@@ -101,6 +108,9 @@ class Handler(BaseHTTPRequestHandler):
             script = st.take_script(path)
         self.trickle = script.trickle if script is not None else 0
         if script is not None and self.scripted(script):
+            if failing_script(script):
+                with st.lock:
+                    st.count_failure(path, body)
             return
         try:
             req = json.loads(body) if body.strip() else {}
@@ -112,9 +122,12 @@ class Handler(BaseHTTPRequestHandler):
         with st.lock:
             userid = st.sessions.get(sid) if sid else None
             if handler.auth and (userid is None or sid in st.expired):
+                st.count_failure(path, body)
                 return self.send_json({"returnCode": -903})
             result = handler.fn(st, req if isinstance(req, dict) else {}, userid)
         if script is not None and script.dropafter:
+            with st.lock:
+                st.count_failure(path, body)
             return self.hang_up()
         reply, headers = result if isinstance(result, tuple) else (result, None)
         if script is not None and script.omit and isinstance(reply.get("returnValue"), dict):
@@ -210,6 +223,12 @@ class Handler(BaseHTTPRequestHandler):
             if what == "refusesessions":
                 st.set_refuse_sessions(arg.get("on", True))
                 return self.send_json({"refusing": st.refuse_sessions})
+            if what == "repeatedfailures":
+                return self.send_json([{"path": path, "body": body.decode("utf-8", "replace")[:400], "most": most}
+                                       for (path, body), most in st.repeated_failures.items()])
+            if what == "unscript":
+                st.scripts.pop(arg["path"], None)
+                return self.send_json({})
             if what == "script":
                 raw = arg.get("raw")
                 script = Script(reply=arg.get("reply"), raw=raw.encode("utf-8") if raw is not None else None,

@@ -34,6 +34,11 @@ class Account:
     extra: dict = field(default_factory=dict)
 
 
+# The same request failing more often than this in a minute is a loop: a test that lets one
+# happen fails (testsupport::Standin asks at the test's end).
+REPEATED_FAILURES_LIMIT = 6
+
+
 @dataclass
 class Script:
     """A scripted answer for one method path, used `times` times (0 = for ever)."""
@@ -64,6 +69,8 @@ class State:
         self.requests = []          # every method request seen: {"path", "body", "cookie"}
         self.scripts = {}           # path -> [Script]
         self.held = []              # scripts whose answers wait for /__admin/release, oldest first
+        self.failed_at = {}         # (path, body) -> times of its failed answers in the last minute
+        self.repeated_failures = {}  # (path, body) -> the most failed answers it got in a minute, past the limit
         self.auth_codes = set()     # codes handed out for the message connection's first login
         self.data = {}              # free room for method families: data["cards"], ...
         self.deliver = None         # the message server's deliver(user, command, msg), when it runs: a push,
@@ -109,6 +116,16 @@ class State:
         self.refuse_sessions = bool(on)
         if self.refuse_sessions:
             self.expired.update(self.sessions)
+
+    def count_failure(self, path, body):
+        """A request answered with a failure (-903, an HTTP error, a hang-up): one failing more than
+        REPEATED_FAILURES_LIMIT times in a minute is kept for /__admin/repeatedfailures."""
+        now = time.monotonic()
+        times = [t for t in self.failed_at.get((path, body), []) if now - t < 60.0] + [now]
+        self.failed_at[(path, body)] = times
+        if len(times) > REPEATED_FAILURES_LIMIT:
+            key = (path, body)
+            self.repeated_failures[key] = max(self.repeated_failures.get(key, 0), len(times))
 
     def take_script(self, path):
         queue = self.scripts.get(path)

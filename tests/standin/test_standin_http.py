@@ -139,6 +139,24 @@ class StandinHttpTest(unittest.TestCase):
         resp, data = self.post("/qo/getuserinfo", "{}", cookie)
         self.assertEqual(json.loads(data)["returnCode"], 0, "the session outlives the outage")
 
+    def test_a_request_failing_more_than_a_handful_of_times_a_minute_is_told_as_a_loop(self):
+        def loops():
+            _, data = self.post("/__admin/repeatedfailures", "")
+            return json.loads(data)
+
+        # Six refusals of one request, and failures of others, are no loop yet.
+        for _ in range(6):
+            self.post("/qo/getuserinfo", json.dumps({"userid": "10001"}))
+        self.post("/__admin/script", json.dumps({"path": "enumfolder", "status": 500, "raw": "", "times": 3}))
+        for _ in range(3):
+            self.post("/qo/enumfolder", "{}")
+        for n in range(5):
+            self.post("/qo/getuserinfo", json.dumps({"userid": str(n)}))
+        self.assertEqual(loops(), [])
+        # The seventh refusal of the same request within the minute is one.
+        self.post("/qo/getuserinfo", json.dumps({"userid": "10001"}))
+        self.assertEqual(loops(), [{"path": "getuserinfo", "body": '{"userid": "10001"}', "most": 7}])
+
     def test_unknown_paths_and_malformed_bodies(self):
         resp, _ = self.post("/qo/nosuchmethod", "{}")
         self.assertEqual(resp.status, 404)

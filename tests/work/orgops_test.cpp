@@ -261,19 +261,22 @@ TEST_F(OrgOpsTest, CardVisibilityRetriesOnlyMissingAnswersAtMostFourTimes)
 {
     struct Row {
         const char* name;
+        int flag;
         int unanswered;
         QByteArray refusal;  // scripted answer after the unanswered calls; empty: the service's own
         int calls;
         int lastResult;
     };
     // The service answers as soon as the scripted failures are used up, so a fifth try would
-    // be seen. The failures are error pages: the last one is told with its status.
+    // be seen. The failures are error pages: the last one is told with its status. The rows with
+    // failures take turns at showing and hiding the card, so that no one request fails more often
+    // than the stand-in takes from a loop.
     const Row rows[] = {
-        {"answered at once", 0, {}, 1, 0},
-        {"two calls without an answer", 2, {}, 3, 0},
-        {"four calls without an answer", 4, {}, 4, ServiceStatusCode(502)},
-        {"a refusal is final", 0, R"({"returnCode":-1504})", 1, -1504},
-        {"a refusal after a missing answer", 1, R"({"returnCode":-1504})", 2, -1504},
+        {"answered at once", 1, 0, {}, 1, 0},
+        {"two calls without an answer", 1, 2, {}, 3, 0},
+        {"four calls without an answer", 0, 4, {}, 4, ServiceStatusCode(502)},
+        {"a refusal is final", 1, 0, R"({"returnCode":-1504})", 1, -1504},
+        {"a refusal after a missing answer", 1, 1, R"({"returnCode":-1504})", 2, -1504},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -284,10 +287,10 @@ TEST_F(OrgOpsTest, CardVisibilityRetriesOnlyMissingAnswersAtMostFourTimes)
             standin.Script("setcardpublic", row.refusal);
         LastMethodResult = kUntouched;
         std::weak_ptr<TThreadBase> watch;
-        StartFromBridge("C10001", 1, watch);
+        StartFromBridge("C10001", row.flag, watch);
         ASSERT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 20000)) << "the thread ends and frees itself";
-        ExpectRequests(
-            std::vector<ExpectedRequest>(size_t(row.calls), {"setcardpublic", R"({"cardid":"C10001","flag":1})"}));
+        const QByteArray body = R"({"cardid":"C10001","flag":)" + QByteArray::number(row.flag) + "}";
+        ExpectRequests(std::vector<ExpectedRequest>(size_t(row.calls), {"setcardpublic", body}));
         EXPECT_EQ(LastMethodResult, row.lastResult);
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(box.seen.empty()) << "no window was attached, so none hears of it";

@@ -281,28 +281,17 @@ LoopRun SilentReloginSessionsDoNotLast(HandClock& clock, const LogCapture& log)
     return run;
 }
 
-// -- The recovery: the session is refused, and the service refuses the silent logins while the
-// message connection's logins show it accepts again (here at each step, faster than any loop). --
-
-LoopRun RecoveryLoginsRefused(HandClock& clock, const LogCapture& log)
+// The session refused: `ask` each second of ten minutes of the clock (then no recovery is under
+// way: its thread has ended), then for a minute with the service taking sessions again.
+LoopRun DriveRefusedSession(HandClock& clock, const LogCapture& log, const SessionFixture& session,
+                            std::atomic<bool>& accepting, void (*ask)())
 {
     LoopRun run;
-    SessionFixture session;
     TSessionStanding& standing = TSessionStanding::Instance();
-    std::atomic<bool> accepting{false};
-    session.http.SetHandler([&](const FakeHttpTransport::Call& call) -> FakeHttpTransport::Reply {
-        if (call.path == QLatin1String("login"))
-            return {200, accepting ? kLoggedIn : R"({"returnCode":-905})"};
-        return {200, kAnswered};
-    });
-    // A request meets -903 and the silent login is refused: the session is refused.
-    standing.Expired(standing.SessionSerial());
-    standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
     if (!standing.Refused())
         return run;
-    // The service shows it accepts again; then no recovery is under way: its thread has ended.
     const auto sign = [&] {
-        RecoverRefusedSession();
+        ask();
         Pump([&] {
             if (!standing.TakeRecovery())
                 return !standing.Refused();
@@ -332,6 +321,45 @@ LoopRun RecoveryLoginsRefused(HandClock& clock, const LogCapture& log)
     run.cameBack = !standing.Refused();
     run.triesAfterEnd = session.Logins() - atEnd - 1;
     return run;
+}
+
+// -- The recovery: the session is refused, and the service refuses the silent logins while the
+// message connection's logins show it accepts again (here at each step, faster than any loop). --
+
+LoopRun RecoveryLoginsRefused(HandClock& clock, const LogCapture& log)
+{
+    SessionFixture session;
+    std::atomic<bool> accepting{false};
+    session.http.SetHandler([&](const FakeHttpTransport::Call& call) -> FakeHttpTransport::Reply {
+        if (call.path == QLatin1String("login"))
+            return {200, accepting ? kLoggedIn : R"({"returnCode":-905})"};
+        return {200, kAnswered};
+    });
+    // A request meets -903 and the silent login is refused: the session is refused.
+    TSessionStanding& standing = TSessionStanding::Instance();
+    standing.Expired(standing.SessionSerial());
+    standing.SilentLoginEnded(TSessionStanding::SilentLogin::Refused);
+    return DriveRefusedSession(clock, log, session, accepting, RecoverRefusedSession);
+}
+
+// -- The refusal check: the service keeps refusing the sessions its logins open, while the start
+// window asks every second whether it accepts again. --------------------------------------------
+
+LoopRun RefusalCheckSessionsRefused(HandClock& clock, const LogCapture& log)
+{
+    SessionFixture session;
+    std::atomic<bool> accepting{false};
+    session.http.SetHandler([&](const FakeHttpTransport::Call& call) -> FakeHttpTransport::Reply {
+        if (call.path == QLatin1String("login"))
+            return {200, kLoggedIn};
+        return {200, accepting ? kAnswered : kExpired};
+    });
+    // A request meets -903, and again after the silent login: the session is refused.
+    TSessionStanding& standing = TSessionStanding::Instance();
+    standing.Expired(standing.SessionSerial());
+    standing.SilentLoginEnded(TSessionStanding::SilentLogin::Accepted);
+    standing.Expired(standing.SessionSerial());
+    return DriveRefusedSession(clock, log, session, accepting, CheckRefusedSession);
 }
 
 // -- The pushes held for the store: the store refuses them (its disk is full). ---------------
@@ -482,6 +510,7 @@ const Loop kLoops[] = {
     {"MessageConnectionServerDown", MessageConnectionServerDown},
     {"SilentReloginSessionsDoNotLast", SilentReloginSessionsDoNotLast},
     {"RecoveryLoginsRefused", RecoveryLoginsRefused},
+    {"RefusalCheckSessionsRefused", RefusalCheckSessionsRefused},
     {"HeldPushesStoreFull", HeldPushesStoreFull},
     {"OwnCopiesStoreFull", OwnCopiesStoreFull},
 };

@@ -4,6 +4,7 @@
 #include "core/net/sessioncookie.h"
 #include "core/net/sessionstanding.h"
 #include "service/base/sessionlogin.h"
+#include "service/base/sessionrecovery.h"
 
 void EndSession()
 {
@@ -11,4 +12,9 @@ void EndSession()
     ClearSessionCookie();
     TSessionStanding::Instance().Reset();
     HttpTransport().CloseConnections();
+}
+
+void CtrlCheckRefusedSession()
+{
+    CheckRefusedSession();
 }

@@ -21,6 +21,7 @@ public:
 
 protected:
     void Execute() override;
+    RequestOrigin Origin() const override { return RequestOrigin::User; }
 
 private:
     WinId frame_;

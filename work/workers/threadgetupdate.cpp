@@ -9,12 +9,16 @@
 #include "work/operationrunner.h"
 #include "work/servertime.h"
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
 namespace {
 
 std::mutex g_updateRun;
+// A run waits behind the one that works: it fetches whatever changed until it starts, so a
+// further run asked for meanwhile has nothing left to do.
+std::atomic<bool> g_runWaiting{false};
 
 template <class T>
 std::optional<QList<T>> ToList(RecordList<T>&& records)
@@ -56,7 +60,10 @@ WinPayload Payload(std::optional<QList<T>>&& list)
 // The card sync of TThreadGetUpdate, on the calling thread.
 void UpdateCards(WinId mainWindow, TSqliteMethod& cache)
 {
+    if (g_runWaiting.exchange(true))
+        return;
     std::lock_guard run(g_updateRun);
+    g_runWaiting = false;
     const std::int64_t since = cache.GetLastUpdate();
     // Changes made while this run works are fetched by the next one. The stamp leans back by the
     // most the clock offset may lead the service: a stamp ahead of the service's clock would

@@ -18,7 +18,8 @@ using ChangedCards = QList<tagBrowcard_oParam>;     // WM_MAIN_CARDSUPDATED
 // records) replaced, and the four lists posted to the main window in this order: deleted
 // cards, deleted exchanges, changed cards, changed exchanged cards. The stamp moves on to the
 // start of this run only when every list arrived, so a failed run is fetched again next time.
-// Runs one at a time: a run started while another works waits for it.
+// Runs one at a time: a run started while another works waits for it, and one started while
+// another waits ends at once, as the waiting one fetches the same: no backlog of runs.
 class TThreadGetUpdate final : public WorkerThread {
 public:
     TThreadGetUpdate(WinId mainWindow, std::shared_ptr<TSqliteMethod> cache);
