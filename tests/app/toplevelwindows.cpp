@@ -62,6 +62,7 @@
 #include "shell/waitbox/wait.h"
 
 #include <QImage>
+#include <QScreen>
 
 namespace toplevel {
 
