@@ -84,7 +84,10 @@ bool TBaseMethod::Execute()
     TSessionStanding& standing = TSessionStanding::Instance();
     const std::uint64_t sentUnder = standing.SessionSerial();
     const bool answered = Send(true);
-    TServiceAnswers::Instance().Told(answered || failure_ == Failure::MadeWithoutId);
+    // A refused session is no answer a read waiting for the service can use: it waits for the
+    // login instead.
+    TServiceAnswers::Instance().Told((answered && GetReturnCode() != kSessionExpired)
+                                     || failure_ == Failure::MadeWithoutId);
     if (!answered) {
         PaceAfter(false);
         return false;

@@ -261,7 +261,8 @@ TEST(TopLevelWindowList, HoldsEveryWindowClassOfTheProgram)
         EXPECT_FALSE(listed.contains(name)) << kind.className << " twice";
         listed.insert(name);
     }
-    const QSet<QString> seen = testsupport::WindowClassRecord::Listed();
+    const QSet<QString> seen =
+        testsupport::WindowClassRecord::Listed() - testsupport::WindowClassRecord::WalkedElsewhere();
     for (const QString& c : seen - listed)
         ADD_FAILURE() << c.toStdString() << " is in tests/common/windowclasses.txt but not in the walk";
     for (const QString& c : listed - seen)

@@ -4,6 +4,7 @@
 #include "core/base/companycount.h"
 #include "core/store/conversationstore.h"
 #include "core/store/messagestore.h"
+#include "service/base/requestpace.h"
 #include "tests/chat/chattestview.h"
 #include "tests/common/fakehttptransport.h"
 #include "tests/common/joiningrunner.h"
@@ -37,8 +38,15 @@ protected:
     void TearDown() override
     {
         frame_.reset();
-        // The photo downloads of the rows ask the fake transport and write into the data folder.
-        EXPECT_TRUE(WaitForDownloads(std::chrono::seconds(30)));
+        // The photo downloads of the rows ask the fake transport and write into the data folder. A
+        // repeat of a failed one waits its turn (TRequestPace), which the clock standing still
+        // never brings: each is let go, as a login would.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                TRequestPace::Instance().Reset();
+                return WaitForDownloads(std::chrono::milliseconds(100));
+            },
+            30000));
         threads_.reset();
         http_.reset();
         asked_.reset();

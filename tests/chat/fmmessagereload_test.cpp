@@ -203,6 +203,11 @@ TEST_F(ConversationReload, ARowWithoutANameLooksItUpAndKeepsIt)
     EXPECT_EQ(RowOf(QStringLiteral("20001")).record.senderid, QStringLiteral("card-20001")) << "its own card id stays";
     EXPECT_EQ(Shell(QStringLiteral("select fsName from tbmessagelist where fsSenduserid='20001'")),
               QStringLiteral("王五"));
+    // The failed look-up asked again waits its turn (TRequestPace), which this test's clock, standing
+    // still, never brings: its turn is let come as a login would.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TRequestPace::Instance().Waiting() == 1; }, 5000))
+        << askedNow().join(u' ').toStdString();
+    TRequestPace::Instance().Reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return askedNow().size() == 3; }, 5000)) << askedNow().join(u' ').toStdString();
     ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(10)));
     EXPECT_EQ(askedNow(), (QStringList{QStringLiteral("10002"), QStringLiteral("20001"), QStringLiteral("10002")}))

@@ -54,7 +54,10 @@ QString WindowClass(const QWidget* w)
 WindowClassRecord::WindowClassRecord() : listed_(Listed())
 {}
 
-QSet<QString> WindowClassRecord::Listed()
+namespace {
+
+// The file's classes; those with a reason after " | " when `elsewhereOnly`.
+QSet<QString> ReadList(bool elsewhereOnly)
 {
     QSet<QString> listed;
     QFile list(SourcePath(QStringLiteral("tests/common/windowclasses.txt")));
@@ -62,10 +65,25 @@ QSet<QString> WindowClassRecord::Listed()
         return listed;
     while (!list.atEnd()) {
         const QString line = QString::fromUtf8(list.readLine()).trimmed();
-        if (!line.isEmpty() && !line.startsWith(u'#'))
-            listed.insert(line);
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const bool elsewhere = line.contains(QLatin1String(" | "));
+        if (!elsewhereOnly || elsewhere)
+            listed.insert(line.section(QLatin1String(" | "), 0, 0).trimmed());
     }
     return listed;
+}
+
+}  // namespace
+
+QSet<QString> WindowClassRecord::Listed()
+{
+    return ReadList(false);
+}
+
+QSet<QString> WindowClassRecord::WalkedElsewhere()
+{
+    return ReadList(true);
 }
 
 void WindowClassRecord::Install()

@@ -21,6 +21,9 @@ public:
     static void Install();
     // The listed classes, as the file holds them.
     static QSet<QString> Listed();
+    // Those of them that another program's tests walk ("name | why" in the file): the setup
+    // launcher's box.
+    static QSet<QString> WalkedElsewhere();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -31,6 +31,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/standin.h"
 #include "tests/common/testsupport.h"
+#include "tests/common/windowclasses.h"
 #include "tests/shell/mainwindowfakes.h"
 #include "tests/shell/shelltestutil.h"
 
@@ -319,6 +320,7 @@ TEST_F(MainWindowTitleTest, TheAccountDropDownClosesAsAMenuDoes)
     // Another window coming up (a re-login prompt, the settings) takes its place.
     open();
     QDialog other(&w);
+    other.setProperty(testsupport::WindowClassRecord::kStandIn, true);
     QTimer::singleShot(0, &other, [&] {
         closed("another window");
         other.done(0);

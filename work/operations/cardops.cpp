@@ -37,13 +37,16 @@ std::unique_ptr<tagDownCardNewParam> DownCard(const QString& cardid)
     return CtrlDownCardNew(cardid, kDownCardClass, QString(), kDownCardFlag);
 }
 
-// `step` tried up to kDefaultCardTries times while it brings nothing; `code` gets the last try's
-// code.
+// The service's refusal of the session, which trying again at once cannot change.
+constexpr int kSessionRefused = -903;
+
+// `step` tried up to kDefaultCardTries times while it brings nothing and the session stands;
+// `code` gets the last try's code.
 template <class Step>
 auto TryDefaultCardStep(Step step, int& code)
 {
     decltype(step()) got;
-    for (int i = 0; i < kDefaultCardTries && !got; ++i) {
+    for (int i = 0; i < kDefaultCardTries && !got && code != kSessionRefused; ++i) {
         ThreadMethodResult = 0;
         got = step();
         code = got ? 0 : ListReadCode(false);
@@ -55,6 +58,7 @@ auto TryDefaultCardStep(Step step, int& code)
 void ReadDefaultCard(tagDefaultCardRead& r)
 {
     r.xml.clear();
+    r.code = 0;
     const std::unique_ptr<tagEnumcard_sParam> def = TryDefaultCardStep([] { return CtrlGetDefaultCard(); }, r.code);
     if (!def)
         return;
