@@ -466,17 +466,21 @@ class TestOnlyCode(unittest.TestCase):
         self.assertIn("ctags", result.stderr)
 
 
+def check_planted_tree(script, files):
+    """Runs scripts/`script` over a tree of `files` (path: text) made for it."""
+    with tempfile.TemporaryDirectory() as folder:
+        root = pathlib.Path(folder)
+        for path, text in files.items():
+            (root / path).parent.mkdir(parents=True, exist_ok=True)
+            (root / path).write_text(text, encoding="utf-8")
+        return subprocess.run([sys.executable, str(SCRIPTS / script), str(root)], capture_output=True, text=True)
+
+
 class FixedWaits(unittest.TestCase):
     """scripts/fixed-waits-check against planted waits of each form and the waits that are right."""
 
     def check(self, files):
-        with tempfile.TemporaryDirectory() as folder:
-            root = pathlib.Path(folder)
-            for path, text in files.items():
-                (root / path).parent.mkdir(parents=True, exist_ok=True)
-                (root / path).write_text(text, encoding="utf-8")
-            return subprocess.run([sys.executable, str(SCRIPTS / "fixed-waits-check"), str(root)],
-                                  capture_output=True, text=True)
+        return check_planted_tree("fixed-waits-check", files)
 
     def test_each_planted_fixed_wait_is_named_with_its_file_and_line(self):
         planted = {
@@ -536,13 +540,7 @@ class LiteralTexts(unittest.TestCase):
     """scripts/literal-texts-check against texts planted in a new window and texts that are right."""
 
     def check(self, files):
-        with tempfile.TemporaryDirectory() as folder:
-            root = pathlib.Path(folder)
-            for path, text in files.items():
-                (root / path).parent.mkdir(parents=True, exist_ok=True)
-                (root / path).write_text(text, encoding="utf-8")
-            return subprocess.run([sys.executable, str(SCRIPTS / "literal-texts-check"), str(root)],
-                                  capture_output=True, text=True)
+        return check_planted_tree("literal-texts-check", files)
 
     def test_each_planted_text_is_named_with_its_file_and_line(self):
         planted = {
