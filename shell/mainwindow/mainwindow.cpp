@@ -245,7 +245,8 @@ void TfrmMainWindow::BuildTabs(QFrame* strip)
         tab.label->setGeometry(2, 64, kTabWidth - 4, 24);
         tab.label->setAlignment(Qt::AlignCenter);
         tab.label->setFont(YaHei(13));
-        tab.label->setStyleSheet(QStringLiteral("color: white;"));
+        // Scoped to the label itself: a tool tip takes the style sheet of the widget it is for.
+        tab.label->setStyleSheet(QStringLiteral("#%1 { color: white; }").arg(tab.label->objectName()));
         tab.panel->setVisible(look.shown);
         row->addWidget(tab.panel);
     }
@@ -324,7 +325,7 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     inner->setSpacing(4);
     userNameLabel_ = NewPlainLabel(accountButton_);
     userNameLabel_->setObjectName(QStringLiteral("UserNameLabel"));
-    userNameLabel_->setStyleSheet(QStringLiteral("color: white;"));
+    userNameLabel_->setStyleSheet(QStringLiteral("#UserNameLabel { color: white; }"));
     inner->addWidget(userNameLabel_, 1);
     dropDownArrow_ = MakeImage(accountButton_, "DropDownArrow", "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
     dropDownArrow_->setFixedSize(12, 12);

@@ -24,6 +24,7 @@
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/setphoto/setphoto.h"
 #include "shell/waitbox/wait.h"
+#include "tests/common/contrast.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/largefonts.h"
 #include "tests/common/modaldriver.h"
@@ -46,6 +47,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -53,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 namespace {
@@ -513,6 +516,42 @@ TEST_F(MainWindowTitleTest, ALongAccountTextNeverWidensTheWindow)
         DrainEvents();
         EXPECT_EQ(w.width(), narrow) << "after the recovery";
     }
+}
+
+// The white of the title strip's texts is theirs only: the tool tip of a cut account text (or a
+// tab's caption) reads dark on the tool tip's own pale ground.
+TEST_F(MainWindowTitleTest, TheTitleStripsToolTipsAreReadable)
+{
+    TfrmMainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.minimumSizeHint().width(), w.height());
+    w.SetUserName(QStringLiteral("demo@example.com (not connected)"));
+    DrainEvents();
+    auto* name = w.findChild<QLabel*>("UserNameLabel");
+    ASSERT_FALSE(name->toolTip().isEmpty()) << "the account text is cut and has its tool tip";
+    QToolTip::showText(name->mapToGlobal(QPoint(2, 2)), name->toolTip(), name);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+                tip = top;
+        return tip != nullptr;
+    }));
+    const QImage shot = tip->grab().toImage();
+    QMap<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ++counts[shot.pixel(x, y)];
+    QRgb ground = counts.firstKey();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(ground))
+            ground = it.key();
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, testsupport::ContrastRatio(QColor(it.key()), QColor(ground)));
+    QToolTip::hideText();
+    EXPECT_GE(best, 4.5) << "the tool tip's text on its ground";
 }
 
 TEST_F(MainWindowTitleTest, TheAppLinkOpensTheServiceWebSiteAndShowsThePicture)
