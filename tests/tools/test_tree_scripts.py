@@ -2,9 +2,11 @@
 scripts/docs-names-check finds each name the documents give that the tree no longer has,
 scripts/rowplaces-check holds the list of places that make rows from outside data and their
 benchmarks together, scripts/selfretry-check the list of loops that try again by themselves and
-their table test, and scripts/test-only-code tells the program's functions that only tests
+their table test, scripts/unity-clashes the names two sources of one target both define, and
+scripts/test-only-code tells the program's functions that only tests
 call. Each fails loudly when
 its tool is missing or its input cannot be read, never passing a tree it could not check."""
+import json
 import os
 import pathlib
 import re
@@ -568,6 +570,46 @@ class LiteralTexts(unittest.TestCase):
             "tests/chat/recent_test.cpp": 'void T() { w.setWindowTitle(QStringLiteral("Recent messages")); }\n',
         })
         self.assertEqual(result.returncode, 0, result.stderr)
+
+
+class UnityClashes(unittest.TestCase):
+    """scripts/unity-clashes over a scratch target: its sources, the headers beside them and a
+    compile database naming the sources."""
+
+    def clashes(self, files):
+        self.assertTrue(shutil.which("ctags-universal") or shutil.which("ctags"),
+                        "ctags is missing: scripts/install-deps installs it")
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            (root / "scripts").mkdir()
+            shutil.copy2(SCRIPTS / "unity-clashes", root / "scripts" / "unity-clashes")
+            commands = []
+            for path, text in files.items():
+                (root / path).parent.mkdir(parents=True, exist_ok=True)
+                (root / path).write_text(text, encoding="utf-8")
+                if path.endswith(".cpp"):
+                    commands.append({"directory": str(root), "file": str(root / path),
+                                     "command": f"c++ -o lib/CMakeFiles/lib.dir/{path}.o -c {root / path}"})
+            (root / "build").mkdir()
+            (root / "build" / "compile_commands.json").write_text(json.dumps(commands), encoding="utf-8")
+            result = subprocess.run([sys.executable, str(root / "scripts" / "unity-clashes"), "build"], cwd=root,
+                                    capture_output=True, text=True)
+            self.assertIn(result.returncode, (0, 1), result.stderr)
+            return result.stdout.splitlines()
+
+    def test_file_scope_names_two_sources_define_clash(self):
+        found = self.clashes({
+            "lib/a.cpp": "namespace {\nint Count()\n{\n    return 1;\n}\n}\n",
+            "lib/b.cpp": "static int Count()\n{\n    return 2;\n}\n",
+        })
+        self.assertEqual(found, ["lib: Count in lib/a.cpp and lib/b.cpp"])
+
+    def test_a_scoped_enums_enumerators_meet_no_function_of_their_name(self):
+        header = "enum class Outcome {\n    Opened,\n    Failed,\n};\nenum Plain {\n    Closed,\n};\n"
+        source = ("#include \"outcome.h\"\nnamespace {\nvoid Opened(int why)\n{\n}\n"
+                  "void Closed(int why)\n{\n}\n}\n")
+        found = self.clashes({"lib/outcome.h": header, "lib/launcher.cpp": source})
+        self.assertEqual(found, ["lib: Closed in lib/launcher.cpp and lib/outcome.h"])
 
 
 if __name__ == "__main__":
