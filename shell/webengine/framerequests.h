@@ -60,9 +60,10 @@ private:
 };
 
 // What the module's pages share: the bridge's waiting navigations, the program's opener for
-// addresses that leave the engine, and its log.
+// addresses that leave the engine, its log, and the owner of the pages whose view has gone.
 struct TPageShared {
     TBridgeRouter bridge;
     std::function<void(const QUrl&)> openLink;
     std::function<void(const QString&)> log;
+    QObject* retired = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "shell/webengine/retiredpages.h"
 #include "shell/webengine/webengineview.h"
 
 #include <QApplication>
@@ -107,6 +108,7 @@ public:
         shared_.openLink = setup.openLink;
         shared_.log = setup.log;
         profile_ = NewProfileIn(QStringLiteral("tesvari"), setup.cacheFolder);
+        shared_.retired = new TRetiredPages(qApp);
         profile_->installUrlSchemeHandler(kScheme, new TBridgeSchemeHandler(shared_.bridge, profile_));
         // Only a user's click reaches a page's navigation check with an address the engine
         // does not show itself; the pages refuse every such navigation and hand it to
@@ -134,13 +136,13 @@ private:
     // Saved where the program's question put it, or not at all; never opened. Decided here
     // and now: a download neither accepted nor cancelled when the signal returns is dropped.
     // The program judges the origin of the frame that asked for it, not the page's; the
-    // question is the page's one dialog.
+    // question is the page's one dialog, and a page whose view has gone asks nothing.
     void Offer(QWebEngineDownloadRequest* download)
     {
         auto* page = qobject_cast<TWebEnginePage*>(download->page());
-        QWidget* view = page ? QWebEngineView::forPage(page) : nullptr;
         QString path;
-        if (page && setup_.chooseDownload) {
+        if (page && !page->Retired() && setup_.chooseDownload) {
+            QWidget* view = QWebEngineView::forPage(page);
             const QUrl requester(page->RequesterOf(download->url()));
             const QString name = download->suggestedFileName();
             const bool asked = page->RunDialog(

@@ -94,6 +94,8 @@ TWebEnginePage::TWebEnginePage(QWebEngineProfile* profile, TPageShared& shared, 
 
 bool TWebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
+    if (retired_)
+        return false;
     if (!StaysInEngine(url)) {
         OpenOutside(this, shared_.openLink, url);
         return false;
@@ -130,6 +132,8 @@ bool TWebEnginePage::HasUserGesture() const
 
 bool TWebEnginePage::RunDialog(const std::function<void()>& show)
 {
+    if (retired_)
+        return false;
     if (dialogUp_ || dialogsSinceInput_ >= kDialogsWithoutInput) {
         if (!dialogsRefusedNoted_ && shared_.log)
             shared_.log(QStringLiteral("web page: its dialogs refused until the user acts on it"));
@@ -170,8 +174,24 @@ bool TWebEnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString
     return yes;
 }
 
+void TWebEnginePage::Retire()
+{
+    retired_ = true;
+    hooks_ = {};
+    setParent(shared_.retired);
+    triggerAction(Stop);
+    // Frozen, it runs no script of its own; once its view has let it go, as a page shown cannot
+    // be frozen.
+    QTimer::singleShot(0, this, [this] {
+        setVisible(false);
+        setLifecycleState(LifecycleState::Frozen);
+    });
+}
+
 QWebEnginePage* TWebEnginePage::createWindow(WebWindowType)
 {
+    if (retired_)
+        return nullptr;
     return new TPopupRedirect(profile(), this, shared_);
 }
 
@@ -196,6 +216,11 @@ TWebEngineView::TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TPag
             hooks_.titleChanged(title);
     });
     QWebEngineView::load(QUrl(QStringLiteral("about:blank")));
+}
+
+TWebEngineView::~TWebEngineView()
+{
+    page_->Retire();
 }
 
 void TWebEngineView::Load(const QString& address)

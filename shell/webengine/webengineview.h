@@ -38,6 +38,11 @@ public:
     bool RunDialog(const std::function<void()>& show);
     // The origin of the frame that asked for `url` most recently, as far as it is known.
     QString RequesterOf(const QUrl& url) const;
+    // Its view has gone: from now on the page runs nothing, asks nothing and opens nothing,
+    // and the module keeps it until the profile goes (retiredpages.h).
+    void Retire();
+    // True once its view has gone: what it asked for before is refused.
+    bool Retired() const { return retired_; }
 
     // The dialogs a page may open in a row without the user acting on it in between.
     static constexpr int kDialogsWithoutInput = 2;
@@ -52,19 +57,21 @@ protected:
 
 private:
     TPageShared& shared_;
-    // A copy: the view's own hooks are gone before Qt frees this child page.
+    // A copy, emptied when the view goes: its functions reach the view's owner.
     TWebViewHooks hooks_;
     TRequesterLog requesters_;
     QElapsedTimer lastInput_;
     int dialogsSinceInput_ = 0;
     bool dialogUp_ = false;
     bool dialogsRefusedNoted_ = false;
+    bool retired_ = false;
 };
 
 class TWebEngineView final : public QWebEngineView, public IWebView {
     Q_OBJECT
 public:
     TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TPageShared& shared, TWebViewHooks hooks);
+    ~TWebEngineView() override;
 
     QWidget* Widget() override { return this; }
     void Load(const QString& address) override;

@@ -38,6 +38,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer reads these at start-up. The browser engine's own code (QtWebEngineCore,
@@ -582,18 +584,56 @@ TEST_F(WebEngineTest, APageGetsTwoDialogsUntilTheUserActs)
                              [](const auto& q) { return q.kind == "save"; });
     };
     const QSignalSpy scripted(Engine(chrome.View())->page()->profile(), &QWebEngineProfile::downloadRequested);
-    Eval(chrome.View(),
-         "for (var i = 0; i < 5; ++i) { var a = document.createElement('a');"
-         "a.href = URL.createObjectURL(new Blob(['x'])); a.download = 'f' + i + '.txt'; a.click(); }");
     // A save dialog asked without the user's click comes while the engine offers the download.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return scripted.size() >= 1; }, kPageWaitMs));
+    // The engine offers a download well after the page asked for it, and of several asked at
+    // once it may drop one unoffered: each is judged before the next is asked, and all before
+    // the user acts, or a late one would take a dialog of the user's click.
+    for (int i = 0; i < 5; ++i) {
+        Eval(chrome.View(),
+             QStringLiteral("var a = document.createElement('a');"
+                            "a.href = URL.createObjectURL(new Blob(['x'])); a.download = 'f%1.txt';"
+                            "a.click(); 1")
+                 .arg(i));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scripted.size() == i + 1; }, kPageWaitMs)) << i;
+    }
     EXPECT_EQ(savesAsked(), 0);
 
     // A click on the page: the page may ask again, twice.
     chrome.View()->Widget()->setFocus();
     FollowLink(chrome.View(), "again", "a.href = '#'; a.onclick = function() { alert('after'); return false; }");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Boxes().size() == 3; }, kPageWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Boxes().size() == 3; }, kPageWaitMs)) << Asked(prompter);
     EXPECT_EQ(Boxes().last(), "after");
+}
+
+// A page asks for a download and its area closes at once, before the engine offers it (the
+// engine offers a download well after the ask): the offer comes all the same, asks nothing and
+// saves nothing, and the program goes on.
+TEST_F(WebEngineTest, ADownloadOfAnAreaThatClosedAsksNothing)
+{
+    constexpr int kAreas = 4;
+    const QString page = BuildProductUrl("?action=100");
+    std::optional<QSignalSpy> offers;
+    for (int area = 0; area < kAreas; ++area) {
+        QPointer<QWidget> window = new QWidget;
+        TWebViewHooks hooks;
+        // The page's alert comes right behind its download ask: the area closes there.
+        hooks.alert = [window](const QString&) { window->deleteLater(); };
+        IWebView* view = web->CreateView(window, std::move(hooks));
+        view->Widget()->resize(800, 600);
+        window->show();
+        view->Load(page);
+        ASSERT_TRUE(WaitForRoutePage(view, page));
+        if (!offers)
+            offers.emplace(Engine(view)->page()->profile(), &QWebEngineProfile::downloadRequested);
+        view->RunJavaScript("var a = document.createElement('a'); a.href = URL.createObjectURL(new Blob(['x']));"
+                            "a.download = 'f.txt'; document.body.appendChild(a); a.click(); alert('closing')");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window; }, kPageWaitMs));
+        EXPECT_LE(offers->size(), area) << "offered before its area closed";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offers->size() == kAreas; }, kPageWaitMs)) << offers->size();
+    EXPECT_EQ(
+        std::count_if(prompter.asked.begin(), prompter.asked.end(), [](const auto& q) { return q.kind == "save"; }), 0)
+        << Asked(prompter);
 }
 
 // The program's web profile, as the program makes it at the first open of a web area, lives in
