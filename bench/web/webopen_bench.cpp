@@ -7,8 +7,10 @@
 // of the medians. Then, as a user meets it (the program's own engine flags, no GPU on X: Mesa's
 // software renderer), the longest turn of the window's thread from the click to the page's
 // first frame against the 100 ms a window may stop answering, and apart the longest while the
-// module's libraries are read in on a worker (the rest is the engine's start, which Qt runs on
-// the main thread); black frames are the test's (WebAreaOnX in tests/webengine).
+// module is prepared (its libraries read in on a worker, then the drawing decided and the engine
+// started on turns of the window's thread apart: Qt starts the engine there, and it waits for its
+// helper processes) and the longest from the making of the view to its first frame (what a click
+// costs once the engine runs); black frames are the test's (WebAreaOnX in tests/webengine).
 #include "bench/common/frametiming.h"
 #include "shell/web/webmodule.h"
 #include "shell/web/webview.h"
@@ -64,8 +66,35 @@ int OpenOnce(int argc, char** argv, bool shareGl)
     return 0;
 }
 
+// The module's view made in `window` and a page loaded in it, up to the page's first frame.
+void ShowPage(QWidget& window, QVBoxLayout& column, bool& loaded)
+{
+    IWebModule* module = LoadWebModule();
+    if (!module)
+        return;
+    TWebViewHooks hooks;
+    hooks.loadFinished = [&](bool ok) { loaded = ok; };
+    IWebView* view = module->CreateView(&window, std::move(hooks));
+    column.addWidget(view->Widget());
+    view->Load(QStringLiteral("data:text/html,<body style='background:rgb(250,200,40)'></body>"));
+    QElapsedTimer limit;
+    limit.start();
+    bool drawn = false;
+    while (!drawn && limit.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
+        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        int yellow = 0;
+        int all = 0;
+        for (int y = 0; y < shot.height(); y += 8)
+            for (int x = 0; x < shot.width(); x += 8, ++all)
+                yellow += (shot.pixel(x, y) & 0xffffff) == 0xfac828;
+        drawn = loaded && all && yellow * 3 > all;
+    }
+}
+
 // In the child: the window's longest turn (ms) from the open to the page's first frame (-1 when
-// the page never came), then its longest turn while the module's libraries were read in.
+// the page never came), its longest while the module was prepared, and its longest from the
+// making of the view to the page's first frame.
 int TurnsOnce(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -78,38 +107,19 @@ int TurnsOnce(int argc, char** argv)
     auto* column = new QVBoxLayout(&window);
     window.show();
     bool loaded = false;
-    double readingIn = 0;
+    double preparing = 0;
+    double viewing = 0;
     const double longest = benchframe::LongestStallMs([&] {
-        // As the area opens it: the module's libraries off the window's thread first.
-        readingIn = benchframe::LongestStallMs([] {
+        // As the area opens it: the module prepared first, the window answering meanwhile.
+        preparing = benchframe::LongestStallMs([] {
             bool preloaded = false;
             PreloadWebModule([&preloaded] { preloaded = true; });
             while (!preloaded)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
         });
-        IWebModule* module = LoadWebModule();
-        if (!module)
-            return;
-        TWebViewHooks hooks;
-        hooks.loadFinished = [&](bool ok) { loaded = ok; };
-        IWebView* view = module->CreateView(&window, std::move(hooks));
-        column->addWidget(view->Widget());
-        view->Load(QStringLiteral("data:text/html,<body style='background:rgb(250,200,40)'></body>"));
-        QElapsedTimer limit;
-        limit.start();
-        bool drawn = false;
-        while (!drawn && limit.elapsed() < 60000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 16);
-            const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
-            int yellow = 0;
-            int all = 0;
-            for (int y = 0; y < shot.height(); y += 8)
-                for (int x = 0; x < shot.width(); x += 8, ++all)
-                    yellow += (shot.pixel(x, y) & 0xffffff) == 0xfac828;
-            drawn = loaded && all && yellow * 3 > all;
-        }
+        viewing = benchframe::LongestStallMs([&] { ShowPage(window, *column, loaded); });
     });
-    std::printf("%.3f %.3f\n", loaded ? longest : -1.0, readingIn);
+    std::printf("%.3f %.3f %.3f\n", loaded ? longest : -1.0, preparing, viewing);
     return 0;
 }
 
@@ -157,7 +167,8 @@ void Turns(benchmark::State& state)
         state.counters["longest_turn_ms"] = ms;
         state.counters["goal_ms"] = benchframe::kClickGoalMs;
         state.counters["ratio_to_goal"] = ms / benchframe::kClickGoalMs;
-        state.counters["reading_in_longest_turn_ms"] = said.value(1).toDouble();
+        state.counters["preparing_longest_turn_ms"] = said.value(1).toDouble();
+        state.counters["view_longest_turn_ms"] = said.value(2).toDouble();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 #include <utility>
@@ -26,6 +27,32 @@ bool WebModuleInstalled()
 
 namespace {
 
+const TWebModuleSetup& ModuleSetup()
+{
+    static const TWebModuleSetup setup = [] {
+        TWebModuleSetup made;
+        made.cacheFolder = BrowserCacheFolder();
+        made.log = [](const QString& line) { WriteLog(line); };
+        made.openLink = [](const QUrl& url) { OpenSafeLink(url.toString(QUrl::FullyEncoded)); };
+        made.chooseDownload = ChooseDownloadPath;
+        return made;
+    }();
+    return setup;
+}
+
+// Runs `step` on a later turn of the event loop, after what waits meanwhile (input, paints,
+// timers): a posted call would run in the same pass as further posted calls, before timers.
+void OnLaterTurn(std::function<void()> step)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step = std::move(step)] {
+        timer->deleteLater();
+        step();
+    });
+    timer->start(0);
+}
+
 IWebModule* OpenModule()
 {
     const QString path = WebModulePath();
@@ -40,12 +67,7 @@ IWebModule* OpenModule()
         library = nullptr;
         return nullptr;
     }
-    TWebModuleSetup setup;
-    setup.cacheFolder = BrowserCacheFolder();
-    setup.log = [](const QString& line) { WriteLog(line); };
-    setup.openLink = [](const QUrl& url) { OpenSafeLink(url.toString(QUrl::FullyEncoded)); };
-    setup.chooseDownload = ChooseDownloadPath;
-    IWebModule* module = open(&setup);
+    IWebModule* module = open(&ModuleSetup());
     if (!module)
         WriteLog("web module: the browser engine did not start");
     return module;
@@ -70,7 +92,24 @@ void PreloadWebModule(std::function<void()> done)
 {
     QThreadPool::globalInstance()->start([path = WebModulePath(), done = std::move(done)]() mutable {
         // A QLibrary leaves its library loaded when it goes: LoadWebModule's finds it in.
-        QLibrary(path).load();
-        QMetaObject::invokeMethod(qApp, std::move(done), Qt::QueuedConnection);
+        QLibrary library(path);
+        auto prepare = reinterpret_cast<PrepareWebModuleFn>(library.resolve(kPrepareWebModuleSymbol));
+        if (!prepare) {
+            QMetaObject::invokeMethod(qApp, std::move(done), Qt::QueuedConnection);
+            return;
+        }
+        // Each a turn of the window's thread of its own, the longest the engine's start: what
+        // reads the OpenGL driver in, what starts the engine (and waits for its helper
+        // processes), and what the caller then does with the module.
+        QMetaObject::invokeMethod(
+            qApp,
+            [prepare, done = std::move(done)]() mutable {
+                prepare(&ModuleSetup());
+                OnLaterTurn([done = std::move(done)]() mutable {
+                    LoadWebModule();
+                    OnLaterTurn(std::move(done));
+                });
+            },
+            Qt::QueuedConnection);
     });
 }

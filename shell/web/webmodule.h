@@ -18,7 +18,8 @@ bool WebModuleInstalled();
 IWebModule* LoadWebModule();
 
 // Reads the web module's libraries in (the browser engine's, hundreds of megabytes to map and
-// link) on a pooled worker, so the window's thread does not wait for them, then calls `done` on
-// the main thread, loaded or not; LoadWebModule then finds them in and only starts the engine,
-// which must run on the main thread. Main thread only.
+// link) on a pooled worker, so the window's thread does not wait for them; then, on turns of the
+// main thread apart, so that the window answers between them, decides how pages are drawn and
+// starts the engine (what Qt runs on the main thread), and calls `done` on a later turn, loaded
+// or not; LoadWebModule then returns the module at once. Main thread only.
 void PreloadWebModule(std::function<void()> done);

@@ -68,7 +68,12 @@ struct TWebModuleSetup {
     std::function<QString(QWidget* owner, const QUrl& requester, const QString& suggestedName)> chooseDownload;
 };
 
-// The module's one exported function: the module object (kept for the program's life), or
-// null when the engine cannot run. Called once, on the main thread, after QApplication exists.
+// The module's exported functions, both called on the main thread after QApplication exists.
+// The first decides how pages are drawn (which loads the OpenGL driver to read what draws) and
+// may be called on a turn of its own before the second; the second runs it when it was not,
+// then starts the engine and returns the module object (kept for the program's life), or null
+// when the engine cannot run.
+using PrepareWebModuleFn = void (*)(const TWebModuleSetup*);
+inline constexpr char kPrepareWebModuleSymbol[] = "tesvPrepareWebModule";
 using OpenWebModuleFn = IWebModule* (*)(const TWebModuleSetup*);
 inline constexpr char kOpenWebModuleSymbol[] = "tesvOpenWebModule";

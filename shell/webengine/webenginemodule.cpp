@@ -177,11 +177,12 @@ private:
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT IWebModule* tesvOpenWebModule(const TWebModuleSetup* setup)
+extern "C" Q_DECL_EXPORT void tesvPrepareWebModule(const TWebModuleSetup* setup)
 {
-    static TWebEngineModule* module = nullptr;
-    if (module || !setup || !qApp)
-        return module;
+    static bool prepared = false;
+    if (prepared || !setup || !qApp)
+        return;
+    prepared = true;
     auto log = [setup](const QString& line) {
         if (setup->log)
             setup->log(line);
@@ -216,6 +217,14 @@ extern "C" Q_DECL_EXPORT IWebModule* tesvOpenWebModule(const TWebModuleSetup* se
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+extern "C" Q_DECL_EXPORT IWebModule* tesvOpenWebModule(const TWebModuleSetup* setup)
+{
+    static TWebEngineModule* module = nullptr;
+    if (module || !setup || !qApp)
+        return module;
+    tesvPrepareWebModule(setup);
     module = new TWebEngineModule(*setup);
     return module;
 }

@@ -674,6 +674,47 @@ TEST(WebProfile, LivesInTheDataFolderOnly)
     }
 }
 
+// The engine starts in the preload, on a turn of the window's thread apart from the one that
+// answers: in between the window's thread handles what waits (here a timer), and the answer finds
+// the engine running. Run in a process of its own, where nothing started the engine before.
+TEST(WebModulePreload, StartsTheEngineOnATurnBeforeTheAnswer)
+{
+    if (qEnvironmentVariableIsSet("TESV_WEB_PRELOAD_RUN")) {
+        const auto engineRuns = [] { return qApp->findChild<QWebEngineProfile*>() != nullptr; };
+        ASSERT_FALSE(engineRuns());
+        int turn = 0;
+        int engineSeenAt = -1;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            ++turn;
+            if (engineSeenAt < 0 && engineRuns())
+                engineSeenAt = turn;
+        });
+        ticker.start();
+        int answeredAt = -1;
+        bool engineRanAtAnswer = false;
+        PreloadWebModule([&] {
+            answeredAt = turn;
+            engineRanAtAnswer = engineRuns();
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answeredAt >= 0; }, kPageWaitMs));
+        EXPECT_TRUE(engineRanAtAnswer) << "the answer came before the engine started";
+        EXPECT_GE(engineSeenAt, 0) << "no turn of the window's thread between the engine's start and the answer";
+        EXPECT_LE(engineSeenAt, answeredAt);
+        EXPECT_NE(LoadWebModule(), nullptr);
+        return;
+    }
+    const testsupport::TempHome home;
+    qputenv("TESV_WEB_PRELOAD_RUN", "1");
+    const auto run =
+        testsupport::Run(QCoreApplication::applicationFilePath(),
+                         {"--gtest_filter=WebModulePreload.StartsTheEngineOnATurnBeforeTheAnswer"}, {}, 120000);
+    qunsetenv("TESV_WEB_PRELOAD_RUN");
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.right(4000).toStdString();
+    ASSERT_TRUE(run.out.contains("[  PASSED  ] 1 test")) << run.out.toStdString();
+}
+
 // Run by WebAreaOnX below, on a display of its own whose OpenGL is Mesa's software renderer, as
 // on a computer without a GPU: from the first page's start to its first frame the window that
 // holds it stays drawn, never remade as an OpenGL surface (black until its next frame) nor
