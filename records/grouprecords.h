@@ -55,8 +55,6 @@ struct tagEnumGroupParam {
     int memcount = 0;
     QString cardalias;
     QString mycardid;
-    int membersloaded = 0;                      // set by the groups page
-    QList<tagEnumGroupMemberParam> memberlist;  // kept by the groups page
 };
 
 // One pending application or invitation; request record and item of "enumapplygroup" and

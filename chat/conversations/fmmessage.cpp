@@ -204,14 +204,6 @@ void TfmMessage::AddPinnedRows()
     pinnedCount_ = model_->Count();
 }
 
-void TfmMessage::FirstLoad()
-{
-    RefreshList();
-    firstLoad_ = false;
-    if (std::exchange(openUnreadAfterLoad_, false))
-        OpenUnreadConversation();
-}
-
 int TfmMessage::FindRow(const QString& peerId) const
 {
     return model_->FindRow(peerId);

@@ -1,5 +1,6 @@
 #pragma once
 #include "cards/collection/rowtimetexts.h"
+#include "core/store/conversationstore.h"
 #include "core/store/systemmsgstore.h"
 #include "records/chatrecords.h"
 #include "shell/areas/areainterfaces.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -112,6 +114,10 @@ private:
     void AddPinnedRows();
     void AddWelcomeConversation();
     void FirstLoad();
+    // The first load's next page of stored conversations, newest first, taken into the rows;
+    // the pages go a turn each, then the pinned counts and the selection a turn of their own.
+    void TakeFirstLoadPage(bool newDay);
+    void EndFirstLoad();
     // A pinned row takes a larger stored count; a row with a count has its box filled.
     void ApplyPinnedCounts(const TConversationListChanges& stored);
     // The rows stored since the last load, read with the named row, merged; false when the
@@ -120,6 +126,10 @@ private:
     // Merges the stored conversations into the rows, sorts, fills the unread rows' boxes and
     // reselects the remembered row.
     void MergeRows(const QList<tagEnumChatPersonParam>& stored, bool newDay);
+    // The merge of MergeRows; the peers whose box on show takes its unread messages.
+    QStringList TakeStoredRows(const QList<tagEnumChatPersonParam>& stored, bool newDay);
+    // The rest of MergeRows: those boxes take their messages and the remembered row is selected.
+    void SelectMergedRow(const QStringList& unread);
     int LoadRowPicture(const QString& peerId, int kind, bool newRow, int current);
     // Rows `first` to `last` whose preview and time text are due have them made.
     void MakeRowTexts(int first, int last);
@@ -184,6 +194,13 @@ private:
     bool firstLoad_ = true;
     // The first unread conversation was asked for before the first load, which opens it.
     bool openUnreadAfterLoad_ = false;
+    // While the first load takes its pages: the pinned rows' counts read before them, where the
+    // next page begins, whether any conversation came, and whether a reload was asked meanwhile
+    // (it reads the whole list once the pages are in).
+    std::unique_ptr<TConversationListChanges> firstCounts_;
+    std::optional<TConversationListMark> firstLoadMark_;
+    bool firstLoadFoundRows_ = false;
+    bool reloadAfterLoad_ = false;
     // The list reads its thousand rows only once the frame shown has painted: the window's
     // first frame answers the click that opened it, and the rows follow.
     QTimer firstLoadTimer_;

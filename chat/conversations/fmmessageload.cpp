@@ -36,6 +36,8 @@ namespace {
 const QString kSystemId = QStringLiteral("systemid");
 // Rows whose texts a load makes at once: more than the tallest view shows.
 constexpr int kRowTextsAtLoad = 64;
+// The stored conversations the first load reads and takes into the rows in one turn.
+constexpr int kFirstLoadPage = 500;
 
 // Every field the store keeps for a conversation, but its unread count.
 bool SameStoredFields(const tagEnumChatPersonParam& a, const tagEnumChatPersonParam& b)
@@ -61,8 +63,82 @@ void TfmMessage::ReloadConversations(const QString& peerId)
         RaiseRequest(MainRequest::ShowMessagesDot, this);
 }
 
+void TfmMessage::FirstLoad()
+{
+    try {
+        bool withCompany = false;
+        for (int row = 0; row < pinnedCount_; ++row)
+            withCompany = withCompany || model_->Row(row).rowType == convrow::kCompany;
+        firstCounts_ = std::make_unique<TConversationListChanges>(
+            DbReadListChanges(kSystemId, withCompany, QString(), newestStored_));
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("conversation list not loaded: %1").arg(QString::fromUtf8(e.what())));
+        firstLoad_ = false;
+        return;
+    }
+    pictures_->MarkStale();
+    firstLoadMark_.reset();
+    firstLoadFoundRows_ = false;
+    const bool newDay = timeTexts_.BeginFill();
+    QTimer::singleShot(0, this, [this, newDay] { TakeFirstLoadPage(newDay); });
+}
+
+void TfmMessage::TakeFirstLoadPage(bool newDay)
+{
+    QList<tagEnumChatPersonParam> page;
+    try {
+        page = DbMsgListNewest(firstLoadMark_, kFirstLoadPage);
+    } catch (const TStoreError& e) {
+        // The rows taken so far stay, with no welcome conversation stored over them; a whole
+        // reload follows the end of the load.
+        WriteLog(QStringLiteral("conversation list not loaded whole: %1").arg(QString::fromUtf8(e.what())));
+        firstLoadFoundRows_ = true;
+        reloadAfterLoad_ = true;
+        QTimer::singleShot(0, this, [this] { EndFirstLoad(); });
+        return;
+    }
+    const bool last = page.size() < kFirstLoadPage;
+    firstLoadFoundRows_ = firstLoadFoundRows_
+        || std::any_of(page.cbegin(), page.cend(),
+                       [](const tagEnumChatPersonParam& r) { return r.senduserid != kSystemId; });
+    // The page is newest first, as the merge takes the store's order reversed.
+    std::reverse(page.begin(), page.end());
+    const QStringList unread = TakeStoredRows(page, newDay);
+    for (const QString& peerId : unread)
+        if (const int row = model_->FindRow(peerId); row >= 0)
+            OpenRow(row, false);
+    if (last)
+        QTimer::singleShot(0, this, [this] { EndFirstLoad(); });
+    else
+        QTimer::singleShot(0, this, [this, newDay] { TakeFirstLoadPage(newDay); });
+}
+
+void TfmMessage::EndFirstLoad()
+{
+    ApplyPinnedCounts(*std::exchange(firstCounts_, nullptr));
+    if (!firstLoadFoundRows_) {
+        AddWelcomeConversation();
+    } else {
+        // A row the user chose while the pages came stays chosen.
+        if (!currentId_.isEmpty())
+            rememberedId_ = currentId_;
+        SelectMergedRow({});
+    }
+    firstLoad_ = false;
+    if (std::exchange(reloadAfterLoad_, false))
+        RefreshList();
+    if (std::exchange(openUnreadAfterLoad_, false))
+        OpenUnreadConversation();
+}
+
 void TfmMessage::RefreshList(const QString& peerId)
 {
+    // While the first load takes its pages, a page still to come may hold the named row: the
+    // whole list is read once they are in.
+    if (firstCounts_) {
+        reloadAfterLoad_ = true;
+        return;
+    }
     try {
         // The welcome conversation is the whole reload's to make.
         const bool named = !peerId.isEmpty() && model_->Count() > pinnedCount_;
@@ -128,6 +204,11 @@ bool TfmMessage::LoadRowsOf(const QString& peerId, const QList<tagEnumChatPerson
 
 void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool newDay)
 {
+    SelectMergedRow(TakeStoredRows(stored, newDay));
+}
+
+QStringList TfmMessage::TakeStoredRows(const QList<tagEnumChatPersonParam>& stored, bool newDay)
+{
     // A list the user is not shown (another area, or the start window, on show) opens no
     // unread conversation: opening one marks its messages read, unseen, and a log-off or a
     // restart would find no dot left.
@@ -179,6 +260,12 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
     // The rows a first paint shows and those below them; any other row's texts are made when
     // it comes near the view.
     MakeRowTexts(0, kRowTextsAtLoad - 1);
+    return unread;
+}
+
+void TfmMessage::SelectMergedRow(const QStringList& unread)
+{
+    const bool shown = isVisible();
     for (const QString& peerId : unread)
         if (const int row = model_->FindRow(peerId); row >= 0)
             OpenRow(row, false);

@@ -57,15 +57,14 @@ void InStore(const QString& what, Step step)
     }
 }
 
-// What makes an item the same as one shown: a notice its type and first id, an entry made from
-// a message of the system conversation its message; any other item is never the same.
-std::optional<QString> ShownKey(const tagSystemMsgParam& item)
+// Any other item than a notice or a message of the system conversation is never the same as
+// one listed.
+std::optional<TSysMsgShownKey> ShownKey(const tagSystemMsgParam& item)
 {
-    constexpr QChar kApart(0x1f);
     if (item.fromchat == 0)
-        return QStringLiteral("n") + QString::number(item.msgtype) + kApart + item.userid;
+        return TSysMsgShownKey{false, item.msgtype, QString(), item.userid};
     if (item.fromchat == 1)
-        return QStringLiteral("c") + item.chatid + kApart + item.userid;
+        return TSysMsgShownKey{true, 0, item.chatid, item.userid};
     return std::nullopt;
 }
 
@@ -219,7 +218,7 @@ void TfmSystemMsgBox::AddItems(QList<tagSystemMsgParam> items)
             added.reserve(size_t(given.size()));
             shownKeys_.reserve(shownKeys_.size() + given.size());
             for (qsizetype i = given.size() - 1; i >= 0; --i) {
-                const std::optional<QString> key = ShownKey(given[i]);
+                const std::optional<TSysMsgShownKey> key = ShownKey(given[i]);
                 if (key && shownKeys_.contains(*key))
                     continue;
                 if (key)
@@ -427,7 +426,7 @@ void TfmSystemMsgBox::RemoveEntry(int index)
 void TfmSystemMsgBox::DropEntry(int index)
 {
     const auto entry = entries_.begin() + index;
-    if (const std::optional<QString> key = ShownKey(entry->item))
+    if (const std::optional<TSysMsgShownKey> key = ShownKey(entry->item))
         shownKeys_.remove(*key);
     if (menuEntry_ == entry->id)
         menuEntry_ = 0;

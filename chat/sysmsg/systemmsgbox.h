@@ -20,6 +20,21 @@ class TRichEditURL;
 class TRowWindow;
 class TSysMsgItemPanel;
 
+// What makes an item the same as one listed: a notice its type and first id, an entry made from
+// a message of the system conversation its message. The ids are the item's own texts, shared:
+// a batch of thousands makes no key text per item.
+struct TSysMsgShownKey {
+    bool fromChat = false;
+    int msgtype = 0;
+    QString chatid;
+    QString userid;
+    friend bool operator==(const TSysMsgShownKey&, const TSysMsgShownKey&) = default;
+};
+inline size_t qHash(const TSysMsgShownKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.fromChat, key.msgtype, key.chatid, key.userid);
+}
+
 // One item the box lists, kept while its panel is out of view: the record and the document
 // last fetched for it. The id names the entry for good, across waits and moves.
 struct TSysMsgEntry {
@@ -108,7 +123,7 @@ private:
     int nextId_ = 1;
     // What makes each listed item the same as one handed over again, kept beside the entries so
     // that a batch of thousands is checked in constant time per item.
-    QSet<QString> shownKeys_;
+    QSet<TSysMsgShownKey> shownKeys_;
     QWidget* detailPane_;
     QStackedLayout* pages_;
     QWidget* emptyPage_;

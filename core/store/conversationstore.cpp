@@ -62,6 +62,26 @@ QList<tagEnumChatPersonParam> DbMsgListFind(const QString& pattern)
                     {ContainsPattern(pattern), g_UserInfo.UserId()});
 }
 
+QList<tagEnumChatPersonParam> DbMsgListNewest(std::optional<TConversationListMark>& after, int most)
+{
+    QList<tagEnumChatPersonParam> items;
+    items.reserve(most);
+    std::lock_guard lock(g_StoreLock);
+    // The time and row id go on from the last row read, through the account's index by time,
+    // so a page costs its rows whichever page it is.
+    const QByteArray from = after ? " and (fsLasttime,rowid)<(?3,?4)" : "";
+    LocalDb().Read(("select " + QByteArray(kListFields) + ",rowid from tbmessagelist where fsUserid=?1"
+                    + " and fsSenduserid like '%'" + from + " order by fsLasttime desc,rowid desc limit ?2")
+                       .constData(),
+                   after ? TSqlParams{g_UserInfo.UserId(), std::int64_t(most), after->lasttime, after->rowId}
+                         : TSqlParams{g_UserInfo.UserId(), std::int64_t(most)},
+                   [&](const TStoreRow& row) {
+                       items.append(ListRow(row));
+                       after = TConversationListMark{row.Int64(6), row.Int64(10)};
+                   });
+    return items;
+}
+
 std::optional<tagEnumChatPersonParam> DbMsgListRow(const QString& partnerId)
 {
     const QList<tagEnumChatPersonParam> found =

@@ -18,6 +18,16 @@ constexpr int kDepartmentConversation = 4;
 
 // Conversations whose partner id contains `pattern` ("" for all), oldest last message first.
 QList<tagEnumChatPersonParam> DbMsgListFind(const QString& pattern);
+// Where a read of the conversations newest first goes on: after the conversation of this last
+// message time and row.
+struct TConversationListMark {
+    std::int64_t lasttime = 0;
+    std::int64_t rowId = 0;
+};
+// At most `most` conversations, newest last message first, those after `after` (from the newest
+// when it is empty); `after` moves to the last one read. Pages read one after the other hold
+// every conversation once, however the rows already read change meanwhile.
+QList<tagEnumChatPersonParam> DbMsgListNewest(std::optional<TConversationListMark>& after, int most);
 // The partner's conversation; nullopt without one.
 std::optional<tagEnumChatPersonParam> DbMsgListRow(const QString& partnerId);
 // The partner's conversation and every one whose last message came at or after `since` (ms),

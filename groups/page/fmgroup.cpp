@@ -95,9 +95,22 @@ int IconSlot(int image)
 }  // namespace
 
 TGroupTreeItem::TGroupTreeItem(int image, std::shared_ptr<TGroupEntry> entry, const QIcon& icon)
-    : QTreeWidgetItem(QTreeWidgetItem::UserType), image_(image), entry_(std::move(entry))
+    : QTreeWidgetItem(QTreeWidgetItem::UserType), image_(image), entry_(std::move(entry)), icon_(icon)
+{}
+
+void TGroupTreeItem::SetEntry(std::shared_ptr<TGroupEntry> entry)
 {
-    setIcon(0, icon);
+    entry_ = std::move(entry);
+    NameChanged();
+}
+
+QVariant TGroupTreeItem::data(int column, int role) const
+{
+    if (column == 0 && role == Qt::DecorationRole)
+        return icon_;
+    if (column == 0 && entry_ && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return BoundedName(entry_->group.groupname);
+    return QTreeWidgetItem::data(column, role);
 }
 
 TfmGroup::TfmGroup(QWidget* owner) : TfmBaseP(owner)
@@ -451,8 +464,7 @@ void TfmGroup::LoadGroupTree(TPendingRequests pending)
             if (level != kManager && level != 0)
                 continue;
             const int image = level == kManager ? TGroupTreeItem::kManaged : TGroupTreeItem::kJoined;
-            auto* item = new TGroupTreeItem(image, std::make_shared<TGroupEntry>(std::move(*g)), TreeIconOf(image));
-            item->setText(0, BoundedName(item->Entry()->group.groupname));
+            auto* item = new TGroupTreeItem(image, std::make_shared<TGroupEntry>(std::move(g)), TreeIconOf(image));
             (level == kManager ? managed : joined).append(item);
         }
         managedRoot_->addChildren(managed);
@@ -537,7 +549,7 @@ bool TfmGroup::LoadSubGroups(TGroupTreeItem* item)
     if (!found || !*found)
         return true;
     for (auto& g : **found) {
-        auto entry = std::make_shared<TGroupEntry>(std::move(*g));
+        auto entry = std::make_shared<TGroupEntry>(std::move(g));
         // The user's groups list the sub-groups he belongs to as well: one the tree shows at its
         // top already moves under its parent, with the members, lists and sub-groups its row
         // held, so that each group has one row.
@@ -550,7 +562,6 @@ bool TfmGroup::LoadSubGroups(TGroupTreeItem* item)
             delete listed;
         }
         auto* child = new TGroupTreeItem(TGroupTreeItem::kManaged, entry, TreeIconOf(TGroupTreeItem::kManaged));
-        child->setText(0, BoundedName(entry->group.groupname));
         child->addChildren(itsSubGroups);
         item->addChild(child);
     }
@@ -680,7 +691,7 @@ void TfmGroup::GroupSettingsClick()
         return;
     }
     // The fresh record takes the old one's members; its page and lists start anew.
-    auto entry = std::make_shared<TGroupEntry>(std::move(**fresh));
+    auto entry = std::make_shared<TGroupEntry>(std::move(*fresh));
     entry->membersLoaded = item->Entry()->membersLoaded;
     entry->subGroupsLoaded = item->Entry()->subGroupsLoaded;
     entry->members = item->Entry()->members;
@@ -693,7 +704,7 @@ void TfmGroup::GroupSettingsClick()
         TfrmGroupSetting dlg(this, entry->group);
         dlg.exec();
     }
-    item->setText(0, BoundedName(entry->group.groupname));
+    item->NameChanged();
 }
 
 void TfmGroup::QrCodeClick()

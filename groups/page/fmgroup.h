@@ -44,11 +44,17 @@ public:
     TGroupTreeItem(int image, std::shared_ptr<TGroupEntry> entry, const QIcon& icon);
     int Image() const { return image_; }
     const std::shared_ptr<TGroupEntry>& Entry() const { return entry_; }
-    void SetEntry(std::shared_ptr<TGroupEntry> entry) { entry_ = std::move(entry); }
+    void SetEntry(std::shared_ptr<TGroupEntry> entry);
+    // A group's row shows its entry's name and its kind's icon, made when the view asks: a tree
+    // of thousands of groups keeps neither per row.
+    QVariant data(int column, int role) const override;
+    // The entry's name changed: the row shows the new one.
+    void NameChanged() { emitDataChanged(); }
 
 private:
     int image_;
     std::shared_ptr<TGroupEntry> entry_;
+    QIcon icon_;
 };
 
 // What the member rows lead to: the member details and the member actions. Unset handlers do

@@ -38,7 +38,13 @@ struct TMemberEntry {
 // shown last and its rows, and the notices and shares lists once opened. Tree items and member
 // rows share the entry; dropping the last reference deletes the resource lists with it.
 struct TGroupEntry {
-    tagEnumGroupParam group;
+private:
+    // The record the reply was read into, kept where it was made: a tree of thousands of groups
+    // copies none of them.
+    std::unique_ptr<tagEnumGroupParam> record_;
+
+public:
+    tagEnumGroupParam& group;
     int currentPage = 0;  // 0: no member page shown yet
     bool membersLoaded = false;
     bool subGroupsLoaded = false;  // the service listed the group's sub-groups (none is a list too)
@@ -46,8 +52,9 @@ struct TGroupEntry {
     QPointer<QWidget> notices;
     QPointer<QWidget> shares;
 
-    TGroupEntry() = default;
-    explicit TGroupEntry(tagEnumGroupParam g) : group(std::move(g)) {}
+    TGroupEntry() : TGroupEntry(tagEnumGroupParam()) {}
+    explicit TGroupEntry(tagEnumGroupParam g) : TGroupEntry(std::make_unique<tagEnumGroupParam>(std::move(g))) {}
+    explicit TGroupEntry(std::unique_ptr<tagEnumGroupParam> g) : record_(std::move(g)), group(*record_) {}
     TGroupEntry(const TGroupEntry&) = delete;
     TGroupEntry& operator=(const TGroupEntry&) = delete;
     ~TGroupEntry()

@@ -62,7 +62,14 @@ void PutArrayIfSet(Json::Value& request, const char* key, const QStringList& val
 QString GetText(const Json::Value& item, const char* key, ReplyKey use)
 {
     const Json::Value* v = Present(item, key, use);
-    return v ? QString::fromStdString(v->asString()) : QString();
+    if (!v)
+        return {};
+    // A text is read where it lies: a list of thousands makes no copy of each first.
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (v->isString() && v->getString(&begin, &end))
+        return QString::fromUtf8(begin, qsizetype(end - begin));
+    return QString::fromStdString(v->asString());
 }
 
 int GetInt(const Json::Value& item, const char* key, ReplyKey use)

@@ -21,8 +21,14 @@ std::set<std::pair<QString, std::string>>& MissingKeysMet()
 // True the first time this method and key are met in the process.
 bool FirstMeeting(const QString& method, const char* key)
 {
+    // Looked up before it is added: a list of thousands of items, each without the key, makes
+    // no set entry per item only to drop it.
+    std::pair<QString, std::string> met(method, key);
     std::lock_guard lock(g_missingKeysMutex);
-    return MissingKeysMet().emplace(method, key).second;
+    if (MissingKeysMet().contains(met))
+        return false;
+    MissingKeysMet().insert(std::move(met));
+    return true;
 }
 }  // namespace
 

@@ -53,6 +53,45 @@ TEST_F(LocalStoreConversationTest, FindListsOnlyTheLocalUsersConversationsOldest
     EXPECT_EQ(DbMsgListFind("p").size(), 2) << "a pattern matches partner ids that contain it";
 }
 
+// The newest conversations page by page: every one of the local user's once, newest first, the
+// rows of one time in the order of the whole list reversed, whichever page size; a row already
+// read that changes meanwhile does not come again.
+TEST_F(LocalStoreConversationTest, NewestPagesHoldEveryConversationOnceNewestFirst)
+{
+    for (int i = 0; i < 25; ++i)
+        DbMsgListSave(Conversation(QStringLiteral("p%1").arg(i), 100 + i / 4 * 10), 1);
+    LogInAs("u2");
+    DbMsgListSave(Conversation("other", 150), 1);
+    LogInAs("u1");
+    QStringList whole;
+    for (const auto& item : DbMsgListFind(""))
+        whole.prepend(item.senduserid);
+
+    for (const int most : {1, 4, 7, 25, 100}) {
+        SCOPED_TRACE(most);
+        std::optional<TConversationListMark> mark;
+        QStringList read;
+        for (;;) {
+            const auto page = DbMsgListNewest(mark, most);
+            ASSERT_LE(page.size(), most);
+            for (const auto& item : page)
+                read.append(item.senduserid);
+            if (page.size() < most)
+                break;
+        }
+        EXPECT_EQ(read, whole);
+    }
+
+    std::optional<TConversationListMark> mark;
+    const auto first = DbMsgListNewest(mark, 5);
+    ASSERT_EQ(first.size(), 5);
+    DbMsgListSave(Conversation(first[4].senduserid, 500), 1);
+    QStringList rest;
+    for (const auto& item : DbMsgListNewest(mark, 100))
+        rest.append(item.senduserid);
+    EXPECT_EQ(rest, whole.mid(5));
+}
+
 // One partner's row by its exact id, and a partner's row with those changed since a time: both
 // only the local user's, oldest first, whatever the id holds.
 TEST_F(LocalStoreConversationTest, OnePartnersRowAndTheRowsSinceATime)

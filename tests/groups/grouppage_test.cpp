@@ -3,6 +3,7 @@
 // and the resource lists that go with a group's entry.
 #include "core/base/globals.h"
 #include "core/data/tdm.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -92,6 +93,39 @@ TEST_F(GroupPage, EachRootTakesItsGroupsInOneInsertion)
     EXPECT_EQ(ChildTexts(page->JoinedRoot()),
               (QStringList{"群G01", "群G02", "群G04", "群G05", "群G07", "群G08", "群G10", "群G11"}));
     EXPECT_LE(insertions, 3) << "the two roots, then each root's groups at once";
+}
+
+// A group's row shows what its entry holds, as the view asks: the name cut as every outside
+// name is, the one icon of its kind, and a name the entry changed at once.
+TEST_F(GroupPage, AGroupsRowShowsItsEntrysNameAndItsKindsIcon)
+{
+    QJsonObject longNamed = GroupJson("L", 0, 0);
+    longNamed["groupname"] = QString(1000, u'长');
+    Seed({GroupJson("M", 10, 0), GroupJson("N", 10, 0), longNamed});
+    auto page = MakePage();
+    const QTreeWidget* tree = page->Tree();
+    const QAbstractItemModel* model = tree->model();
+    auto* managed = static_cast<TGroupTreeItem*>(page->ManagedRoot()->child(0));
+    const QModelIndex m = tree->indexFromItem(managed);
+    const QModelIndex n = tree->indexFromItem(page->ManagedRoot()->child(1));
+    const QModelIndex l = tree->indexFromItem(page->JoinedRoot()->child(0));
+    EXPECT_EQ(model->data(m).toString(), QStringLiteral("群M"));
+    EXPECT_EQ(model->data(l).toString(), BoundedName(QString(1000, u'长')));
+    EXPECT_LT(model->data(l).toString().size(), 1000);
+    const auto iconOf = [&](const QModelIndex& i) {
+        return qvariant_cast<QIcon>(model->data(i, Qt::DecorationRole)).cacheKey();
+    };
+    EXPECT_EQ(iconOf(m), iconOf(n));
+    EXPECT_NE(iconOf(m), iconOf(l));
+    EXPECT_NE(iconOf(m), iconOf(tree->indexFromItem(page->ManagedRoot())));
+
+    QList<QModelIndex> changed;
+    QObject::connect(model, &QAbstractItemModel::dataChanged, page.get(),
+                     [&](const QModelIndex& from) { changed.append(from); });
+    managed->Entry()->group.groupname = QStringLiteral("新名字");
+    managed->NameChanged();
+    EXPECT_TRUE(changed.contains(m));
+    EXPECT_EQ(model->data(m).toString(), QStringLiteral("新名字"));
 }
 
 // What a screen reader finds on the page with a group chosen, in each language: the group tree,
