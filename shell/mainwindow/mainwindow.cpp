@@ -44,6 +44,10 @@ constexpr int kTitleWidth = 220;
 constexpr int kTitleLeastWidth = 160;
 constexpr int kReloginEntryText = 5013;
 constexpr int kReloginKeyText = 5018;
+// The account's entry and the menu's last item carry the same word in Chinese: each says which
+// it is where it shows.
+constexpr int kLogOutHint = 5061;
+constexpr int kExitHint = 5062;
 
 struct TabLook {
     int area;
@@ -386,6 +390,7 @@ void TfrmMainWindow::BuildMenu()
 {
     settingsMenu_ = new QMenu(this);
     settingsMenu_->setObjectName(QStringLiteral("SettingsMenu"));
+    settingsMenu_->setToolTipsVisible(true);
     auto item = [&](const char* name) {
         QAction* a = settingsMenu_->addAction(QString());
         a->setObjectName(QLatin1String(name));
@@ -452,10 +457,13 @@ void TfrmMainWindow::LoadTexts()
                                                  {"ExitItem", 103}};
     for (const auto& [name, id] : items)
         settingsMenu_->findChild<QAction*>(QLatin1String(name))->setText(LoadResText(id));
+    settingsMenu_->findChild<QAction*>(QStringLiteral("ExitItem"))->setToolTip(LoadResText(kExitHint));
     languageMenu_->setTitle(LoadResText(99));
     appLink_->SetCaption(LoadResText(719));
     settingsLink_->SetCaption(LoadResText(720));
     changeAccountLink_->SetCaption(LoadResText(721));
+    changeAccountLink_->setToolTip(LoadResText(kLogOutHint));
+    changeAccountLink_->setAccessibleDescription(LoadResText(kLogOutHint));
     accountPopup_->PhotoButton()->setToolTip(LoadResText(5060));
     reloginLink_->SetCaption(LoadResText(kReloginEntryText));
 }

@@ -518,6 +518,47 @@ TEST_F(MainWindowTitleTest, ALongAccountTextNeverWidensTheWindow)
     }
 }
 
+// The account's 退出 (log out) and the settings menu's 退出 (exit) share their caption in
+// Chinese: each says which it is, in its tool tip, shown where the user points, and to a reader.
+TEST_F(MainWindowTitleTest, LogOutAndExitAreToldApartInEveryLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfrmMainWindow w;
+        w.SetUserName(QStringLiteral("demo"));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        auto* logOut = w.findChild<TLinkLabel*>("ChangeAccountLink");
+        QAction* exit = w.SettingsMenu()->findChild<QAction*>("ExitItem");
+        EXPECT_EQ(logOut->text(), LoadResText(721));
+        EXPECT_EQ(exit->text(), LoadResText(103));
+        EXPECT_FALSE(logOut->toolTip().isEmpty());
+        EXPECT_FALSE(exit->toolTip().isEmpty());
+        EXPECT_NE(logOut->toolTip(), exit->toolTip());
+        EXPECT_EQ(logOut->accessibleDescription(), logOut->toolTip());
+
+        QTest::mouseClick(w.findChild<TImageButton*>("SettingsButton"), Qt::LeftButton);
+        QMenu* menu = w.SettingsMenu();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QPoint onExit = menu->actionGeometry(exit).center();
+        QHelpEvent hover(QEvent::ToolTip, onExit, menu->mapToGlobal(onExit));
+        QApplication::sendEvent(menu, &hover);
+        QWidget* tip = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+                    tip = top;
+            return tip != nullptr;
+        })) << "the menu shows its item's tool tip";
+        if (auto* label = qobject_cast<QLabel*>(tip)) {
+            EXPECT_EQ(label->text(), exit->toolTip());
+        }
+        QToolTip::hideText();
+        menu->close();
+    }
+}
+
 // The white of the title strip's texts is theirs only: the tool tip of a cut account text (or a
 // tab's caption) reads dark on the tool tip's own pale ground.
 TEST_F(MainWindowTitleTest, TheTitleStripsToolTipsAreReadable)
