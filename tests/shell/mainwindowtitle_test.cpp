@@ -559,6 +559,49 @@ TEST_F(MainWindowTitleTest, LogOutAndExitAreToldApartInEveryLanguage)
     }
 }
 
+// Run by the case after it, on a 1366 x 768 screen with fonts at 144 dpi, in English, where the
+// title strip with the company's tab leaves the account little room: what is cut still says
+// whose account it is and that it is not connected.
+TEST_F(MainWindowTitleTest, DISABLED_ACutAccountTextKeepsItsStartAndItsState)
+{
+    testsupport::LanguageScope english(QStringLiteral("en"));
+    TfrmMainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The company's tab comes once the account's companies are read, the window shown.
+    w.OnCompanyCount(1);
+    const int opened = w.width();
+    const QString account = QStringLiteral("demo.account@example.com");
+    const QString refused = FillLiteral(LoadResText(5012), {account});
+    const QString state = FillLiteral(LoadResText(5012), {QString()}).trimmed();
+    auto* name = w.findChild<QLabel*>("UserNameLabel");
+    for (int round = 0; round < 2; ++round) {
+        w.SetUserName(refused);
+        DrainEvents();
+        const QString shown = name->text();
+        ASSERT_NE(shown, refused) << "the text is cut at this size, or the case proves nothing";
+        EXPECT_TRUE(shown.endsWith(state)) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(account.left(4))) << shown.toStdString();
+        EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(shown)) << "cut, not clipped";
+        EXPECT_TRUE(name->toolTip().contains(account) && name->toolTip().contains(state))
+            << name->toolTip().toStdString();
+        EXPECT_EQ(w.width(), opened);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w.frameGeometry()));
+        w.SetUserName(account);
+        DrainEvents();
+        EXPECT_EQ(w.width(), opened) << "after the recovery";
+    }
+}
+
+TEST(MainWindowAtLargeFonts, ACutAccountTextKeepsItsStartAndItsState)
+{
+    const auto r = testsupport::RunAtLargeFonts(
+        QStringLiteral("MainWindowTitleTest.DISABLED_ACutAccountTextKeepsItsStartAndItsState"), 120000,
+        QSize(1366, 768));
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
+}
+
 // The white of the title strip's texts is theirs only: the tool tip of a cut account text (or a
 // tab's caption) reads dark on the tool tip's own pale ground.
 TEST_F(MainWindowTitleTest, TheTitleStripsToolTipsAreReadable)
