@@ -38,7 +38,7 @@ constexpr int kAccountNameRoom = 240;
 // The strip round the name: its margins, the gap and the drop-down arrow.
 constexpr int kAccountStripFrame = 36;
 // The account text while the service refuses the session: "%s (not connected)".
-constexpr int kNotConnectedText = 5012;
+constexpr int kNotConnectedForm = 5012;
 
 // An account text in its parts: a not-connected one is the account between what the state adds
 // before and after it; any other text is all account.
@@ -50,7 +50,7 @@ struct AccountText {
 
 AccountText SplitAccountText(const QString& text)
 {
-    const QStringList around = LoadResText(kNotConnectedText).split(QStringLiteral("%s"));
+    const QStringList around = LoadResText(kNotConnectedForm).split(QStringLiteral("%s"));
     if (around.size() == 2) {
         const qsizetype length = text.size() - around.first().size() - around.last().size();
         if (length > 0 && text.startsWith(around.first()) && text.endsWith(around.last()))

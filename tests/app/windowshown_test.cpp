@@ -26,19 +26,10 @@ QString ManagersState(QWidget& w)
     return at < 0 ? QString() : out.mid(at + 14).section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-// A desktop without a tray: closing or minimising a window minimises it.
-class NoTrayIcon final : public ITrayIcon {
-public:
-    bool IsAvailable() const override { return false; }
-    void SetVisible(bool) override {}
-    void SetIcon(const QIcon&) override {}
-    void SetToolTip(const QString&) override {}
-    void SetMenu(QMenu*) override {}
-};
-
 class WindowShown : public LoggedInProgram {
 protected:
-    WindowShown() : LoggedInProgram(Options{.tray = std::make_unique<NoTrayIcon>()}) {}
+    // A desktop without a tray: closing or minimising a window minimises it.
+    WindowShown() : LoggedInProgram(Options{.tray = std::make_unique<demoprogram::QuietTrayIcon>(false)}) {}
 
     // Waits until `w` is the active window, then tells whether it is shown as the user sees it.
     static void ExpectBeforeTheUser(QWidget& w, const char* when)
