@@ -476,7 +476,7 @@ void TfrmFuncsWindow::HideOrMinimise()
     if (HasTray())
         hide();
     else
-        showMinimized();
+        MinimiseWindow(this);
 }
 
 void TfrmFuncsWindow::RestoreWindow()

@@ -15,6 +15,7 @@
 #include "shell/areas/arearegistry.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/showtouser.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/languagemenu.h"
@@ -287,7 +288,7 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     settingsButton_ = button("SettingsButton", "IDB_PNG_FRMSETTING", buttonColours_, [this] {
         settingsMenu_->popup(settingsButton_->mapToGlobal(settingsButton_->rect().bottomLeft()));
     });
-    minimiseButton_ = button("MinimiseButton", "IDB_PNG_FRMMIN", buttonColours_, [this] { showMinimized(); });
+    minimiseButton_ = button("MinimiseButton", "IDB_PNG_FRMMIN", buttonColours_, [this] { MinimiseWindow(this); });
     maximiseButton_ = button("MaximiseButton", "IDB_PNG_FRMMAX", buttonColours_, [this] { SetMaximised(true); });
     restoreButton_ = button("RestoreButton", "IDB_PNG_FRMRESTORE", buttonColours_, [this] { SetMaximised(false); });
     closeButton_ = button("CloseButton", "IDB_PNG_FRMCLOSE", closeColours_, [this] { CloseClick(); });

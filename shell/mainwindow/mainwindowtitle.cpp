@@ -10,6 +10,7 @@
 #include "core/text/restext.h"
 #include "shell/account/settings.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/showtouser.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/linklabel.h"
 #include "shell/links/serviceqrcode.h"
@@ -157,7 +158,7 @@ void TfrmMainWindow::CloseClick()
     if (hooks_.hasSystemTray && hooks_.hasSystemTray())
         hide();
     else
-        showMinimized();
+        MinimiseWindow(this);
 }
 
 void TfrmMainWindow::SetUserName(const QString& text)

@@ -55,6 +55,13 @@ TEST_F(WindowShown, DISABLED_EveryLoginAndLogOffShowsItsWindowBeforeTheUser)
 {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Start(), 10000));
     ASSERT_NO_FATAL_FAILURE(MinimiseBy(Start().MinimiseButton(), Start()));
+    // Back on screen without the program asked (a window list, another program): Qt leaves its
+    // iconic hint on the window then.
+    const auto restore = testsupport::Run(QStringLiteral("xdotool"),
+                                          {QStringLiteral("windowmap"), QString::number(Start().winId())}, {}, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ManagersState(Start()) == QStringLiteral("Normal"); }, 10000))
+        << restore.err.constData();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Start(), 10000));
 
     ASSERT_NO_FATAL_FAILURE(LogIn());
     ExpectBeforeTheUser(Start(), "the start window after the first login");
