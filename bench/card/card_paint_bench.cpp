@@ -11,7 +11,6 @@
 #include "card/ecard.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>

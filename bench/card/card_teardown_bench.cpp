@@ -7,8 +7,6 @@
 #include "card/cardtext.h"
 #include "card/ecard.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -7,8 +7,6 @@
 #include "bench/common/benchmain.h"
 #include "card/ecard.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 

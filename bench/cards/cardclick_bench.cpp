@@ -32,7 +32,6 @@
 #include "work/facades/cards.h"
 #include "work/facades/company.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonObject>

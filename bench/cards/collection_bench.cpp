@@ -17,7 +17,6 @@
 #include "work/facades/cards.h"
 #include "work/workers/logocache.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QIcon>

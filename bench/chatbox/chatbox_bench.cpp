@@ -34,7 +34,6 @@
 #include "shell/richtext/richediturl.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QDateTime>
 #include <QPainter>
 #include <QScrollBar>

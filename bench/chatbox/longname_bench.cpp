@@ -26,7 +26,6 @@
 #include "core/text/outsidetext.h"
 #include "shell/richtext/richediturl.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
 

@@ -17,7 +17,6 @@
 #include "shell/richtext/richediturl.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QFile>
 #include <QMovie>
 #include <QPainter>

@@ -17,7 +17,6 @@
 #include "work/workers/downloadpool.h"
 #include "work/workers/logocache.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>

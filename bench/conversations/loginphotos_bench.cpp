@@ -14,7 +14,6 @@
 #include "tests/common/standin.h"
 #include "work/workers/downloadpool.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QListView>
 #include <QScrollBar>

@@ -15,7 +15,6 @@
 #include "chat/conversations/conversationmodel.h"
 #include "work/workers/downloadpool.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QListView>

@@ -12,7 +12,6 @@
 #include "message/pushes/pushstore.h"
 #include "message/tcpframe.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cstring>
