@@ -75,6 +75,8 @@ TEST_F(WindowShown, DISABLED_EveryLoginAndLogOffShowsItsWindowBeforeTheUser)
     QString startAtLogOff;
     bool startMinimisedAtLogOff = true;
     driver_.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+        // Once the window manager has taken the window on (it may be mapping it still).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ManagersState(Start()).isEmpty(); }, 10000));
         startAtLogOff = ManagersState(Start());
         startMinimisedAtLogOff = Start().isMinimized();
         demoprogram::LogInAsDemoIn(d);
