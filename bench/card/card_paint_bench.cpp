@@ -1,6 +1,7 @@
 // Painting one card side at print resolution: 90 x 54 mm at 300 dpi with 20 items.
 // Floor: filling an image of the same size and blitting it with QPainter alone, the least
 // any side paint has to do. Goal: under 20 ms per side.
+#include "bench/common/benchmain.h"
 #include "card/cardfonts.h"
 #include "card/carditem.h"
 #include "card/cardside.h"
@@ -10,7 +11,6 @@
 #include "card/ecard.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -133,16 +133,12 @@ void BM_PaintSide300Dpi(benchmark::State& state)
     state.counters["items"] = static_cast<double>(f.side->Items().size());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchmark::RegisterBenchmark("PaintSide300Dpi", BM_PaintSide300Dpi)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.app = benchmain::App::Gui, .prepare = Prepare});
+
+}  // namespace

@@ -2,11 +2,10 @@
 // Floor: deleting the same items when they belong to no side, the least freeing them costs.
 // Goal: well under a second (at most 10x the floor). A second run loads, saves and frees a
 // card XML of as many items, close to the size cap, to show where the rest of the time goes.
+#include "bench/common/benchmain.h"
 #include "card/cardside.h"
 #include "card/cardtext.h"
 #include "card/ecard.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -95,16 +94,12 @@ void BM_LoadSaveFreeLargeCard(benchmark::State& state)
     state.counters["free_ms"] = freeMs / n;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     benchmark::RegisterBenchmark("FreeSideOfManyItems", BM_FreeSideOfManyItems)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadSaveFreeLargeCard", BM_LoadSaveFreeLargeCard)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.app = benchmain::App::Gui, .prepare = Prepare});
+
+}  // namespace

@@ -4,9 +4,8 @@
 // the reader's parse options. Goal: within 3x the floor. The floor parses a copy of the bytes,
 // as load_buffer does; the reader parses its own bytes in place, so a second floor that does
 // the same is reported beside it.
+#include "bench/common/benchmain.h"
 #include "card/ecard.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -107,15 +106,11 @@ void BM_LoadSaveCardXml(benchmark::State& state)
     state.counters["goal_ratio"] = 3;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     benchmark::RegisterBenchmark("LoadSaveCardXml", BM_LoadSaveCardXml)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.app = benchmain::App::Gui, .prepare = Prepare});
+
+}  // namespace

@@ -3,6 +3,7 @@
 // Floor: reading the same card XML into a card and painting both sides into their buffers,
 // what any viewer has to do. Goals: within 1.5x of the floor; under 16 ms without the
 // picture, under 100 ms with it.
+#include "bench/common/benchmain.h"
 #include "card/cardfonts.h"
 #include "card/cardside.h"
 #include "card/cardtext.h"
@@ -109,17 +110,13 @@ void BM_ShowCard(benchmark::State& state, bool withPicture, double goalMs)
     state.counters["xml_kb"] = xml.size() / 1024.0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchmark::RegisterBenchmark("ShowTwoSidedCard", BM_ShowCard, false, 16.0)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ShowTwoSidedCardWithJpeg", BM_ShowCard, true, 100.0)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -10,6 +10,7 @@
 // answers a card it has just served about twice as fast). Then a click back on the card shown
 // before, which the page holds by now, to its painted frame (stored_click_ms). Goal: a stored
 // card shown within 100 ms; one not stored yet within the service's two answers and 100 ms.
+#include "bench/common/benchmain.h"
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/cardtab.h"
 #include "cards/collection/fmquorel.h"
@@ -31,7 +32,6 @@
 #include "work/facades/cards.h"
 #include "work/facades/company.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -302,16 +302,11 @@ void BM_CardClick(benchmark::State& state)
     state.counters["goal_ms"] = 100;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::RegisterBenchmark("CardClick", BM_CardClick)->Unit(benchmark::kMillisecond)->Iterations(9);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

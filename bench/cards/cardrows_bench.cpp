@@ -3,6 +3,7 @@
 // dialog's choices, the exchange's requests and own cards, the card picker's folders and
 // cards, the collection's page of cards and the card templates. Goals and figures as
 // `bench/common/rowplaces.h` says.
+#include "bench/common/benchmain.h"
 #include "bench/common/rowplaces.h"
 #include "bench/common/scrolltoend.h"
 #include "bench/common/tentextcard.h"
@@ -343,18 +344,22 @@ void RegisterOwnCardPicker()
     });
 }
 
-int main(int argc, char** argv)
+namespace {
+
+void Prepare()
 {
-    return benchrows::RunPlaces(argc, argv, [] {
-        InstallCardFontSubstitutes();
-        RegisterRemarks();
-        RegisterCollectionFolders();
-        RegisterEditFolders();
-        RegisterMoveToFolder();
-        RegisterExchangeLists();
-        RegisterCardPicker();
-        RegisterOwnCardPicker();
-        RegisterCollectionCards();
-        RegisterCardTemplates();
-    });
+    InstallCardFontSubstitutes();
+    RegisterRemarks();
+    RegisterCollectionFolders();
+    RegisterEditFolders();
+    RegisterMoveToFolder();
+    RegisterExchangeLists();
+    RegisterCardPicker();
+    RegisterOwnCardPicker();
+    RegisterCollectionCards();
+    RegisterCardTemplates();
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -8,6 +8,7 @@
 // Also a click on a row (selection and repaint, goal 100 ms), the same click in multi-select
 // mode where it also turns the row's tick over (goal 100 ms), and one scroll frame of the list
 // with and without the ticks (goal 16 ms).
+#include "bench/common/benchmain.h"
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/fmquorel.h"
 #include "core/data/tdm.h"
@@ -16,7 +17,6 @@
 #include "work/facades/cards.h"
 #include "work/workers/logocache.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QIcon>
@@ -254,20 +254,18 @@ void BM_ScrollFrame(benchmark::State& state, bool multiSelect)
     state.counters["goal_ms"] = 16.0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::RegisterBenchmark("PageChangeWarm", BM_PageChange, true)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("PageChangeCold", BM_PageChange, false)->Unit(benchmark::kMillisecond)->Iterations(2);
     benchmark::RegisterBenchmark("RowClick", BM_RowClick, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TickClick", BM_RowClick, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ScrollFrame", BM_ScrollFrame, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ScrollFrameTicked", BM_ScrollFrame, true)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return blankRenderSeen ? 1 : 0;
 }
+
+// A render that came out blank fails the run, whatever it measured.
+const benchmain::Bench kBench({.prepare = Prepare,
+                               .report = [](const RatioReporter&) { return blankRenderSeen ? 1 : 0; }});
+
+}  // namespace

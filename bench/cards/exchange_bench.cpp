@@ -4,6 +4,7 @@
 // - exchange requests: one scroll frame of the list.
 // Goals: a click answered within 100 ms, a scroll frame within 16 ms; each reports its ratio to
 // the goal (below 1 passes).
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "card/cardside.h"
@@ -98,18 +99,14 @@ void BM_RequestScrollFrame(benchmark::State& state)
     benchframe::ScrollFrames(state, page.RowList(), page.RowList()->viewport()->height());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchmark::RegisterBenchmark("MyCardClick2000", BM_MyCardClick)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MyCardScrollFrame2000", BM_MyCardScrollFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RequestScrollFrame2000", BM_RequestScrollFrame)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -5,6 +5,7 @@
 //   scroll frame of the list.
 // Goals: a click answered within 100 ms, a scroll frame within 16 ms; each reports its ratio to
 // the goal (below 1 passes).
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "cards/pickers/selcard.h"
@@ -106,19 +107,15 @@ void BM_CardListScrollFrame(benchmark::State& state)
     benchframe::ScrollFrames(state, picker.CardList());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchmark::RegisterBenchmark("ChipCloseClick1000", BM_ChipCloseClick)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ChipScrollFrame1000", BM_ChipScrollFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CardTickClick", BM_CardTickClick)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CardListScrollFrame", BM_CardListScrollFrame)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -15,6 +15,7 @@
 // loads the fonts and pictures, as the program has done by the time a user opens a
 // conversation; the floor gets the same.
 #include "app/start/startheap.h"
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "bench/common/rowplaces.h"
 #include "chat/boxes/fmmsgbox.h"
@@ -33,7 +34,6 @@
 #include "shell/richtext/richediturl.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QDateTime>
 #include <QPainter>
 #include <QScrollBar>
@@ -368,16 +368,8 @@ void RegisterArrivingMessages()
     });
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    // The heap as the program's main() sets it up: what the program takes from its heap would
-    // otherwise be a fresh mapping each time, faulted in page by page, which on a loaded
-    // machine costs more than the work measured.
-    PrepareStartHeap();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InitEmojiResources();
     LoadEmojiTables();
     benchmark::RegisterBenchmark("OpenConversation", BM_OpenConversation)
@@ -388,8 +380,11 @@ int main(int argc, char** argv)
         ->Iterations(3);
     benchmark::RegisterBenchmark("FramesOn1000", BM_FramesOn1000)->Unit(benchmark::kMillisecond)->Iterations(20);
     RegisterArrivingMessages();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+// The heap as the program's main() sets it up: what the program takes from its heap would
+// otherwise be a fresh mapping each time, faulted in page by page, which on a loaded
+// machine costs more than the work measured.
+const benchmain::Bench kBench({.first = PrepareStartHeap, .prepare = Prepare});
+
+}  // namespace

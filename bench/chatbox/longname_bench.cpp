@@ -15,6 +15,7 @@
 // conversation whose newest message is short: the first frame (open_median_ms) and the
 // longest turn after it. Goal: within 2x the floor (ratio_to_floor): a view shows the head of
 // a long message, so its length costs the first frame nothing.
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/boxes/fmmsggroupbox.h"
@@ -25,7 +26,6 @@
 #include "core/text/outsidetext.h"
 #include "shell/richtext/richediturl.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
 
@@ -272,12 +272,8 @@ void BM_OpenLongMessage(benchmark::State& state)
     state.counters["goal_ratio"] = 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::RegisterBenchmark("OpenLongNames", BM_OpenLongNames)
         ->Arg(100'000)
         ->Arg(1'000'000)
@@ -294,8 +290,8 @@ int main(int argc, char** argv)
         ->Arg(1)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

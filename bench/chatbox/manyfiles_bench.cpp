@@ -9,6 +9,7 @@
 // widgets the file column holds afterwards, `rss_growth_MB` what one round leaves in memory
 // while its window lives. The person push is registered as well as the place "ChatFileRows"
 // (`bench/common/rowplaces.h`), measured as every other place that makes rows is.
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "bench/common/residentmemory.h"
 #include "bench/common/rowplaces.h"
@@ -255,12 +256,8 @@ void BM_ManyMessagesAtStart(benchmark::State& state)
     RunRounds(state, "ManyMessagesAtStart", [](int files) { return StartWith(20, files); });
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchconversations::LoadChatResources();
     const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
@@ -280,8 +277,8 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     RegisterChatFileRows();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

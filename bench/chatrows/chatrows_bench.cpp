@@ -3,6 +3,7 @@
 // groups send-to-many offers to tick, and the conversation list: read whole from the store as
 // at login, and taking one new sender's conversation. Goals and figures as
 // `bench/common/rowplaces.h` says.
+#include "bench/common/benchmain.h"
 #include "bench/common/rowplaces.h"
 #include "bench/common/scrolltoend.h"
 #include "bench/conversations/benchconversations.h"
@@ -170,16 +171,16 @@ void RegisterConversationList()
     });
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    return benchrows::RunPlaces(argc, argv, [] {
-        InstallCardFontSubstitutes();
-        benchconversations::LoadChatResources();
-        RegisterSystemNotices();
-        RegisterHistoryPage();
-        RegisterSendManyGroups();
-        RegisterConversationList();
-    });
+    InstallCardFontSubstitutes();
+    benchconversations::LoadChatResources();
+    RegisterSystemNotices();
+    RegisterHistoryPage();
+    RegisterSendManyGroups();
+    RegisterConversationList();
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

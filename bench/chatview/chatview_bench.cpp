@@ -6,6 +6,7 @@
 // Frame budgets on the 1,000-message view: one more message appended and painted, one page
 // scrolled, one animation tick of the visible pictures (16 ms each); ten older messages
 // written at the top (100 ms).
+#include "bench/common/benchmain.h"
 #include "chat/emoji/emojidict.h"
 #include "chat/emoji/emojiresources.h"
 #include "chat/richtext/chatfilelines.h"
@@ -16,7 +17,6 @@
 #include "shell/richtext/richediturl.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QFile>
 #include <QMovie>
 #include <QPainter>
@@ -275,18 +275,14 @@ void BM_Frames(benchmark::State& state)
     state.counters["animated"] = movie ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InitEmojiResources();
     LoadEmojiTables();
     benchmark::RegisterBenchmark("AppendHistory1000", BM_AppendHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("FramesOn1000", BM_Frames)->Unit(benchmark::kMillisecond)->Iterations(20);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

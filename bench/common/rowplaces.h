@@ -103,18 +103,4 @@ inline void RegisterPlace(const char* place, Prepare prepare)
     bench->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
-// The body of a places benchmark's main(): the application offscreen, the places that
-// `registerPlaces` registers, run.
-template <class Register>
-int RunPlaces(int argc, char** argv, Register&& registerPlaces)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    registerPlaces();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
-
 }  // namespace benchrows

@@ -3,6 +3,7 @@
 // click that marks a folder row, and one scroll frame of each list. Goals: a click answered within
 // 100 ms, a move (it repaints the hot row) or a scroll frame within a 16 ms frame; each reports
 // its ratio to the goal (below 1 passes).
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/clientpool/clientnodemodel.h"
@@ -125,20 +126,16 @@ void BM_ScrollFolders(benchmark::State& state)
     benchframe::ScrollFrames(state, page.browser.FolderList());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchmark::RegisterBenchmark("ClientPoolClickCardRow", BM_ClickCardRow)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ClientPoolHoverCardName", BM_HoverCardName)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ClientPoolScrollCardPage", BM_ScrollCardPage)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ClientPoolClickFolderRow", BM_ClickFolderRow)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ClientPoolScrollFolders2000", BM_ScrollFolders)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -3,6 +3,7 @@
 // and opens the details pane, a mouse move that changes the hot row, and one scroll frame. Goals:
 // a click answered within 100 ms, a move (it repaints the hot row) or a scroll frame within a 16
 // ms frame; each reports its ratio to the goal (below 1 passes).
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "chat/sysmsg/documentstatus.h"
@@ -78,20 +79,16 @@ void BM_Scroll(benchmark::State& state)
     benchframe::ScrollFrames(state, page.list.DocumentList());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     for (const int count : {15, 2000}) {
         benchmark::RegisterBenchmark("ComdocListClickRow", BM_ClickRow)->Arg(count)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("ComdocListHoverRow", BM_HoverRow)->Arg(count)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("ComdocListScroll", BM_Scroll)->Arg(count)->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -3,6 +3,7 @@
 // row, and one scroll frame. Goals: a click answered within 100 ms, a move (it repaints the hot
 // row) or a scroll frame within a 16 ms frame; each reports its ratio to the goal (below 1
 // passes).
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/companyrows.h"
@@ -81,18 +82,14 @@ void BM_ScrollFrame(benchmark::State& state)
     benchframe::ScrollFrames(state, page.CompanyList());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchmark::RegisterBenchmark("CompanyClickGroupRow", BM_ClickGroupRow)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CompanyHoverMove", BM_HoverMove)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CompanyScrollFrame600", BM_ScrollFrame)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

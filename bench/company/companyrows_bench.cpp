@@ -4,6 +4,7 @@
 // discussion groups, and the members of a discussion group and of a fixed group. The service,
 // where one is asked, is a fake transport that answers at once. Goals and figures as
 // `bench/common/rowplaces.h` says.
+#include "bench/common/benchmain.h"
 #include "bench/common/rowplaces.h"
 #include "card/cardfonts.h"
 #include "chat/sysmsg/documentstatus.h"
@@ -286,18 +287,22 @@ void RegisterMemberPicker()
     });
 }
 
-int main(int argc, char** argv)
+namespace {
+
+void Prepare()
 {
-    return benchrows::RunPlaces(argc, argv, [] {
-        InstallCardFontSubstitutes();
-        RegisterDirectoryLevel();
-        RegisterDocumentList();
-        RegisterCompanyResources();
-        RegisterClientFolderPicker();
-        RegisterClientPoolCards();
-        RegisterCompanyGroups();
-        RegisterMemberPicker();
-        RegisterDiscussionGroupMembers();
-        RegisterFixedGroupMembers();
-    });
+    InstallCardFontSubstitutes();
+    RegisterDirectoryLevel();
+    RegisterDocumentList();
+    RegisterCompanyResources();
+    RegisterClientFolderPicker();
+    RegisterClientPoolCards();
+    RegisterCompanyGroups();
+    RegisterMemberPicker();
+    RegisterDiscussionGroupMembers();
+    RegisterFixedGroupMembers();
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

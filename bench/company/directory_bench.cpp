@@ -6,6 +6,7 @@
 // the group's cached page (goal 16 ms), a click on a person's name that shows the cached card
 // (goal 100 ms) and one scroll frame of the department's 5,000 rows (goal 16 ms). The service
 // is a canned transport; each benchmark reports its ratio to the goal (below 1 passes).
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/companyops.h"
@@ -190,12 +191,8 @@ void BM_MemberScrollFrame(benchmark::State& state)
     benchframe::ScrollFrames(state, m.view.MemberList());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchmark::RegisterBenchmark("OrgTreeFloor5000", BM_TreeFloor)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("OrgTreeBuildLevel5000", BM_TreeBuildLevel)->Unit(benchmark::kMillisecond);
@@ -203,8 +200,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("MemberPageFromCache", BM_MemberPageFromCache)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MemberClickName", BM_MemberClickName)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MemberScrollFrame5000", BM_MemberScrollFrame)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -3,6 +3,7 @@
 // of the same names (goal: within 2x), and scrolling the list by one page a frame (goal: 16 ms
 // a step). Each benchmark reports its ratio to the goal (below 1 passes).
 #include "app/start/startheap.h"
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/fmfixgrpcardview.h"
@@ -138,20 +139,17 @@ void BM_FloorScrollByOnePage(benchmark::State& state)
     benchframe::ScrollFrames(state, &view, view.verticalScrollBar()->pageStep());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    // The heap as the program's main() sets it up: what the program takes from its heap would
-    // otherwise be a fresh mapping each time, faulted in page by page, which on a loaded
-    // machine costs more than the work measured.
-    PrepareStartHeap();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchmark::RegisterBenchmark("FixGroupFillAndFirstPaint5000", BM_FillAndFirstPaint)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FixGroupScrollByOnePage5000", BM_ScrollByOnePage)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FloorScrollByOnePage5000", BM_FloorScrollByOnePage)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
 }
+
+// The heap as the program's main() sets it up: what the program takes from its heap would
+// otherwise be a fresh mapping each time, faulted in page by page, which on a loaded
+// machine costs more than the work measured.
+const benchmain::Bench kBench({.first = PrepareStartHeap, .prepare = Prepare});
+
+}  // namespace

@@ -4,6 +4,7 @@
 // fields a document type's template makes, in the form and read-only in a document's details.
 // Each is built, laid out and painted as it opens; goals and figures as
 // `bench/common/rowplaces.h` says.
+#include "bench/common/benchmain.h"
 #include "bench/common/rowplaces.h"
 #include "card/cardfonts.h"
 #include "cards/pickers/userlistview.h"
@@ -239,18 +240,18 @@ void RegisterRecipientChips()
     });
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    return benchrows::RunPlaces(argc, argv, [] {
-        InstallCardFontSubstitutes();
-        InstallService();
-        RegisterDocumentDetails();
-        RegisterDocumentForm();
-        RegisterResourceDetail();
-        RegisterRecipientChips();
-        RegisterDocumentTypeFields();
-        RegisterDocumentFieldValues();
-    });
+    InstallCardFontSubstitutes();
+    InstallService();
+    RegisterDocumentDetails();
+    RegisterDocumentForm();
+    RegisterResourceDetail();
+    RegisterRecipientChips();
+    RegisterDocumentTypeFields();
+    RegisterDocumentFieldValues();
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

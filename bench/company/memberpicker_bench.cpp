@@ -10,6 +10,7 @@
 // - select-all turned on and off, each answered within 100 ms;
 // - one scroll frame of the middle list within 16 ms.
 // Each reports its ratio to the goal (below 1 passes).
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/addmember.h"
@@ -263,19 +264,15 @@ void BM_ScrollFrame(benchmark::State& state)
     benchframe::ScrollFrames(state, p.d.PeopleList());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchmark::RegisterBenchmark("MemberPickerFill5000", BM_FillSorted)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MemberPickerFirstFill5000", BM_FirstFill)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MemberPickerSelectAll5000", BM_SelectAll)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MemberPickerScrollFrame5000", BM_ScrollFrame)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

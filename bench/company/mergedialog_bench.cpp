@@ -3,6 +3,7 @@
 // its rows. Goals: opening within 100 ms whatever the number of pairs; each reports its ratio to
 // the goal (below 1 passes). MergeDialogPairs opens it as every place that makes rows from
 // outside data is measured (`bench/common/rowplaces.h`).
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "bench/common/rowplaces.h"
 #include "bench/common/tentextcard.h"
@@ -68,18 +69,18 @@ void RegisterMergeDialogPairs()
     });
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    return benchrows::RunPlaces(argc, argv, [] {
-        InstallCardFontSubstitutes();
-        benchmark::RegisterBenchmark("MergeDialogOpen", BM_OpenMergeDialog)
-            ->Arg(10)
-            ->Arg(1000)
-            ->Arg(10000)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("MergeDialogScroll", BM_ScrollMergeRows)->Arg(1000)->Unit(benchmark::kMillisecond);
-        RegisterMergeDialogPairs();
-    });
+    InstallCardFontSubstitutes();
+    benchmark::RegisterBenchmark("MergeDialogOpen", BM_OpenMergeDialog)
+        ->Arg(10)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MergeDialogScroll", BM_ScrollMergeRows)->Arg(1000)->Unit(benchmark::kMillisecond);
+    RegisterMergeDialogPairs();
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -10,14 +10,13 @@
 // batches' means, the ratio the median of the batches' own ratios. First paint: the frame made, its first load run and the area painted once, under
 // 100 ms; with no logo cached (the rows on screen queue their fetches in the download pool),
 // under 150 ms, and the threads that the fetches added.
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "bench/conversations/benchconversations.h"
-#include "bench/store/benchratio.h"
 #include "chat/conversations/conversationmodel.h"
 #include "work/workers/downloadpool.h"
 #include "work/workers/logocache.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -277,12 +276,8 @@ void BM_FirstPaint(benchmark::State& state)
     state.counters["ms"] = total / double(state.iterations());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchconversations::LoadChatResources();
     benchmark::RegisterBenchmark("PerPush1000", BM_PerPush)->Unit(benchmark::kMillisecond)->Iterations(kPushSamples);
     benchmark::RegisterBenchmark("PerPushWholeReload1000", BM_PerPushWholeReload)
@@ -292,9 +287,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("FirstPaint1000NoLogos", BM_FirstPaintNoLogos)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+}
+
+int Report(const RatioReporter& reporter)
+{
     const double first = reporter.Seconds("FirstPaint1000/iterations:5") * 1000;
     const PushFigures& p = g_push;
     std::printf("per push %.2f ms (goal 16), %.2fx the floor of %.2f ms (goal %.0fx); first paint %.1f ms (goal 100)\n",
@@ -304,6 +300,9 @@ int main(int argc, char** argv)
     std::printf("per push (medians of batches): store %.3f ms, reload %.3f ms, paint %.3f ms; reload and paint %.2fx "
                 "the floor\n",
                 p.store, p.reload, p.paint, p.floor > 0 ? (p.reload + p.paint) / p.floor : 0.0);
-    benchmark::Shutdown();
     return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare, .report = Report});
+
+}  // namespace

@@ -4,6 +4,7 @@
 // login (a fresh data folder, no logo cached), none at a second login the same day (the same
 // folder), and the rows scrolled to ask for theirs. Each round is one user's first and second
 // login; the figures are min/median/max of the rounds.
+#include "bench/common/benchmain.h"
 #include "bench/conversations/benchconversations.h"
 #include "chat/conversations/conversationmodel.h"
 #include "core/net/serviceaddress.h"
@@ -13,7 +14,6 @@
 #include "tests/common/standin.h"
 #include "work/workers/downloadpool.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QListView>
 #include <QScrollBar>
@@ -146,18 +146,14 @@ void BM_LoginLogoRequests(benchmark::State& state)
     state.counters["within_goal"] = withinGoal ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchconversations::LoadChatResources();
     benchmark::RegisterBenchmark("LoginLogoRequests1000", BM_LoginLogoRequests)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -7,6 +7,7 @@
 // paints. Open: the time from selecting a row of the burst to its chat box's first paint,
 // the slowest of 50 rows across the burst (goal under 100 ms), against a floor: a bare
 // QTextEdit given the same message and painted.
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "bench/common/residentmemory.h"
 #include "bench/conversations/benchconversations.h"
@@ -14,7 +15,6 @@
 #include "chat/conversations/conversationmodel.h"
 #include "work/workers/downloadpool.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QListView>
@@ -156,17 +156,15 @@ void BM_Floor(benchmark::State& state)
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchconversations::LoadChatResources();
     benchmark::RegisterBenchmark("Floor1000", BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("Burst1000", BM_Burst)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+}
+
+int Report(const RatioReporter&)
+{
     const Figures& f = g_figures;
     std::printf("burst of %d new conversations: +%.1f MB resident (goal < %.0f MB), %d chat boxes\n", kBurst, f.addedMb,
                 kMemoryGoalMb, f.boxes);
@@ -177,6 +175,9 @@ int main(int argc, char** argv)
                 "%.1f ms\n",
                 f.slowestOpenMs, f.meanOpenMs, kOpenGoalMs, f.floorOpenMs > 0 ? f.slowestOpenMs / f.floorOpenMs : 0.0,
                 f.floorOpenMs);
-    benchmark::Shutdown();
     return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare, .report = Report});
+
+}  // namespace

@@ -1,5 +1,6 @@
 // Throughput of our MD5 and DES against OpenSSL's on 1 MiB buffers. After the runs the
 // ratios (ours / OpenSSL's bytes per second) are printed with their goals.
+#include "bench/common/benchmain.h"
 #include "core/base/des.h"
 #include "core/base/md5.h"
 
@@ -95,44 +96,25 @@ BENCHMARK(Md5OpenSsl)->MinTime(1.0);
 BENCHMARK(DesOurs)->MinTime(1.0);
 BENCHMARK(DesOpenSsl)->MinTime(1.0);
 
-// Passes every run to the console and keeps bytes per second by benchmark name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
-                rates[run.run_name.function_name] = it->second.value;
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
 void PrintRatio(const RatioReporter& r, const char* what, const std::string& ours, const std::string& theirs,
                 double goal)
 {
-    const auto a = r.rates.find(ours);
-    const auto b = r.rates.find(theirs);
-    if (a == r.rates.end() || b == r.rates.end() || b->second <= 0)
+    const double a = r.BytesPerSecond(ours);
+    const double b = r.BytesPerSecond(theirs);
+    if (a <= 0 || b <= 0)
         return;
-    const double ratio = a->second / b->second;
+    const double ratio = a / b;
     std::printf("%s ratio ours/OpenSSL: %.2f (goal >= %.2f) %s\n", what, ratio, goal,
                 ratio >= goal ? "met" : "NOT MET");
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Report(const RatioReporter& reporter)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatio(reporter, "MD5", "Md5Ours", "Md5OpenSsl", 0.7);
     PrintRatio(reporter, "DES", "DesOurs", "DesOpenSsl", 0.5);
-    benchmark::Shutdown();
     return 0;
 }
+
+const benchmain::Bench kBench({.app = benchmain::App::None, .report = Report});
+
+}  // namespace

@@ -12,6 +12,7 @@
 // and `ratio_to_main_floor` the frame against it. The frame also pays one hand-off to a worker
 // and one return to the main thread: `handoff_ms`, the round trip of a call that does nothing
 // behind the wait box, shows that share apart; it counts in the frame's time, not the floor's.
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "groups/join/grouprequestdeal.h"
 #include "shell/waitbox/waitcall.h"
@@ -165,12 +166,8 @@ void BM_WaitLoopStall(benchmark::State& state)
     state.counters["stall_ms"] = stall;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     for (int roundTripUs : {0, 1000}) {
         benchmark::RegisterBenchmark("BareAgreeCalls300", BM_BareAgreeCalls)
             ->Arg(roundTripUs)
@@ -180,8 +177,8 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("WaitLoopStall", BM_WaitLoopStall)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

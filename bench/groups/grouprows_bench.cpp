@@ -3,6 +3,7 @@
 // the results of a group search, the cards offered to show in a group and the join requests. The
 // service is a fake transport that answers at once. Goals and figures as `bench/common/rowplaces.h`
 // says.
+#include "bench/common/benchmain.h"
 #include "bench/common/rowplaces.h"
 #include "card/cardfonts.h"
 #include "groups/grpcard/grpcardlistmodel.h"
@@ -196,17 +197,17 @@ void RegisterJoinRequests()
     });
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    return benchrows::RunPlaces(argc, argv, [] {
-        InstallCardFontSubstitutes();
-        RegisterGroupTree();
-        RegisterGroupMembers();
-        RegisterGroupResources();
-        RegisterGroupSearch();
-        RegisterGroupCards();
-        RegisterJoinRequests();
-    });
+    InstallCardFontSubstitutes();
+    RegisterGroupTree();
+    RegisterGroupMembers();
+    RegisterGroupResources();
+    RegisterGroupSearch();
+    RegisterGroupCards();
+    RegisterJoinRequests();
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -2,6 +2,7 @@
 // painted, and the mouse swept over them, each move answered with the repaint it asks for.
 // Floor: a list view with the default delegate over the same group numbers. Goals: the fill
 // and first paint within 2x the floor, a hover move within 16 ms; each reports its ratio.
+#include "bench/common/benchmain.h"
 #include "groups/join/groupsearch.h"
 #include "groups/join/groupsearchdelegate.h"
 #include "groups/join/groupsearchmodel.h"
@@ -135,17 +136,13 @@ void BM_SearchHoverMove(benchmark::State& state)
     state.counters["ratio_to_goal"] = ms / 16.0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::RegisterBenchmark("DefaultListFill2000", BM_DefaultListFill)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SearchListFill2000", BM_SearchListFill)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SearchHoverMove", BM_SearchHoverMove)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -1,6 +1,7 @@
 // A notice with 10, 1,000 and 10,000 attachments opened beside the group's resource list: a
 // click on its title, the detail fetched on a worker (a fake transport answers at once), the
 // pane built, laid out and painted; goals and figures as `bench/common/rowplaces.h` says.
+#include "bench/common/benchmain.h"
 #include "bench/common/rowplaces.h"
 #include "card/cardfonts.h"
 #include "groups/resources/groupresdatum.h"
@@ -59,12 +60,12 @@ void RegisterNoticeDetail()
     });
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    return benchrows::RunPlaces(argc, argv, [] {
-        InstallCardFontSubstitutes();
-        RegisterNoticeDetail();
-    });
+    InstallCardFontSubstitutes();
+    RegisterNoticeDetail();
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -3,6 +3,7 @@
 // of each file and a curl POST of the same bytes to the same transfer address. Goal: at most
 // 1.3 times the floor. The stand-in is a Python server on loopback, so both runs share its
 // limits.
+#include "bench/common/benchmain.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
 #include "groups/resources/addgroupres.h"
@@ -126,12 +127,8 @@ void BM_PublishTenFiles(benchmark::State& state)
     state.counters["goal_ratio"] = 1.3;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::RegisterBenchmark("Md5sumCurlFloorTenFiles", BM_Md5sumCurlFloor)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3)
@@ -140,8 +137,8 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3)
         ->UseRealTime();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

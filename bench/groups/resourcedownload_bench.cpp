@@ -6,6 +6,7 @@
 // events as the program's does); the resident memory grows by far less than the file (the
 // body streams to disk). The stand-in is a Python server on loopback, so both runs share its
 // limits.
+#include "bench/common/benchmain.h"
 #include "core/net/serviceaddress.h"
 #include "groups/resources/showgroupsainfo.h"
 #include "tests/common/scriptedprompter.h"
@@ -136,12 +137,8 @@ void BM_PaneDownload(benchmark::State& state)
     state.counters["rss_growth_MB"] = rssPeak - rssBefore;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::RegisterBenchmark("FileDownloadFloor64MiB", BM_FileDownloadFloor)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3)
@@ -150,8 +147,8 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3)
         ->UseRealTime();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

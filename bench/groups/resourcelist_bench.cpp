@@ -2,6 +2,7 @@
 // the hot row and underlines its title, and one scroll frame of a long list. Goals: a click
 // answered within 100 ms, a move (it repaints the hot row) or a scroll frame within a 16 ms frame;
 // each reports its ratio to the goal (below 1 passes).
+#include "bench/common/benchmain.h"
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "groups/resources/groupresdatum.h"
@@ -66,18 +67,14 @@ void BM_ScrollFrame(benchmark::State& state)
     benchframe::ScrollFrames(state, frame.ResourceList());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchmark::RegisterBenchmark("ResourceTickClick", BM_TickClick)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ResourceHoverTitle", BM_HoverTitle)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ResourceScrollFrame1000", BM_ScrollFrame)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

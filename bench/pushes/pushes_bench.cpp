@@ -3,7 +3,7 @@
 // of bare DbMsgAdd calls of the same messages into existing conversations. Pushes are stored
 // one at a time and in bursts of 200, as the receive thread hands over what has arrived
 // together. Goal: bursts at least 0.8 of the floor.
-#include "bench/store/benchratio.h"
+#include "bench/common/benchmain.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
 #include "core/store/conversationstore.h"
@@ -12,7 +12,6 @@
 #include "message/pushes/pushstore.h"
 #include "message/tcpframe.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -134,14 +133,8 @@ BENCHMARK(BareAdds)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(StoredPushes)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StoredPushBursts)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Report(const RatioReporter& reporter)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floor = reporter.Seconds("BareAdds/iterations:2/real_time");
     const double pushes = reporter.Seconds("StoredPushes/iterations:2/real_time");
     const double bursts = reporter.Seconds("StoredPushBursts/iterations:2/real_time");
@@ -150,6 +143,9 @@ int main(int argc, char** argv)
     if (floor > 0 && bursts > 0)
         std::printf("stored push bursts / bare adds: %.2f (goal: at least 0.8) %s\n", floor / bursts,
                     floor / bursts >= 0.8 ? "met" : "NOT MET");
-    benchmark::Shutdown();
     return 0;
 }
+
+const benchmain::Bench kBench({.app = benchmain::App::Core, .report = Report});
+
+}  // namespace

@@ -4,6 +4,7 @@
 // longest gap between the ticks of a 5 ms timer from the window's showing until it waits for the
 // desktop's installer (worst_gap_ms), and from a click on "Stop waiting" to its box
 // (stop_to_box_ms). Goal: 100 ms for both (goal_ms).
+#include "bench/common/benchmain.h"
 #include "setup/aside.h"
 #include "setup/attachedpayload.h"
 #include "setup/launcher.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -130,15 +130,6 @@ void BM_WindowAnswersWhileDpkgIsSlow(benchmark::State& state)
 }
 BENCHMARK(BM_WindowAnswersWhileDpkgIsSlow)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+const benchmain::Bench kBench({});
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace

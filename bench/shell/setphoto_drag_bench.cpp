@@ -2,6 +2,7 @@
 // the 400 x 400 back buffer with its copy to the screen, and the 110 x 110 preview from the
 // source. Floor: copying the same source rectangle, scaling it to 110 x 110 and one 400 x 400
 // paint with QPainter alone. Goals: within 1.3 times the floor, and under a 16 ms frame.
+#include "bench/common/benchmain.h"
 #include "core/seams/prompter.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/setphoto/setphoto.h"
@@ -103,15 +104,11 @@ void BM_DragStep4000x3000(benchmark::State& state)
     SetPrompter(nullptr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     benchmark::RegisterBenchmark("DragStep4000x3000", BM_DragStep4000x3000)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
+
+const benchmain::Bench kBench({.prepare = Prepare});
+
+}  // namespace

@@ -19,6 +19,7 @@
 // not comparable.
 #include "app/start/localsocket.h"
 #include "app/start/singleinstance.h"
+#include "bench/common/benchmain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,13 +139,6 @@ void BM_StartWindowShown(benchmark::State& state)
 }
 BENCHMARK(BM_StartWindowShown)->Iterations(20)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+const benchmain::Bench kBench({.app = benchmain::App::Core});
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace

@@ -3,6 +3,7 @@
 // The program's windows as main() wires them, logged in to a stand-in service, clicked after the
 // pause a person takes to read the window. Goal: 100 ms
 // for each click (reported as first_ms, worst_ms and mean_ms against goal_ms).
+#include "bench/common/benchmain.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
@@ -17,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -159,15 +159,6 @@ void BM_MainWindowAreaSwitch(benchmark::State& state)
 }
 BENCHMARK(BM_MainWindowAreaSwitch)->Iterations(30)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+const benchmain::Bench kBench({});
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace

@@ -6,7 +6,7 @@
 // 200,000, also right after a card was replaced or deleted, for the first search after
 // login (the card update thread has read the cards into the index by then), and for a
 // search whose data the processor no longer holds in its caches.
-#include "bench/store/benchratio.h"
+#include "bench/common/benchmain.h"
 #include "core/store/cardcache.h"
 
 #include <QDir>
@@ -270,9 +270,7 @@ std::string AfterChangeName(int count, bool remove)
     return std::string("SearchCards/") + std::to_string(count) + (remove ? "/after delete" : "/after replace");
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
     for (int count : kCounts) {
         for (const Case& c : kCases) {
@@ -292,9 +290,10 @@ int main(int argc, char** argv)
     }
     for (int count : kCounts)
         benchmark::RegisterBenchmark(ColdName(count).c_str(), Cold, count)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+}
+
+int Report(const RatioReporter& reporter)
+{
     for (int count : kCounts) {
         const double goal = count <= 20000 ? 0.002 : 0.010;
         for (const Case& c : kCases) {
@@ -335,6 +334,9 @@ int main(int argc, char** argv)
         }
     }
     g_fixtures.clear();
-    benchmark::Shutdown();
     return 0;
 }
+
+const benchmain::Bench kBench({.app = benchmain::App::None, .prepare = Prepare, .report = Report});
+
+}  // namespace

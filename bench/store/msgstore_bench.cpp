@@ -4,7 +4,7 @@
 // inserts of the same rows into the same tables in one transaction. Goals: at least 5,000
 // adds per second with the store's durability settings (WAL, synchronous=NORMAL, a
 // transaction per add); a page under 1 ms at 100,000 rows.
-#include "bench/store/benchratio.h"
+#include "bench/common/benchmain.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
 #include "core/store/conversationstore.h"
@@ -167,9 +167,7 @@ struct PageCase {
 };
 const PageCase kPages[] = {{"newest", -1}, {"second", kMessages - 9}, {"middle", kMessages / 2}, {"deep", 100}};
 
-}  // namespace
-
-int main(int argc, char** argv)
+void Prepare()
 {
     // The raw inserts run first: the store filled by the adds must stay installed for the pages.
     benchmark::RegisterBenchmark("RawInsertsOneTransaction/100000", RawInserts)
@@ -183,10 +181,10 @@ int main(int argc, char** argv)
     for (const PageCase& c : kPages)
         benchmark::RegisterBenchmark((std::string("DbMsgPageMixedOrder/") + c.name).c_str(), MixedPage, c.before)
             ->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+}
 
+int Report(const RatioReporter& reporter)
+{
     const double adds = reporter.Seconds("DbMsgAdd/100000/iterations:1");
     const double raw = reporter.Seconds("RawInsertsOneTransaction/100000/iterations:1");
     if (adds > 0 && raw > 0) {
@@ -206,6 +204,9 @@ int main(int argc, char** argv)
     if (unread > 0)
         std::printf("DbMsgPage unread  %.3f ms (goal < 1 ms) %s\n", unread * 1e3, unread < 0.001 ? "met" : "NOT MET");
     g_filled.reset();
-    benchmark::Shutdown();
     return 0;
 }
+
+const benchmain::Bench kBench({.app = benchmain::App::None, .prepare = Prepare, .report = Report});
+
+}  // namespace

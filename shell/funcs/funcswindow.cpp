@@ -26,6 +26,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/base/keypress.h"
 #include "shell/base/plainlabel.h"
+#include "shell/base/showtouser.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/languagemenu.h"
@@ -475,25 +476,14 @@ void TfrmFuncsWindow::HideOrMinimise()
     if (HasTray())
         hide();
     else
-        showMinimized();
+        MinimiseWindow(this);
 }
 
 void TfrmFuncsWindow::RestoreWindow()
 {
     StopBlink();
-    setWindowState(windowState() & ~Qt::WindowMinimized);
     QWidget* main = parts_.mainWindow ? parts_.mainWindow->Window() : nullptr;
-    if (mainInUse_ && main) {
-        main->show();
-        if (main->isMinimized())
-            main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
-        main->raise();
-        main->activateWindow();
-        return;
-    }
-    show();
-    raise();
-    activateWindow();
+    ShowToUser(mainInUse_ && main ? main : this);
 }
 
 void TfrmFuncsWindow::HideMarks()
@@ -538,12 +528,8 @@ void TfrmFuncsWindow::OpenArea(int area)
         flags |= companyBits_;
         main->ShowArea(area, flags);
         main->OpenFirstUnread();
-        if (QWidget* w = main->Window()) {
-            w->show();
-            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-            w->raise();
-            w->activateWindow();
-        }
+        if (QWidget* w = main->Window())
+            ShowToUser(w);
     }
     HideMarks();
 }
@@ -553,10 +539,8 @@ void TfrmFuncsWindow::OpenExchangeRequests()
     EnterMainWindow();
     if (IMainWindowLink* main = parts_.mainWindow) {
         if (QWidget* w = main->Window())
-            w->show();
+            ShowToUser(w);
         main->ShowExchangeRequests();
-        if (QWidget* w = main->Window())
-            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     }
     HideMarks();
 }
@@ -777,13 +761,14 @@ void TfrmFuncsWindow::AfterLogin()
     if (focusGoes) {
         if (QWidget* first = FirstBodyControl())
             first->setFocus(Qt::OtherFocusReason);
-        // The login window and its notice closed just before, one right after the other: on a
-        // desktop that hands the activation on late, the login window never had it back to
-        // hand on, and it went with them. This window asks for it again.
-        if (isVisible())
-            activateWindow();
     }
     changeAccountItem_->setVisible(true);
+    // This window is what the login leads to, unless an area's window opens at once: before the
+    // user, whatever state it was left in. The login window and its notice closed just before,
+    // one right after the other: on a desktop that hands the activation on late, the login
+    // window never had it back to hand on, and it went with them; this window asks for it again.
+    if (!pendingArea_)
+        ShowToUser(this);
 
     cardCache_ = std::make_shared<TSqliteMethod>();
     SetBrowseCardCache(cardCache_.get());
@@ -903,7 +888,7 @@ void TfrmFuncsWindow::ResetToLoggedOut()
         if (QWidget* w = main->Window())
             w->hide();
     }
-    show();
+    ShowToUser(this);
     Logout();
     SetLoggedOutStrip();
 }
@@ -947,9 +932,7 @@ void TfrmFuncsWindow::OnKicked()
 void TfrmFuncsWindow::OnSecondInstance()
 {
     // Staying on top for a moment lifts the window above the others.
-    show();
-    raise();
-    activateWindow();
+    ShowToUser(this);
     RestoreWindow();
     if (!loggedIn_ || !parts_.mainWindow)
         return;

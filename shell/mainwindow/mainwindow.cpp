@@ -15,6 +15,7 @@
 #include "shell/areas/arearegistry.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/showtouser.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/languagemenu.h"
@@ -44,6 +45,10 @@ constexpr int kTitleWidth = 220;
 constexpr int kTitleLeastWidth = 160;
 constexpr int kReloginEntryText = 5013;
 constexpr int kReloginKeyText = 5018;
+// The account's entry and the menu's last item carry the same word in Chinese: each says which
+// it is where it shows.
+constexpr int kLogOutHint = 5061;
+constexpr int kExitHint = 5062;
 
 struct TabLook {
     int area;
@@ -283,7 +288,7 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     settingsButton_ = button("SettingsButton", "IDB_PNG_FRMSETTING", buttonColours_, [this] {
         settingsMenu_->popup(settingsButton_->mapToGlobal(settingsButton_->rect().bottomLeft()));
     });
-    minimiseButton_ = button("MinimiseButton", "IDB_PNG_FRMMIN", buttonColours_, [this] { showMinimized(); });
+    minimiseButton_ = button("MinimiseButton", "IDB_PNG_FRMMIN", buttonColours_, [this] { MinimiseWindow(this); });
     maximiseButton_ = button("MaximiseButton", "IDB_PNG_FRMMAX", buttonColours_, [this] { SetMaximised(true); });
     restoreButton_ = button("RestoreButton", "IDB_PNG_FRMRESTORE", buttonColours_, [this] { SetMaximised(false); });
     closeButton_ = button("CloseButton", "IDB_PNG_FRMCLOSE", closeColours_, [this] { CloseClick(); });
@@ -386,6 +391,7 @@ void TfrmMainWindow::BuildMenu()
 {
     settingsMenu_ = new QMenu(this);
     settingsMenu_->setObjectName(QStringLiteral("SettingsMenu"));
+    settingsMenu_->setToolTipsVisible(true);
     auto item = [&](const char* name) {
         QAction* a = settingsMenu_->addAction(QString());
         a->setObjectName(QLatin1String(name));
@@ -452,10 +458,13 @@ void TfrmMainWindow::LoadTexts()
                                                  {"ExitItem", 103}};
     for (const auto& [name, id] : items)
         settingsMenu_->findChild<QAction*>(QLatin1String(name))->setText(LoadResText(id));
+    settingsMenu_->findChild<QAction*>(QStringLiteral("ExitItem"))->setToolTip(LoadResText(kExitHint));
     languageMenu_->setTitle(LoadResText(99));
     appLink_->SetCaption(LoadResText(719));
     settingsLink_->SetCaption(LoadResText(720));
     changeAccountLink_->SetCaption(LoadResText(721));
+    changeAccountLink_->setToolTip(LoadResText(kLogOutHint));
+    changeAccountLink_->setAccessibleDescription(LoadResText(kLogOutHint));
     accountPopup_->PhotoButton()->setToolTip(LoadResText(5060));
     reloginLink_->SetCaption(LoadResText(kReloginEntryText));
 }

@@ -10,6 +10,7 @@
 #include "core/text/restext.h"
 #include "shell/account/settings.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/showtouser.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/linklabel.h"
 #include "shell/links/serviceqrcode.h"
@@ -37,6 +38,46 @@ constexpr int kAccountButtonName = 720;
 constexpr int kAccountNameRoom = 240;
 // The strip round the name: its margins, the gap and the drop-down arrow.
 constexpr int kAccountStripFrame = 36;
+// The account text while the service refuses the session: "%s (not connected)".
+constexpr int kNotConnectedForm = 5012;
+
+// An account text in its parts: a not-connected one is the account between what the state adds
+// before and after it; any other text is all account.
+struct AccountText {
+    QString head;
+    QString account;
+    QString tail;
+};
+
+AccountText SplitAccountText(const QString& text)
+{
+    const QStringList around = LoadResText(kNotConnectedForm).split(QStringLiteral("%s"));
+    if (around.size() == 2) {
+        const qsizetype length = text.size() - around.first().size() - around.last().size();
+        if (length > 0 && text.startsWith(around.first()) && text.endsWith(around.last()))
+            return {around.first(), text.mid(around.first().size(), length), around.last()};
+    }
+    return {{}, text, {}};
+}
+
+// `text` within `room` pixels. A not-connected text keeps its state whole and the account's
+// start, so what shows still says whose account it is and that it is not connected; any other
+// text, or one too long for that, is cut in its middle (its end may say more than its middle).
+QString FitAccountText(const AccountText& text, const QFontMetrics& metrics, int room)
+{
+    const QString whole = text.head + text.account + text.tail;
+    if (metrics.horizontalAdvance(whole) <= room)
+        return whole;
+    if (text.head.isEmpty() && text.tail.isEmpty())
+        return metrics.elidedText(whole, Qt::ElideMiddle, room);
+    const QString account =
+        metrics.elidedText(text.account, Qt::ElideRight, room - metrics.horizontalAdvance(text.head + text.tail));
+    const QString shown = text.head + account + text.tail;
+    // At least one of the account's characters beside the ellipsis.
+    if (account.size() > 1 && metrics.horizontalAdvance(shown) <= room)
+        return shown;
+    return metrics.elidedText(whole, Qt::ElideMiddle, room);
+}
 
 bool IsLeftPress(QEvent* e)
 {
@@ -117,7 +158,7 @@ void TfrmMainWindow::CloseClick()
     if (hooks_.hasSystemTray && hooks_.hasSystemTray())
         hide();
     else
-        showMinimized();
+        MinimiseWindow(this);
 }
 
 void TfrmMainWindow::SetUserName(const QString& text)
@@ -125,9 +166,13 @@ void TfrmMainWindow::SetUserName(const QString& text)
     // The name takes what the window's width leaves beside the rest of the title strip, and never
     // more: a long account text (a state said after it) never widens the window.
     accountStrip_->setFixedWidth(kAccountStripFrame);
-    const int others = minimumSizeHint().width();
-    const int room = std::clamp(width() - others, 0, kAccountNameRoom);
-    const QString shown = userNameLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, room);
+    // The strip's layouts brought up to date first: a width just set counts in the window's least
+    // width only once they are, and a least width from before would leave the name too little room
+    // or too much.
+    accountStrip_->parentWidget()->layout()->activate();
+    titleStrip_->layout()->activate();
+    const int room = std::clamp(width() - minimumSizeHint().width(), 0, kAccountNameRoom);
+    const QString shown = FitAccountText(SplitAccountText(text), userNameLabel_->fontMetrics(), room);
     userNameLabel_->setText(shown);
     userNameLabel_->setToolTip(shown == text ? QString() : PlainToolTip(text));
     // Before the name is known the button still says what it opens.

@@ -24,14 +24,18 @@
 
 namespace demoprogram {
 
-// A tray that is there and shows nothing.
+// A tray that is there and shows nothing; or, not `available`, a desktop without a tray.
 class QuietTrayIcon final : public ITrayIcon {
 public:
-    bool IsAvailable() const override { return true; }
+    explicit QuietTrayIcon(bool available = true) : available_(available) {}
+    bool IsAvailable() const override { return available_; }
     void SetVisible(bool) override {}
     void SetIcon(const QIcon&) override {}
     void SetToolTip(const QString&) override {}
     void SetMenu(QMenu*) override {}
+
+private:
+    bool available_;
 };
 
 // The program's fonts and skin, and `folder` (ending in '/') as its data folder with a

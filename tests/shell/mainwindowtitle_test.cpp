@@ -518,6 +518,90 @@ TEST_F(MainWindowTitleTest, ALongAccountTextNeverWidensTheWindow)
     }
 }
 
+// The account's 退出 (log out) and the settings menu's 退出 (exit) share their caption in
+// Chinese: each says which it is, in its tool tip, shown where the user points, and to a reader.
+TEST_F(MainWindowTitleTest, LogOutAndExitAreToldApartInEveryLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfrmMainWindow w;
+        w.SetUserName(QStringLiteral("demo"));
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        auto* logOut = w.findChild<TLinkLabel*>("ChangeAccountLink");
+        QAction* exit = w.SettingsMenu()->findChild<QAction*>("ExitItem");
+        EXPECT_EQ(logOut->text(), LoadResText(721));
+        EXPECT_EQ(exit->text(), LoadResText(103));
+        EXPECT_FALSE(logOut->toolTip().isEmpty());
+        EXPECT_FALSE(exit->toolTip().isEmpty());
+        EXPECT_NE(logOut->toolTip(), exit->toolTip());
+        EXPECT_EQ(logOut->accessibleDescription(), logOut->toolTip());
+
+        QTest::mouseClick(w.findChild<TImageButton*>("SettingsButton"), Qt::LeftButton);
+        QMenu* menu = w.SettingsMenu();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QPoint onExit = menu->actionGeometry(exit).center();
+        QHelpEvent hover(QEvent::ToolTip, onExit, menu->mapToGlobal(onExit));
+        QApplication::sendEvent(menu, &hover);
+        QWidget* tip = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+                    tip = top;
+            return tip != nullptr;
+        })) << "the menu shows its item's tool tip";
+        if (auto* label = qobject_cast<QLabel*>(tip)) {
+            EXPECT_EQ(label->text(), exit->toolTip());
+        }
+        QToolTip::hideText();
+        menu->close();
+    }
+}
+
+// Run by the case after it, on a 1366 x 768 screen with fonts at 144 dpi, in English, where the
+// title strip with the company's tab leaves the account little room: what is cut still says
+// whose account it is and that it is not connected.
+TEST_F(MainWindowTitleTest, DISABLED_ACutAccountTextKeepsItsStartAndItsState)
+{
+    testsupport::LanguageScope english(QStringLiteral("en"));
+    TfrmMainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The company's tab comes once the account's companies are read, the window shown.
+    w.OnCompanyCount(1);
+    const int opened = w.width();
+    const QString account = QStringLiteral("demo.account@example.com");
+    const QString refused = FillLiteral(LoadResText(5012), {account});
+    const QString state = FillLiteral(LoadResText(5012), {QString()}).trimmed();
+    auto* name = w.findChild<QLabel*>("UserNameLabel");
+    for (int round = 0; round < 2; ++round) {
+        w.SetUserName(refused);
+        DrainEvents();
+        const QString shown = name->text();
+        ASSERT_NE(shown, refused) << "the text is cut at this size, or the case proves nothing";
+        EXPECT_TRUE(shown.endsWith(state)) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(account.left(4))) << shown.toStdString();
+        EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(shown)) << "cut, not clipped";
+        EXPECT_TRUE(name->toolTip().contains(account) && name->toolTip().contains(state))
+            << name->toolTip().toStdString();
+        EXPECT_EQ(w.width(), opened);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w.frameGeometry()));
+        w.SetUserName(account);
+        DrainEvents();
+        EXPECT_EQ(w.width(), opened) << "after the recovery";
+    }
+}
+
+TEST(MainWindowAtLargeFonts, ACutAccountTextKeepsItsStartAndItsState)
+{
+    const auto r = testsupport::RunAtLargeFonts(
+        QStringLiteral("MainWindowTitleTest.DISABLED_ACutAccountTextKeepsItsStartAndItsState"), 120000,
+        QSize(1366, 768));
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
+}
+
 // The white of the title strip's texts is theirs only: the tool tip of a cut account text (or a
 // tab's caption) reads dark on the tool tip's own pale ground.
 TEST_F(MainWindowTitleTest, TheTitleStripsToolTipsAreReadable)
