@@ -114,21 +114,27 @@ protected:
         tick->start(20);
     }
 
+    // Logs in and opens the main window's card-making page, as the market asks for it.
+    void OpenCardMaking(TfmMakecard*& page)
+    {
+        ASSERT_NO_FATAL_FAILURE(LogIn());
+        QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+        ASSERT_TRUE(Settled());
+        DeliverWinMessage(MainWindowId(), winmsg::mainwnd::WM_MAIN_MAKECARD, 1, 0, {});
+        page = dynamic_cast<TfmMakecard*>(Main().AreaFrame(area::kMakeCard));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(Settled());
+    }
+
     std::optional<testsupport::LanguageScope> language_;
 };
 
 TEST_P(DesignerOnADesktop, DISABLED_CardMakingOpensAtTheDesignersTop)
 {
     testsupport::CardLanguageScope cardTexts(GetParam());
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-    QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
-    ASSERT_TRUE(Settled());
-
-    DeliverWinMessage(MainWindowId(), winmsg::mainwnd::WM_MAIN_MAKECARD, 1, 0, {});
-    auto* page = dynamic_cast<TfmMakecard*>(Main().AreaFrame(area::kMakeCard));
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(Settled());
+    TfmMakecard* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCardMaking(page));
     ExpectAtItsTop(*page, QStringLiteral("desktop_makecard_%1").arg(GetParam()));
 
     Main().ShowArea(area::kCards, 0);
@@ -150,15 +156,8 @@ TEST_P(DesignerOnADesktop, DISABLED_CardMakingOpensAtTheDesignersTop)
 TEST_P(DesignerOnADesktop, DISABLED_TwoSidedCardsOpenAtTheDesignersTop)
 {
     testsupport::CardLanguageScope cardTexts(GetParam());
-    ASSERT_NO_FATAL_FAILURE(LogIn());
-    QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
-    ASSERT_TRUE(Settled());
-
-    DeliverWinMessage(MainWindowId(), winmsg::mainwnd::WM_MAIN_MAKECARD, 1, 0, {});
-    auto* make = dynamic_cast<TfmMakecard*>(Main().AreaFrame(area::kMakeCard));
-    ASSERT_NE(make, nullptr);
-    ASSERT_TRUE(Settled());
+    TfmMakecard* make = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenCardMaking(make));
     driver_.AnswerWith<TfrmTempate>(ChooseTwoSidedTemplate);
     QTest::mouseClick(make->ToolButtons()[1], Qt::LeftButton);
     ASSERT_EQ(driver_.Pending(), 0) << "the templates came up";
@@ -213,28 +212,15 @@ INSTANTIATE_TEST_SUITE_P(Languages, DesignerOnADesktop, ::testing::ValuesIn(test
                              return testsupport::CaseName(info.param.toStdString());
                          });
 
-TEST(DesignerOnADesktopRun, CardMakingOpensAtTheDesignersTopUnderAWindowManager)
+TEST(DesignerOnADesktopRun, EveryRoadOpensAtTheDesignersTopUnderAWindowManager)
 {
     TESV_NEED_TOOL("Xvfb");
     TESV_NEED_TOOL("openbox");
     TESV_NEED_TOOL("xprop");
-    const auto r = testsupport::RunOnDesktop(
-        QStringLiteral("Languages/DesignerOnADesktop.DISABLED_CardMakingOpensAtTheDesignersTop/*"),
-        testsupport::kWideDesktop, 300000);
+    const auto r = testsupport::RunOnDesktop(QStringLiteral("Languages/DesignerOnADesktop.DISABLED_*"),
+                                             testsupport::kWideDesktop, 600000);
     EXPECT_EQ(r.exitCode, 0) << r.out.right(6000).constData() << r.err.right(2000).constData();
-    EXPECT_TRUE(r.out.contains("[  PASSED  ] 3 tests")) << r.out.right(6000).constData();
-}
-
-TEST(DesignerOnADesktopRun, TwoSidedCardsOpenAtTheDesignersTopUnderAWindowManager)
-{
-    TESV_NEED_TOOL("Xvfb");
-    TESV_NEED_TOOL("openbox");
-    TESV_NEED_TOOL("xprop");
-    const auto r = testsupport::RunOnDesktop(
-        QStringLiteral("Languages/DesignerOnADesktop.DISABLED_TwoSidedCardsOpenAtTheDesignersTop/*"),
-        testsupport::kWideDesktop, 300000);
-    EXPECT_EQ(r.exitCode, 0) << r.out.right(6000).constData() << r.err.right(2000).constData();
-    EXPECT_TRUE(r.out.contains("[  PASSED  ] 3 tests")) << r.out.right(6000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 6 tests")) << r.out.right(6000).constData();
 }
 
 }  // namespace

@@ -16,18 +16,26 @@
 
 namespace {
 
-using DesignerTop = MakeCardFixture;
+class DesignerTop : public MakeCardFixture {
+protected:
+    // The card making page in an active window lower than the designer, with a new card.
+    static void ShowLowPage(QWidget& window, TfmMakecard*& make)
+    {
+        window.resize(866, 400);
+        make = new TfmMakecard(&window);
+        make->resize(window.size());
+        make->NewCardTimeout();
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+};
 
 TEST_F(DesignerTop, TheFocusComingToTheCanvasLeavesThePageAtItsTop)
 {
     QWidget window;
-    window.resize(866, 400);
-    auto* make = new TfmMakecard(&window);
-    make->resize(window.size());
-    make->NewCardTimeout();
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TfmMakecard* make = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowLowPage(window, make));
     QScrollArea* page = make->ScrollBox();
     ASSERT_TRUE(page->verticalScrollBar()->isVisible()) << "the page is lower than the designer";
     ASSERT_EQ(page->verticalScrollBar()->value(), 0);
@@ -49,13 +57,8 @@ TEST_F(DesignerTop, TheFocusComingToTheCanvasLeavesThePageAtItsTop)
 TEST_F(DesignerTop, ACardPutInLeavesTheFocusWhereItWas)
 {
     QWidget window;
-    window.resize(866, 400);
-    auto* make = new TfmMakecard(&window);
-    make->resize(window.size());
-    make->NewCardTimeout();
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TfmMakecard* make = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowLowPage(window, make));
     QScrollArea* page = make->ScrollBox();
     TfmCard& designer = *make->Designer();
     TButtonLabel* first = make->ToolButtons().front();
