@@ -5,18 +5,14 @@
 // dialog scroll by their own extent and are not judged here.
 #include "cards/canvas/cardscrollbox.h"
 #include "shell/areas/arearegistry.h"
-#include "tests/app/loggedinprogram.h"
+#include "tests/app/languageprogram.h"
 #include "tests/app/toplevelwindows.h"
-#include "tests/common/casename.h"
-#include "tests/common/languagescope.h"
 #include "tests/common/owndisplay.h"
 #include "tests/common/screenshot.h"
 
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-
-#include <optional>
 
 namespace {
 
@@ -48,20 +44,7 @@ QStringList NeedlessScrolling(QWidget& window)
     return found;
 }
 
-class DialogsOnADesktop : public LoggedInProgram, public ::testing::WithParamInterface<QString> {
-protected:
-    void SetUp() override
-    {
-        language_.emplace(GetParam());
-        LoggedInProgram::SetUp();
-    }
-    void TearDown() override
-    {
-        LoggedInProgram::TearDown();
-        language_.reset();
-    }
-    std::optional<testsupport::LanguageScope> language_;
-};
+using DialogsOnADesktop = ProgramInLanguage;
 
 // Run by the case below, under a window manager on a 1600 x 1000 screen at 96 dpi.
 TEST_P(DialogsOnADesktop, DISABLED_EveryDialogOpensAtItsContentsSize)
@@ -93,9 +76,7 @@ TEST_P(DialogsOnADesktop, DISABLED_EveryDialogOpensAtItsContentsSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogsOnADesktop, ::testing::ValuesIn(testsupport::WindowLanguages()),
-                         [](const ::testing::TestParamInfo<QString>& info) {
-                             return testsupport::CaseName(info.param.toStdString());
-                         });
+                         ProgramInLanguage::CaseOf);
 
 TEST(ProgramOnADesktop, EveryDialogOpensAtItsContentsSize)
 {

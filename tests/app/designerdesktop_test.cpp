@@ -25,10 +25,8 @@
 #include "shell/areas/arearegistry.h"
 #include "shell/areas/windowids.h"
 #include "shell/controls/buttonlabel.h"
-#include "tests/app/loggedinprogram.h"
+#include "tests/app/languageprogram.h"
 #include "tests/cards/cardlanguage.h"
-#include "tests/common/casename.h"
-#include "tests/common/languagescope.h"
 #include "tests/common/owndisplay.h"
 #include "tests/common/screenshot.h"
 
@@ -37,23 +35,10 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <optional>
-
 namespace {
 
-class DesignerOnADesktop : public LoggedInProgram, public ::testing::WithParamInterface<QString> {
+class DesignerOnADesktop : public ProgramInLanguage {
 protected:
-    void SetUp() override
-    {
-        language_.emplace(GetParam());
-        LoggedInProgram::SetUp();
-    }
-    void TearDown() override
-    {
-        LoggedInProgram::TearDown();
-        language_.reset();
-    }
-
     // What a user sees of `w`: its rectangle cut by every parent up to its window.
     static QRect Shown(const QWidget* w)
     {
@@ -126,8 +111,6 @@ protected:
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(Settled());
     }
-
-    std::optional<testsupport::LanguageScope> language_;
 };
 
 TEST_P(DesignerOnADesktop, DISABLED_CardMakingOpensAtTheDesignersTop)
@@ -208,9 +191,7 @@ TEST_P(DesignerOnADesktop, DISABLED_TwoSidedCardsOpenAtTheDesignersTop)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DesignerOnADesktop, ::testing::ValuesIn(testsupport::WindowLanguages()),
-                         [](const ::testing::TestParamInfo<QString>& info) {
-                             return testsupport::CaseName(info.param.toStdString());
-                         });
+                         ProgramInLanguage::CaseOf);
 
 TEST(DesignerOnADesktopRun, EveryRoadOpensAtTheDesignersTopUnderAWindowManager)
 {
