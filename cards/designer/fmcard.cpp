@@ -18,6 +18,7 @@
 #include "shell/controls/focusinview.h"
 #include "shell/controls/linklabel.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -339,6 +340,10 @@ void TfmCard::ClearCard()
 {
     ResetPanels();
     HidePanel();
+    // A side with the keyboard's focus goes with its card: the canvas, the card's stop in the
+    // Tab chain, keeps the focus in the designer rather than let it drop out of the window.
+    if (scrollBox_->HostPanel()->isAncestorOf(QApplication::focusWidget()))
+        scrollBox_->setFocus(Qt::OtherFocusReason);
     if (currentCard_) {
         currentCard_->SetHostPanel(nullptr);
         currentCard_.reset();
@@ -354,10 +359,10 @@ void TfmCard::NewCard()
     currentCard_->SetReadOnly(false);
     auto side = std::make_unique<TCardSide>();
     side->SetDpi(dpi_);
-    currentCard_->SetHostPanel(scrollBox_->HostPanel());
     WireCard(*currentCard_);
     side->SideNo = 1;
     TCardSide* front = currentCard_->AddSide(std::move(side));
+    ShowBuiltCard();
     ShowSidePanel(front);
     Centre();
 }
@@ -368,13 +373,21 @@ void TfmCard::LoadCardXml(const QString& cardXml)
     currentCard_ = std::make_unique<TECard>();
     currentCard_->SetDpi(dpi_);
     currentCard_->SetReadOnly(false);
-    currentCard_->SetHostPanel(scrollBox_->HostPanel());
     WireCard(*currentCard_);
     currentCard_->LoadFromXml(cardXml, CardSideLayout::Stacked);
+    ShowBuiltCard();
     if (!currentCard_->Sides().empty())
         ShowSidePanel(currentCard_->Sides().front());
     currentCard_->InvalidateSides();
     Centre();
+}
+
+void TfmCard::ShowBuiltCard()
+{
+    // Built off the panel, the sides had no window to take the keyboard's focus as each was
+    // added and made active: a card replaced leaves the focus where the user has it, and the
+    // page is not scrolled down to the last side (the back, below the front).
+    currentCard_->SetHostPanel(scrollBox_->HostPanel());
 }
 
 int TfmCard::GetCardXml(int strict, QString& xml)

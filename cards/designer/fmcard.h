@@ -84,6 +84,8 @@ private:
     void BuildMoreLink();
     void BuildMenus();
     void WireCard(TECard& card);
+    // Puts the card, built with all its sides, on the canvas.
+    void ShowBuiltCard();
     void SideSelect(QObject* sender, TSideTarget target);
     void SideDblClick(QObject* sender, TSideTarget target);
     void SideMouseUp(QObject* sender, int button, int shift, int x, int y);

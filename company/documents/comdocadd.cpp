@@ -22,12 +22,14 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
@@ -37,6 +39,8 @@ namespace {
 const QColor kLine{221, 221, 221};
 const QColor kBarColour{192, 192, 192};
 constexpr int kBarHeight = 41;
+constexpr int kOkTop = 7;
+constexpr int kOkHeight = 26;
 constexpr int kLabelLeft = 34;
 constexpr int kInputLeft = 116;
 constexpr int kLabelGap = 8;
@@ -131,9 +135,11 @@ QLabel* TfmComdocAdd::GreyLabel(int textId, const QPoint& at)
 
 void TfmComdocAdd::BuildForm()
 {
-    const int formHeight = kClientSize.height() - kBarHeight;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     scrollBox_ = new QScrollArea(this);
-    scrollBox_->setGeometry(0, 0, kClientSize.width(), formHeight);
+    column->addWidget(scrollBox_, 1);
     scrollBox_->setFrameShape(QFrame::NoFrame);
     // The form is sized by hand, so the scroll range is right as soon as a row comes or goes.
     scrollBox_->setWidgetResizable(false);
@@ -218,11 +224,16 @@ void TfmComdocAdd::BuildForm()
     rowWindow_->SetStops([](QWidget* row) { return TabStopsIn(row); });
     PlaceAttachPanel();
 
-    auto* bottom = new QWidget(this);
-    bottom->setGeometry(0, formHeight, kClientSize.width(), kBarHeight);
-    boxlook::Paint(bottom, kBarColour);
-    okButton_ = new TButtonLabel(bottom);
-    okButton_->setGeometry(292, 7, 100, 26);
+    buttonStrip_ = new QWidget(this);
+    buttonStrip_->setObjectName(QStringLiteral("ButtonStrip"));
+    buttonStrip_->setFixedHeight(kBarHeight);
+    boxlook::Paint(buttonStrip_, kBarColour);
+    column->addWidget(buttonStrip_);
+    auto* strip = new QHBoxLayout(buttonStrip_);
+    strip->setContentsMargins(0, kOkTop, 0, kBarHeight - kOkTop - kOkHeight);
+    okButton_ = new TButtonLabel(buttonStrip_);
+    okButton_->setFixedHeight(kOkHeight);
+    strip->addWidget(okButton_, 0, Qt::AlignHCenter);
     okButton_->setCursor(Qt::PointingHandCursor);
     okButton_->SetMinWidth(100);
     okButton_->SetAutoSizeEx(true);
@@ -235,7 +246,18 @@ void TfmComdocAdd::PlaceAttachPanel()
 {
     rowsBox_->resize(rowsBox_->width(), int(rows_.size()) * tagAttPanelDataParam::kHeight);
     attachPanel_->resize(kAttachWidth, rowsBox_->geometry().bottom() + 2);
-    form_->resize(kFormRight + kFormRightMargin, attachPanel_->geometry().bottom() + 1 + kFormBottomMargin);
+    const QSize formSize(kFormRight + kFormRightMargin, attachPanel_->geometry().bottom() + 1 + kFormBottomMargin);
+    if (formSize == form_->size())
+        return;
+    form_->resize(formSize);
+    updateGeometry();
+    if (OnContentResized)
+        OnContentResized();
+}
+
+QSize TfmComdocAdd::sizeHint() const
+{
+    return {form_->width(), form_->height() + kBarHeight};
 }
 
 void TfmComdocAdd::KeepReadingOrder()

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,6 +70,8 @@ public:
     void ApproverClick();
     void AddAttachmentsClick();
     void OkClick();
+    // The form whole, its type's fields and its attachments included, with the bar below it.
+    QSize sizeHint() const override;
     // A click on a row's delete picture; false when `deleteImage` is no row's.
     bool RemoveRow(const TImageButton* deleteImage);
     // Whether closing now would drop what the user wrote or chose since the form was filled:
@@ -75,6 +79,8 @@ public:
     bool HasUnsavedInput() const;
 
     QString ApproverId() const { return approverId_; }
+    // A type's fields or attachments came or went: the form needs another size (sizeHint).
+    std::function<void()> OnContentResized;
     // The code (IsOutcomeUnknown) of the save told as DocumentSaveRequest::OutcomeUnknown.
     int UnknownOutcome() const { return unknownOutcome_; }
     const std::vector<std::unique_ptr<tagSetdoctypeParam>>& DocTypes() const { return docTypes_; }
@@ -90,6 +96,8 @@ public:
     TLinkLabel* AddAttachmentLink() const { return addAttachmentLink_; }
     TButtonLabel* OkButton() const { return okButton_; }
     QScrollArea* ScrollBox() const { return scrollBox_; }
+    // The bar of "确定" along the foot, below the form that scrolls.
+    QWidget* ButtonStrip() const { return buttonStrip_; }
     QTimer* FirstLoadTimer() const { return firstLoadTimer_; }
 
 private:
@@ -141,6 +149,7 @@ private:
     TLinkLabel* addAttachmentLink_ = nullptr;
     QWidget* rowsBox_ = nullptr;
     TRowWindow* rowWindow_ = nullptr;
+    QWidget* buttonStrip_ = nullptr;
     TButtonLabel* okButton_ = nullptr;
     TFormDraft* draft_ = nullptr;
 };

@@ -3,16 +3,22 @@
 #include "company/documents/comdocadd.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "shell/base/centreon.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 
 #include <QPointer>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kNewTitle = 907;
 constexpr int kChangeTitle = 909;
 constexpr int kDropInputQuestion = 5409;
+// What the dialog adds round its content once shown.
+constexpr QSize kTitleAndBorder{2, 42};
 }  // namespace
 
 TfrmComdocAdddoc::TfrmComdocAdddoc(QWidget* owner, DocumentEdit edit, const QString& companyName,
@@ -20,16 +26,40 @@ TfrmComdocAdddoc::TfrmComdocAdddoc(QWidget* owner, DocumentEdit edit, const QStr
     : TBaseForm(owner), edit_(edit)
 {
     resize(TfmComdocAdd::kClientSize);
-    auto* panel = new QWidget(this);
-    panel->setGeometry(QRect(QPoint(0, 0), TfmComdocAdd::kClientSize));
-    boxlook::Paint(panel, Qt::white);
-    SetTextColour(panel, QColor(37, 39, 37));
-    frame_ = new TfmComdocAdd(panel, edit, companyName, companyId);
-    frame_->setGeometry(panel->rect());
+    panel_ = new QWidget(this);
+    panel_->setGeometry(QRect(QPoint(0, 0), TfmComdocAdd::kClientSize));
+    boxlook::Paint(panel_, Qt::white);
+    SetTextColour(panel_, QColor(37, 39, 37));
+    auto* fill = new QVBoxLayout(panel_);
+    fill->setContentsMargins(0, 0, 0, 0);
+    frame_ = new TfmComdocAdd(panel_, edit, companyName, companyId);
+    fill->addWidget(frame_);
     frame_->OnRequestText = [this](const TFrameTextRequest& request) { FrameRequestText(request); };
+    frame_->OnContentResized = [this] { FitToContent(); };
+    SetButtonStrip(frame_->ButtonStrip());
     setWindowTitle(LoadResText(edit == DocumentEdit::Change ? kChangeTitle : kNewTitle));
     SetTitle(windowTitle());
-    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+    FitToContent();
+    boxlook::CentreOn(this, owner, size() + kTitleAndBorder);
+}
+
+void TfrmComdocAdddoc::FitToContent()
+{
+    QSize client = frame_->sizeHint().expandedTo(TfmComdocAdd::kClientSize);
+    const QRect room = OpeningScreenArea(this, parentWidget());
+    if (!room.isEmpty())
+        client = client.boundedTo(room.size() - kTitleAndBorder);
+    if (client == panel_->size())
+        return;
+    const QRect before = geometry();
+    // Nothing round the panel until the title strip is built on the first show.
+    const QSize chrome = size() - panel_->size();
+    panel_->resize(client);
+    resize(client + chrome);
+    // An open dialog grows about its middle, and stays on the screen.
+    if (isVisible() && !room.isEmpty())
+        move(std::clamp(before.center().x() - width() / 2, room.left(), room.right() + 1 - width()),
+             std::clamp(before.center().y() - height() / 2, room.top(), room.bottom() + 1 - height()));
 }
 
 TfrmComdocAdddoc::~TfrmComdocAdddoc() = default;

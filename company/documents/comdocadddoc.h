@@ -36,10 +36,14 @@ protected:
 
 private:
     void FrameRequestText(const TFrameTextRequest& request);
+    // As large as the form needs, never below its designed size, within the screen's available
+    // area: only what the screen cannot show scrolls.
+    void FitToContent();
 
     DocumentEdit edit_;
     std::optional<tagEnumcompanydocResults> doc_;
     bool shown_ = false;
+    QWidget* panel_;
     TfmComdocAdd* frame_;
 };
 

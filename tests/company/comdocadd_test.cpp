@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -304,6 +305,34 @@ TEST_F(ComdocEditor, EachFieldIsLabelledByItsCaptionForAScreenReader)
     }
 }
 
+// The dialog is as large as its form where the screen has room: the type's fields come in
+// whole, the form does not scroll, and "确定" is on the bar below it. Rows past what the screen
+// can show scroll above the bar, the dialog kept inside the available area.
+TEST_F(ComdocEditor, TheDialogTakesItsFormsSizeWithinTheScreen)
+{
+    auto editor = NewEditor();
+    TfmComdocAdd& frame = *editor->Frame();
+    const QRect room = editor->screen()->availableGeometry();
+    ASSERT_GT(frame.ItemAutoGen()->height(), 0) << "the first type has fields";
+    QScrollBar* scroll = frame.ScrollBox()->verticalScrollBar();
+    EXPECT_EQ(scroll->maximum(), 0);
+    EXPECT_GT(editor->height(), TfmComdocAdd::kClientSize.height() + 42) << "grown by the type's fields";
+    EXPECT_TRUE(room.contains(editor->frameGeometry()));
+    EXPECT_EQ(frame.ButtonStrip()->geometry().top(), frame.ScrollBox()->geometry().bottom() + 1);
+    EXPECT_EQ(frame.ButtonStrip()->geometry().bottom(), frame.height() - 1);
+
+    QStringList files;
+    for (int i = 0; i < 40; ++i)
+        files << MakeFile(QStringLiteral("f%1.pdf").arg(i), Pattern(10, i));
+    Choose(frame, files);
+    ASSERT_EQ(frame.Rows().size(), 40u);
+    EXPECT_TRUE(room.contains(editor->frameGeometry())) << "no taller than the screen's room";
+    EXPECT_EQ(editor->frameGeometry().height(), room.height());
+    EXPECT_GT(scroll->maximum(), 0);
+    const QRect ok(frame.OkButton()->mapToGlobal(QPoint(0, 0)), frame.OkButton()->size());
+    EXPECT_TRUE(room.contains(ok)) << "确定 stays on the screen";
+}
+
 TEST_F(ComdocEditor, EachChosenFileIsJudgedByItself)
 {
     auto editor = NewEditor();
@@ -329,8 +358,9 @@ TEST_F(ComdocEditor, EachChosenFileIsJudgedByItself)
     EXPECT_EQ(frame.RowsBox()->height(), 84);
     EXPECT_EQ(frame.AttachPanel()->height(), 2 + 32 + 84);
     const QScrollBar* scroll = frame.ScrollBox()->verticalScrollBar();
-    EXPECT_GT(scroll->maximum(), 0);
-    EXPECT_EQ(scroll->value(), scroll->maximum()) << "the form shows the last row";
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    const QRect lastRow(row.outer->mapTo(frame.ScrollBox()->viewport(), QPoint(0, 0)), row.outer->size());
+    EXPECT_TRUE(frame.ScrollBox()->viewport()->rect().contains(lastRow)) << "the form shows the last row";
     EXPECT_EQ(Paths(), "") << "nothing is sent before 确定";
 }
 

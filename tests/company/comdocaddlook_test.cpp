@@ -102,12 +102,13 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
             << "the grey type label is drawn";
         EXPECT_EQ(testsupport::FaintTexts(top, &editor).join(u'\n').toStdString(), "")
             << "the grey labels read at 4.5:1";
-        // The rows come after the fields: the user scrolls down to them.
+        // The rows come after the fields, as far down as the user may scroll.
         QScrollBar* scroll = frame.ScrollBox()->verticalScrollBar();
         scroll->setValue(scroll->maximum());
         const QImage shot = testsupport::Screenshot(editor, "comdoc_editor_rows_" + language);
-        // The bottom bar, its button left out.
-        const QRect bar(origin + QPoint(0, 404), QSize(280, 41));
+        // The bottom bar along the dialog's foot, its button left out.
+        const QRect bar(frame.ButtonStrip()->mapTo(&editor, QPoint(0, 0)), QSize(280, 41));
+        EXPECT_EQ(bar.bottom(), frame.mapTo(&editor, QPoint(0, frame.height() - 1)).y());
         EXPECT_GT(testsupport::ColourShare(shot, bar, QColor(192, 192, 192)), 0.95)
             << testsupport::PixelText(shot, bar.center()).toStdString();
         // Each row: a grey line above a white row.
