@@ -81,6 +81,8 @@ constexpr int kSessionExpiredResult = -903;
 // The own card's reads that signs start: the first at once, then 5, 10 and 20 s apart at most.
 constexpr int kMyCardReadFailure = 1;
 constexpr TBackOffSteps kMyCardReadPauses{0, 5000, 20000};
+// How often the strip's retry is asked whether its pause has passed.
+constexpr int kMyCardRetryTickMs = 1000;
 constexpr int kCardUnreadableText = 5171;
 constexpr int kQuorelPictureCardFlag = 0x10;
 constexpr int kActionKindFlag = 0x20;
@@ -225,8 +227,25 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
             TServiceAnswers::Instance().WantNextAnswer();
     });
     connect(&TSessionStanding::Instance(), &TSessionStanding::LoginAccepted, this, [this] {
-        if (myCardStrip_->ReadFailed())
-            ReadMyCard();
+        if (!myCardStrip_->ReadFailed())
+            return;
+        myCardRetry_.Stop();
+        ReadMyCard();
+    });
+    // An idle program gets no answer to take for a sign: the strip's own timer reads the card
+    // again after the retry's pauses, while a read of the page's own is not under way.
+    myCardRetryTimer_.setInterval(kMyCardRetryTickMs);
+    connect(&myCardRetryTimer_, &QTimer::timeout, this, [this] {
+        if (!myCardRetry_.Failing()) {
+            myCardRetryTimer_.stop();
+            return;
+        }
+        if (!myCardReading_)
+            myCardRetry_.TryWhenDue();
+    });
+    connect(&myCardRetry_, &TDefaultCardRetry::Read, this, [this](int code, const QString& xml) {
+        ReloginIfSessionExpired(code);
+        ShowMyCardRead(code, xml);
     });
     firstLoadTimer_.setSingleShot(true);
     firstLoadTimer_.setInterval(kFirstLoadDelayMs);
@@ -601,7 +620,7 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
             cardListState_->ShowRows();
         }
         if (withDefault)
-            ShowMyCardRead(done ? record->defaultCardCode : kResultRequestFailed, record->defaultCardXml);
+            TakeMyCardRead(done ? record->defaultCardCode : kResultRequestFailed, record->defaultCardXml);
     } else {
         FacadeList<tagBrowcard_oParam> cached =
             CtrlBrowseCards_o(&total, page, kPageSize, kWholeCollection, {}, {}, kCacheBrowseMode);
@@ -720,7 +739,7 @@ void TfmQuorel::Dispatch(WinMsgEvent& msg)
         myCardReading_ = false;
         if (const auto record = msg.payload.Take<std::shared_ptr<tagDefaultCardRead>>()) {
             ReloginIfSessionExpired(record->code);
-            ShowMyCardRead(record->code, record->xml);
+            TakeMyCardRead(record->code, record->xml);
         }
         return;
     }
@@ -907,6 +926,7 @@ void TfmQuorel::OnMyCardStripRequest(TRequestKind kind)
     case MyCardStripRequest::OpenExchangeRequests: RaiseRequest(MainRequest::ShowExchangeRequests, this); break;
     case MyCardStripRequest::ReadMyCardAgain:
         myCardBackOff_.Reset();
+        myCardRetry_.Stop();
         ReadMyCard();
         break;
     }
@@ -914,7 +934,8 @@ void TfmQuorel::OnMyCardStripRequest(TRequestKind kind)
 
 void TfmQuorel::ReadMyCard()
 {
-    if (myCardReading_)
+    // The retry's read under way brings the card as well.
+    if (myCardReading_ || myCardRetry_.Reading())
         return;
     myCardReading_ = true;
     auto record = std::make_shared<tagDefaultCardRead>();
@@ -922,6 +943,12 @@ void TfmQuorel::ReadMyCard()
     thread->SetMessageNumber(winmsg::cardpage::kDefaultCardRead);
     thread->SetReplyWindow(Id());
     thread->Resume();
+}
+
+void TfmQuorel::TakeMyCardRead(int code, const QString& xml)
+{
+    myCardRetry_.Told(code);
+    ShowMyCardRead(code, xml);
 }
 
 void TfmQuorel::ShowMyCardRead(int code, const QString& xml)
@@ -938,6 +965,8 @@ void TfmQuorel::ShowMyCardRead(int code, const QString& xml)
     myCardBackOff_.Failed(kMyCardReadFailure, kMyCardReadPauses);
     myCardStrip_->ShowReadFailed(code);
     TServiceAnswers::Instance().WantNextAnswer();
+    if (!myCardRetryTimer_.isActive())
+        myCardRetryTimer_.start();
 }
 
 void TfmQuorel::ShowSortOrder(TImageButton* chosen)

@@ -7,6 +7,7 @@
 #include "records/cardrecords.h"
 #include "shell/areas/areainterfaces.h"
 #include "shell/base/framebase.h"
+#include "work/workers/defaultcardretry.h"
 
 #include <QList>
 #include <QPoint>
@@ -137,6 +138,7 @@ public:
     TListState* CardListState() const { return cardListState_; }
     TListState* FolderListState() const { return folderListState_; }
     TfmMyDefCard* Strip() const { return myCardStrip_; }
+    const TDefaultCardRetry& MyCardRetry() const { return myCardRetry_; }
     TfmcardTab* CardTab() const { return cardTab_; }
     Tfmpagebar* PageBar() const { return pageBar_; }
     QLineEdit* SearchEdit() const { return searchEdit_; }
@@ -172,7 +174,10 @@ private:
     void OnMyCardStripRequest(TRequestKind kind);
     // Reads the default card for the strip in the background, unless a read is under way.
     void ReadMyCard();
-    // What a read of the default card (`code`, tagDefaultCardRead::code) shows in the strip.
+    // The outcome of a read of the default card this page made (`code`, tagDefaultCardRead::code),
+    // told to the strip's retry and shown.
+    void TakeMyCardRead(int code, const QString& xml);
+    // What a read of the default card shows in the strip; a failure keeps the retry's timer going.
     void ShowMyCardRead(int code, const QString& xml);
     QImage CachedThumbnail(const tagBrowcard_oParam& entry);
     // Rows `first` to `last` not looked at yet take their thumbnails from the logo cache, and
@@ -216,6 +221,9 @@ private:
     bool myCardReading_ = false;
     // Paces the reads of the own card that signs of the service start; Retry goes at once.
     TBackOff myCardBackOff_;
+    // Reads the own card again by itself while it fails, asked every second by its timer.
+    TDefaultCardRetry myCardRetry_;
+    QTimer myCardRetryTimer_;
 
     TImageButton* foldersButton_;
     QCheckBox* selectAllBox_;

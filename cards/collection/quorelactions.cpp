@@ -248,7 +248,7 @@ void TfmQuorel::DeleteClick()
     const std::optional<QStringList> ids = ChosenCardIds(kTickToDeleteText);
     if (!ids)
         return;
-    if (ShowInfoBox(this, QString(), LoadResText(kAskDeleteText), 1) != 1)
+    if (!ConfirmBox(this, LoadResText(kAskDeleteText), ids->size() > 1 ? TConfirmKind::Many : TConfirmKind::One))
         return;
     auto record = std::make_shared<tagDeleteCards>();
     record->cardIds = *ids;

@@ -312,7 +312,7 @@ void TfmMessage::DeleteSelectedRow()
 
 void TfmMessage::DeleteAllRows()
 {
-    if (ShowInfoBox(this, QString(), LoadResText(538), 1) != 1)
+    if (!ConfirmBox(this, LoadResText(538), TConfirmKind::Many))
         return;
     // The question's wait may have changed the rows: they are taken as they are now.
     for (int row = model_->Count() - 1; row >= 1; --row)

@@ -451,7 +451,7 @@ void TResourceListCore::DeleteTickedClick()
         ShowInfoBox(this, QString(), LoadResText(kNothingTickedText), 0);
         return;
     }
-    if (ShowInfoBox(this, QString(), LoadResText(kConfirmDeleteText), 1) != 1)
+    if (!ConfirmBox(this, LoadResText(kConfirmDeleteText), ids.size() > 1 ? TConfirmKind::Many : TConfirmKind::One))
         return;
     auto record = std::make_shared<tagDeleteResources>();
     record->ownerKind = owner_.kind;

@@ -9,6 +9,7 @@
 #include "groups/join/groupapplydeal.h"
 #include "groups/join/requestanswers.h"
 #include "groups/join/requestlistmodel.h"
+#include "shell/base/sweepingbutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/waitcall.h"
@@ -51,6 +52,9 @@ TfmGroupRequestDeal::TfmGroupRequestDeal(QWidget* owner) : TfmBaseP(owner)
     declineAllButton_ = new TButtonLabel(top);
     declineAllButton_->setGeometry(126, 8, 100, 32);
     declineAllButton_->SetCaption(LoadResText(514));
+    // The requests come by themselves at login: a stray Enter must not answer them all.
+    MarkSweeping(acceptAllButton_);
+    MarkSweeping(declineAllButton_);
     connect(acceptAllButton_, &TButtonLabel::OnClick, this, [this] { AnswerAllClick(TJoinAnswer::Agree); });
     connect(declineAllButton_, &TButtonLabel::OnClick, this, [this] { AnswerAllClick(TJoinAnswer::Refuse); });
 
@@ -122,7 +126,7 @@ void TfmGroupRequestDeal::AnswerAllClick(TJoinAnswer answer)
         RaiseRequest(mode_, nullptr);
         return;
     }
-    if (ShowInfoBox(this, QString(), LoadResText(512), 1) != 1)
+    if (!ConfirmBox(this, LoadResText(512), TConfirmKind::Many))
         return;
     if (mode_ != TJoinRequestMode::Application && mode_ != TJoinRequestMode::Invitation)
         return;

@@ -478,7 +478,7 @@ void TfmGroupResdatum::DeleteClick()
         ShowInfoBox(this, QString(), LoadResText(543), 0);
         return;
     }
-    if (ShowInfoBox(this, QString(), LoadResText(544), 1) != 1)
+    if (!ConfirmBox(this, LoadResText(544), ids.size() > 1 ? TConfirmKind::Many : TConfirmKind::One))
         return;
     auto record = std::make_shared<tagDeleteResources>();
     record->ownerKind = ownerKind_;

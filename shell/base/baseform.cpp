@@ -8,6 +8,7 @@
 #include "shell/base/returnfocus.h"
 #include "shell/base/scrollinplace.h"
 #include "shell/base/skinimage.h"
+#include "shell/base/sweepingbutton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -123,10 +124,10 @@ QWidget* TBaseForm::OpeningFocus() const
         && (defaultButton_->focusPolicy() & Qt::TabFocus))
         return defaultButton_;
     // Without a field or a default button the first control takes it, but never a title-bar
-    // button: Enter there would close the dialog.
+    // button (Enter there would close the dialog) nor one that acts on many things at once.
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)
-            && !(titlePanel_ && titlePanel_->isAncestorOf(w)))
+            && !(titlePanel_ && titlePanel_->isAncestorOf(w)) && !IsSweeping(w))
             return w;
     }
     return nullptr;
@@ -289,6 +290,8 @@ void TBaseForm::resizeEvent(QResizeEvent* e)
 
 void TBaseForm::SetDefaultButton(QAbstractButton* button)
 {
+    if (IsSweeping(button))
+        return;
     defaultButton_ = button;
 }
 

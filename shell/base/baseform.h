@@ -67,7 +67,8 @@ public:
     bool EndWithSession();
 
     // Enter (Return or the keypad's) clicks `button` when the focused control leaves the key to
-    // the dialog (line edits and lists do; buttons and multi-line texts take it themselves).
+    // the dialog (line edits and lists do; buttons and multi-line texts take it themselves). A
+    // button that acts on many things at once (MarkSweeping) is never taken.
     void SetDefaultButton(QAbstractButton* button);
     // Escape clicks `button`; without one Escape closes the dialog as its close button does.
     void SetCancelButton(QAbstractButton* button);
@@ -94,7 +95,8 @@ private:
     // height of the content above the strip.
     int DockButtonStrip();
     // The control a dialog opening gives the focus: the one SetOpeningFocus named, else its
-    // first field, else its default button, else its first control below the title strip.
+    // first field, else its default button, else its first control below the title strip that
+    // does not act on many things at once.
     QWidget* OpeningFocus() const;
 
     QPointer<TfrmShowInfo> waitBox_;

@@ -89,8 +89,8 @@ void TfrmDefInfoBox::Setup(const QString& caption, const QString& message, int b
     // The title is often the program's name alone: a screen reader says the question with it.
     setAccessibleDescription(message);
     LayoutText(message, buttons);
-    // A question whose OK loses what the user made keeps it on Enter: Escape on a window that
-    // asks it, then Enter, must not lose anything.
+    // A question whose OK loses what the user made, or acts on many things at once, keeps them on
+    // Enter: Escape on a window that asks it, then Enter, must not lose anything.
     keepOnEnter_ = buttons == 3;
     SetDefaultButton(keepOnEnter_ ? secondButton_ : firstButton_);
 }

@@ -185,7 +185,8 @@ void TfmLogin::BuildInputView()
     FieldRow(accountField_)->addWidget(loginNameEdit_, 1);
     historyArrow_ = new QToolButton(accountField_);
     historyArrow_->setAutoRaise(true);
-    historyArrow_->setFocusPolicy(Qt::TabFocus);
+    // Tab goes from the account straight on to the password; Down in the account opens the list.
+    historyArrow_->setFocusPolicy(Qt::NoFocus);
     historyArrow_->setCursor(Qt::PointingHandCursor);
     historyArrow_->setIcon(SkinPixmap(QStringLiteral("IDP_PNG_XIALA")));
     historyArrow_->setFixedSize(20, 36);

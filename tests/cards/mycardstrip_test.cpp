@@ -6,17 +6,26 @@
 #include "cards/collection/mydefcard.h"
 #include "core/text/nothingtext.h"
 #include "core/text/restext.h"
+#include "service/base/requestpace.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/linklabel.h"
+#include "shell/controls/liststate.h"
 #include "tests/cards/collectionfixture.h"
+#include "tests/common/handclock.h"
+#include "work/facades/cards.h"
+#include "work/operations/cardops.h"
+#include "work/workers/defaultcardretry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +61,15 @@ protected:
         return WaitFor([&] { return page.ListOrder() == CardListOrder::ByTime && page.Model()->Count() == 20; });
     }
     static QString Name(const TfmQuorel& page) { return page.Strip()->NameLabel()->text(); }
+    void Outage(bool on) const { standin.Admin("outage", QJsonDocument(QJsonObject{{"on", on}})); }
+    // The paths of every request the stand-in saw since it was last cleared.
+    QSet<QString> AskedPaths() const
+    {
+        QSet<QString> paths;
+        for (const QJsonValue& r : standin.Admin("requests").array())
+            paths << r["path"].toString();
+        return paths;
+    }
     static bool RetryShown(const TfmQuorel& page) { return page.Strip()->RetryLink()->isVisibleTo(page.Strip()); }
 };
 
@@ -104,6 +122,34 @@ TEST_F(MyCardStrip, FillsByItselfWhenTheServiceAnswersAgain)
     EXPECT_TRUE(WaitFor([&] { return Name(page) == kDemoName; })) << Name(page).toStdString();
     EXPECT_FALSE(RetryShown(page));
     EXPECT_EQ(Bodies("getdefaultcard").size(), asked + 1) << "asked again once";
+}
+
+// An idle program after an outage: nothing is clicked and nothing else is asked, and the strip
+// reads the card by itself once its retry's first pause has passed, and with it the request
+// pace's after the three failed tries of the page's own read.
+TEST_F(MyCardStrip, FillsByItselfAfterAnOutageWhenNothingElseIsAsked)
+{
+    testsupport::HandClock clock;
+    TRequestPace::Instance().Reset();
+    // Without the card cache the page shows no rows, whose details and pictures would ask more.
+    SetBrowseCardCache(nullptr);
+    Outage(true);
+    TfmQuorel page;
+    page.show();
+    ASSERT_TRUE(WaitFor([&] {
+        return page.ListOrder() == CardListOrder::ByTime && page.CardListState()->Shown() == ListRead::Failed;
+    }));
+    ASSERT_TRUE(page.Strip()->ReadFailed());
+    EXPECT_EQ(Name(page), LoadResText(kCardUnreadText));
+
+    Outage(false);
+    ClearRequests();
+    clock.Advance(std::max(TDefaultCardRetry::kPauses.firstMs, TRequestPace::PauseAfter(CardOps::kDefaultCardTries)));
+    EXPECT_TRUE(WaitFor([&] { return Name(page) == kDemoName; })) << Name(page).toStdString();
+    EXPECT_FALSE(RetryShown(page));
+    EXPECT_FALSE(page.MyCardRetry().Failing());
+    EXPECT_EQ(AskedPaths(), (QSet<QString>{QStringLiteral("getdefaultcard"), QStringLiteral("downcard")}));
+    EXPECT_EQ(Bodies("getdefaultcard").size(), 1) << "read once, in one try";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QList>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -65,6 +66,30 @@ inline QString UnreachedControls(QWidget* window, QWidget* first, const QList<QW
         missed << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), name);
     }
     return missed.join(QStringLiteral(", "));
+}
+
+// The stops of a Tab walk from `first` in the active `window` that the user cannot see: hidden,
+// outside the window, or covered whole by other controls; each by its class and accessible name,
+// in the walk's order. Empty when every stop shows.
+inline QString UnseenTabStops(QWidget* window, QWidget* first)
+{
+    // What of a control shows: its own unobscured part and its children's (a list's viewport
+    // covers the list), within the window.
+    const auto shown = [window](QWidget* w) {
+        QRegion region = w->visibleRegion();
+        for (QWidget* child : w->findChildren<QWidget*>())
+            if (child->isVisible())
+                region += child->visibleRegion().translated(child->mapTo(w, QPoint(0, 0)));
+        return !region.translated(w->mapTo(window, QPoint(0, 0))).intersected(window->rect()).isEmpty();
+    };
+    QStringList unseen;
+    for (QWidget* w : TabWalk(window, first)) {
+        if (w->isVisible() && shown(w))
+            continue;
+        unseen
+            << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->accessibleName());
+    }
+    return unseen.join(QStringLiteral(", "));
 }
 
 }  // namespace testsupport

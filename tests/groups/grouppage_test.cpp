@@ -20,8 +20,10 @@
 #include "groups/resources/groupresdatum.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/base/imagebutton.h"
+#include "shell/boxes/definfobox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/liststate.h"
+#include "shell/prompter/qtprompter.h"
 #include "shell/tabs/pagebar.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/accessibletree.h"
@@ -48,8 +50,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -271,6 +275,60 @@ TEST_F(GroupPage, ARightClickOnAnUnselectedGroupOpensTheMenuAtOnce)
     EXPECT_EQ(page->Tree()->currentItem(), group);
     EXPECT_EQ(QApplication::activePopupWidget(), page->GroupMenu());
     page->GroupMenu()->close();
+}
+
+// The applications come by themselves after the login, where a stray Enter may follow: the window
+// opens on its list, not on 全部同意, and the question to answer them all has Cancel on Enter. So
+// Enter, Enter answers nothing, as the window opens and after Tab to 全部同意 alike.
+TEST_F(GroupPage, EnterTwiceInTheApplicationsThatCameAnswersNone)
+{
+    struct Case {
+        const char* name;
+        bool tabToAcceptAll;
+    };
+    for (const Case c : {Case{"as it opens", false}, Case{"on 全部同意", true}}) {
+        SCOPED_TRACE(c.name);
+        Seed({GroupJson("M", 10, 1)}, {Apply("A1", "M"), Apply("A2", "M")});
+        // The program's own boxes, answered by keys as the user does.
+        TQtPrompter boxes;
+        SetPrompter(&boxes);
+        const auto scripted = qScopeGuard([this] { SetPrompter(&prompter); });
+        const auto enter = [](QWidget& w) { QTest::keyClick(w.focusWidget() ? w.focusWidget() : &w, Qt::Key_Return); };
+        testsupport::ModalDriver modals;
+        bool opened = false;
+        bool focusOnAcceptAll = false;
+        int questions = 0;
+        modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
+            opened = true;
+            d.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            TButtonLabel* acceptAll = d.Frame()->AcceptAllButton();
+            for (int press = 0; c.tabToAcceptAll && press < 10 && d.focusWidget() != acceptAll; ++press)
+                QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Tab);
+            focusOnAcceptAll = d.focusWidget() == acceptAll;
+            enter(d);
+            // The second Enter went to the question, if the first asked one.
+            if (questions == 0 && d.isVisible())
+                enter(d);
+            if (d.isVisible())
+                d.reject();
+        });
+        // The question, should Enter have asked it: the user's next Enter goes to it.
+        QTimer questionKeys;
+        QObject::connect(&questionKeys, &QTimer::timeout, [&] {
+            if (auto* question = qobject_cast<TfrmDefInfoBox*>(QApplication::activeModalWidget())) {
+                ++questions;
+                enter(*question);
+            }
+        });
+        questionKeys.start(10);
+        auto page = MakePage();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened && !QApplication::activeModalWidget(); }, 5000));
+        EXPECT_EQ(focusOnAcceptAll, c.tabToAcceptAll);
+        EXPECT_EQ(questions, c.tabToAcceptAll ? 1 : 0);
+        EXPECT_EQ(Count("agreegroup"), 0) << "answered";
+        page.reset();
+    }
 }
 
 // The requests come one box at a time, applications first: the invitations follow only once

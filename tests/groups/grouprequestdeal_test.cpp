@@ -189,7 +189,7 @@ TEST_F(RequestDeal, CancellingTheQuestionSendsNothing)
     frame.AnswerAllClick(TJoinAnswer::Agree);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, LoadResText(512));
-    EXPECT_EQ(prompter.asked[0].buttons, 1);
+    EXPECT_EQ(prompter.asked[0].buttons, 3) << "Cancel on Enter";
     EXPECT_TRUE(Requests("agreegroup").isEmpty());
     EXPECT_EQ(Authids(frame), (QStringList{"A1", "A2"}));
 }

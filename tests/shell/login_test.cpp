@@ -31,6 +31,7 @@
 #include "tests/common/casename.h"
 #include "tests/common/drainqueue.h"
 #include "tests/common/joiningrunner.h"
+#include "tests/common/keyboardwalk.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/owndisplay.h"
@@ -536,6 +537,61 @@ TEST_F(LoginFixture, TheLoginOpensOnTheFirstFieldLeftToFill)
         dialog.exec();
         TfmLogin& frame = *dialog.LoginFrame();
         EXPECT_EQ(focus, c.onPassword ? frame.PasswordEdit() : frame.LoginNameEdit());
+    }
+}
+
+// Tab from the account field goes only where the user sees it: the password field, the remember
+// box, the login button, then on; with or without remembered accounts, their list open or not, in
+// every kind of account. A password typed after one Tab lands in the password field.
+TEST_F(LoginFixture, TabFromTheAccountStopsOnlyOnWhatShows)
+{
+    const struct {
+        const char* name;
+        bool remembered;
+        bool listOpen;
+    } cases[] = {
+        {"no account remembered", false, false},
+        {"two accounts remembered", true, false},
+        {"their list open", true, true},
+    };
+    testsupport::ModalDriver driver;
+    for (const auto& c : cases) {
+        if (c.remembered) {
+            Remember(QStringLiteral("u1"), QStringLiteral("other@example.com"), QString(), 0);
+            Remember(QStringLiteral("u2"), QStringLiteral("demo@example.com"), QStringLiteral("demo123"), 1);
+        }
+        for (int kind : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", kind " + std::to_string(kind));
+            TfrmLogin dialog;
+            driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+                TfmLogin& frame = *d.LoginFrame();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+                frame.AccountTab()->SelectKind(kind);
+                QLineEdit* account = frame.LoginNameEdit();
+                account->setFocus(Qt::TabFocusReason);
+                if (c.listOpen) {
+                    QTest::keyClick(account, Qt::Key_End);
+                    QTest::keyClick(account, Qt::Key_Backspace);
+                    ASSERT_TRUE(frame.HistoryPanel()->isVisible());
+                }
+                QTest::keyClick(account, Qt::Key_Tab);
+                QWidget* after = QApplication::focusWidget();
+                EXPECT_EQ(after, frame.PasswordEdit())
+                    << (after ? after->metaObject()->className() : "nothing") << " after the account";
+                if (after)
+                    QTest::keyClicks(after, QStringLiteral("pw1"));
+                EXPECT_EQ(frame.PasswordEdit()->text(), QStringLiteral("pw1"));
+
+                const QList<QWidget*> walk = testsupport::TabWalk(&d, account);
+                const QList<QWidget*> order{account, frame.PasswordEdit(), frame.RememberPasswordBox(),
+                                            frame.SubmitButton()};
+                EXPECT_EQ(walk.mid(0, order.size()), order);
+                EXPECT_EQ(testsupport::UnseenTabStops(&d, account).toStdString(), "");
+                d.done(2);
+            });
+            dialog.exec();
+        }
     }
 }
 

@@ -1,11 +1,18 @@
 #include "core/store/cardcache.h"
+#include "service/base/requestpace.h"
+#include "tests/common/handclock.h"
 #include "tests/work/operationcase.h"
 #include "work/facades/cards.h"
 #include "work/operations/cardops.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace {
 
@@ -193,6 +200,35 @@ TEST_F(CardOpsTest, DefaultCardReadTellsTheCardNoCardOrTheFailure)
         else
             EXPECT_TRUE(rec->code != 0 && rec->code != -701) << rec->code;
     }
+}
+
+// The strip's own retry reads once, as the program's own work: one request, and the repeat of a
+// failure waits its turn in the request pace, which a read the user asked for would not.
+TEST_F(CardOpsTest, DefaultCardReadOnceTriesOnceAndItsRepeatWaitsItsTurn)
+{
+    testsupport::HandClock clock;
+    TRequestPace::Instance().Reset();
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "getdefaultcard"}, {"status", 500}, {"times", 1}}));
+    const auto read = [this] {
+        auto rec = std::make_shared<tagDefaultCardRead>();
+        const PostingOperation thread = CardOps::DefaultCardReadOnce(rec);
+        thread->SetReplyWindow(box.Id());
+        thread->Resume();
+        return std::pair{rec, thread};
+    };
+    const auto [failed, first] = read();
+    ASSERT_TRUE(first->WaitFor(std::chrono::seconds(20)));
+    EXPECT_EQ(Requests("getdefaultcard").size(), 1);
+    EXPECT_TRUE(failed->code != 0 && failed->code != -701) << failed->code;
+
+    const auto [card, repeat] = read();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TRequestPace::Instance().Waiting() == 1; }, 5000));
+    EXPECT_EQ(Requests("getdefaultcard").size(), 1) << "sent before its turn";
+    clock.Advance(TRequestPace::PauseAfter(1));
+    ASSERT_TRUE(repeat->WaitFor(std::chrono::seconds(20)));
+    EXPECT_EQ(Requests("getdefaultcard").size(), 2);
+    EXPECT_EQ(card->code, 0);
+    EXPECT_FALSE(card->xml.isEmpty());
 }
 
 TEST_F(CardOpsTest, CollectionPageFromTheCardCacheAsksNothing)

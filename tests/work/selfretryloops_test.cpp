@@ -11,10 +11,12 @@
 #include "core/net/sessionstanding.h"
 #include "core/store/localdb.h"
 #include "core/store/storelock.h"
+#include "core/text/resultcodes.h"
 #include "message/chatjson.h"
 #include "message/conn/tdmothertcp.h"
 #include "message/pushes/recvstore.h"
 #include "service/base/methodof.h"
+#include "service/base/requestpace.h"
 #include "service/base/sessionlogin.h"
 #include "service/base/sessionrecovery.h"
 #include "tests/common/datafolder.h"
@@ -24,6 +26,8 @@
 #include "tests/common/testsupport.h"
 #include "tests/message/connfixture.h"
 #include "work/facades/chatconnection.h"
+#include "work/operations/cardops.h"
+#include "work/workers/defaultcardretry.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -501,6 +505,67 @@ LoopRun OwnCopiesStoreFull(HandClock& clock, const LogCapture& log)
     return run;
 }
 
+// -- The own card the card collection's strip could not read: the service answers HTTP 500. --
+
+LoopRun OwnCardServiceFailing(HandClock& clock, const LogCapture& log)
+{
+    LoopRun run;
+    const LoggedInUser user;
+    TRequestPace::Instance().Reset();
+    FakeHttpTransport http;
+    std::atomic<bool> failing{true};
+    http.SetHandler([&](const FakeHttpTransport::Call& call) -> FakeHttpTransport::Reply {
+        if (failing)
+            return {500, "<html>busy</html>"};
+        if (call.path == QLatin1String("getdefaultcard"))
+            return {200, R"({"returnCode":0,"returnValue":{"cardid":"C1","alias":"a"}})"};
+        return {200, R"({"returnCode":0,"returnValue":{"carddata":"<card/>"}})"};
+    });
+    const auto reads = [&] {
+        const QList<FakeHttpTransport::Call> calls = http.Calls();
+        return int(std::count_if(calls.cbegin(), calls.cend(), [](const FakeHttpTransport::Call& c) {
+            return c.path == QLatin1String("getdefaultcard");
+        }));
+    };
+    // The page's own read, as the collection's first load makes it, has failed.
+    auto first = std::make_shared<tagDefaultCardRead>();
+    const PostingOperation firstRead = CardOps::DefaultCardRead(first);
+    firstRead->Resume();
+    if (!firstRead->WaitFor(std::chrono::seconds(20)))
+        return run;
+    TDefaultCardRetry retry;
+    retry.Told(first->code);
+    // The strip's timer asks each second; a try may wait its turn in the request pace meanwhile.
+    const auto tick = [&] {
+        retry.TryWhenDue();
+        Pump([&] { return !retry.Reading() || TRequestPace::Instance().Waiting() > 0; });
+    };
+    int linesAtAMinute = -1;
+    const QStringList words{QStringLiteral("own card")};
+    RunFor(clock, kFailingMs, 1000, [&](std::int64_t since) {
+        tick();
+        // The page's own three tries count too: the service sees them all.
+        for (int i = int(run.triedAt.size()); i < reads(); ++i)
+            run.triedAt.push_back(clock.NowMs());
+        if (linesAtAMinute < 0 && since >= kMinuteMs)
+            linesAtAMinute = log.Lines(words);
+    });
+    run.logLinesAfterFirstMinute = log.Lines(words) - linesAtAMinute;
+    // The strip names the code's cause under "could not be read".
+    run.told = retry.Failing() ? ErrorCodeText(retry.LastCode()) : QString();
+    run.cause = QStringLiteral("500");
+
+    failing = false;
+    int cards = 0;
+    QObject::connect(&retry, &TDefaultCardRetry::Read,
+                     [&](int code, const QString& xml) { cards += code == 0 && !xml.isEmpty(); });
+    const int atEnd = reads();
+    RunFor(clock, kMinuteMs, 1000, [&](std::int64_t) { tick(); });
+    run.cameBack = cards == 1 && !retry.Failing();
+    run.triesAfterEnd = reads() - atEnd - 1;
+    return run;
+}
+
 struct Loop {
     const char* name;
     LoopRun (*drive)(HandClock&, const LogCapture&);
@@ -513,6 +578,7 @@ const Loop kLoops[] = {
     {"RefusalCheckSessionsRefused", RefusalCheckSessionsRefused},
     {"HeldPushesStoreFull", HeldPushesStoreFull},
     {"OwnCopiesStoreFull", OwnCopiesStoreFull},
+    {"OwnCardServiceFailing", OwnCardServiceFailing},
 };
 
 void PrintTo(const Loop& loop, std::ostream* out)

@@ -2,6 +2,7 @@
 #include "work/operations/recordoperation.h"
 
 #include "core/base/globals.h"
+#include "core/net/requestorigin.h"
 #include "work/facades/cards.h"
 #include "work/facades/company.h"
 #include "work/facades/folders.h"
@@ -40,13 +41,13 @@ std::unique_ptr<tagDownCardNewParam> DownCard(const QString& cardid)
 // The service's refusal of the session, which trying again at once cannot change.
 constexpr int kSessionRefused = -903;
 
-// `step` tried up to kDefaultCardTries times while it brings nothing and the session stands;
-// `code` gets the last try's code.
+// `step` tried up to `tries` times while it brings nothing and the session stands; `code` gets
+// the last try's code.
 template <class Step>
-auto TryDefaultCardStep(Step step, int& code)
+auto TryDefaultCardStep(Step step, int tries, int& code)
 {
     decltype(step()) got;
-    for (int i = 0; i < kDefaultCardTries && !got && code != kSessionRefused; ++i) {
+    for (int i = 0; i < tries && !got && code != kSessionRefused; ++i) {
         ThreadMethodResult = 0;
         got = step();
         code = got ? 0 : ListReadCode(false);
@@ -54,16 +55,18 @@ auto TryDefaultCardStep(Step step, int& code)
     return got;
 }
 
-// The default card's XML into `r`, with the code that tells a card, none and a failure apart.
-void ReadDefaultCard(tagDefaultCardRead& r)
+// The default card's XML into `r`, with the code that tells a card, none and a failure apart;
+// each of its two requests tried up to `tries` times.
+void ReadDefaultCard(tagDefaultCardRead& r, int tries = kDefaultCardTries)
 {
     r.xml.clear();
     r.code = 0;
-    const std::unique_ptr<tagEnumcard_sParam> def = TryDefaultCardStep([] { return CtrlGetDefaultCard(); }, r.code);
+    const std::unique_ptr<tagEnumcard_sParam> def =
+        TryDefaultCardStep([] { return CtrlGetDefaultCard(); }, tries, r.code);
     if (!def)
         return;
     const std::unique_ptr<tagDownCardNewParam> card =
-        TryDefaultCardStep([&def] { return DownCard(def->cardid); }, r.code);
+        TryDefaultCardStep([&def] { return DownCard(def->cardid); }, tries, r.code);
     if (card)
         r.xml = card->carddata;
 }
@@ -109,6 +112,14 @@ Operation BrowseCards(std::shared_ptr<tagBrowseCards> p)
 PostingOperation DefaultCardRead(std::shared_ptr<tagDefaultCardRead> p)
 {
     return std::make_shared<TPostingOperationThread>(0, p, [p] { ReadDefaultCard(*p); });
+}
+
+PostingOperation DefaultCardReadOnce(std::shared_ptr<tagDefaultCardRead> p)
+{
+    return std::make_shared<TPostingOperationThread>(0, p, [p] {
+        const TRequestOriginScope byItself(RequestOrigin::Background);
+        ReadDefaultCard(*p, 1);
+    });
 }
 
 Operation EnumFolds(std::shared_ptr<tagEnumFolds> p)

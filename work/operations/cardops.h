@@ -23,6 +23,9 @@ Operation DownloadWithRemarks(std::shared_ptr<tagDownloadCardWithRemarks> p);
 Operation BrowseCards(std::shared_ptr<tagBrowseCards> p);
 // The default card on its own, reported to the reply window with the record.
 PostingOperation DefaultCardRead(std::shared_ptr<tagDefaultCardRead> p);
+// The same read tried once, as the program's own work: what it repeats after a failure waits its
+// turn in the request pace (service/base/requestpace.h), as no click asked for it.
+PostingOperation DefaultCardReadOnce(std::shared_ptr<tagDefaultCardRead> p);
 // The card folders.
 Operation EnumFolds(std::shared_ptr<tagEnumFolds> p);
 // Deletes folder request.foldid.
