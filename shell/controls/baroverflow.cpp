@@ -13,7 +13,18 @@
 #include <limits>
 
 namespace {
+
 constexpr int kMoreText = 5009;
+
+// The width `w` asks of a box layout, whether it shows now or not: a caption beside the buttons
+// keeps its whole text while a button folds.
+int WantedWidth(const QWidget& w)
+{
+    if (w.sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
+        return w.minimumWidth();
+    return std::clamp(std::max(w.sizeHint().width(), w.minimumSizeHint().width()), w.minimumWidth(), w.maximumWidth());
+}
+
 }  // namespace
 
 TBarOverflow::TBarOverflow(QWidget* bar, QBoxLayout* row)
@@ -53,11 +64,9 @@ std::vector<QAbstractButton*> TBarOverflow::Folded() const
 {
     std::vector<QAbstractButton*> folded;
     for (int i = 0; i < row_->count(); ++i) {
-        QWidget* w = row_->itemAt(i)->widget();
-        const auto it = std::find_if(foldables_.begin(), foldables_.end(),
-                                     [w](const Foldable& f) { return f.button && f.button == w; });
-        if (it != foldables_.end() && it->shown && it->button->isHidden())
-            folded.push_back(it->button);
+        const Foldable* f = FoldableOf(row_->itemAt(i)->widget());
+        if (f && f->shown && f->button->isHidden())
+            folded.push_back(f->button);
     }
     return folded;
 }
@@ -70,16 +79,38 @@ bool TBarOverflow::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-int TBarOverflow::NeededWidth() const
+const TBarOverflow::Foldable* TBarOverflow::FoldableOf(const QWidget* w) const
+{
+    const auto it = std::find_if(foldables_.begin(), foldables_.end(),
+                                 [w](const Foldable& f) { return f.button && f.button == w; });
+    return it == foldables_.end() ? nullptr : &*it;
+}
+
+bool TBarOverflow::ShowsIn(const QWidget* w, const std::vector<const QWidget*>& folded) const
+{
+    if (w == more_)
+        return !folded.empty();
+    if (const Foldable* f = FoldableOf(w))
+        return f->shown && std::find(folded.begin(), folded.end(), w) == folded.end();
+    return !w->isHidden();
+}
+
+int TBarOverflow::NeededWidth(const std::vector<const QWidget*>& folded) const
 {
     const QMargins margins = row_->contentsMargins();
     int width = margins.left() + margins.right();
     int items = 0;
     for (int i = 0; i < row_->count(); ++i) {
         QLayoutItem* item = row_->itemAt(i);
-        if (item->isEmpty())
+        if (const QWidget* w = item->widget()) {
+            if (!ShowsIn(w, folded))
+                continue;
+            width += WantedWidth(*w);
+        } else if (item->isEmpty()) {
             continue;
-        width += item->minimumSize().width();
+        } else {
+            width += item->sizeHint().width();
+        }
         ++items;
     }
     const int spacing = row_->spacing() >= 0
@@ -90,25 +121,24 @@ int TBarOverflow::NeededWidth() const
 
 void TBarOverflow::Fit()
 {
-    // Showing and hiding below asks the bar for a new layout, which comes back here.
+    // Which buttons fold is settled first and only what differs then changes: showing and
+    // hiding asks the bar for a new layout, which comes back here and must find nothing to do.
     if (fitting_)
         return;
     fitting_ = true;
-    for (const Foldable& f : foldables_)
-        if (f.button)
-            f.button->setVisible(f.shown);
-    more_->hide();
+    std::vector<const QWidget*> folded;
     // A bar not on screen has no width of its own yet: nothing folds until it shows.
     const int room = bar_->isVisible() ? bar_->contentsRect().width() : std::numeric_limits<int>::max();
-    for (int i = row_->count() - 1; i >= 0 && NeededWidth() > room; --i) {
-        QWidget* w = row_->itemAt(i)->widget();
-        const bool foldable = std::any_of(foldables_.begin(), foldables_.end(),
-                                          [w](const Foldable& f) { return f.button && f.button == w; });
-        if (!foldable || w->isHidden())
-            continue;
-        w->hide();
-        more_->show();
+    for (int i = row_->count() - 1; i >= 0 && NeededWidth(folded) > room; --i) {
+        const QWidget* w = row_->itemAt(i)->widget();
+        if (w && FoldableOf(w) && ShowsIn(w, folded))
+            folded.push_back(w);
     }
+    for (const Foldable& f : foldables_)
+        if (f.button && f.button->isHidden() == ShowsIn(f.button, folded))
+            f.button->setVisible(ShowsIn(f.button, folded));
+    if (more_->isHidden() == !folded.empty())
+        more_->setVisible(!folded.empty());
     fitting_ = false;
 }
 

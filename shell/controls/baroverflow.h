@@ -38,8 +38,11 @@ private:
         bool shown = false;
     };
 
+    const Foldable* FoldableOf(const QWidget* w) const;
+    // Whether `w` shows once the buttons in `folded` are folded.
+    bool ShowsIn(const QWidget* w, const std::vector<const QWidget*>& folded) const;
+    int NeededWidth(const std::vector<const QWidget*>& folded) const;
     void Fit();
-    int NeededWidth() const;
     void FillMenu();
 
     QWidget* bar_;

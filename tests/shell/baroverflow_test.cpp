@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -16,13 +17,15 @@
 
 namespace {
 
-// A window holding a bar of five foldable buttons, the more button and a last button that never
-// folds, as the cards bar holds its refresh: the bar sits in the window's row beside nothing.
+// A window holding a bar of a caption, five foldable buttons, the more button and a last button
+// that never folds, as the cards bar holds its refresh: the bar sits in the window's row beside
+// nothing.
 struct BarHost {
     QWidget window;
     QWidget* bar = new QWidget(&window);
     QHBoxLayout* row = new QHBoxLayout(bar);
     TBarOverflow* overflow = new TBarOverflow(bar, row);
+    QLabel* caption = new QLabel(QStringLiteral("A caption beside them"), bar);
     std::vector<QPushButton*> buttons;
     QPushButton* last = new QPushButton(QStringLiteral("Last"), bar);
 
@@ -30,6 +33,7 @@ struct BarHost {
     {
         row->setContentsMargins(4, 0, 4, 0);
         row->setSpacing(6);
+        row->addWidget(caption);
         for (const char* caption : {"One", "Two", "Three", "Four", "Five"}) {
             auto* b = new QPushButton(QString::fromLatin1(caption), bar);
             b->setObjectName(QString::fromLatin1(caption));
@@ -48,7 +52,7 @@ struct BarHost {
 
     int FullWidth() const
     {
-        int width = 8 + 6 * 5 + last->sizeHint().width();
+        int width = 8 + 6 * 6 + caption->sizeHint().width() + last->sizeHint().width();
         for (const QPushButton* b : buttons)
             width += b->sizeHint().width();
         return width;
@@ -120,11 +124,34 @@ TEST(BarOverflow, ButtonsThatDoNotFitFoldIntoTheMoreMenuLastFirst)
     EXPECT_TRUE(host.last->isVisible()) << "a button that is not foldable stays";
     for (const QWidget* w : {static_cast<QWidget*>(host.overflow->MoreButton()), static_cast<QWidget*>(host.last)})
         EXPECT_TRUE(host.bar->rect().contains(w->geometry())) << "inside the bar";
+    EXPECT_GE(host.caption->width(), host.caption->sizeHint().width()) << "buttons fold before the caption is cut";
     EXPECT_EQ(host.Offered(), (QStringList{QStringLiteral("Three"), QStringLiteral("Four"), QStringLiteral("Five")}));
 
     host.SetWidth(host.FullWidth() + 40);
     EXPECT_TRUE(host.FoldedNames().empty()) << "room again shows them again";
     EXPECT_FALSE(host.overflow->MoreButton()->isVisible());
+}
+
+// Showing and hiding buttons asks the bar for a layout again: a bar that has folded what it must
+// finds nothing to change then, rather than asking again and again.
+TEST(BarOverflow, AFittedBarAsksForNoFurtherLayout)
+{
+    BarHost host;
+    host.SetWidth(host.FullWidth() / 2);
+    ASSERT_FALSE(host.FoldedNames().empty());
+    QCoreApplication::processEvents();
+    struct LayoutRequests final : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::LayoutRequest ? 1 : 0;
+            return false;
+        }
+    } requests;
+    host.bar->installEventFilter(&requests);
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(requests.count, 0);
 }
 
 TEST(BarOverflow, AnEntryClicksItsButtonAndFollowsItsState)
