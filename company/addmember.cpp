@@ -18,6 +18,7 @@
 #include "shell/controls/viewportclicks.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,8 @@ constexpr QColor kTextColour{37, 39, 37};
 constexpr QColor kLinkColour = kLinkTextColour;
 constexpr int kHeaderHeight = 28;
 constexpr int kBottomHeight = 40;
+// The gap right of OK.
+constexpr int kOkRight = 73;
 constexpr int kColumnWidth = 295;
 constexpr int kListTop = kHeaderHeight + 1;
 constexpr int kListHeight = kClient.height() - kListTop - 1 - kBottomHeight;
@@ -215,10 +218,16 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
 
     QWidget* bottom = Strip(panel, QRect(0, kClient.height() - kBottomHeight, kClient.width(), kBottomHeight));
     okButton_ = new TButtonLabel(bottom);
-    okButton_->setGeometry(747, 6, 68, 28);
+    okButton_->setFixedHeight(28);
     okButton_->setCursor(Qt::PointingHandCursor);
     okButton_->SetMinWidth(68);
     okButton_->SetAutoSizeEx(true);
+    // Kept at the strip's right end by a layout: on a screen narrower than the picker the strip
+    // spans what shows of it, and OK stays in sight.
+    auto* bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(0, 6, kOkRight, 6);
+    bottomRow->addStretch(1);
+    bottomRow->addWidget(okButton_);
     connect(okButton_, &TButtonLabel::OnClick, this, &TfrmAddMember::OkClick);
     SetDefaultButton(okButton_);
     SetButtonStrip(bottom);

@@ -24,6 +24,7 @@
 #include "shell/areas/mainrequest.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
+#include "shell/controls/baroverflow.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/checkboxpicture.h"
 #include "shell/controls/controlcolours.h"
@@ -48,6 +49,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -189,7 +191,7 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     SetupTexts();
     UpdateActionButtons(-1);
     ActionButton(QStringLiteral("messageTickedButton"))->SetEnabledEx(true);
-    ActionButton(QStringLiteral("exportButton"))->setVisible(ProgramSettings().ShowExportButton());
+    ShowActionButton(QStringLiteral("exportButton"), ProgramSettings().ShowExportButton());
 
     detailTimer_.setSingleShot(true);
     detailTimer_.setInterval(0);
@@ -340,16 +342,18 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     SetSearchFrameColour(false);
     row->addWidget(searchFrame_);
 
+    overflow_ = new TBarOverflow(bar, row);
     for (const BarButton& b : kActionButtons) {
         auto* button = new TButtonLabel(bar);
         button->setObjectName(QString::fromLatin1(b.name));
         button->SetAutoSizeEx(true);
         button->SetMinWidth(52);
         button->setFixedHeight(26);
-        button->setVisible(!b.hidden);
         actionButtons_.append(button);
         row->addWidget(button);
+        overflow_->AddFoldable(button, !b.hidden);
     }
+    row->addWidget(overflow_->MoreButton());
     const std::pair<const char*, void (TfmQuorel::*)()> handlers[] = {
         {"deleteButton", &TfmQuorel::DeleteClick},
         {"moveToFolderButton", &TfmQuorel::MoveToFolderClick},
@@ -517,6 +521,11 @@ TButtonLabel* TfmQuorel::ActionButton(const QString& name) const
         if (b->objectName() == name)
             return b;
     return nullptr;
+}
+
+void TfmQuorel::ShowActionButton(const QString& name, bool shown)
+{
+    overflow_->SetShown(ActionButton(name), shown);
 }
 
 int TfmQuorel::SelectedRow() const

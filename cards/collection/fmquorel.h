@@ -27,6 +27,7 @@ class QListView;
 class QListWidget;
 class QMenu;
 class QModelIndex;
+class TBarOverflow;
 class TButtonLabel;
 class TCardListModel;
 class TfmcardTab;
@@ -189,6 +190,9 @@ private:
     void SetSearchFrameColour(bool focused);
     void SetAllTicks(bool ticked);
     void ArrangeBar(bool multi);
+    // Shows or hides an action button as the selection asks; one shown that the bar's width has
+    // no room for is offered by the bar's more menu.
+    void ShowActionButton(const QString& name, bool shown);
     // The selected row's card id, or the ticked ids in multi-select mode (`noTickText`, when
     // not 0, tells the user that nothing is ticked); none when there is nothing to act on.
     std::optional<QStringList> ChosenCardIds(int noTickText);
@@ -234,6 +238,7 @@ private:
     QLineEdit* searchEdit_;
     TImageButton* searchButton_;
     QList<TButtonLabel*> actionButtons_;
+    TBarOverflow* overflow_ = nullptr;
     TImageButton* refreshButton_;
     QWidget* listPanel_;
     QWidget* folderPanel_;

@@ -129,9 +129,9 @@ void TfmQuorel::MultiSelectClick()
     SetAllTicks(false);
     multiSelectLink_->SetCaption(LoadResText(on ? kCancelText : kQuorelMultiSelectText));
     for (const char* name : {"giveBackButton", "editButton", "messageButton", "mailButton"})
-        ActionButton(QString::fromLatin1(name))->setVisible(!on);
-    ActionButton(QStringLiteral("messageTickedButton"))->setVisible(on);
-    ActionButton(QStringLiteral("mailTickedButton"))->setVisible(false);
+        ShowActionButton(QString::fromLatin1(name), !on);
+    ShowActionButton(QStringLiteral("messageTickedButton"), on);
+    ShowActionButton(QStringLiteral("mailTickedButton"), false);
     ArrangeBar(on);
 }
 
@@ -139,7 +139,7 @@ void TfmQuorel::SelectAllClick()
 {
     const bool ticked = selectAllBox_->isChecked();
     SetAllTicks(ticked);
-    ActionButton(QStringLiteral("mailTickedButton"))->setVisible(ticked);
+    ShowActionButton(QStringLiteral("mailTickedButton"), ticked);
 }
 
 void TfmQuorel::CardRowClick(const QModelIndex& index)
@@ -149,7 +149,7 @@ void TfmQuorel::CardRowClick(const QModelIndex& index)
     if (!MultiSelect() || !index.isValid() || index.row() >= model_->Count())
         return;
     model_->SetChecked(index.row(), !model_->Row(index.row()).checked);
-    ActionButton(QStringLiteral("mailTickedButton"))->setVisible(AnyCardTicked());
+    ShowActionButton(QStringLiteral("mailTickedButton"), AnyCardTicked());
 }
 
 bool TfmQuorel::AnyCardTicked() const

@@ -75,6 +75,7 @@ TfrmTempate::TfrmTempate(QWidget* owner) : TBaseForm(owner)
     connect(cancelButton_, &TButtonLabel::OnClick, this, [this] { done(2); });
     SetDefaultButton(okButton_);
     SetCancelButton(cancelButton_);
+    SetButtonStrip(buttonBar);
 
     LoadTexts();
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));

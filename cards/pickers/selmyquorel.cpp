@@ -85,6 +85,7 @@ TfrmSelMyquorel::TfrmSelMyquorel(QWidget* owner) : TBaseForm(owner)
     connect(cancelButton_, &TButtonLabel::OnClick, this, &TfrmSelMyquorel::CancelClick);
     SetDefaultButton(okButton_);
     SetCancelButton(cancelButton_);
+    SetButtonStrip(buttonBar);
 
     setWindowTitle(LoadResText(671));
     SetTitle(windowTitle());

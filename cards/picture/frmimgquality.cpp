@@ -3,6 +3,7 @@
 #include "cards/picture/picturemath.h"
 #include "core/base/timeutil.h"
 #include "core/text/restext.h"
+#include "shell/base/framefit.h"
 #include "shell/controls/focusedbutton.h"
 
 #include <QBuffer>
@@ -14,6 +15,12 @@
 #include <QSlider>
 
 namespace {
+
+constexpr QSize kOpeningSize(602, 429);
+constexpr int kPanelTop = 57;
+// Below the pictures, as far as the pictures' left edge.
+constexpr int kPanelFoot = 17;
+constexpr int kLeastPanelHeight = 120;
 
 QLabel* Caption(QWidget* parent, const QString& text, QPoint at)
 {
@@ -29,7 +36,7 @@ QLabel* ImagePanel(QWidget* parent, const QString& name, QPoint at)
     auto* panel = new QFrame(parent);
     panel->setObjectName(name);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setGeometry(at.x(), at.y(), 286, 355);
+    panel->setGeometry(at.x(), at.y(), 286, kOpeningSize.height() - kPanelTop - kPanelFoot);
     auto* image = new QLabel(panel);
     image->setAlignment(Qt::AlignCenter);
     image->setGeometry(panel->contentsRect());
@@ -50,7 +57,11 @@ void ShowFitted(QLabel* label, const QImage& image)
 TfrmImgQuality::TfrmImgQuality(QWidget* owner) : QDialog(owner)
 {
     setWindowTitle(LoadCardResText(10128));
-    setFixedSize(602, 429);
+    // The pictures take the height the screen leaves: a short screen shows them smaller.
+    setFixedWidth(kOpeningSize.width());
+    setMinimumHeight(kPanelTop + kLeastPanelHeight + kPanelFoot);
+    resize(kOpeningSize);
+    KeepFramedInScreen(*this);
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(13);
     setFont(font);
@@ -73,8 +84,8 @@ TfrmImgQuality::TfrmImgQuality(QWidget* owner) : QDialog(owner)
     const QLabel* previewCaption = Caption(this, LoadCardResText(10118), {304, 37});
     previewSizeLabel_ = Caption(this, QString(), {std::max(372, previewCaption->geometry().right() + 6), 37});
     previewSizeLabel_->setObjectName(QStringLiteral("previewSizeLabel"));
-    originalImage_ = ImagePanel(this, QStringLiteral("originalFrame"), {11, 57});
-    previewImage_ = ImagePanel(this, QStringLiteral("previewFrame"), {302, 57});
+    originalImage_ = ImagePanel(this, QStringLiteral("originalFrame"), {11, kPanelTop});
+    previewImage_ = ImagePanel(this, QStringLiteral("previewFrame"), {302, kPanelTop});
     previewImage_->setObjectName(QStringLiteral("previewImage"));
 
     previewButton_ = new QPushButton(LoadCardResText(10116), this);
@@ -121,7 +132,20 @@ void TfrmImgQuality::Preview()
     const QByteArray bytes = CompressJpeg(jpeg_, quality_);
     previewSizeLabel_->setText(SizeText(bytes.size()));
     previewSizeLabel_->adjustSize();
-    ShowFitted(previewImage_, QImage::fromData(bytes, "JPEG"));
+    preview_ = QImage::fromData(bytes, "JPEG");
+    ShowFitted(previewImage_, preview_);
+}
+
+void TfrmImgQuality::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    for (QLabel* image : {originalImage_, previewImage_}) {
+        QWidget* panel = image->parentWidget();
+        panel->resize(panel->width(), height() - kPanelTop - kPanelFoot);
+        image->setGeometry(panel->contentsRect());
+    }
+    ShowFitted(originalImage_, jpeg_);
+    ShowFitted(previewImage_, preview_);
 }
 
 void TfrmImgQuality::keyPressEvent(QKeyEvent* event)

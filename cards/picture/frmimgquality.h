@@ -32,9 +32,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QImage jpeg_;
+    // The last preview, fitted again when the dialog's height changes.
+    QImage preview_;
     int quality_ = 30;
     QSlider* qualityBar_;
     QLabel* qualityLabel_;

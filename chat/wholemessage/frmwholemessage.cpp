@@ -66,6 +66,7 @@ TfrmWholeMessage::TfrmWholeMessage(const QString& text, QWidget* owner) : TBaseF
     connect(closeButton_, &TButtonLabel::OnClick, this, [this] { done(2); });
     SetDefaultButton(copyButton_);
     SetCancelButton(closeButton_);
+    SetButtonStrip(buttons);
     // What the user types next selects and copies in the text; Enter still copies it all.
     SetOpeningFocus(textView_);
 }

@@ -1,6 +1,7 @@
 #include "shell/about/licence.h"
 
 #include "core/text/restext.h"
+#include "shell/base/framefit.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -37,8 +38,6 @@ TfrmLicence::TfrmLicence(QWidget* owner) : QDialog(owner)
     licenceText_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     licenceText_->setAccessibleName(windowTitle());
     licenceText_->setTabChangesFocus(true);
-    const int columns = licenceText_->fontMetrics().horizontalAdvance(QString(80, u'M'));
-    licenceText_->setMinimumSize(columns + 40, 420);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     closeButton_ = buttons->button(QDialogButtonBox::Close);
     closeButton_->setText(LoadResText(kCloseText));
@@ -46,5 +45,13 @@ TfrmLicence::TfrmLicence(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(licenceText_);
     layout->addWidget(buttons);
+    // It opens with eighty columns where the screen has room; the text scrolls, so on a smaller
+    // screen the dialog takes what the screen leaves and Close stays on it.
+    const int columns = licenceText_->fontMetrics().horizontalAdvance(QString(80, u'M'));
+    licenceText_->setMinimumSize(columns + 40, 420);
+    const QSize opening = sizeHint();
+    licenceText_->setMinimumSize(0, 0);
+    resize(opening);
+    KeepFramedInScreen(*this);
     licenceText_->setFocus(Qt::OtherFocusReason);
 }

@@ -229,7 +229,7 @@ void TBaseForm::FitIntoScreen()
         if (buttonStrip_ && content_->isAncestorOf(buttonStrip_))
             natural.setHeight(DockButtonStrip());
         contentScroll_ = ScrollInPlace(*content_, natural);
-        if (buttonStrip_ && !content_->isAncestorOf(buttonStrip_)) {
+        if (buttonStrip_ && !content_->isAncestorOf(buttonStrip_) && !buttonStrip_->layout()) {
             // The strip follows the content across, so its buttons stay under what they act on.
             const int left = buttonStrip_->x();
             connect(contentScroll_->horizontalScrollBar(), &QScrollBar::valueChanged, buttonStrip_,
@@ -275,7 +275,16 @@ int TBaseForm::DockButtonStrip()
         holder->removeWidget(buttonStrip_);
     const bool shown = !buttonStrip_->isHidden();
     buttonStrip_->setParent(foot);
-    buttonStrip_->move(at.x(), 0);
+    if (buttonStrip_->layout()) {
+        // A strip that lays its buttons out itself spans the foot, so a button at its end stays
+        // in sight when the content is wider than the window; one whose buttons are placed by
+        // geometry keeps its place under the content and follows it across.
+        auto* span = new QHBoxLayout(foot);
+        span->setContentsMargins(0, 0, 0, 0);
+        span->addWidget(buttonStrip_);
+    } else {
+        buttonStrip_->move(at.x(), 0);
+    }
     buttonStrip_->setVisible(shown);
     clientPanel_->layout()->addWidget(foot);
     return at.y();

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -62,4 +63,14 @@ void CentreWhenShown(QWidget* window)
 bool CentresWhenShown(const QWidget* window)
 {
     return window->property(kCentreWhenShown).toBool();
+}
+
+QSize FittingSize(QSize logical, qreal ratio)
+{
+    if (std::floor(ratio) == ratio)
+        return logical;
+    const auto fit = [ratio](int length) {
+        return length * ratio > std::ceil((length - 0.5) * ratio) ? length - 1 : length;
+    };
+    return {fit(logical.width()), fit(logical.height())};
 }

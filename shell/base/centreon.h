@@ -17,3 +17,8 @@ QPoint CentredPosition(const QWidget* window, const QWidget* owner, const QSize&
 // Marks `window` to be centred on its owner when it is first shown, whatever its position now.
 void CentreWhenShown(QWidget* window);
 bool CentresWhenShown(const QWidget* window);
+
+// The logical size whose device pixels fit in the screen's. At a fractional scale the screen's
+// logical size is rounded up (1600 pixels at 1.5 are 1066.67, given out as 1067), and a window
+// of that size would take 1601: a window of one logical pixel less fits.
+QSize FittingSize(QSize logical, qreal ratio);

@@ -22,6 +22,7 @@
 #include "shell/areas/windowhooks.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/baseform.h"
+#include "shell/base/centreon.h"
 #include "shell/base/firstfield.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/keypress.h"
@@ -52,7 +53,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -134,7 +137,7 @@ TfrmFuncsWindow::TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(FittingSize());
     setWindowIcon(ApplicationIcon());
     SetPanelColour(this, kBorderColour);
     SetStartWindowId(Id());
@@ -185,10 +188,23 @@ TfrmFuncsWindow::~TfrmFuncsWindow()
         SetStartWindowId(0);
 }
 
+QSize TfrmFuncsWindow::FittingSize() const
+{
+    // Large fonts leave a small screen fewer logical pixels than the window's height: it takes
+    // the screen's height, and its panels scroll beside a scroll bar of their own.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {kWidth, kHeight};
+    const QSize room = ::FittingSize(screen->availableGeometry().size(), screen->devicePixelRatio());
+    if (room.height() >= kHeight)
+        return {kWidth, kHeight};
+    return {kWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent), room.height()};
+}
+
 void TfrmFuncsWindow::BuildTitleStrip()
 {
     titleStrip_ = new QFrame(this);
-    titleStrip_->setGeometry(kFuncsWindowBorder, 0, kWidth - 2 * kFuncsWindowBorder, kTitleHeight);
+    titleStrip_->setGeometry(kFuncsWindowBorder, 0, width() - 2 * kFuncsWindowBorder, kTitleHeight);
     SetPanelColour(titleStrip_, kBorderColour);
     titleBackground_ = new QLabel(titleStrip_);
     titleBackground_->setGeometry(0, 0, titleStrip_->width(), kTitleHeight);
@@ -219,7 +235,7 @@ void TfrmFuncsWindow::BuildTitleStrip()
 void TfrmFuncsWindow::BuildLinkStrip()
 {
     linkStrip_ = new QFrame(this);
-    linkStrip_->setGeometry(kFuncsWindowBorder, kTitleHeight, kWidth - 2 * kFuncsWindowBorder, kLinkHeight);
+    linkStrip_->setGeometry(kFuncsWindowBorder, kTitleHeight, width() - 2 * kFuncsWindowBorder, kLinkHeight);
     SetPanelColour(linkStrip_, Qt::white);
     auto* stack = new QStackedLayout(linkStrip_);
 
@@ -290,11 +306,19 @@ void TfrmFuncsWindow::BuildLinkStrip()
 
 void TfrmFuncsWindow::BuildContent()
 {
-    contentPanel_ = new QWidget(this);
+    // The panels keep their size; a screen too short for them scrolls them under the strips.
+    contentScroll_ = new QScrollArea(this);
+    contentScroll_->setObjectName(QStringLiteral("ContentScroll"));
+    contentScroll_->setFrameShape(QFrame::NoFrame);
+    contentScroll_->setFocusPolicy(Qt::NoFocus);
+    contentScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int top = kTitleHeight + kLinkHeight;
-    contentPanel_->setGeometry(kFuncsWindowBorder, top, kWidth - 2 * kFuncsWindowBorder,
-                               kHeight - top - kFuncsWindowBorder);
+    contentScroll_->setGeometry(kFuncsWindowBorder, top, width() - 2 * kFuncsWindowBorder,
+                                height() - top - kFuncsWindowBorder);
+    contentPanel_ = new QWidget;
+    contentPanel_->setFixedSize(kWidth - 2 * kFuncsWindowBorder, kHeight - top - kFuncsWindowBorder);
     SetPanelColour(contentPanel_, Qt::white);
+    contentScroll_->setWidget(contentPanel_);
 
     defaultPanel_ = new QWidget(contentPanel_);
     defaultPanel_->setGeometry(contentPanel_->rect());
@@ -350,7 +374,7 @@ void TfrmFuncsWindow::BuildContent()
         p->hide();
     }
     shadowImage_ = new QLabel(this);
-    shadowImage_->setGeometry(contentPanel_->geometry());
+    shadowImage_->setGeometry(contentScroll_->geometry());
     shadowImage_->hide();
 }
 
@@ -563,7 +587,7 @@ bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, 
     if (run.modalResult == 1 && run.code >= 0) {
         // The start panel is back before the focus moves onto it.
         shadowImage_->hide();
-        contentPanel_->show();
+        contentScroll_->show();
         AfterLogin();
         closeButton_->hide();
         if (run.code == winmsg::loginwnd::kResultUpdateAvailable)
@@ -575,7 +599,7 @@ bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, 
     case winmsg::loginwnd::kResultRecovery: ShowRecovery(fromStart); break;
     case winmsg::loginwnd::kResultRegistration:
         shadowImage_->hide();
-        contentPanel_->show();
+        contentScroll_->show();
         RegisterLinkClick();
         break;
     default:
@@ -659,7 +683,7 @@ void TfrmFuncsWindow::ShowRecovery(bool withBack)
             recovery_->SetOnDone([this] { AfterPasswordReset(); });
     }
     shadowImage_->hide();
-    contentPanel_->show();
+    contentScroll_->show();
     ShowOnly(recoveryPanel_);
     if (withBack)
         backButton_->show();
@@ -669,7 +693,8 @@ void TfrmFuncsWindow::ShowRecovery(bool withBack)
 
 void TfrmFuncsWindow::TakeShadowSnapshot()
 {
-    QPixmap shot = grab(QRect(kFuncsWindowBorder, kTitleHeight + kLinkHeight + 2, 582, 393));
+    const QRect content = contentScroll_->geometry();
+    QPixmap shot = grab(content.adjusted(0, 2, 0, 0));
     {
         QPainter p(&shot);
         const QPixmap shade = SkinPixmap(QStringLiteral("IDP_PNG_SHADOW"));
@@ -686,10 +711,10 @@ void TfrmFuncsWindow::LoginLinkClick()
     TakeShadowSnapshot();
     shadowImage_->show();
     shadowImage_->raise();
-    contentPanel_->hide();
+    contentScroll_->hide();
     DoLogin(QString(), QString());
     shadowImage_->hide();
-    contentPanel_->show();
+    contentScroll_->show();
 }
 
 void TfrmFuncsWindow::RegisterLinkClick()

@@ -18,6 +18,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class TSqliteMethod;
 
 // The start window: the first window the user sees and the program's presence on the desktop
@@ -116,6 +117,7 @@ protected:
 private:
     // The first control below the title strip that Tab reaches.
     QWidget* FirstBodyControl() const;
+    QSize FittingSize() const;
     void BuildTitleStrip();
     void BuildLinkStrip();
     void BuildContent();
@@ -191,6 +193,7 @@ private:
     QLabel* userNameLabel_ = nullptr;
     TImageButton* accountMark_ = nullptr;
     TLinkLabel* reloginLink_ = nullptr;
+    QScrollArea* contentScroll_ = nullptr;
     QWidget* contentPanel_ = nullptr;
     QWidget* defaultPanel_ = nullptr;
     QWidget* registrationPanel_ = nullptr;

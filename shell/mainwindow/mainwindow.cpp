@@ -14,6 +14,7 @@
 #include "shell/account/modifypwd.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/areas/windowids.h"
+#include "shell/base/centreon.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/showtouser.h"
 #include "shell/base/skinimage.h"
@@ -33,8 +34,6 @@
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -468,23 +467,6 @@ void TfrmMainWindow::LoadTexts()
     accountPopup_->PhotoButton()->setToolTip(LoadResText(5060));
     reloginLink_->SetCaption(LoadResText(kReloginEntryText));
 }
-
-namespace {
-
-// The logical size whose device pixels fit in the screen's. At a fractional scale the screen's
-// logical size is rounded up (1600 pixels at 1.5 are 1066.67, given out as 1067), and a window
-// of that size would take 1601: a window of one logical pixel less fits.
-QSize FittingSize(QSize logical, qreal ratio)
-{
-    if (std::floor(ratio) == ratio)
-        return logical;
-    const auto fit = [ratio](int length) {
-        return length * ratio > std::ceil((length - 0.5) * ratio) ? length - 1 : length;
-    };
-    return {fit(logical.width()), fit(logical.height())};
-}
-
-}  // namespace
 
 void TfrmMainWindow::CentreOnScreen()
 {

@@ -2,6 +2,7 @@
 
 #include "core/base/timeutil.h"
 #include "core/data/settings.h"
+#include "shell/base/framefit.h"
 #include "shell/prompter/filedialoglanguage.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
-#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -100,53 +100,6 @@ void FitSidebar(QFileDialog& dialog)
     splitter->setSizes(sizes);
 }
 
-// Keeps the dialog, with the frame the window manager puts round it, inside the screen's
-// available area: the frame is known only once the dialog is shown and framed, so the dialog
-// is fitted again each time the window manager places it.
-class TFrameFit : public QObject {
-public:
-    // `given` is the size the program last gave the dialog, which is not the user's to keep.
-    TFrameFit(QFileDialog& dialog, std::shared_ptr<QSize> given)
-        : QObject(&dialog), dialog_(dialog), given_(std::move(given))
-    {
-        dialog.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (watched == &dialog_ && (e->type() == QEvent::Show || (e->type() == QEvent::Move && e->spontaneous())))
-            Fit();
-        return false;
-    }
-
-private:
-    void Fit()
-    {
-        const QWindow* window = dialog_.windowHandle();
-        const QScreen* screen = dialog_.screen();
-        if (!window || !screen)
-            return;
-        const QMargins frame = window->frameMargins();
-        const QRect room = screen->availableGeometry();
-        const QSize client = dialog_.size().boundedTo(room.size().shrunkBy(frame)).expandedTo(dialog_.minimumSize());
-        if (client != dialog_.size()) {
-            dialog_.resize(client);
-            *given_ = client;
-        }
-        // A window's place is its frame's.
-        const QRect outer(dialog_.pos(), client.grownBy(frame));
-        const QPoint inside(
-            std::clamp(outer.left(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())),
-            std::clamp(outer.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
-        if (inside != outer.topLeft())
-            dialog_.move(inside);
-    }
-
-    QFileDialog& dialog_;
-    std::shared_ptr<QSize> given_;
-};
-
 QSize StartSize(const QFileDialog& dialog, TSettings* settings)
 {
     QSize size = settings ? settings->FileDialogSize() : QSize();
@@ -178,7 +131,8 @@ void FitFileDialog(QFileDialog& dialog, TSettings* settings)
         }
     }
     FitSidebar(dialog);
-    new TFrameFit(dialog, given);
+    // A size the program gave the dialog to fit is not the user's to keep.
+    KeepFramedInScreen(dialog, [given](const QSize& fitted) { *given = fitted; });
     if (auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar")); sidebar && sidebar->model()) {
         // Places are named as the desktop answers, possibly after the dialog opened.
         QObject::connect(sidebar->model(), &QAbstractItemModel::rowsInserted, &dialog,

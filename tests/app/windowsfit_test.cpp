@@ -1,25 +1,22 @@
 // Every kind of top-level window the program makes, opened on a small laptop screen (1366 x 768)
-// with fonts at one and a half times their size, in each language: the window lies inside the
-// screen's available area, each of its buttons can be seen whole on the screen (scrolled into
-// view where the window scrolls), and each control Tab stops at shows on the screen. The list
-// of windows is checked against the window classes of the source.
+// with fonts at one and a half and at one and three quarters their size, in each language: the
+// window lies inside the screen's available area, each of its buttons can be seen whole on the
+// screen (scrolled into view where the window scrolls), and each control Tab stops at shows on
+// the screen. The list of windows is checked against the window classes of the source.
 #include "shell/areas/arearegistry.h"
-#include "shell/base/baseform.h"
 #include "tests/app/loggedinprogram.h"
 #include "tests/app/toplevelwindows.h"
+#include "tests/app/windowfit.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/owndisplay.h"
-#include "tests/common/screenshot.h"
 #include "tests/common/windowclasses.h"
 
-#include <QAbstractButton>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSet>
 
 #include <optional>
@@ -27,83 +24,8 @@
 
 namespace {
 
-QString Describe(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-// The part of the screen in which `button` may show once the user has brought it into view: the
-// window's frame on the screen, narrowed by every scroll area round the button, each scrolled
-// to it first (the innermost first), as a user scrolls or tabs to it. nullopt for a button in
-// the rows of a list view: where those show is the list's business, not the window's.
-std::optional<QRect> RoomOnScreen(QAbstractButton* button, const QRect& frame)
-{
-    QList<QScrollArea*> areas;
-    for (QWidget* p = button->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
-        auto* scroll = qobject_cast<QAbstractScrollArea*>(p);
-        if (!scroll || !scroll->viewport()->isAncestorOf(button))
-            continue;
-        auto* area = qobject_cast<QScrollArea*>(scroll);
-        if (!area)
-            return std::nullopt;
-        area->ensureWidgetVisible(button, 0, 0);
-        areas.append(area);
-    }
-    QCoreApplication::processEvents();
-    QRect room = frame;
-    for (QScrollArea* area : areas)
-        room &= QRect(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
-    return room;
-}
-
-// What the window's frames leave of `w`, in screen coordinates: its rectangle cut by each of
-// its parents up to the window (a scroll area's viewport among them).
-QRect ClippedOnScreen(const QWidget* w)
-{
-    QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
-    for (const QWidget* p = w->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
-        shown &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
-    return shown;
-}
-
-void ExpectFits(QWidget& window, toplevel::Room room, const QString& shot)
-{
-    QScreen* screen = window.screen();
-    const QRect allowed = room == toplevel::Room::WholeScreen ? screen->geometry() : screen->availableGeometry();
-    const QRect frame = window.frameGeometry();
-    EXPECT_TRUE(allowed.contains(frame)) << "the window at " << Describe(frame).toStdString() << " on "
-                                         << Describe(allowed).toStdString();
-    // As it opens, before any scrolling below: its default button is in view whole, so that the
-    // dialog can be finished without looking for it.
-    testsupport::Screenshot(window, shot);
-    if (auto* form = qobject_cast<TBaseForm*>(&window);
-        form && form->DefaultButton() && form->DefaultButton()->isVisibleTo(form)) {
-        QAbstractButton* button = form->DefaultButton();
-        const QRect whole(button->mapToGlobal(QPoint(0, 0)), button->size());
-        const QRect seen = ClippedOnScreen(button);
-        EXPECT_TRUE(seen == whole && allowed.contains(seen))
-            << QStringLiteral("default button %1 '%2' at %3 shows %4 when the window opens")
-                   .arg(button->objectName(), button->accessibleName(), Describe(whole), Describe(seen))
-                   .toStdString();
-    }
-    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-        if (!button->isVisibleTo(&window) || button->window() != &window)
-            continue;
-        const std::optional<QRect> shown = RoomOnScreen(button, frame & allowed);
-        if (!shown)
-            continue;
-        // The part of the button its own frame shows (a palette's first entry tucks its top
-        // line under the palette's edge at any size): what the screen and the window's size
-        // leave of that part is what counts here.
-        const QRect drawn = button->geometry() & button->parentWidget()->rect();
-        const QRect placed(button->parentWidget()->mapToGlobal(drawn.topLeft()), drawn.size());
-        EXPECT_TRUE(shown->contains(placed))
-            << QStringLiteral("%1 %2 '%3' at %4, shown in %5")
-                   .arg(QString::fromLatin1(button->metaObject()->className()), button->objectName(),
-                        button->accessibleName(), Describe(placed), Describe(*shown))
-                   .toStdString();
-    }
-}
+using windowfit::ClippedOnScreen;
+using windowfit::Describe;
 
 // Tab from the control that has the focus round the window: each control it stops at shows on
 // the screen and inside the window, at least in part; a field taller than the window shows its
@@ -146,11 +68,13 @@ protected:
     std::optional<testsupport::LanguageScope> language_;
 };
 
-// Run by the case below, under a window manager on a 1366 x 768 screen with fonts at 144 dpi (910 x 512
-// logical pixels).
+// Run by the cases below, under a window manager on a 1366 x 768 screen with fonts at 144 dpi (910 x
+// 512 logical pixels) or 168 dpi (780 x 438).
 TEST_P(WindowsOnASmallScreen, DISABLED_EveryWindowFitsAndShowsItsButtons)
 {
-    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.5) << "QT_FONT_DPI=144 scales the screen";
+    const qreal scale = qEnvironmentVariableIntValue("QT_FONT_DPI") / 96.0;
+    ASSERT_GT(scale, 1.0) << "run at large fonts";
+    ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), scale) << "QT_FONT_DPI scales the screen";
     LogIn();
     driver_.AnswerWith<QDialog>([](QDialog& d) { d.reject(); });
     QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
@@ -168,7 +92,8 @@ TEST_P(WindowsOnASmallScreen, DISABLED_EveryWindowFitsAndShowsItsButtons)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         ASSERT_TRUE(Settled());
         ASSERT_TRUE(window && window->isVisible()) << "the window stays open";
-        ExpectFits(*window, kind.room, QStringLiteral("smallscreen_%1_%2").arg(kind.className, GetParam()));
+        windowfit::ExpectFits(*window, kind.room,
+                              QStringLiteral("smallscreen_%1_%2_%3").arg(kind.className, GetParam()).arg(scale));
         ExpectTabStopsInView(*window);
         if (opened.owned)
             opened.owned.reset();
@@ -180,16 +105,26 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowsOnASmallScreen, ::testing::ValuesIn(t
                              return testsupport::CaseName(info.param.toStdString());
                          });
 
-TEST(ProgramAtLargeFonts, EveryWindowFitsASmallScreenWithItsButtonsOnIt)
+void ExpectEveryWindowFits(const testsupport::Desktop& desktop)
 {
     TESV_NEED_TOOL("Xvfb");
     TESV_NEED_TOOL("openbox");
     TESV_NEED_TOOL("xprop");
     const auto r = testsupport::RunOnDesktop(
-        QStringLiteral("Languages/WindowsOnASmallScreen.DISABLED_EveryWindowFitsAndShowsItsButtons/*"),
-        testsupport::kSmallDesktopLargeFonts, 900000);
+        QStringLiteral("Languages/WindowsOnASmallScreen.DISABLED_EveryWindowFitsAndShowsItsButtons/*"), desktop,
+        900000);
     EXPECT_EQ(r.exitCode, 0) << r.out.right(12000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 3 tests")) << r.out.right(12000).constData();
+}
+
+TEST(ProgramAtLargeFonts, EveryWindowFitsASmallScreenWithItsButtonsOnIt)
+{
+    ExpectEveryWindowFits(testsupport::kSmallDesktopLargeFonts);
+}
+
+TEST(ProgramAtLargerFonts, EveryWindowFitsASmallScreenWithItsButtonsOnIt)
+{
+    ExpectEveryWindowFits(testsupport::kSmallDesktopLargerFonts);
 }
 
 // The window classes of the program's source: every class that is a dialog (derives from QDialog,

@@ -25,12 +25,14 @@ CommandResult RunUnderWindowManager(const QStringList& command, int timeoutMs, c
 // right that users saw wrong.
 struct Desktop {
     QSize screen;
-    // QT_FONT_DPI: 96 is the fonts' own size, 144 one and a half times it.
+    // QT_FONT_DPI: 96 is the fonts' own size, 144 one and a half times it, 168 one and three
+    // quarters.
     int fontDpi = 96;
 };
-// A desktop monitor, and a small laptop's screen with large fonts.
+// A desktop monitor, and a small laptop's screen with large fonts and with larger ones.
 inline const Desktop kWideDesktop{{1600, 1000}, 96};
 inline const Desktop kSmallDesktopLargeFonts{{1366, 768}, 144};
+inline const Desktop kSmallDesktopLargerFonts{{1366, 768}, 168};
 
 // This test program again, running only the tests `filter` names (disabled ones too), on a
 // display of its own under the window manager, through the xcb platform.
