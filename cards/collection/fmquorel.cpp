@@ -224,7 +224,7 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
         if (!myCardStrip_->ReadFailed())
             return;
         if (myCardBackOff_.Due())
-            ReadMyCard();
+            ReadMyCard(MyCardAsker::Sign);
         else
             TServiceAnswers::Instance().WantNextAnswer();
     });
@@ -232,7 +232,7 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
         if (!myCardStrip_->ReadFailed())
             return;
         myCardRetry_.Stop();
-        ReadMyCard();
+        ReadMyCard(MyCardAsker::User);
     });
     // An idle program gets no answer to take for a sign: the strip's own timer reads the card
     // again after the retry's pauses, while a read of the page's own is not under way.
@@ -641,7 +641,7 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
         }
         // The cache holds no own card: one that could not be read is asked for again.
         if (withDefault && myCardStrip_->ReadFailed())
-            ReadMyCard();
+            ReadMyCard(MyCardAsker::Sign);
     }
     if (!firstLoad_)
         FillCardList(haveList ? &list : nullptr, page, total);
@@ -936,19 +936,20 @@ void TfmQuorel::OnMyCardStripRequest(TRequestKind kind)
     case MyCardStripRequest::ReadMyCardAgain:
         myCardBackOff_.Reset();
         myCardRetry_.Stop();
-        ReadMyCard();
+        ReadMyCard(MyCardAsker::User);
         break;
     }
 }
 
-void TfmQuorel::ReadMyCard()
+void TfmQuorel::ReadMyCard(MyCardAsker asker)
 {
     // The retry's read under way brings the card as well.
     if (myCardReading_ || myCardRetry_.Reading())
         return;
     myCardReading_ = true;
     auto record = std::make_shared<tagDefaultCardRead>();
-    PostingOperation thread = CardOps::DefaultCardRead(record);
+    PostingOperation thread =
+        asker == MyCardAsker::User ? CardOps::DefaultCardRead(record) : CardOps::DefaultCardReadOnce(record);
     thread->SetMessageNumber(winmsg::cardpage::kDefaultCardRead);
     thread->SetReplyWindow(Id());
     thread->Resume();

@@ -140,6 +140,8 @@ public:
     TListState* FolderListState() const { return folderListState_; }
     TfmMyDefCard* Strip() const { return myCardStrip_; }
     const TDefaultCardRetry& MyCardRetry() const { return myCardRetry_; }
+    // A read of the default card of the page's own is under way.
+    bool ReadingMyCard() const { return myCardReading_; }
     TfmcardTab* CardTab() const { return cardTab_; }
     Tfmpagebar* PageBar() const { return pageBar_; }
     QLineEdit* SearchEdit() const { return searchEdit_; }
@@ -173,8 +175,13 @@ private:
     void OnThumbnailReady(int tag, const QImage& thumbnail);
     void OnRowSelected(int row);
     void OnMyCardStripRequest(TRequestKind kind);
+    // Who asks the strip's read of the default card: the user (Retry, a login) gets the read's
+    // usual tries at once; a sign that the card may come again (another answer of the service,
+    // a cached page) gets one try sent as the program's own, which the request pace holds while
+    // that request keeps failing.
+    enum class MyCardAsker { User, Sign };
     // Reads the default card for the strip in the background, unless a read is under way.
-    void ReadMyCard();
+    void ReadMyCard(MyCardAsker asker);
     // The outcome of a read of the default card this page made (`code`, tagDefaultCardRead::code),
     // told to the strip's retry and shown.
     void TakeMyCardRead(int code, const QString& xml);

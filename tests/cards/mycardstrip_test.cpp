@@ -4,6 +4,7 @@
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/fmquorel.h"
 #include "cards/collection/mydefcard.h"
+#include "core/net/serviceanswers.h"
 #include "core/text/nothingtext.h"
 #include "core/text/restext.h"
 #include "service/base/requestpace.h"
@@ -16,6 +17,7 @@
 #include "work/operations/cardops.h"
 #include "work/workers/defaultcardretry.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -106,9 +108,11 @@ TEST_F(MyCardStrip, AFailedReadSaysSoWithRetry)
 }
 
 // After an outage the strip does not wait for a click: the first answer of the service to any
-// request reads the card again.
+// request reads the card again, once the request pace lets the failed request go again.
 TEST_F(MyCardStrip, FillsByItselfWhenTheServiceAnswersAgain)
 {
+    testsupport::HandClock clock;
+    TRequestPace::Instance().Reset();
     ScriptNext("getdefaultcard", {{"status", 500}, {"times", 3}});
     TfmQuorel page;
     page.resize(900, 600);
@@ -119,6 +123,8 @@ TEST_F(MyCardStrip, FillsByItselfWhenTheServiceAnswersAgain)
 
     QTest::mouseClick(page.FoldersButton(), Qt::LeftButton);
     ASSERT_TRUE(page.FolderPanelShown());
+    ASSERT_TRUE(WaitFor([&] { return TRequestPace::Instance().Waiting() > 0; }));
+    clock.Advance(TRequestPace::PauseAfter(CardOps::kDefaultCardTries));
     EXPECT_TRUE(WaitFor([&] { return Name(page) == kDemoName; })) << Name(page).toStdString();
     EXPECT_FALSE(RetryShown(page));
     EXPECT_EQ(Bodies("getdefaultcard").size(), asked + 1) << "asked again once";
@@ -150,6 +156,35 @@ TEST_F(MyCardStrip, FillsByItselfAfterAnOutageWhenNothingElseIsAsked)
     EXPECT_FALSE(page.MyCardRetry().Failing());
     EXPECT_EQ(AskedPaths(), (QSet<QString>{QStringLiteral("getdefaultcard"), QStringLiteral("downcard")}));
     EXPECT_EQ(Bodies("getdefaultcard").size(), 1) << "read once, in one try";
+}
+
+// Only the own card's request fails while the service answers everything else. Each answer is a
+// sign that the card may come; the reads those signs start are the program's own, one try each,
+// so the request pace spaces them like any repeat of a failure: a few tries a minute, not three
+// tries at every sign.
+TEST_F(MyCardStrip, AnswersToOtherRequestsReadAFailingCardAFewTimesAMinute)
+{
+    testsupport::HandClock clock;
+    TRequestPace::Instance().Reset();
+    ScriptNext("getdefaultcard", {{"status", 500}, {"times", 1000}});
+    TfmQuorel page;
+    page.show();
+    ASSERT_TRUE(FirstLoadDone(page));
+    ASSERT_TRUE(page.Strip()->ReadFailed());
+    const qsizetype asked = Bodies("getdefaultcard").size();
+
+    constexpr int kSeconds = 40;
+    for (int second = 0; second < kSeconds; ++second) {
+        clock.Advance(1000);
+        TServiceAnswers::Instance().Told(true);
+        // The sign reaches the page queued; a read it starts ends, or waits its turn in the pace.
+        ASSERT_TRUE(WaitFor([&] {
+            QCoreApplication::sendPostedEvents();
+            return !page.ReadingMyCard() || TRequestPace::Instance().Waiting() > 0;
+        }));
+    }
+    EXPECT_LE(Bodies("getdefaultcard").size() - asked, 3) << "in " << kSeconds << " s of answers elsewhere";
+    EXPECT_TRUE(page.Strip()->ReadFailed());
 }
 
 }  // namespace
