@@ -155,8 +155,9 @@ TEST_P(HostileCards, LoadWithinAMemoryBoundAndShowTheFirstSides)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.window.get())) << c.name;
         const QImage picture = shown.window->grab().toImage();
         const qint64 grown = ResidentBytes() - before;
-        if (kPlainHeap)
+        if (kPlainHeap) {
             EXPECT_LT(grown, kBound) << c.name << ": grew by " << grown / 1024 << " KiB";
+        }
 
         ASSERT_GE(shown.card->GetSideCount(), 1) << c.name;
         EXPECT_LE(shown.card->GetSideCount(), TECard::kMaxSides) << c.name;
