@@ -57,6 +57,9 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
+#ifndef TESV_TEST_NO_CORE
+    KeepOpenSslThroughExit();
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Test programs lie apart from the program's files; the build folder holds them as an

@@ -16,12 +16,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+
+#include <openssl/err.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <semaphore>
 #include <thread>
 
 namespace {
@@ -180,6 +185,46 @@ TEST(WorkerExitAtEnd, AWorkerStillRunningIsLeftToTheEndOfTheProcess)
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
     EXPECT_FALSE(output.contains("exit handlers ran beside a running worker")) << output.constData();
     EXPECT_TRUE(output.contains("a worker was still running when the tests ended")) << output.constData();
+}
+
+// Released as the pool thread of the case below has run the end of each thread-local value.
+std::binary_semaphore g_poolThreadGone{0};
+pthread_key_t g_poolThreadEnd;
+
+// Run as a child by the case below: a pool thread keeps OpenSSL's state for it (its errors'
+// state, as every request over TLS) and ends after main, as the program's pools do.
+TEST(OpenSslAtExitChild, DISABLED_APoolThreadUsesOpenSsl)
+{
+    // Registered before the pool and OpenSSL's first use, so it runs after both have gone: it
+    // holds the exit, and the leak check after it, until the thread has wholly ended.
+    std::atexit([] { (void)g_poolThreadGone.try_acquire_for(60s); });
+    static QThreadPool pool;
+    pool.start([] {
+        ERR_set_mark();
+        ERR_pop_to_mark();
+        // Made after OpenSSL's own key, so its end runs after OpenSSL's.
+        pthread_key_create(&g_poolThreadEnd, [](void*) { g_poolThreadGone.release(); });
+        pthread_setspecific(g_poolThreadEnd, &g_poolThreadEnd);
+    });
+    ASSERT_TRUE(pool.waitForDone(60000));
+}
+
+// What OpenSSL keeps for a thread that ends after main is freed: the sanitizer build's leak
+// check at the child's end finds nothing.
+TEST(OpenSslAtExit, AThreadEndingAfterMainLeavesNothingOfOpenSsl)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("child.log"));
+    testsupport::ChildProcess child;
+    ASSERT_TRUE(child.Start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--gtest_also_run_disabled_tests"),
+                             QStringLiteral("--gtest_filter=OpenSslAtExitChild.DISABLED_APoolThreadUsesOpenSsl")},
+                            {}, log, log));
+    ASSERT_TRUE(child.WaitFor(120000));
+    const QByteArray output = testsupport::ReadFile(log);
+    EXPECT_EQ(child.ExitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    EXPECT_FALSE(output.contains("LeakSanitizer")) << output.constData();
 }
 
 }  // namespace
