@@ -2,6 +2,7 @@
 // dropped, later workers never start and the running ones are waited for, so no thread is left
 // in libcurl or our code while the process takes down what it uses; one that outlasts the wait
 // is left to the end of the process, which then takes nothing down.
+#include "core/net/curlapi.h"
 #include "core/net/curltransport.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/transfercancel.h"
@@ -19,7 +20,6 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
-#include <openssl/err.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -187,26 +187,30 @@ TEST(WorkerExitAtEnd, AWorkerStillRunningIsLeftToTheEndOfTheProcess)
     EXPECT_TRUE(output.contains("a worker was still running when the tests ended")) << output.constData();
 }
 
-// Released as the pool thread of the case below has run the end of each thread-local value.
+// Released as the pool job of the case below has run, and as its thread has run the end of each
+// thread-local value.
+std::binary_semaphore g_poolJobDone{0};
 std::binary_semaphore g_poolThreadGone{0};
 pthread_key_t g_poolThreadEnd;
 
-// Run as a child by the case below: a pool thread keeps OpenSSL's state for it (its errors'
-// state, as every request over TLS) and ends after main, as the program's pools do.
+// Run as a child by the case below: a pool thread starts libcurl, as the first download does,
+// and so OpenSSL keeps a state for it; it ends after main, as the program's pools do.
 TEST(OpenSslAtExitChild, DISABLED_APoolThreadUsesOpenSsl)
 {
     // Registered before the pool and OpenSSL's first use, so it runs after both have gone: it
     // holds the exit, and the leak check after it, until the thread has wholly ended.
     std::atexit([] { (void)g_poolThreadGone.try_acquire_for(60s); });
     static QThreadPool pool;
+    // Its thread waits in the pool until the pool goes.
+    pool.setExpiryTimeout(-1);
     pool.start([] {
-        ERR_set_mark();
-        ERR_pop_to_mark();
+        ASSERT_NE(Curl(), nullptr);
         // Made after OpenSSL's own key, so its end runs after OpenSSL's.
         pthread_key_create(&g_poolThreadEnd, [](void*) { g_poolThreadGone.release(); });
         pthread_setspecific(g_poolThreadEnd, &g_poolThreadEnd);
+        g_poolJobDone.release();
     });
-    ASSERT_TRUE(pool.waitForDone(60000));
+    ASSERT_TRUE(g_poolJobDone.try_acquire_for(60s));
 }
 
 // What OpenSSL keeps for a thread that ends after main is freed: the sanitizer build's leak
