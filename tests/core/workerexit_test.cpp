@@ -168,21 +168,30 @@ TEST(WorkerExitChild, DISABLED_LeavesAWorkerRunning)
     ASSERT_TRUE(g_stuckInside);
 }
 
-// The end of a test program, as the program's own end: a worker still running after the wait is
-// left to the end of the process, and nothing is taken down under it meanwhile.
-TEST(WorkerExitAtEnd, AWorkerStillRunningIsLeftToTheEndOfTheProcess)
+// Runs the one case `test` of this program as a child and returns all it wrote, checking that it
+// passed and ended well.
+QByteArray ChildOutput(const char* test)
 {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("child.log"));
     testsupport::ChildProcess child;
-    ASSERT_TRUE(child.Start(QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("--gtest_also_run_disabled_tests"),
-                             QStringLiteral("--gtest_filter=WorkerExitChild.DISABLED_LeavesAWorkerRunning")},
-                            {}, log, log));
-    ASSERT_TRUE(child.WaitFor(120000));
+    const bool started = child.Start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + QLatin1String(test)},
+        {}, log, log);
+    EXPECT_TRUE(started) << test;
+    EXPECT_TRUE(started && child.WaitFor(120000)) << test;
     const QByteArray output = testsupport::ReadFile(log);
     EXPECT_EQ(child.ExitCode(), 0) << output.constData();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    return output;
+}
+
+// The end of a test program, as the program's own end: a worker still running after the wait is
+// left to the end of the process, and nothing is taken down under it meanwhile.
+TEST(WorkerExitAtEnd, AWorkerStillRunningIsLeftToTheEndOfTheProcess)
+{
+    const QByteArray output = ChildOutput("WorkerExitChild.DISABLED_LeavesAWorkerRunning");
     EXPECT_FALSE(output.contains("exit handlers ran beside a running worker")) << output.constData();
     EXPECT_TRUE(output.contains("a worker was still running when the tests ended")) << output.constData();
 }
@@ -217,17 +226,7 @@ TEST(OpenSslAtExitChild, DISABLED_APoolThreadUsesOpenSsl)
 // check at the child's end finds nothing.
 TEST(OpenSslAtExit, AThreadEndingAfterMainLeavesNothingOfOpenSsl)
 {
-    QTemporaryDir dir;
-    const QString log = dir.filePath(QStringLiteral("child.log"));
-    testsupport::ChildProcess child;
-    ASSERT_TRUE(child.Start(QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("--gtest_also_run_disabled_tests"),
-                             QStringLiteral("--gtest_filter=OpenSslAtExitChild.DISABLED_APoolThreadUsesOpenSsl")},
-                            {}, log, log));
-    ASSERT_TRUE(child.WaitFor(120000));
-    const QByteArray output = testsupport::ReadFile(log);
-    EXPECT_EQ(child.ExitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    const QByteArray output = ChildOutput("OpenSslAtExitChild.DISABLED_APoolThreadUsesOpenSsl");
     EXPECT_FALSE(output.contains("LeakSanitizer")) << output.constData();
 }
 
