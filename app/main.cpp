@@ -118,6 +118,7 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     PrepareStartHeap();
+    KeepOpenSslThroughExit();
     int code = 0;
     try {
         code = Run(argc, argv);

@@ -7,13 +7,13 @@
 #include <QtEndian>
 
 #include <array>
-#include <cstring>
 
 namespace {
-constexpr std::array<char, 16> kMark = {'T', 'e', 's', 'V', 'a', 'r', 'i', '-', 's', 'e', 't', 'u', 'p', '-', 'v', '1'};
+constexpr QByteArrayView kMark("TesVari-setup-v1");
 // Several installers: the name is a list of "SIZE NAME" lines.
-constexpr std::array<char, 16> kListMark = {'T', 'e', 's', 'V', 'a', 'r', 'i', '-',
-                                            's', 'e', 't', 'u', 'p', '-', 'v', '2'};
+constexpr QByteArrayView kListMark("TesVari-setup-v2");
+// Launchers already built carry 16 bytes of mark: the trailer keeps its layout.
+static_assert(kMark.size() == 16 && kListMark.size() == kMark.size());
 constexpr qsizetype kMaxInstallers = 8;
 constexpr qint64 kDigestSize = 32;
 // The mark, the installer's size, the name's size, the digest.
@@ -29,9 +29,9 @@ QByteArray Digest(const QByteArray& installer, const QByteArray& name)
     return hash.result();
 }
 
-QByteArray Trailer(const std::array<char, 16>& mark, qint64 installerSize, qint64 nameSize, const QByteArray& digest)
+QByteArray Trailer(QByteArrayView mark, qint64 installerSize, qint64 nameSize, const QByteArray& digest)
 {
-    QByteArray trailer(mark.data(), qsizetype(mark.size()));
+    QByteArray trailer = mark.toByteArray();
     char size[8];
     qToLittleEndian<quint64>(quint64(installerSize), size);
     trailer.append(size, 8);
@@ -127,14 +127,15 @@ AttachedPayload ReadAttachedPayload(const QString& launcherFile)
     const qint64 fileSize = file.size();
     if (fileSize < kTrailerSize || !file.seek(fileSize - kTrailerSize))
         return {PayloadCheck::Cut, {}, {}};
-    const QByteArray trailer = file.read(kTrailerSize);
-    if (trailer.size() != kTrailerSize)
+    std::array<char, kTrailerSize> trailer;
+    if (file.read(trailer.data(), kTrailerSize) != kTrailerSize)
         return file.error() == QFileDevice::NoError ? AttachedPayload{} : UnreadableFile(file);
-    const bool list = std::memcmp(trailer.constData(), kListMark.data(), kListMark.size()) == 0;
-    if (!list && std::memcmp(trailer.constData(), kMark.data(), kMark.size()) != 0)
+    const QByteArrayView mark = QByteArrayView(trailer).first(kMark.size());
+    const bool list = mark == kListMark;
+    if (!list && mark != kMark)
         return {PayloadCheck::Cut, {}, {}};
-    const auto installerSize = qFromLittleEndian<quint64>(trailer.constData() + kMark.size());
-    const auto nameSize = qFromLittleEndian<quint64>(trailer.constData() + kMark.size() + 8);
+    const auto installerSize = qFromLittleEndian<quint64>(trailer.data() + kMark.size());
+    const auto nameSize = qFromLittleEndian<quint64>(trailer.data() + kMark.size() + 8);
     const qint64 room = fileSize - kTrailerSize;
     // A mark with sizes beyond the file cannot come from a cut: the trailer itself is damaged.
     if (nameSize > quint64(list ? kMaxListSize : kMaxNameSize) || nameSize > quint64(room)
@@ -146,7 +147,7 @@ AttachedPayload ReadAttachedPayload(const QString& launcherFile)
     const QByteArray name = file.read(qint64(nameSize));
     if (bytes.size() != qsizetype(installerSize) || name.size() != qsizetype(nameSize))
         return file.error() == QFileDevice::NoError ? AttachedPayload{} : UnreadableFile(file);
-    if (Digest(bytes, name) != trailer.right(kDigestSize))
+    if (Digest(bytes, name) != QByteArrayView(trailer).last(kDigestSize))
         return {PayloadCheck::Altered, {}, {}};
     AttachedPayload read;
     read.files = list ? SplitList(bytes, name) : QList<SetupPayload>{{bytes, QString::fromUtf8(name)}};

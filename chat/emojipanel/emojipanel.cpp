@@ -143,7 +143,12 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
     ShowTab(0);
 }
 
-TfmEmojiPanel::~TfmEmojiPanel() = default;
+// A panel shown as a window closes in QWidget's destructor, after this part of it is gone, and the
+// focus change that closing makes must not reach FocusChanged.
+TfmEmojiPanel::~TfmEmojiPanel()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, &TfmEmojiPanel::FocusChanged);
+}
 
 int TfmEmojiPanel::FittingWidth()
 {

@@ -23,6 +23,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -102,7 +103,7 @@ TfmGetMoreMsg::TfmGetMoreMsg(QWidget* owner) : TBaseForm(owner)
     pageState_ = new TListState(pageView_);
     connect(pageState_, &TListState::RetryClicked, this, [this] {
         if (retry_)
-            (this->*retry_)();
+            std::invoke(retry_, this);
     });
     pageView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette paper = pageView_->palette();

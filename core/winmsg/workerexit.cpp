@@ -5,8 +5,15 @@
 #include "core/winmsg/mainthreadcall.h"
 #include "core/winmsg/workerthread.h"
 
+#include <openssl/crypto.h>
+
 #include <cstdio>
 #include <cstdlib>
+
+void KeepOpenSslThroughExit()
+{
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+}
 
 bool EndWorkersForExit(std::chrono::milliseconds limit)
 {

@@ -1,6 +1,13 @@
 #pragma once
 #include <chrono>
 
+// First in main, before anything uses OpenSSL: OpenSSL then registers no exit handler of its own.
+// That handler deletes the key under which OpenSSL keeps each thread's state, and the pool
+// threads end after it, as their static pools go (QThread::wait returns before a thread's own
+// end has run), so what OpenSSL kept for them would never be freed. Its shared state is left to
+// the end of the process instead, as the other static objects' memory is.
+void KeepOpenSslThroughExit();
+
 // How long the end of the program waits for its workers.
 constexpr std::chrono::seconds kWorkerExitLimit{3};
 

@@ -163,7 +163,9 @@ void TourUnder(const char* gtkTheme)
 {
     TESV_NEED_TOOL("Xvfb");
     const auto r = testsupport::RunOnOwnDisplay(
-        QStringList{"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=gtk3",
+        // GTK's accessibility bridge keeps strings it never frees, which the sanitizer build
+        // reports; the tour reads colours, which the bridge plays no part in.
+        QStringList{"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=gtk3", "NO_AT_BRIDGE=1",
                     QStringLiteral("GTK_THEME=%1").arg(QLatin1String(gtkTheme))}
             + testsupport::ThisProgramWith("Languages/DarkDesktopTour.DISABLED_EveryAreaKeepsItsTextsReadable/*"),
         600000, {1400, 1000});

@@ -206,13 +206,18 @@ TEST_F(ExRequestTest, TheExchangeFolderIsReadBehindTheWaitBox)
     SeedExchange(standin, {}, "", Waiting(2), Folders(true));
     Load();
     standin.Admin(QStringLiteral("script"), QJsonDocument(QJsonObject{{"path", "enumfold"}, {"delay", 0.5}}));
+    // Watched all through the call, whenever the box comes: a loaded machine may take longer
+    // than any fixed time to reach it.
     bool waitShown = false;
-    QTimer::singleShot(150, &page, [&] {
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &page, [&] {
         // The box is a window of its own.
         for (QWidget* w : QApplication::topLevelWidgets())
             waitShown = waitShown || (qobject_cast<TfrmWait*>(w) && w->isVisible());
     });
+    watch.start(10);
     page.AgreeButton()->click();
+    watch.stop();
     EXPECT_TRUE(waitShown) << "the page keeps painting behind the wait box while the folders come";
     EXPECT_EQ(Bodies(QStringLiteral("receivecard"))
                   .value(0)

@@ -26,6 +26,13 @@
 
 namespace {
 
+// The address sanitizer keeps freed memory aside, so only a plain build measures what a card costs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlainHeap = false;
+#else
+constexpr bool kPlainHeap = true;
+#endif
+
 // Resident memory of this process in bytes, after the heap has given back what it can.
 qint64 ResidentBytes()
 {
@@ -148,10 +155,9 @@ TEST_P(HostileCards, LoadWithinAMemoryBoundAndShowTheFirstSides)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.window.get())) << c.name;
         const QImage picture = shown.window->grab().toImage();
         const qint64 grown = ResidentBytes() - before;
-#if !defined(__SANITIZE_ADDRESS__)
-        // The address sanitizer keeps freed memory aside, so only a plain build measures it.
-        EXPECT_LT(grown, kBound) << c.name << ": grew by " << grown / 1024 << " KiB";
-#endif
+        if (kPlainHeap) {
+            EXPECT_LT(grown, kBound) << c.name << ": grew by " << grown / 1024 << " KiB";
+        }
 
         ASSERT_GE(shown.card->GetSideCount(), 1) << c.name;
         EXPECT_LE(shown.card->GetSideCount(), TECard::kMaxSides) << c.name;

@@ -44,19 +44,27 @@ extern "C" const char* __tsan_default_suppressions()
 // LeakSanitizer reads these at exit. On a real X display Qt's platform plugin opens a D-Bus
 // connection, and libdbus keeps its buffers until the process ends unless the program calls
 // dbus_shutdown, which Qt never does. The browser engine (Chromium inside QtWebEngineCore)
-// leaves its own objects, and those it made through fontconfig and libudev, at exit. Only
-// allocations with a frame inside those libraries are matched.
+// leaves its own objects, and those it made through fontconfig and libudev, at exit. On an X
+// display Qt's OpenGL integration loads Mesa's software driver, which keeps what it made, and the
+// X extension record libXext holds for the display, until the process ends; the driver is
+// unloaded by then, so only its root in libXext names the library. Only allocations with a frame
+// inside those libraries are matched.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n"
            "leak:libQt6WebEngineCore.so\n"
            "leak:libfontconfig.so\n"
-           "leak:libudev.so\n";
+           "leak:libudev.so\n"
+           "leak:libXext.so\n"
+           "leak:swrast_dri.so\n";
 }
 #endif
 
 int main(int argc, char** argv)
 {
+#ifndef TESV_TEST_NO_CORE
+    KeepOpenSslThroughExit();
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Test programs lie apart from the program's files; the build folder holds them as an

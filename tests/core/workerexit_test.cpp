@@ -2,6 +2,7 @@
 // dropped, later workers never start and the running ones are waited for, so no thread is left
 // in libcurl or our code while the process takes down what it uses; one that outlasts the wait
 // is left to the end of the process, which then takes nothing down.
+#include "core/net/curlapi.h"
 #include "core/net/curltransport.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/transfercancel.h"
@@ -16,12 +17,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <semaphore>
 #include <thread>
 
 namespace {
@@ -163,23 +168,66 @@ TEST(WorkerExitChild, DISABLED_LeavesAWorkerRunning)
     ASSERT_TRUE(g_stuckInside);
 }
 
-// The end of a test program, as the program's own end: a worker still running after the wait is
-// left to the end of the process, and nothing is taken down under it meanwhile.
-TEST(WorkerExitAtEnd, AWorkerStillRunningIsLeftToTheEndOfTheProcess)
+// Runs the one case `test` of this program as a child and returns all it wrote, checking that it
+// passed and ended well.
+QByteArray ChildOutput(const char* test)
 {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("child.log"));
     testsupport::ChildProcess child;
-    ASSERT_TRUE(child.Start(QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("--gtest_also_run_disabled_tests"),
-                             QStringLiteral("--gtest_filter=WorkerExitChild.DISABLED_LeavesAWorkerRunning")},
-                            {}, log, log));
-    ASSERT_TRUE(child.WaitFor(120000));
+    const bool started = child.Start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + QLatin1String(test)},
+        {}, log, log);
+    EXPECT_TRUE(started) << test;
+    EXPECT_TRUE(started && child.WaitFor(120000)) << test;
     const QByteArray output = testsupport::ReadFile(log);
     EXPECT_EQ(child.ExitCode(), 0) << output.constData();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    return output;
+}
+
+// The end of a test program, as the program's own end: a worker still running after the wait is
+// left to the end of the process, and nothing is taken down under it meanwhile.
+TEST(WorkerExitAtEnd, AWorkerStillRunningIsLeftToTheEndOfTheProcess)
+{
+    const QByteArray output = ChildOutput("WorkerExitChild.DISABLED_LeavesAWorkerRunning");
     EXPECT_FALSE(output.contains("exit handlers ran beside a running worker")) << output.constData();
     EXPECT_TRUE(output.contains("a worker was still running when the tests ended")) << output.constData();
+}
+
+// Released as the pool job of the case below has run, and as its thread has run the end of each
+// thread-local value.
+std::binary_semaphore g_poolJobDone{0};
+std::binary_semaphore g_poolThreadGone{0};
+pthread_key_t g_poolThreadEnd;
+
+// Run as a child by the case below: a pool thread starts libcurl, as the first download does,
+// and so OpenSSL keeps a state for it; it ends after main, as the program's pools do.
+TEST(OpenSslAtExitChild, DISABLED_APoolThreadUsesOpenSsl)
+{
+    // Registered before the pool and OpenSSL's first use, so it runs after both have gone: it
+    // holds the exit, and the leak check after it, until the thread has wholly ended.
+    std::atexit([] { (void)g_poolThreadGone.try_acquire_for(60s); });
+    static QThreadPool pool;
+    // Its thread waits in the pool until the pool goes.
+    pool.setExpiryTimeout(-1);
+    pool.start([] {
+        ASSERT_NE(Curl(), nullptr);
+        // Made after OpenSSL's own key, so its end runs after OpenSSL's.
+        pthread_key_create(&g_poolThreadEnd, [](void*) { g_poolThreadGone.release(); });
+        pthread_setspecific(g_poolThreadEnd, &g_poolThreadEnd);
+        g_poolJobDone.release();
+    });
+    ASSERT_TRUE(g_poolJobDone.try_acquire_for(60s));
+}
+
+// What OpenSSL keeps for a thread that ends after main is freed: the sanitizer build's leak
+// check at the child's end finds nothing.
+TEST(OpenSslAtExit, AThreadEndingAfterMainLeavesNothingOfOpenSsl)
+{
+    const QByteArray output = ChildOutput("OpenSslAtExitChild.DISABLED_APoolThreadUsesOpenSsl");
+    EXPECT_FALSE(output.contains("LeakSanitizer")) << output.constData();
 }
 
 }  // namespace
