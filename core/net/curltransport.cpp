@@ -170,9 +170,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata)
             x.error = QStringLiteral("reply larger than %1 bytes").arg(x.bufferCap);
             return 0;
         }
-        // A reply of no announced length grows as it comes, but never past its cap.
+        // A reply of no announced length is held in one piece reserved up to its cap at its first
+        // bytes: its pages become resident only as bytes arrive. Grown by doubling, each outgrown
+        // piece stayed resident beside the next (the allocator keeps freed heap memory), nearly
+        // twice the cap at the peak.
         if (x.buffer->size() + length > x.buffer->capacity())
-            x.buffer->reserve(std::min(x.bufferCap, std::max(2 * x.buffer->size(), x.buffer->size() + length)));
+            x.buffer->reserve(x.bufferCap);
         x.buffer->append(data, length);
     }
     if (x.sink && x.sink->write(data, length) != length) {
