@@ -10,7 +10,7 @@
 #include "shell/base/skinpalette.h"
 #include "shell/base/skinstyle.h"
 #include "shell/mainwindow/mainwindow.h"
-#include "tests/app/loggedinprogram.h"
+#include "tests/app/languageprogram.h"
 #include "tests/common/casename.h"
 #include "tests/common/drawntexts.h"
 #include "tests/common/languagescope.h"
@@ -27,24 +27,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 namespace {
 
-class DarkDesktopTour : public LoggedInProgram, public ::testing::WithParamInterface<QString> {
+class DarkDesktopTour : public ProgramInLanguage {
 protected:
-    DarkDesktopTour() : LoggedInProgram({"--seed-collection", "250", "--demo-conversations"}) {}
-    void SetUp() override
-    {
-        language_.emplace(GetParam());
-        LoggedInProgram::SetUp();
-    }
-    void TearDown() override
-    {
-        LoggedInProgram::TearDown();
-        language_.reset();
-    }
-
+    DarkDesktopTour() : ProgramInLanguage({"--seed-collection", "250", "--demo-conversations"}) {}
     // Lets what a click started finish: its questions answered, its rows filled.
     void Settle() { ASSERT_TRUE(Settled()); }
 
@@ -68,8 +56,6 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
         Settle();
     }
-
-    std::optional<testsupport::LanguageScope> language_;
 };
 
 // Run by the cases below, under Xvfb with the GTK platform theme and GTK_THEME set.

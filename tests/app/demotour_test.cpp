@@ -8,7 +8,7 @@
 #include "groups/join/groupjoindeal.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/mainwindow/mainwindow.h"
-#include "tests/app/loggedinprogram.h"
+#include "tests/app/languageprogram.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
@@ -18,8 +18,6 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QRandomGenerator>
-
-#include <optional>
 
 namespace {
 
@@ -52,25 +50,12 @@ private:
     QStringList closed_;
 };
 
-class DemoTour : public LoggedInProgram, public ::testing::WithParamInterface<QString> {
+class DemoTour : public ProgramInLanguage {
 protected:
-    DemoTour() : LoggedInProgram({"--seed-collection", "250", "--demo-conversations"}) {}
-    void SetUp() override
-    {
-        language_.emplace(GetParam());
-        LoggedInProgram::SetUp();
-    }
-    void TearDown() override
-    {
-        LoggedInProgram::TearDown();
-        language_.reset();
-    }
-
+    DemoTour() : ProgramInLanguage({"--seed-collection", "250", "--demo-conversations"}) {}
     // Lets an area's first load finish: its questions answered or closed, its rows filled.
     void Settle() { ASSERT_TRUE(Settled()); }
     QString Shot(const char* what) const { return QStringLiteral("demotour_%1_%2").arg(what, GetParam()); }
-
-    std::optional<testsupport::LanguageScope> language_;
 };
 
 // Share of the card view's pixels that are not its plain ground.

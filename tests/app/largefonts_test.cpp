@@ -8,7 +8,7 @@
 #include "shell/areas/arearegistry.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/mainwindow/mainwindow.h"
-#include "tests/app/loggedinprogram.h"
+#include "tests/app/languageprogram.h"
 #include "tests/app/windowfit.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
@@ -23,24 +23,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <optional>
-
 namespace {
 
-class LargeFontsTour : public LoggedInProgram, public ::testing::WithParamInterface<QString> {
+class LargeFontsTour : public ProgramInLanguage {
 protected:
-    LargeFontsTour() : LoggedInProgram({"--seed-collection", "250", "--demo-conversations"}) {}
-    void SetUp() override
-    {
-        language_.emplace(GetParam());
-        LoggedInProgram::SetUp();
-    }
-    void TearDown() override
-    {
-        LoggedInProgram::TearDown();
-        language_.reset();
-    }
-
+    LargeFontsTour() : ProgramInLanguage({"--seed-collection", "250", "--demo-conversations"}) {}
     // The main window's frame in the screen's device pixels, which is what the user sees cut.
     QRectF FrameInPixels() const
     {
@@ -48,8 +35,6 @@ protected:
         const QRect frame = program_->MainWindow().frameGeometry();
         return {QPointF(frame.topLeft()) * ratio, QSizeF(frame.size()) * ratio};
     }
-
-    std::optional<testsupport::LanguageScope> language_;
 };
 
 // The cards bar's actions of a chosen row, as the area opens in single selection.

@@ -4,7 +4,7 @@
 // screen (scrolled into view where the window scrolls), and each control Tab stops at shows on
 // the screen. The list of windows is checked against the window classes of the source.
 #include "shell/areas/arearegistry.h"
-#include "tests/app/loggedinprogram.h"
+#include "tests/app/languageprogram.h"
 #include "tests/app/toplevelwindows.h"
 #include "tests/app/windowfit.h"
 #include "tests/common/casename.h"
@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QSet>
 
-#include <optional>
 #include <typeinfo>
 
 namespace {
@@ -53,20 +52,7 @@ void ExpectTabStopsInView(QWidget& window)
     }
 }
 
-class WindowsOnASmallScreen : public LoggedInProgram, public ::testing::WithParamInterface<QString> {
-protected:
-    void SetUp() override
-    {
-        language_.emplace(GetParam());
-        LoggedInProgram::SetUp();
-    }
-    void TearDown() override
-    {
-        LoggedInProgram::TearDown();
-        language_.reset();
-    }
-    std::optional<testsupport::LanguageScope> language_;
-};
+class WindowsOnASmallScreen : public ProgramInLanguage {};
 
 // Run by the cases below, under a window manager on a 1366 x 768 screen with fonts at 144 dpi (910 x
 // 512 logical pixels) or 168 dpi (780 x 438).
