@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTextDocument>
 
 #include "core/base/downloadname.h"
@@ -15,6 +17,21 @@
 #include "message/chatjson.h"
 #include "message/connactions.h"
 #include "message/recvparse.h"
+
+namespace {
+
+// The lines of a tool tip as it shows: a tip handed over as rich text is the plain text with its
+// paragraph, its line breaks and its characters as entities, each entity one character.
+QStringList ShownLines(QString tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip.split(u'\n');
+    static const QRegularExpression markup(QStringLiteral("</?p>|<br ?/?>"));
+    static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|[a-z]+);"));
+    return tip.remove(markup).replace(entity, QStringLiteral("_")).split(u'\n');
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -27,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         if (IsolatedName(file.filename).size() > kShownNameLimit + 2)
             abort();
-        for (const QString& line : PlainToolTip(file.filename).split(u'\n'))
-            if (line.size() > kToolTipLineLength && !Qt::mightBeRichText(line))
+        const QString tip = PlainToolTip(file.filename);
+        for (const QString& line : ShownLines(tip))
+            if (line.size() > kToolTipLineLength)
                 abort();
     }
     TTcpBaseRecvParse::JsonGetString(utf16, "cardid");
