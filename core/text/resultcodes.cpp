@@ -4,6 +4,7 @@
 #include "core/text/restext.h"
 
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -151,8 +152,9 @@ int ServiceStatusCode(int httpStatus)
 
 int ServiceStatusOf(int code)
 {
-    const int status = kServiceStatusBase - code;
-    return status >= kLeastStatus && status <= kMostStatus ? status : 0;
+    // In 64 bits: a code from outside may be any int, and the difference of two ints may not be.
+    const std::int64_t status = std::int64_t(kServiceStatusBase) - code;
+    return status >= kLeastStatus && status <= kMostStatus ? int(status) : 0;
 }
 
 QString ErrorCodeText(int code)
