@@ -37,8 +37,11 @@ bool TRowWindow::eventFilter(QObject* obj, QEvent* e)
     if (obj == box_ && e->type() == QEvent::Resize && shape_.columns == 1)
         for (const auto& [index, row] : rows_)
             row->resize(std::max(0, box_->width() - row->x()), row->height());
-    const bool viewChanged = obj == scroll_->viewport() && e->type() == QEvent::Resize;
-    if (viewChanged || (obj != scroll_->viewport() && e->type() == QEvent::Move))
+    // The view is the first watched widget, compared without asking the scroll area: the area
+    // may be half destroyed when its children's last events come here.
+    const QWidget* const view = watched_.first();
+    const bool viewChanged = obj == view && e->type() == QEvent::Resize;
+    if (viewChanged || (obj != view && e->type() == QEvent::Move))
         Update();
     return QObject::eventFilter(obj, e);
 }
